@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "CommandLine.h"
+
+#include "GameSession.h"
+#include "PrefsCommand.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <regex>
+
+namespace {
+	struct Settings {
+		std::string store;
+		uint64_t seed = 1;
+		std::string window = "1280x720";
+		bool fullscreen = false;
+		std::string scriptFile;
+		int fps = 60;
+		bool render = false;
+		std::string audio = "default";
+		std::string key;
+		std::string type;
+		std::string value;
+	};
+
+	int Usage(const CLI::App &app, const CLI::Error &error)
+	{
+		std::fprintf(stderr, "slipstream: %s\n\n%s", error.what(), app.help().c_str());
+		return 2;
+	}
+
+	std::string StorePathOr(const std::string &given, std::string &error)
+	{
+		return given.empty() ? DefaultStorePath(error) : given;
+	}
+
+	int Play(const Settings &settings)
+	{
+		std::string error;
+		const std::string storePath = StorePathOr(settings.store, error);
+		if(storePath.empty())
+		{
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+			return 1;
+		}
+		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60}, error);
+		if(!session)
+		{
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+			return 1;
+		}
+		// The game starts (and keeps its saves) even though it cannot show itself yet.
+		session->world->Tick();
+		std::fprintf(stderr, "slipstream: this build has no window yet; drive the game headless with "
+		                     "`slipstream script FILE` (see docs/scripting.md)\n");
+		return 1;
+	}
+
+	int RunScript(const Settings &settings)
+	{
+		std::variant<Script, ScriptError> loaded = LoadScript(settings.scriptFile);
+		if(auto *error = std::get_if<ScriptError>(&loaded))
+		{
+			std::fprintf(stderr, "%s\n", error->Message().c_str());
+			return 2;
+		}
+		if(settings.render)
+		{
+			std::fprintf(stderr, "slipstream: this build has no window yet, so --render cannot draw; "
+			                     "run the script without it\n");
+			return 1;
+		}
+		if(settings.audio.rfind("wave:", 0) == 0)
+			Log::Warning("this build makes no sound yet; --audio " + settings.audio + " records nothing");
+		std::string error;
+		std::unique_ptr<GameSession> session =
+			GameSession::Start({settings.store, settings.seed, settings.fps}, error);
+		if(!session)
+		{
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+			return 1;
+		}
+		ScriptRunner runner(*session->world, std::get<Script>(loaded));
+		return runner.Run();
+	}
+}
+
+int RunCommandLine(int argc, char **argv)
+{
+	Settings settings;
+	CLI::App app{"Slipstream: an arcade traffic-racing game on an endless four-lane highway.", "slipstream"};
+	app.set_version_flag("--version", std::string("slipstream ") + SLIPSTREAM_VERSION);
+	app.require_subcommand(0, 1);
+
+	auto addPlayOptions = [&](CLI::App &command) {
+		command.add_option("--store", settings.store, "The save file to use (default: see below)");
+		command.add_option("--window", settings.window, "Window size WIDTHxHEIGHT")
+			->check(CLI::Validator([](std::string &text) {
+				return std::regex_match(text, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
+				           ? std::string()
+				           : std::string("expected WIDTHxHEIGHT, like 1280x720");
+			}, "WxH"));
+		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
+		command.add_option("--seed", settings.seed, "Seed of the random generator");
+	};
+	addPlayOptions(app);
+
+	CLI::App *play = app.add_subcommand("play", "Start the game in a window (the default)");
+	addPlayOptions(*play);
+
+	CLI::App *script = app.add_subcommand("script", "Run an automation script headless (docs/scripting.md)");
+	script->add_option("FILE", settings.scriptFile, "The script to run")->required();
+	script->add_option("--store", settings.store, "The save file to use (default: a fresh one in memory)");
+	script->add_option("--seed", settings.seed, "Seed of the random generator");
+	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
+		->check(CLI::Range(1, 1000));
+	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
+	script->add_option("--audio", settings.audio, "Sound output: null, or wave:PATH to record a WAV file")
+		->check(CLI::Validator([](std::string &text) {
+			return text == "null" || text == "default" || (text.rfind("wave:", 0) == 0 && text.size() > 5)
+			           ? std::string()
+			           : std::string("expected null or wave:PATH");
+		}, "null|wave:PATH"));
+
+	CLI::App *prefs = app.add_subcommand("prefs", "Read or change the saves");
+	prefs->add_option("--store", settings.store, "The save file to use (default: see below)");
+	prefs->require_subcommand(1);
+	CLI::App *dump = prefs->add_subcommand("dump", "Print every stored key as JSON");
+	CLI::App *get = prefs->add_subcommand("get", "Print the value stored under KEY");
+	get->add_option("KEY", settings.key, "The key")->required();
+	CLI::App *set = prefs->add_subcommand("set", "Store VALUE under KEY");
+	set->add_option("KEY", settings.key, "The key")->required();
+	set->add_option("TYPE", settings.type, "int, float or string")
+		->required()
+		->check(CLI::IsMember({"int", "float", "string"}));
+	set->add_option("VALUE", settings.value, "The value")->required();
+	for(CLI::App *command : {dump, get, set})
+		command->add_option("--store", settings.store, "The save file to use");
+
+	// Set last: subcommands made after it would inherit it.
+	app.footer("Without a subcommand, slipstream plays.\n"
+	           "Saves: $XDG_DATA_HOME/slipstream/prefs.db (default ~/.local/share/slipstream/prefs.db).");
+
+	try
+	{
+		app.parse(argc, argv);
+	}
+	catch(const CLI::Success &success)
+	{
+		return app.exit(success);
+	}
+	catch(const CLI::ParseError &error)
+	{
+		// Show the usage of the subcommand that was being parsed.
+		for(CLI::App *command : {dump, get, set, prefs, script, play})
+			if(command->parsed())
+				return Usage(*command, error);
+		return Usage(app, error);
+	}
+
+	if(script->parsed())
+		return RunScript(settings);
+	if(prefs->parsed())
+	{
+		std::string error;
+		const std::string storePath = StorePathOr(settings.store, error);
+		if(storePath.empty())
+		{
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+			return 1;
+		}
+		if(dump->parsed())
+			return PrefsDump(storePath);
+		if(get->parsed())
+			return PrefsGet(storePath, settings.key);
+		return PrefsSet(storePath, settings.key, settings.type, settings.value);
+	}
+	return Play(settings);
+}

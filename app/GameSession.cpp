@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "GameSession.h"
+
+#include "platform/World.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/SqlitePrefStore.h"
+#include "scenes/Levels.h"
+
+#include <cstdlib>
+
+std::string DefaultStorePath(std::string &error)
+{
+	if(const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+		return std::string(dataHome) + "/slipstream/prefs.db";
+	if(const char *home = std::getenv("HOME"); home && *home)
+		return std::string(home) + "/.local/share/slipstream/prefs.db";
+	error = "cannot find where to keep the saves: neither XDG_DATA_HOME nor HOME is set; pass --store PATH";
+	return {};
+}
+
+std::unique_ptr<PrefStore> OpenStore(const std::string &path, std::string &error)
+{
+	SqlitePrefStore::OpenResult result = SqlitePrefStore::Open(path);
+	if(!result.store)
+	{
+		error = result.message;
+		return nullptr;
+	}
+	return std::move(result.store);
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error)
+{
+	auto session = std::make_unique<GameSession>();
+	if(options.storePath.empty())
+		session->store = std::make_unique<MemoryPrefStore>();
+	else
+	{
+		session->store = OpenStore(options.storePath, error);
+		if(!session->store)
+			return nullptr;
+	}
+	World::Options worldOptions;
+	worldOptions.seed = options.seed;
+	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
+	worldOptions.store = session->store.get();
+	session->world = std::make_unique<World>(worldOptions);
+	RegisterLevels(*session->world);
+	session->world->LoadLevelNow(Levels::MENU);
+	return session;
+}
+
+GameSession::~GameSession()
+{
+	// The world commits its last writes into the store as it goes, so it must go first.
+	world.reset();
+	store.reset();
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class PrefStore;
+class World;
+
+// A running game without its front end: the preference store and the World with every
+// level registered and the menu level loaded. Shared by `play` and `script`.
+struct GameSession {
+	struct Options {
+		std::string storePath;        // empty: an in-memory store (scripts without --store)
+		uint64_t seed = 1;
+		int framesPerSecond = 60;
+	};
+
+	std::unique_ptr<PrefStore> store;
+	std::unique_ptr<World> world;
+
+	// Opens the store and boots the game. On failure returns null and sets error to one line
+	// for the user (a store in use by another process, a folder that cannot be written).
+	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error);
+	~GameSession();
+};
+
+// $XDG_DATA_HOME/slipstream/prefs.db, else ~/.local/share/slipstream/prefs.db; empty (with
+// error set) if neither variable is set.
+std::string DefaultStorePath(std::string &error);
+
+// Opens the store at path, or explains in error why not.
+std::unique_ptr<PrefStore> OpenStore(const std::string &path, std::string &error);

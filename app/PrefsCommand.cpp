@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "PrefsCommand.h"
+
+#include "GameSession.h"
+#include "platform/JsonFloat.h"
+#include "platform/prefs/PrefStore.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+	const char *TypeName(PrefType type)
+	{
+		switch(type)
+		{
+		case PrefType::Int:
+			return "int";
+		case PrefType::Float:
+			return "float";
+		case PrefType::String:
+			return "string";
+		}
+		return "?";
+	}
+
+	nlohmann::ordered_json ValueJson(const PrefValue &value)
+	{
+		switch(value.type)
+		{
+		case PrefType::Int:
+			return value.intValue;
+		case PrefType::Float:
+			return JsonFloat(value.floatValue);
+		case PrefType::String:
+			return value.stringValue;
+		}
+		return nullptr;
+	}
+
+	int Fail(const std::string &message)
+	{
+		std::fprintf(stderr, "slipstream: %s\n", message.c_str());
+		return 1;
+	}
+}
+
+int PrefsDump(const std::string &storePath)
+{
+	std::string error;
+	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	if(!store)
+		return Fail(error);
+	nlohmann::ordered_json dump = nlohmann::ordered_json::object();
+	for(const auto &[key, value] : store->All())
+		dump[key] = {{"type", TypeName(value.type)}, {"value", ValueJson(value)}};
+	std::printf("%s\n", dump.dump(2).c_str());
+	return 0;
+}
+
+int PrefsGet(const std::string &storePath, const std::string &key)
+{
+	std::string error;
+	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	if(!store)
+		return Fail(error);
+	for(const auto &[stored, value] : store->All())
+		if(stored == key)
+		{
+			const nlohmann::ordered_json json = ValueJson(value);
+			std::printf("%s\n", json.is_string() ? json.get<std::string>().c_str() : json.dump().c_str());
+			return 0;
+		}
+	return Fail("no value is stored under '" + key + "'");
+}
+
+int PrefsSet(const std::string &storePath, const std::string &key, const std::string &type, const std::string &value)
+{
+	// Check the value before touching the store, so a typo changes nothing.
+	int intValue = 0;
+	float floatValue = 0.f;
+	if(type == "int")
+	{
+		const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), intValue);
+		if(problem != std::errc() || end != value.data() + value.size())
+		{
+			std::fprintf(stderr, "slipstream: '%s' is not a whole number\n", value.c_str());
+			return 2;
+		}
+	}
+	else if(type == "float")
+	{
+		const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), floatValue);
+		if(problem != std::errc() || end != value.data() + value.size() || !std::isfinite(floatValue))
+		{
+			std::fprintf(stderr, "slipstream: '%s' is not a number\n", value.c_str());
+			return 2;
+		}
+	}
+	else if(type != "string")
+	{
+		std::fprintf(stderr, "slipstream: the type must be int, float or string, not '%s'\n", type.c_str());
+		return 2;
+	}
+
+	std::string error;
+	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	if(!store)
+		return Fail(error);
+	if(type == "int")
+		store->SetInt(key, intValue);
+	else if(type == "float")
+		store->SetFloat(key, floatValue);
+	else
+		store->SetString(key, value);
+	if(!store->Commit())
+		return Fail("could not save '" + key + "' to " + storePath);
+	return 0;
+}

@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+#include "Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+	struct ParseFailure {
+		std::string reason;
+	};
+
+	// Splits a line into words; double quotes group words ("120 km/h") and a '#' outside
+	// quotes starts a comment.
+	std::vector<std::string> Tokenize(std::string_view line, std::string &withoutComment)
+	{
+		std::vector<std::string> words;
+		std::string current;
+		bool inQuotes = false;
+		bool hasWord = false;
+		size_t end = line.size();
+		for(size_t i = 0; i < line.size(); ++i)
+		{
+			const char c = line[i];
+			if(inQuotes)
+			{
+				if(c == '"')
+					inQuotes = false;
+				else
+					current += c;
+				continue;
+			}
+			if(c == '#')
+			{
+				end = i;
+				break;
+			}
+			if(c == '"')
+			{
+				inQuotes = true;
+				hasWord = true;
+				continue;
+			}
+			if(c == ' ' || c == '\t' || c == '\r')
+			{
+				if(hasWord)
+					words.push_back(current);
+				current.clear();
+				hasWord = false;
+				continue;
+			}
+			current += c;
+			hasWord = true;
+		}
+		if(inQuotes)
+			throw ParseFailure{"a quoted text is not closed"};
+		if(hasWord)
+			words.push_back(current);
+		withoutComment = std::string(line.substr(0, end));
+		while(!withoutComment.empty() && (withoutComment.back() == ' ' || withoutComment.back() == '\t' ||
+		                                  withoutComment.back() == '\r'))
+			withoutComment.pop_back();
+		while(!withoutComment.empty() && (withoutComment.front() == ' ' || withoutComment.front() == '\t'))
+			withoutComment.erase(withoutComment.begin());
+		return words;
+	}
+
+	double Number(const std::string &word, const char *what)
+	{
+		double value = 0.0;
+		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+		if(error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+			throw ParseFailure{std::string(what) + " must be a number, not '" + word + "'"};
+		return value;
+	}
+
+	double NonNegative(const std::string &word, const char *what)
+	{
+		const double value = Number(word, what);
+		if(value < 0.0)
+			throw ParseFailure{std::string(what) + " must not be negative, not '" + word + "'"};
+		return value;
+	}
+
+	int Integer(const std::string &word, const char *what)
+	{
+		int value = 0;
+		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+		if(error != std::errc() || end != word.data() + word.size())
+			throw ParseFailure{std::string(what) + " must be a whole number, not '" + word + "'"};
+		return value;
+	}
+
+	void ExpectCount(const std::vector<std::string> &words, size_t min, size_t max, const char *usage)
+	{
+		if(words.size() < min || words.size() > max)
+			throw ParseFailure{std::string("expected: ") + usage};
+	}
+
+	nlohmann::json ConditionValue(const std::string &word, bool quoted)
+	{
+		if(quoted)
+			return word;
+		if(word == "true")
+			return true;
+		if(word == "false")
+			return false;
+		if(word == "null")
+			return nullptr;
+		double number = 0.0;
+		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+		if(error == std::errc() && end == word.data() + word.size())
+			return number;
+		return word;
+	}
+
+	// Parses a condition from words[first...]; returns the index after it.
+	size_t ParseCondition(const std::vector<std::string> &words, const std::vector<bool> &quoted, size_t first,
+	                      ScriptCondition &condition)
+	{
+		if(first >= words.size())
+			throw ParseFailure{"expected a condition: 'screen NAME' or 'FIELD OP VALUE'"};
+		if(words[first] == "screen")
+		{
+			if(first + 1 >= words.size())
+				throw ParseFailure{"expected a screen name after 'screen'"};
+			condition.kind = ScriptCondition::Kind::Screen;
+			condition.field = words[first + 1];
+			condition.text = "screen " + condition.field;
+			return first + 2;
+		}
+		if(first + 2 >= words.size())
+			throw ParseFailure{"expected a condition: 'screen NAME' or 'FIELD OP VALUE'"};
+		static const std::pair<const char *, ScriptCondition::Op> ops[] = {
+			{"==", ScriptCondition::Op::Equal},   {"!=", ScriptCondition::Op::NotEqual},
+			{"<", ScriptCondition::Op::Less},     {"<=", ScriptCondition::Op::LessEqual},
+			{">", ScriptCondition::Op::Greater},  {">=", ScriptCondition::Op::GreaterEqual},
+		};
+		bool found = false;
+		for(const auto &[symbol, op] : ops)
+			if(words[first + 1] == symbol)
+			{
+				condition.op = op;
+				found = true;
+			}
+		if(!found)
+			throw ParseFailure{"unknown comparison '" + words[first + 1] + "'; use one of == != < <= > >="};
+		condition.kind = ScriptCondition::Kind::Compare;
+		condition.field = words[first];
+		condition.value = ConditionValue(words[first + 2], quoted[first + 2]);
+		condition.text = words[first] + " " + words[first + 1] + " " +
+		                 (quoted[first + 2] ? "\"" + words[first + 2] + "\"" : words[first + 2]);
+		return first + 3;
+	}
+
+	// Which words were quoted: re-scan cheaply by looking at the raw line.
+	std::vector<bool> QuotedWords(std::string_view line, size_t count)
+	{
+		std::vector<bool> quoted;
+		bool inQuotes = false, inWord = false, wordQuoted = false;
+		for(char c : line)
+		{
+			if(!inQuotes && c == '#')
+				break;
+			if(inQuotes)
+			{
+				if(c == '"')
+					inQuotes = false;
+				continue;
+			}
+			if(c == '"')
+			{
+				inQuotes = true;
+				inWord = true;
+				wordQuoted = true;
+				continue;
+			}
+			if(c == ' ' || c == '\t' || c == '\r')
+			{
+				if(inWord)
+					quoted.push_back(wordQuoted);
+				inWord = wordQuoted = false;
+				continue;
+			}
+			inWord = true;
+		}
+		if(inWord)
+			quoted.push_back(wordQuoted);
+		quoted.resize(count, false);
+		return quoted;
+	}
+
+	ScriptCommand ParseLine(const std::vector<std::string> &words, const std::vector<bool> &quoted)
+	{
+		ScriptCommand command;
+		const std::string &verb = words[0];
+		using Kind = ScriptCommand::Kind;
+		if(verb == "wait")
+		{
+			ExpectCount(words, 2, 2, "wait SECONDS");
+			command.kind = Kind::Wait;
+			command.seconds = NonNegative(words[1], "the seconds of 'wait'");
+		}
+		else if(verb == "frames")
+		{
+			ExpectCount(words, 2, 2, "frames N");
+			command.kind = Kind::Frames;
+			command.frames = Integer(words[1], "the frame count");
+			if(command.frames < 0)
+				throw ParseFailure{"the frame count must not be negative"};
+		}
+		else if(verb == "tap" || verb == "press" || verb == "release")
+		{
+			ExpectCount(words, 2, 2, (verb + " BUTTON_NAME").c_str());
+			command.kind = verb == "tap" ? Kind::Tap : verb == "press" ? Kind::Press : Kind::Release;
+			command.name = words[1];
+		}
+		else if(verb == "key")
+		{
+			ExpectCount(words, 3, 3, "key down|up KEY");
+			if(words[1] != "down" && words[1] != "up")
+				throw ParseFailure{"expected 'key down KEY' or 'key up KEY', not 'key " + words[1] + "'"};
+			command.kind = words[1] == "down" ? Kind::KeyDown : Kind::KeyUp;
+			command.name = words[2];
+		}
+		else if(verb == "tilt")
+		{
+			if(words.size() != 2 && words.size() != 4)
+				throw ParseFailure{"expected: tilt X [Y Z]"};
+			command.kind = Kind::Tilt;
+			command.vector = {static_cast<float>(Number(words[1], "the tilt x")), 0.f, -1.f};
+			if(words.size() == 4)
+			{
+				command.vector.y = static_cast<float>(Number(words[2], "the tilt y"));
+				command.vector.z = static_cast<float>(Number(words[3], "the tilt z"));
+			}
+		}
+		else if(verb == "touch")
+		{
+			ExpectCount(words, 5, 5, "touch down|move|up ID X Y");
+			command.kind = Kind::Touch;
+			if(words[1] == "down")
+				command.touchPhase = ScriptCommand::TouchPhase::Down;
+			else if(words[1] == "move")
+				command.touchPhase = ScriptCommand::TouchPhase::Move;
+			else if(words[1] == "up")
+				command.touchPhase = ScriptCommand::TouchPhase::Up;
+			else
+				throw ParseFailure{"the touch phase must be down, move or up, not '" + words[1] + "'"};
+			command.touchId = Integer(words[2], "the touch id");
+			command.position = {static_cast<float>(Number(words[3], "the touch x")),
+			                    static_cast<float>(Number(words[4], "the touch y"))};
+		}
+		else if(verb == "slider")
+		{
+			ExpectCount(words, 3, 3, "slider NAME VALUE");
+			command.kind = Kind::Slider;
+			command.name = words[1];
+			command.value = static_cast<float>(Number(words[2], "the slider value"));
+			if(command.value < 0.f || command.value > 1.f)
+				throw ParseFailure{"the slider value must lie between 0 and 1, not '" + words[2] + "'"};
+		}
+		else if(verb == "utc")
+		{
+			ExpectCount(words, 3, 3, "utc set ISO-TIME | utc advance SECONDS");
+			if(words[1] == "set")
+			{
+				const std::optional<UtcTime> time = UtcClock::Parse(words[2]);
+				if(!time)
+					throw ParseFailure{"'" + words[2] + "' is not a UTC time like 2026-12-23T10:00:00Z"};
+				command.kind = Kind::UtcSet;
+				command.utc = *time;
+			}
+			else if(words[1] == "advance")
+			{
+				command.kind = Kind::UtcAdvance;
+				command.seconds = Number(words[2], "the seconds of 'utc advance'");
+			}
+			else
+				throw ParseFailure{"expected 'utc set ISO-TIME' or 'utc advance SECONDS'"};
+		}
+		else if(verb == "autopilot")
+		{
+			ExpectCount(words, 2, 3, "autopilot off | autopilot avoid | autopilot lane X");
+			if(words[1] == "off" && words.size() == 2)
+				command.kind = Kind::AutopilotOff;
+			else if(words[1] == "avoid" && words.size() == 2)
+				command.kind = Kind::AutopilotAvoid;
+			else if(words[1] == "lane" && words.size() == 3)
+			{
+				command.kind = Kind::AutopilotLane;
+				command.value = static_cast<float>(Number(words[2], "the lane x"));
+			}
+			else
+				throw ParseFailure{"expected: autopilot off | autopilot avoid | autopilot lane X"};
+		}
+		else if(verb == "until" || verb == "expect")
+		{
+			command.kind = verb == "until" ? Kind::Until : Kind::Expect;
+			size_t next = ParseCondition(words, quoted, 1, command.condition);
+			command.seconds = DEFAULT_UNTIL_TIMEOUT;
+			if(verb == "until" && next < words.size())
+			{
+				if(words[next] != "timeout" || next + 2 != words.size())
+					throw ParseFailure{"expected 'until CONDITION [timeout SECONDS]'"};
+				command.seconds = NonNegative(words[next + 1], "the timeout");
+				next += 2;
+			}
+			if(next != words.size())
+				throw ParseFailure{"unexpected '" + words[next] + "' after the condition"};
+		}
+		else if(verb == "snapshot" || verb == "screenshot")
+		{
+			ExpectCount(words, 2, 2, (verb + " FILE").c_str());
+			command.kind = verb == "snapshot" ? Kind::Snapshot : Kind::Screenshot;
+			command.name = words[1];
+		}
+		else
+			throw ParseFailure{"unknown command '" + verb + "'"};
+		return command;
+	}
+}
+
+std::string ScriptError::Message() const
+{
+	return file + ":" + std::to_string(line) + ": " + reason;
+}
+
+std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string_view text)
+{
+	Script script;
+	script.file = std::string(file);
+	int lineNumber = 0;
+	size_t start = 0;
+	while(start <= text.size())
+	{
+		const size_t end = text.find('\n', start);
+		const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+		++lineNumber;
+		try
+		{
+			std::string withoutComment;
+			const std::vector<std::string> words = Tokenize(line, withoutComment);
+			if(!words.empty())
+			{
+				ScriptCommand command = ParseLine(words, QuotedWords(line, words.size()));
+				command.line = lineNumber;
+				command.text = withoutComment;
+				script.commands.push_back(std::move(command));
+			}
+		}
+		catch(const ParseFailure &failure)
+		{
+			return ScriptError{script.file, lineNumber, failure.reason};
+		}
+		if(end == std::string_view::npos)
+			break;
+		start = end + 1;
+	}
+	return script;
+}
+
+std::variant<Script, ScriptError> LoadScript(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if(!in)
+		return ScriptError{path, 0, "cannot read the script file"};
+	std::ostringstream text;
+	text << in.rdbuf();
+	return ParseScript(path, text.str());
+}

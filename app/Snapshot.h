@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+class World;
+
+// The state a script can check and save: one JSON object with "time", "game", "screens",
+// "labels", "buttons", "player" and "traffic" (docs/scripting.md lists the members).
+nlohmann::ordered_json TakeSnapshot(World &world);
+
+// The member at a dotted path ("game.isGameStart", "traffic.0.speed"); null if absent.
+const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapshot, const std::string &path);

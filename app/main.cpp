@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "CommandLine.h"
+
+int main(int argc, char **argv)
+{
+	return RunCommandLine(argc, argv);
+}

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+// A behaviour attached to a game object. The runtime calls the overridable steps below in
+// a fixed order (see World::Tick): Awake once, when the object is first active; OnEnable and
+// OnDisable as the component or its object is switched on and off; Start once, before the
+// first Update; Update and LateUpdate once per frame and FixedUpdate once per physics step
+// while the component is enabled and its object active; OnDestroy once at the end.
+// Components are copied by World::Instantiate through their copy constructor: fields that
+// point at scene objects must be Ref<> so that they follow into the copy.
+class Component : public Object {
+public:
+	Component() = default;
+	Component(const Component &other) : Object(other), isEnabled(other.isEnabled) {}
+	Component &operator=(const Component &) = delete;
+
+	GameObject &gameObject() const { return *owner; }
+	Transform &transform() const;
+	World &world() const;
+
+	bool enabled() const { return isEnabled; }
+	// Switching a component off calls OnDisable and stops its frame steps; its routines go on.
+	void SetEnabled(bool enabled);
+	bool IsActiveAndEnabled() const;
+
+	template <class T>
+	T *GetComponent() const;
+
+	// Starts a routine owned by this component; see Routine. Refused (with a warning) while
+	// the object is inactive.
+	RoutineHandle StartRoutine(Routine routine);
+	RoutineHandle StartRoutine(std::string_view name, Routine routine);
+	void StopRoutine(std::string_view name);
+	void StopRoutine(RoutineHandle handle);
+	void StopAllRoutines();
+	bool IsRoutineRunning(std::string_view name) const;
+
+	// Calls fn after the given seconds of game time, as a routine named name.
+	void Invoke(std::string_view name, float seconds, std::function<void()> fn);
+	// Calls fn after delay, then every interval seconds, until cancelled.
+	void InvokeRepeating(std::string_view name, float delay, float interval, std::function<void()> fn);
+	void CancelInvoke(std::string_view name) { StopRoutine(name); }
+	bool IsInvoking(std::string_view name) const { return IsRoutineRunning(name); }
+
+protected:
+	virtual void Awake() {}
+	virtual void OnEnable() {}
+	virtual void Start() {}
+	virtual void FixedUpdate() {}
+	virtual void Update() {}
+	virtual void LateUpdate() {}
+	virtual void OnDisable() {}
+	virtual void OnDestroy() {}
+	// Physics callbacks; `other` is the collider of the other party.
+	virtual void OnTriggerEnter(Collider &) {}
+	virtual void OnTriggerStay(Collider &) {}
+	virtual void OnTriggerExit(Collider &) {}
+	virtual void OnCollisionEnter(const Collision &) {}
+	virtual void OnCollisionStay(const Collision &) {}
+	virtual void OnCollisionExit(const Collision &) {}
+
+private:
+	using CloneFunction = std::unique_ptr<Component> (*)(const Component &);
+
+	GameObject *owner = nullptr;
+	CloneFunction cloneFunction = nullptr;
+	bool isEnabled = true;
+	bool isAwake = false;
+	bool isLive = false;  // OnEnable called without a matching OnDisable
+	bool isStarted = false;
+	bool isDestroyed = false;
+
+	friend class GameObject;
+	friend class World;
+	friend class PhysicsWorld;
+};
+
+#include "platform/GameObject.h"
+
+template <class T>
+T *Component::GetComponent() const
+{
+	return owner->GetComponent<T>();
+}

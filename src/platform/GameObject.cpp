@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "platform/GameObject.h"
+
+#include "platform/World.h"
+
+GameObject::GameObject(World &world, std::string name) : name(std::move(name)), owner(&world), transformPart(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active)
+{
+	if(activeSelf == active)
+		return;
+	activeSelf = active;
+	owner->RefreshActive(*this);
+}
+
+std::string GameObject::Path() const
+{
+	std::string path = name;
+	for(const Transform *t = transformPart.Parent(); t; t = t->Parent())
+		path = t->gameObject().name + "/" + path;
+	return path;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component,
+                                 std::unique_ptr<Component> (*clone)(const Component &))
+{
+	component->owner = this;
+	component->cloneFunction = clone;
+	components.push_back(std::move(component));
+	if(isTemplate)
+		return;
+	if(owner->batchDepth > 0)
+		owner->batchCreated.push_back(this);
+	else
+		owner->Reconcile(*this);
+}
+
+void GameObject::OnParentChanged()
+{
+	owner->RefreshActive(*this);
+}

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Object.h"
+#include "platform/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class Component;
+class World;
+
+// A scene object: a name, a tag, a layer (0-31), an active flag, a Transform and a list of
+// components. Created and destroyed only through its World (World::CreateObject,
+// World::Instantiate, World::Destroy). A template (World::CreateTemplate) is an object that
+// is never active: it exists only to be copied.
+class GameObject : public Object {
+public:
+	GameObject(World &world, std::string name);
+	~GameObject() override;
+	GameObject(const GameObject &) = delete;
+	GameObject &operator=(const GameObject &) = delete;
+
+	std::string name;
+	std::string tag = "Untagged";
+	int layer = 0;
+
+	Transform &transform() { return transformPart; }
+	const Transform &transform() const { return transformPart; }
+	World &world() const { return *owner; }
+
+	bool ActiveSelf() const { return activeSelf; }
+	// Active itself and every parent active, and not a template.
+	bool ActiveInHierarchy() const { return activeInHierarchy; }
+	void SetActive(bool active);
+	bool CompareTag(std::string_view other) const { return tag == other; }
+	bool IsTemplate() const { return isTemplate; }
+	bool IsDestroyed() const { return isDestroyed; }
+	// The names from the root down, joined by '/': "MainParent/UI/Home/Play".
+	std::string Path() const;
+
+	// Adds a component of type T (default-constructed, then configured by the caller).
+	// On an active object Awake and OnEnable run at once (or when the current scene batch ends).
+	template <class T>
+	T &AddComponent();
+	template <class T>
+	T *GetComponent() const;
+	// Searches this object and its descendants, depth first.
+	template <class T>
+	T *GetComponentInChildren(bool includeInactive = false) const;
+	template <class T>
+	std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
+	// This object or its nearest ancestor with a T.
+	template <class T>
+	T *GetComponentInParent() const;
+	const std::vector<std::unique_ptr<Component>> &Components() const { return components; }
+
+private:
+	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &));
+	void OnParentChanged();
+	template <class T>
+	static std::unique_ptr<Component> CloneAs(const Component &original)
+	{
+		return std::make_unique<T>(static_cast<const T &>(original));
+	}
+
+	World *owner;
+	Transform transformPart;
+	std::vector<std::unique_ptr<Component>> components;
+	bool activeSelf = true;
+	bool activeInHierarchy = false;
+	bool isTemplate = false;
+	bool isDestroyed = false;
+	bool isPendingDestroy = false;
+	bool isPersistent = false;  // kept across level loads (set on roots)
+
+	friend class World;
+	friend class Transform;
+};
+
+#include "platform/Component.h"
+
+template <class T>
+T &GameObject::AddComponent()
+{
+	static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
+	auto component = std::make_unique<T>();
+	T &result = *component;
+	AttachComponent(std::move(component), &CloneAs<T>);
+	return result;
+}
+
+template <class T>
+T *GameObject::GetComponent() const
+{
+	for(const auto &component : components)
+		if(!component->isDestroyed)
+			if(T *typed = dynamic_cast<T *>(component.get()))
+				return typed;
+	return nullptr;
+}
+
+template <class T>
+T *GameObject::GetComponentInChildren(bool includeInactive) const
+{
+	if(!includeInactive && !activeInHierarchy && !isTemplate)
+		return nullptr;
+	if(T *own = GetComponent<T>())
+		return own;
+	for(const Transform *child : transformPart.Children())
+		if(T *found = child->gameObject().GetComponentInChildren<T>(includeInactive))
+			return found;
+	return nullptr;
+}
+
+template <class T>
+std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
+{
+	std::vector<T *> result;
+	auto visit = [&](const GameObject &object, auto &self) -> void {
+		if(!includeInactive && !object.activeInHierarchy && !object.isTemplate)
+			return;
+		for(const auto &component : object.components)
+			if(!component->isDestroyed)
+				if(T *typed = dynamic_cast<T *>(component.get()))
+					result.push_back(typed);
+		for(const Transform *child : object.transformPart.Children())
+			self(child->gameObject(), self);
+	};
+	visit(*this, visit);
+	return result;
+}
+
+template <class T>
+T *GameObject::GetComponentInParent() const
+{
+	for(const Transform *t = &transformPart; t; t = t->Parent())
+		if(T *found = t->gameObject().GetComponent<T>())
+			return found;
+	return nullptr;
+}

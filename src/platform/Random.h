@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+// The game's one seeded generator: a PCG32 stream (XSH-RR output) seeded through
+// splitmix64. Every draw is computed from integer arithmetic written out here, never from
+// the standard library's distributions, so one seed replays the same ride on every platform.
+class Random {
+public:
+	explicit Random(uint64_t seed = 1);
+
+	// Restarts the stream: after Seed(s) the draws are those of a fresh Random(s).
+	void Seed(uint64_t seed);
+
+	// The next 32 random bits; every value is equally likely.
+	uint32_t NextUInt();
+	// A whole number from minInclusive up to but excluding maxExclusive, every value equally
+	// likely (no modulo bias). Returns minInclusive, and draws nothing, when maxExclusive <= minInclusive.
+	int Range(int minInclusive, int maxExclusive);
+	// A float between the two bounds, both included; the bounds may come in either order.
+	// One draw, 2^24 evenly spaced steps from minInclusive to maxInclusive.
+	float Range(float minInclusive, float maxInclusive);
+	// A float in [0, 1], both ends included; the same as Range(0.f, 1.f).
+	float Value();
+
+	// How Value() turns the 32 bits of one draw into [0, 1]: the top 24 bits divided by
+	// 2^24 - 1, so 0 maps to exactly 0 and all ones to exactly 1. Public so tests can pin the ends.
+	static float UnitFromBits(uint32_t bits);
+
+private:
+	uint64_t state = 0;
+	uint64_t increment = 1; // odd: selects one of the 2^63 PCG streams
+};

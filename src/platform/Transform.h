@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Object.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+class GameObject;
+
+enum class Space { Self, World };
+
+// The placement of a game object: local position, rotation and scale relative to its
+// parent, and the hierarchy of children. Axes: x right, y up, z forward; a positive yaw
+// turns the nose from +z towards +x; Euler angles (degrees) apply roll (z), then pitch (x),
+// then yaw (y). Owned by its GameObject, never created on its own.
+class Transform : public Object {
+public:
+	explicit Transform(GameObject &owner) : owner(&owner) {}
+
+	GameObject &gameObject() const { return *owner; }
+
+	glm::vec3 localPosition{0.f};
+	glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
+	glm::vec3 localScale{1.f};
+
+	// World-space placement, composed through the parents.
+	glm::vec3 Position() const;
+	void SetPosition(const glm::vec3 &position);
+	glm::quat Rotation() const;
+	void SetRotation(const glm::quat &rotation);
+	glm::vec3 LossyScale() const;
+	// Euler angles in degrees, each in [0, 360).
+	glm::vec3 EulerAngles() const;
+	void SetEulerAngles(const glm::vec3 &degrees);
+	glm::vec3 LocalEulerAngles() const;
+	void SetLocalEulerAngles(const glm::vec3 &degrees);
+
+	glm::vec3 Forward() const { return Rotation() * glm::vec3(0.f, 0.f, 1.f); }
+	glm::vec3 Right() const { return Rotation() * glm::vec3(1.f, 0.f, 0.f); }
+	glm::vec3 Up() const { return Rotation() * glm::vec3(0.f, 1.f, 0.f); }
+
+	// Moves by the offset, read in the object's own axes (Self) or in world axes (World).
+	void Translate(const glm::vec3 &offset, Space space = Space::Self);
+	// Rotates by Euler angles in degrees about the object's own axes (Self) or the world axes (World).
+	void Rotate(const glm::vec3 &eulerDegrees, Space space = Space::Self);
+	void LookAt(const glm::vec3 &worldPoint, const glm::vec3 &worldUp = {0.f, 1.f, 0.f});
+
+	glm::mat4 LocalToWorldMatrix() const;
+	glm::vec3 TransformPoint(const glm::vec3 &localPoint) const;
+	glm::vec3 InverseTransformPoint(const glm::vec3 &worldPoint) const;
+	glm::vec3 TransformDirection(const glm::vec3 &localDirection) const;
+	glm::vec3 InverseTransformDirection(const glm::vec3 &worldDirection) const;
+
+	Transform *Parent() const { return parent; }
+	// Re-parents; with keepWorld the world placement is kept, otherwise the local one.
+	// A null parent makes the object a root. Refuses (and logs) a parent inside its own subtree.
+	void SetParent(Transform *newParent, bool keepWorld = true);
+	const std::vector<Transform *> &Children() const { return children; }
+	size_t ChildCount() const { return children.size(); }
+	Transform *GetChild(size_t index) const { return index < children.size() ? children[index] : nullptr; }
+	// The direct child with this name, or a path of child names "a/b/c"; null if none.
+	Transform *Find(std::string_view nameOrPath) const;
+	Transform *Root();
+	bool IsChildOf(const Transform &ancestor) const;
+
+	// Degrees to a quaternion in this runtime's Euler order.
+	static glm::quat FromEuler(const glm::vec3 &degrees);
+	static glm::vec3 ToEuler(const glm::quat &rotation);
+
+private:
+	GameObject *owner;
+	Transform *parent = nullptr;
+	std::vector<Transform *> children;
+	friend class GameObject;
+	friend class World;
+};

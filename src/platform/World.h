@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Ref.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Time.h"
+#include "platform/UtcClock.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PrefStore;
+class Advertising;
+class PhysicsWorld;
+class PoolRegistry;
+class UiSystem;
+
+// Everything a running game consists of: the scene objects, the clocks, the services
+// (input, randomness, the UTC clock, the preference store, advertising, physics, pools,
+// the UI) and the levels. One World is current at a time (World::Current()); tearing it
+// down destroys every object and resets all process-wide game state, so each test builds
+// a fresh one. Headless: a renderer only reads it.
+class World {
+public:
+	struct Options {
+		uint64_t seed = 1;
+		float frameDuration = 1.f / 60.f;  // s of real time per frame
+		PrefStore *store = nullptr;        // null: an in-memory store owned by the World
+		Advertising *advertising = nullptr;  // null: the offline provider owned by the World
+	};
+
+	World();
+	explicit World(Options options);
+	~World();
+	World(const World &) = delete;
+	World &operator=(const World &) = delete;
+
+	// The current World; only valid while one exists.
+	static World &Current();
+	static World *CurrentOrNull();
+
+	Time time;
+	Device device;
+	Input input;
+	Random random;
+	UtcClock clock;
+	PrefStore &prefs() { return *store; }
+	Advertising &ads() { return *advertising; }
+	PhysicsWorld &physics() { return *physicsWorld; }
+	PoolRegistry &pools() { return *poolRegistry; }
+	UiSystem &ui() { return *uiSystem; }
+	RoutineScheduler &routines() { return scheduler; }
+
+	// Objects ---------------------------------------------------------------------------------
+	// A new active object, a root unless a parent is given; children of a template are template parts.
+	GameObject &CreateObject(std::string name, Transform *parent = nullptr);
+	// A new template root: never active, never found, only copied by Instantiate.
+	GameObject &CreateTemplate(std::string name);
+	// Deep-copies the object and its descendants with all components. Refs inside the copy
+	// that pointed into the original point into the copy. The copy's root is named
+	// "<name>(Clone)", is placed at the given world position and rotation (or keeps the
+	// original's local placement), gets the parent given (or none) and is woken at once.
+	GameObject &Instantiate(const GameObject &original);
+	GameObject &Instantiate(const GameObject &original, const glm::vec3 &position, const glm::quat &rotation,
+	                        Transform *parent = nullptr);
+	// Marks the object and its descendants for destruction at the end of this frame (or after
+	// delay seconds of game time). Until then they are still found and still run.
+	void Destroy(GameObject &object, float delay = 0.f);
+	// Keeps the object's root across level loads.
+	void DontDestroyOnLoad(GameObject &object);
+
+	// The first active object with this name, or at this path ("MainParent/UI/Home"); null if none.
+	GameObject *Find(std::string_view nameOrPath) const;
+	GameObject *FindWithTag(std::string_view tag) const;
+	std::vector<GameObject *> FindObjectsWithTag(std::string_view tag) const;
+	template <class T>
+	T *FindObjectOfType(bool includeInactive = false) const;
+	template <class T>
+	std::vector<T *> FindObjectsOfType(bool includeInactive = false) const;
+	// Every live object (not templates), in creation order, roots and children alike.
+	std::vector<GameObject *> AllObjects() const;
+	const std::vector<GameObject *> &Templates() const { return templates; }
+
+	// Objects created inside a batch are woken together when the outermost batch ends, so
+	// that a scene builder can wire references before any Awake runs.
+	void BeginBatch() { ++batchDepth; }
+	void EndBatch();
+	struct Batch {
+		explicit Batch(World &world) : world(world) { world.BeginBatch(); }
+		~Batch() { world.EndBatch(); }
+		World &world;
+	};
+
+	// Levels ----------------------------------------------------------------------------------
+	using LevelBuilder = std::function<void(World &)>;
+	void RegisterLevel(int index, std::string name, LevelBuilder build);
+	int LevelCount() const { return static_cast<int>(levels.size()); }
+	int LevelIndex() const { return currentLevel; }
+	std::string LevelName() const;
+	int LevelIndexOf(std::string_view name) const;
+	// Starts loading a level in the background. It completes at the end of the frame after
+	// the one that asked (a request between frames counts for the frame that follows):
+	// every object not kept across loads is destroyed, the level is built and woken, and
+	// routines awaiting the operation resume. A bad index logs an error and returns an
+	// operation that never completes.
+	AsyncOperation LoadLevelAsync(int index);
+	AsyncOperation LoadLevelAsync(std::string_view name);
+	// Loads the level at the end of this frame.
+	void LoadLevel(int index);
+	// Builds a level at once, outside any frame (start-up).
+	void LoadLevelNow(int index);
+	bool IsLoadingLevel() const { return pendingLevel >= 0; }
+
+	// Frames ----------------------------------------------------------------------------------
+	// Runs one frame: input, physics steps (FixedUpdate, contacts), Start, Update, routines,
+	// LateUpdate, then end-of-frame work (destruction, level completion, store commit).
+	void Tick();
+	void Tick(float realSeconds);
+	void RunFrames(int count);
+	void RunSeconds(double realSeconds);
+	// Called with every frame's end, after the store commit (the renderer, the script driver).
+	std::function<void()> onEndOfFrame;
+
+private:
+	void Wake(GameObject &root);
+	void Reconcile(GameObject &object);
+	void RefreshActive(GameObject &object);
+	void DestroyNow(GameObject &object);
+	void ProcessPendingDestroys();
+	void CompactDestroyed();
+	void StartPending();
+	void CompleteLevelLoad();
+	GameObject &CloneTree(const GameObject &original, Transform *parent, CloneMap &map);
+	void RegisterBehaviour(Component &component);
+	void CallStep(void (Component::*step)());
+
+	friend class GameObject;
+	friend class Component;
+
+	struct Level {
+		std::string name;
+		LevelBuilder build;
+	};
+
+	std::unique_ptr<PrefStore> ownedStore;
+	std::unique_ptr<Advertising> ownedAdvertising;
+	PrefStore *store = nullptr;
+	Advertising *advertising = nullptr;
+	std::unique_ptr<PhysicsWorld> physicsWorld;
+	std::unique_ptr<PoolRegistry> poolRegistry;
+	std::unique_ptr<UiSystem> uiSystem;
+	RoutineScheduler scheduler;
+
+	std::vector<std::unique_ptr<GameObject>> objects;
+	std::vector<GameObject *> templates;
+	std::vector<Component *> behaviours;
+	std::vector<GameObject *> pendingDestroy;
+	struct DelayedDestroy {
+		Ref<GameObject> object;
+		double when;  // game clock, s
+	};
+	std::vector<DelayedDestroy> delayedDestroys;
+	std::vector<GameObject *> batchCreated;
+	int batchDepth = 0;
+	bool hasDestroyedObjects = false;
+
+	std::vector<Level> levels;
+	int currentLevel = -1;
+	int pendingLevel = -1;
+	uint64_t pendingLevelFrame = 0;  // the load completes at the end of this frame
+	bool isInFrame = false;
+	std::shared_ptr<AsyncOperationState> pendingOperation;
+
+	static inline World *current = nullptr;
+};
+
+template <class T>
+T *World::FindObjectOfType(bool includeInactive) const
+{
+	for(const auto &object : objects)
+		if(!object->isDestroyed && !object->isTemplate && (includeInactive || object->activeInHierarchy))
+			if(T *found = object->GetComponent<T>())
+				if(includeInactive || found->enabled())
+					return found;
+	return nullptr;
+}
+
+template <class T>
+std::vector<T *> World::FindObjectsOfType(bool includeInactive) const
+{
+	std::vector<T *> result;
+	for(const auto &object : objects)
+		if(!object->isDestroyed && !object->isTemplate && (includeInactive || object->activeInHierarchy))
+			for(const auto &component : object->components)
+				if(!component->isDestroyed)
+					if(T *typed = dynamic_cast<T *>(component.get()))
+						result.push_back(typed);
+	return result;
+}

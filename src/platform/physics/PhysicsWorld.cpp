@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: MIT
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+
+#include <algorithm>
+#include <btBulletCollisionCommon.h>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+	// Every mirrored box is larger than its collider by this much on each face, so that faces
+	// which meet exactly still touch after float rounding in the placement. Boxes count as
+	// touching while their faces are at most 2 * CONTACT_SKIN = 1 mm apart; a gap of 1 cm is
+	// clearly apart. Ray casts test the collider's true box, without the skin.
+	constexpr float CONTACT_SKIN = 0.0005f;  // m
+	// Bullet's box-box test reports only boxes that meet, but the manifold keeps earlier points
+	// until the boxes drift apart by its breaking threshold (2 cm); such a kept point counts only
+	// while the skinned boxes still meet, so parting by more than the skin ends the contact.
+	constexpr btScalar TOUCH_DISTANCE = 0.f;  // m
+	// btBoxShape's default margin (0.04 m) rounds edges for the general convex tests; box against
+	// box needs none, and a margin would only blur where a box ends. The skin above is the only tolerance.
+	constexpr btScalar BOX_MARGIN = 0.f;  // m
+	// Bullet's broadphase ray test needs a finite end; an "endless" ray stops here, far beyond
+	// any road the game builds, and float placement that far out is meaningless anyway.
+	constexpr float MAX_RAY_LENGTH = 100000.f;  // m
+	// Room reserved for colliders and touching pairs, so that a ride does not grow the tables.
+	constexpr size_t RESERVED_BODIES = 256;
+	constexpr size_t RESERVED_CONTACTS = 256;
+
+	// Broadphase filter groups: moving colliders (with a RigidBody) meet everything, static
+	// scenery meets only moving colliders, and a refused collider meets nothing.
+	constexpr int MOVING_GROUP = 1;
+	constexpr int STATIC_GROUP = 2;
+
+	bool IsFinite(const glm::vec3 &v)
+	{
+		return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+	}
+
+	bool IsFinite(const glm::quat &q)
+	{
+		return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+	}
+
+	struct Filter {
+		int group, mask;
+	};
+
+	Filter FilterFor(bool isValid, bool isRigid)
+	{
+		if(!isValid)
+			return {0, 0};
+		return isRigid ? Filter{MOVING_GROUP, MOVING_GROUP | STATIC_GROUP} : Filter{STATIC_GROUP, MOVING_GROUP};
+	}
+
+	btVector3 ToBullet(const glm::vec3 &v)
+	{
+		return {v.x, v.y, v.z};
+	}
+
+	glm::vec3 ToGlm(const btVector3 &v)
+	{
+		return {v.x(), v.y(), v.z()};
+	}
+
+	std::string Describe(const glm::vec3 &v)
+	{
+		// Appended piece by piece: GCC 12 warns falsely about "literal" + std::string chains.
+		std::string text = "(";
+		text += std::to_string(v.x);
+		text += ", ";
+		text += std::to_string(v.y);
+		text += ", ";
+		text += std::to_string(v.z);
+		text += ")";
+		return text;
+	}
+
+	RigidBody *LiveRigidBodyOn(const GameObject *object)
+	{
+		if(!object)
+			return nullptr;
+		for(const auto &component : object->Components())
+			if(auto *body = dynamic_cast<RigidBody *>(component.get()))
+				if(body->IsActiveAndEnabled())
+					return body;
+		return nullptr;
+	}
+
+	// Where a ray enters an oriented box, by the slab method in the box's own axes. Returns the
+	// distance along the unit direction, or a negative value for a miss; a ray that starts inside
+	// the box misses it, as it never enters.
+	float EnterBox(const OrientedBox &box, const glm::vec3 &origin, const glm::vec3 &direction, glm::vec3 &normal)
+	{
+		const glm::quat toLocal = glm::conjugate(box.rotation);
+		const glm::vec3 o = toLocal * (origin - box.center);
+		const glm::vec3 d = toLocal * direction;
+		float enter = -std::numeric_limits<float>::infinity();
+		float leave = std::numeric_limits<float>::infinity();
+		int enterAxis = -1;
+		float enterSign = 0.f;
+		for(int axis = 0; axis < 3; ++axis)
+		{
+			const float h = box.halfExtents[axis];
+			if(d[axis] == 0.f)
+			{
+				if(std::abs(o[axis]) > h)
+					return -1.f;
+				continue;
+			}
+			// Moving towards +axis the ray enters through the -h face, whose normal is -axis.
+			const float near = ((d[axis] > 0.f ? -h : h) - o[axis]) / d[axis];
+			const float far = ((d[axis] > 0.f ? h : -h) - o[axis]) / d[axis];
+			if(near > enter)
+			{
+				enter = near;
+				enterAxis = axis;
+				enterSign = d[axis] > 0.f ? -1.f : 1.f;
+			}
+			leave = std::min(leave, far);
+		}
+		if(enterAxis < 0 || enter < 0.f || enter > leave)
+			return -1.f;
+		glm::vec3 local(0.f);
+		local[enterAxis] = enterSign;
+		normal = box.rotation * local;
+		return enter;
+	}
+}
+
+// One collider's mirror in the collision world. A slot outlives its collider: when a collider
+// leaves, the slot is kept (with its Bullet object and shape) for the next one to join.
+struct PhysicsWorld::Body {
+	Body() : shape(btVector3(0.5f, 0.5f, 0.5f)) { shape.setMargin(BOX_MARGIN); }
+
+	Collider *collider = nullptr;
+	uint64_t serial = 0;  // the registration it belongs to; 0 when free
+	btCollisionObject object;
+	btBoxShape shape;
+	OrientedBox box;              // the true box of the last sync
+	bool isValid = false;         // the last sync gave a finite box of non-negative size
+	bool isRigid = false;         // the last sync found a RigidBody on the object or above
+	const GameObject *rigidRoot = nullptr;  // that body's object; only compared, never followed
+	bool hasReportedProblem = false;
+};
+
+// A touching pair; side A is the one registered first.
+struct PhysicsWorld::Contact {
+	uint64_t serialA, serialB;
+	uint32_t slotA, slotB;
+	bool isTrigger;
+	glm::vec3 point;   // m
+	glm::vec3 normal;  // unit, from B towards A
+
+	bool operator<(const Contact &other) const
+	{
+		return serialA != other.serialA ? serialA < other.serialA : serialB < other.serialB;
+	}
+	bool SamePair(const Contact &other) const { return serialA == other.serialA && serialB == other.serialB; }
+};
+
+enum class PhysicsWorld::Phase : uint8_t { Enter, Stay, Exit };
+
+// Decides which overlapping boxes the broadphase hands on to the box-box test: at least one
+// side must move (the filter groups), and colliders of one rigid body move as one, so they
+// never touch each other.
+struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
+	explicit PairFilter(const PhysicsWorld &physics) : physics(physics) {}
+
+	bool needBroadphaseCollision(btBroadphaseProxy *proxy0, btBroadphaseProxy *proxy1) const override
+	{
+		if(!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+		   !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+			return false;
+		const Body &body0 = physics.BodyOf(*proxy0);
+		const Body &body1 = physics.BodyOf(*proxy1);
+		return !body0.rigidRoot || body0.rigidRoot != body1.rigidRoot;
+	}
+
+	const PhysicsWorld &physics;
+};
+
+struct PhysicsWorld::Event {
+	Contact contact;
+	Phase phase;
+};
+
+PhysicsWorld::PhysicsWorld(World &world) : world(world)
+{
+	configuration = std::make_unique<btDefaultCollisionConfiguration>();
+	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+	broadphase = std::make_unique<btDbvtBroadphase>();
+	collisionWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
+	pairFilter = std::make_unique<PairFilter>(*this);
+	broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
+	bodies.reserve(RESERVED_BODIES);
+	freeSlots.reserve(RESERVED_BODIES);
+	rigidObjects.reserve(RESERVED_BODIES);
+	contacts.reserve(RESERVED_CONTACTS);
+	nextContacts.reserve(RESERVED_CONTACTS);
+	events.reserve(RESERVED_CONTACTS * 2);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+	// The World switches every collider off before this runs; whatever is left is taken out of
+	// the collision world before the Bullet objects go, and forgets this world.
+	for(const auto &body : bodies)
+		if(body->collider)
+		{
+			collisionWorld->removeCollisionObject(&body->object);
+			body->collider->physicsWorld = nullptr;
+			body->collider = nullptr;
+		}
+	collisionWorld.reset();
+}
+
+// Registration ----------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider &collider)
+{
+	if(collider.physicsWorld)
+		return;
+	uint32_t slot;
+	if(!freeSlots.empty())
+	{
+		slot = freeSlots.back();
+		freeSlots.pop_back();
+	}
+	else
+	{
+		slot = static_cast<uint32_t>(bodies.size());
+		bodies.push_back(std::make_unique<Body>());
+		bodies.back()->object.setCollisionShape(&bodies.back()->shape);
+		bodies.back()->object.setUserIndex(static_cast<int>(slot));
+	}
+	Body &body = *bodies[slot];
+	body.collider = &collider;
+	body.serial = nextSerial++;
+	body.hasReportedProblem = false;
+	collider.physicsWorld = this;
+	collider.physicsSlot = slot;
+	++colliderCount;
+	// Placed before it joins, so the broadphase starts from the right box and a cast in the
+	// same phase already sees it.
+	SyncBody(body);
+	const Filter filter = FilterFor(body.isValid, body.isRigid);
+	collisionWorld->addCollisionObject(&body.object, filter.group, filter.mask);
+}
+
+void PhysicsWorld::Unregister(Collider &collider)
+{
+	if(collider.physicsWorld != this)
+		return;
+	const uint32_t slot = collider.physicsSlot;
+	Body &body = *bodies[slot];
+	const uint64_t serial = body.serial;
+	// Leaving forgets the contacts without exit callbacks; pending callbacks of this step for
+	// them are dropped because the serial no longer matches the slot.
+	std::erase_if(contacts, [serial](const Contact &c) { return c.serialA == serial || c.serialB == serial; });
+	collisionWorld->removeCollisionObject(&body.object);
+	body.collider = nullptr;
+	body.serial = 0;
+	freeSlots.push_back(slot);
+	collider.physicsWorld = nullptr;
+	--colliderCount;
+}
+
+void PhysicsWorld::AddRigidBody(GameObject &object)
+{
+	rigidObjects.insert(std::upper_bound(rigidObjects.begin(), rigidObjects.end(), &object), &object);
+}
+
+void PhysicsWorld::RemoveRigidBody(GameObject &object)
+{
+	const auto found = std::lower_bound(rigidObjects.begin(), rigidObjects.end(), &object);
+	if(found != rigidObjects.end() && *found == &object)
+		rigidObjects.erase(found);
+}
+
+GameObject *PhysicsWorld::RigidRootOf(const GameObject &object) const
+{
+	for(const Transform *t = &object.transform(); t; t = t->Parent())
+		if(std::binary_search(rigidObjects.begin(), rigidObjects.end(), &t->gameObject()))
+			return &t->gameObject();
+	return nullptr;
+}
+
+const PhysicsWorld::Body &PhysicsWorld::BodyOf(const btBroadphaseProxy &proxy) const
+{
+	const auto *object = static_cast<const btCollisionObject *>(proxy.m_clientObject);
+	return *bodies[static_cast<size_t>(object->getUserIndex())];
+}
+
+bool PhysicsWorld::IsCurrent(uint32_t slot, uint64_t serial) const
+{
+	return slot < bodies.size() && bodies[slot]->serial == serial && bodies[slot]->collider;
+}
+
+// Mirroring -------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncBody(Body &body)
+{
+	const Collider &collider = *body.collider;
+	OrientedBox box = collider.WorldBox();
+	box.rotation = glm::normalize(box.rotation);
+	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
+	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
+	const int layer = collider.gameObject().layer;
+	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
+	{
+		body.hasReportedProblem = true;
+		if(!isValid)
+			Log::Error("collider on '" + collider.gameObject().Path() + "' has a negative or non-finite box (centre " +
+			           Describe(box.center) + ", half size " + Describe(box.halfExtents) +
+			           "); it takes no part in contacts or casts until its size and transform are fixed");
+		else
+			Log::Error("collider on '" + collider.gameObject().Path() + "' is on layer " + std::to_string(layer) +
+			           ", outside 0-31; no layer mask selects it, so casts never hit it");
+	}
+	if(!isValid)
+		// A placeholder the broadphase can hold; the filter keeps it out of every pair.
+		box = OrientedBox{};
+	body.box = box;
+	body.isValid = isValid;
+	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
+	const bool hasNewRoot = rigidRoot != body.rigidRoot;
+	body.rigidRoot = rigidRoot;
+	body.isRigid = rigidRoot != nullptr;
+
+	const btVector3 dimensions = ToBullet(box.halfExtents + glm::vec3(CONTACT_SKIN));
+	if(body.shape.getImplicitShapeDimensions() != dimensions)
+	{
+		body.shape.setImplicitShapeDimensions(dimensions);
+		// Kept contact points were measured on the old shape and would outlive a shrink.
+		if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
+			broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+	}
+	const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
+	body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+
+	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
+	{
+		const Filter filter = FilterFor(isValid, body.isRigid);
+		if(proxy->m_collisionFilterGroup != filter.group || proxy->m_collisionFilterMask != filter.mask ||
+		   hasNewRoot)
+		{
+			// The broadphase filters a pair only when it forms, so a collider that gains, loses or
+			// changes its rigid body gets a fresh proxy and is paired again from scratch.
+			proxy->m_collisionFilterGroup = filter.group;
+			proxy->m_collisionFilterMask = filter.mask;
+			collisionWorld->refreshBroadphaseProxy(&body.object);
+		}
+	}
+}
+
+void PhysicsWorld::SyncBodies()
+{
+	for(const auto &body : bodies)
+		if(body->collider)
+			SyncBody(*body);
+}
+
+void PhysicsWorld::SyncTransforms()
+{
+	SyncBodies();
+	collisionWorld->updateAabbs();
+	lastSync = CurrentMark();
+}
+
+PhysicsWorld::SyncMark PhysicsWorld::CurrentMark() const
+{
+	return {world.time.FrameCount(), world.time.InFixedStep()};
+}
+
+// Contacts --------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step()
+{
+	if(isStepping)
+	{
+		Log::Error("PhysicsWorld::Step called from a physics callback; ignored (the World steps physics itself)");
+		return;
+	}
+	isStepping = true;
+	SyncBodies();
+	collisionWorld->performDiscreteCollisionDetection();
+	CollectContacts();
+
+	// Merge last step's pairs with this step's; both are sorted by registration order.
+	events.clear();
+	size_t i = 0, j = 0;
+	while(i < contacts.size() || j < nextContacts.size())
+	{
+		if(j == nextContacts.size() || (i < contacts.size() && contacts[i] < nextContacts[j]))
+			events.push_back({contacts[i++], Phase::Exit});
+		else if(i == contacts.size() || nextContacts[j] < contacts[i])
+			events.push_back({nextContacts[j++], Phase::Enter});
+		else
+		{
+			// A pair whose trigger flag changed ends as one kind and starts as the other.
+			if(contacts[i].isTrigger != nextContacts[j].isTrigger)
+			{
+				events.push_back({contacts[i], Phase::Exit});
+				events.push_back({nextContacts[j], Phase::Enter});
+			}
+			else
+				events.push_back({nextContacts[j], Phase::Stay});
+			++i;
+			++j;
+		}
+	}
+	contacts.swap(nextContacts);
+
+	// Casts from the callbacks use this step's placement; after the step, the next cast syncs again.
+	lastSync = CurrentMark();
+	for(const Event &event : events)
+		Deliver(event);
+	lastSync = SyncMark{};
+	isStepping = false;
+}
+
+void PhysicsWorld::CollectContacts()
+{
+	nextContacts.clear();
+	const int manifolds = dispatcher->getNumManifolds();
+	for(int m = 0; m < manifolds; ++m)
+	{
+		const btPersistentManifold *manifold = dispatcher->getManifoldByIndexInternal(m);
+		const btManifoldPoint *deepest = nullptr;
+		for(int p = 0; p < manifold->getNumContacts(); ++p)
+		{
+			const btManifoldPoint &point = manifold->getContactPoint(p);
+			if(point.getDistance() <= TOUCH_DISTANCE && (!deepest || point.getDistance() < deepest->getDistance()))
+				deepest = &point;
+		}
+		if(!deepest)
+			continue;
+		const auto slot0 = static_cast<uint32_t>(manifold->getBody0()->getUserIndex());
+		const auto slot1 = static_cast<uint32_t>(manifold->getBody1()->getUserIndex());
+		const Body &body0 = *bodies[slot0];
+		const Body &body1 = *bodies[slot1];
+		// The broadphase filter already keeps these out; checked again because it acts only
+		// when a pair forms.
+		if(!body0.collider || !body1.collider || !body0.isValid || !body1.isValid ||
+		   (!body0.isRigid && !body1.isRigid) || (body0.isRigid && body0.rigidRoot == body1.rigidRoot))
+			continue;
+		// Bullet's normal lies on body 1 and points towards body 0.
+		const glm::vec3 normalTo0 = ToGlm(deepest->m_normalWorldOnB);
+		const glm::vec3 point = ToGlm(deepest->getPositionWorldOnA() + deepest->getPositionWorldOnB()) * 0.5f;
+		const bool isTrigger = body0.collider->isTrigger || body1.collider->isTrigger;
+		if(body0.serial < body1.serial)
+			nextContacts.push_back({body0.serial, body1.serial, slot0, slot1, isTrigger, point, normalTo0});
+		else
+			nextContacts.push_back({body1.serial, body0.serial, slot1, slot0, isTrigger, point, -normalTo0});
+	}
+	std::sort(nextContacts.begin(), nextContacts.end());
+}
+
+void PhysicsWorld::Deliver(const Event &event)
+{
+	if(DeliverToSide(event, true))
+		DeliverToSide(event, false);
+}
+
+bool PhysicsWorld::DeliverToSide(const Event &event, bool sideA)
+{
+	const Contact &c = event.contact;
+	const uint32_t selfSlot = sideA ? c.slotA : c.slotB;
+	const uint64_t selfSerial = sideA ? c.serialA : c.serialB;
+	const uint32_t otherSlot = sideA ? c.slotB : c.slotA;
+	const uint64_t otherSerial = sideA ? c.serialB : c.serialA;
+	if(!IsCurrent(selfSlot, selfSerial) || !IsCurrent(otherSlot, otherSerial))
+		return false;
+
+	Collision collision;
+	if(!c.isTrigger)
+	{
+		Collider &self = *bodies[selfSlot]->collider;
+		Collider &other = *bodies[otherSlot]->collider;
+		RigidBody *selfBody = LiveRigidBodyOn(RigidRootOf(self.gameObject()));
+		collision.collider = &other;
+		collision.gameObject = &other.gameObject();
+		collision.transform = &other.transform();
+		collision.rigidBody = LiveRigidBodyOn(RigidRootOf(other.gameObject()));
+		collision.point = c.point;
+		collision.normal = sideA ? c.normal : -c.normal;
+		collision.relativeVelocity = (collision.rigidBody ? collision.rigidBody->velocity : glm::vec3(0.f)) -
+		                             (selfBody ? selfBody->velocity : glm::vec3(0.f));
+	}
+
+	// The collider's own object first, then its rigid-body root. Everything is looked up again
+	// before each call, since a callback may switch off either collider, move objects in the
+	// hierarchy or add components.
+	for(int target = 0; target < 2; ++target)
+		for(size_t i = 0;; ++i)
+		{
+			if(!IsCurrent(selfSlot, selfSerial) || !IsCurrent(otherSlot, otherSerial))
+				return false;
+			Collider &self = *bodies[selfSlot]->collider;
+			Collider &other = *bodies[otherSlot]->collider;
+			GameObject *object = &self.gameObject();
+			if(target == 1)
+			{
+				GameObject *root = RigidRootOf(*object);
+				if(!root || root == object)
+					break;
+				object = root;
+			}
+			if(i >= object->Components().size())
+				break;
+			Component *component = object->Components()[i].get();
+			if(!component->isLive || component->isDestroyed)
+				continue;
+			if(c.isTrigger)
+			{
+				if(event.phase == Phase::Enter)
+					component->OnTriggerEnter(other);
+				else if(event.phase == Phase::Stay)
+					component->OnTriggerStay(other);
+				else
+					component->OnTriggerExit(other);
+			}
+			else if(event.phase == Phase::Enter)
+				component->OnCollisionEnter(collision);
+			else if(event.phase == Phase::Stay)
+				component->OnCollisionStay(collision);
+			else
+				component->OnCollisionExit(collision);
+		}
+	return true;
+}
+
+// Casts -----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hit, float maxDistance,
+                           uint32_t layerMask, bool hitTriggers)
+{
+	const float directionLength = glm::length(direction);
+	if(!IsFinite(origin) || !IsFinite(direction) || !(directionLength > 0.f) || std::isnan(maxDistance))
+	{
+		Log::Error("Raycast needs a finite origin, a non-zero finite direction and a maximum distance; got origin " +
+		           Describe(origin) + ", direction " + Describe(direction) + ", maximum " +
+		           std::to_string(maxDistance));
+		return false;
+	}
+	if(maxDistance < 0.f)
+		return false;
+	if(!(lastSync == CurrentMark()))
+		SyncTransforms();
+
+	const glm::vec3 unit = direction / directionLength;
+	const float length = std::min(maxDistance, MAX_RAY_LENGTH);
+
+	// The broadphase walks the boxes whose bounds the ray crosses; each is then tested exactly.
+	struct Candidates : btBroadphaseRayCallback {
+		const PhysicsWorld *physics;
+		glm::vec3 origin, unit;
+		float length;
+		uint32_t layerMask;
+		bool hitTriggers;
+		const Body *nearest = nullptr;
+		float distance = 0.f;
+		glm::vec3 normal{0.f};
+
+		bool process(const btBroadphaseProxy *proxy) override
+		{
+			const Body &body = physics->BodyOf(*proxy);
+			if(!body.collider || !body.isValid || (body.collider->isTrigger && !hitTriggers))
+				return true;
+			const int layer = body.collider->gameObject().layer;
+			if(layer < 0 || layer > 31 || !(layerMask & (1u << layer)))
+				return true;
+			glm::vec3 faceNormal;
+			const float enter = EnterBox(body.box, origin, unit, faceNormal);
+			if(enter < 0.f || enter > length)
+				return true;
+			// Equal distances go to the earlier registration, so the answer does not depend on the tree.
+			if(!nearest || enter < distance || (enter == distance && body.serial < nearest->serial))
+			{
+				nearest = &body;
+				distance = enter;
+				normal = faceNormal;
+			}
+			return true;
+		}
+	} candidates;
+	candidates.physics = this;
+	candidates.origin = origin;
+	candidates.unit = unit;
+	candidates.length = length;
+	candidates.layerMask = layerMask;
+	candidates.hitTriggers = hitTriggers;
+	const btVector3 from = ToBullet(origin);
+	const btVector3 to = ToBullet(origin + unit * length);
+	for(int axis = 0; axis < 3; ++axis)
+	{
+		candidates.m_rayDirectionInverse[axis] = unit[axis] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / unit[axis];
+		candidates.m_signs[axis] = candidates.m_rayDirectionInverse[axis] < 0.f;
+	}
+	candidates.m_lambda_max = length;
+	broadphase->rayTest(from, to, candidates);
+	if(!candidates.nearest)
+		return false;
+
+	hit.collider = candidates.nearest->collider;
+	hit.transform = &hit.collider->transform();
+	hit.distance = candidates.distance;
+	hit.point = origin + unit * candidates.distance;
+	hit.normal = candidates.normal;
+	return true;
+}
+
+bool PhysicsWorld::Linecast(glm::vec3 start, glm::vec3 end, RaycastHit &hit, uint32_t layerMask)
+{
+	const glm::vec3 line = end - start;
+	if(!IsFinite(start) || !IsFinite(end))
+	{
+		Log::Error("Linecast needs finite ends; got " + Describe(start) + " to " + Describe(end));
+		return false;
+	}
+	// A line of no length crosses nothing.
+	if(line == glm::vec3(0.f))
+		return false;
+	return Raycast(start, line, hit, glm::length(line), layerMask, true);
+}

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/physics/RaycastHit.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class World;
+class GameObject;
+class Collider;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btCollisionWorld;
+struct btBroadphaseProxy;
+
+// The World's collision detection: every enabled collider on an active object is mirrored as a
+// box into a Bullet collision world (detection only, nothing is simulated). Each physics step
+// finds the touching pairs and raises the enter/stay/exit callbacks; ray and line casts find
+// the nearest collider. Owned by the World (World::physics()); colliders and rigid bodies
+// register themselves as they are switched on and off.
+class PhysicsWorld {
+public:
+	static constexpr uint32_t ALL_LAYERS = 0xffffffffu;  // bit i stands for layer i
+
+	explicit PhysicsWorld(World &world);
+	~PhysicsWorld();
+	PhysicsWorld(const PhysicsWorld &) = delete;
+	PhysicsWorld &operator=(const PhysicsWorld &) = delete;
+
+	// One physics step, called by World::Tick after FixedUpdate: copies every collider's
+	// placement, finds the touching pairs, then raises the callbacks in registration order.
+	// A pair counts only if at least one side has a RigidBody on its object or an ancestor.
+	// A new pair raises OnTriggerEnter (if either side is a trigger) or OnCollisionEnter, a
+	// lasting one Stay each step, a parted one Exit; each side hears the other, on the
+	// collider's own object and on the nearest ancestor carrying a RigidBody. Callbacks may
+	// switch colliders and objects off: a pair whose collider is gone raises nothing more.
+	void Step();
+
+	// The nearest collider that the ray from origin along direction enters within maxDistance
+	// (m, inclusive), whose object's layer is in layerMask, skipping triggers unless hitTriggers.
+	// A ray that starts inside a box does not hit that box. direction need not be unit length;
+	// a zero or non-finite ray logs an error and hits nothing. hit is written only on a hit.
+	bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hit,
+	             float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = ALL_LAYERS,
+	             bool hitTriggers = true);
+	// Raycast from start towards end, at most as far as end; triggers count as hits.
+	bool Linecast(glm::vec3 start, glm::vec3 end, RaycastHit &hit, uint32_t layerMask = ALL_LAYERS);
+
+	// Copies every collider's current placement into the collision world. Casts do this by
+	// themselves once per phase: once in each physics step (FixedUpdate and the callbacks) and
+	// once in the rest of the frame (Update, routines, LateUpdate, and code between frames).
+	// A cast thus sees colliders where they were at the first cast of its phase; call this
+	// after moving colliders if a later cast in the same phase must see the move.
+	void SyncTransforms();
+
+	// Colliders now taking part (enabled, on active objects).
+	size_t ColliderCount() const { return colliderCount; }
+
+private:
+	struct Body;
+	struct Contact;
+	struct Event;
+	struct PairFilter;
+	enum class Phase : uint8_t;
+
+	// Called by Collider::OnEnable/OnDisable and RigidBody::OnEnable/OnDisable only.
+	void Register(Collider &collider);
+	void Unregister(Collider &collider);
+	void AddRigidBody(GameObject &object);
+	void RemoveRigidBody(GameObject &object);
+	friend class Collider;
+	friend class RigidBody;
+
+	void SyncBodies();
+	void SyncBody(Body &body);
+	GameObject *RigidRootOf(const GameObject &object) const;
+	void CollectContacts();
+	void Deliver(const Event &event);
+	bool DeliverToSide(const Event &event, bool sideA);
+	bool IsCurrent(uint32_t slot, uint64_t serial) const;
+	const Body &BodyOf(const btBroadphaseProxy &proxy) const;
+
+	World &world;
+	std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+	std::unique_ptr<btCollisionDispatcher> dispatcher;
+	std::unique_ptr<btDbvtBroadphase> broadphase;
+	std::unique_ptr<btCollisionWorld> collisionWorld;
+	std::unique_ptr<PairFilter> pairFilter;
+
+	std::vector<std::unique_ptr<Body>> bodies;  // slots; a free one has no collider
+	std::vector<uint32_t> freeSlots;
+	size_t colliderCount = 0;
+	uint64_t nextSerial = 1;                     // registration order; never reused
+	std::vector<const GameObject *> rigidObjects;  // objects with a live RigidBody, sorted, one entry per body
+	std::vector<Contact> contacts;                 // touching pairs of the last step, sorted by serials
+	std::vector<Contact> nextContacts;
+	std::vector<Event> events;
+	bool isStepping = false;
+
+	// The phase of the last sync (see SyncTransforms): frame number and whether in a physics step.
+	struct SyncMark {
+		uint64_t frame = ~0ull;
+		bool inFixedStep = false;
+		bool operator==(const SyncMark &) const = default;
+	};
+	SyncMark CurrentMark() const;
+	SyncMark lastSync;
+};

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "platform/prefs/PrefStore.h"
+
+#include "platform/Log.h"
+
+bool PrefStore::HasKey(std::string_view key) const
+{
+	return cache.find(key) != cache.end();
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const
+{
+	auto it = cache.find(key);
+	if(it == cache.end() || it->second.value.type != PrefType::Int)
+		return defaultValue;
+	return it->second.value.intValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const
+{
+	auto it = cache.find(key);
+	if(it == cache.end() || it->second.value.type != PrefType::Float)
+		return defaultValue;
+	return it->second.value.floatValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+	auto it = cache.find(key);
+	if(it == cache.end() || it->second.value.type != PrefType::String)
+		return std::string(defaultValue);
+	return it->second.value.stringValue;
+}
+
+void PrefStore::SetInt(std::string_view key, int value)
+{
+	PrefValue &slot = Write(key).value;
+	slot.type = PrefType::Int;
+	slot.intValue = value;
+	slot.floatValue = 0.f;
+	slot.stringValue.clear();
+}
+
+void PrefStore::SetFloat(std::string_view key, float value)
+{
+	PrefValue &slot = Write(key).value;
+	slot.type = PrefType::Float;
+	slot.intValue = 0;
+	slot.floatValue = value;
+	slot.stringValue.clear();
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value)
+{
+	PrefValue &slot = Write(key).value;
+	slot.type = PrefType::String;
+	slot.intValue = 0;
+	slot.floatValue = 0.f;
+	// assign() reuses the string's buffer, so rewriting a key with a text of similar length
+	// (the garage records, every change) allocates nothing.
+	slot.stringValue.assign(value);
+}
+
+std::vector<std::pair<std::string, PrefValue>> PrefStore::All() const
+{
+	std::vector<std::pair<std::string, PrefValue>> all;
+	all.reserve(cache.size());
+	for(const auto &[key, entry] : cache)
+		all.emplace_back(key, entry.value);
+	return all;
+}
+
+void PrefStore::LoadValue(std::string key, PrefValue value)
+{
+	auto it = cache.try_emplace(std::move(key)).first;
+	it->second.value = std::move(value);
+}
+
+void PrefStore::ClearPendingWrites()
+{
+	for(CacheSlot *slot : pending)
+		slot->second.isPending = false;
+	// clear() keeps the capacity, so a steady frame rhythm queues writes without allocating.
+	pending.clear();
+}
+
+void PrefStore::ReportCommitFailed(std::string_view reason)
+{
+	if(isCommitFailing)
+		return;
+	isCommitFailing = true;
+	Log::Error(reason);
+}
+
+void PrefStore::ReportCommitSucceeded(std::string_view recoveredText)
+{
+	if(!isCommitFailing)
+		return;
+	isCommitFailing = false;
+	Log::Info(recoveredText);
+}
+
+PrefStore::Entry &PrefStore::Write(std::string_view key)
+{
+	// One search serves both cases: an existing key is updated in place (no allocation), a new
+	// one is inserted at the position the search found.
+	auto it = cache.lower_bound(key);
+	if(it == cache.end() || it->first != key)
+		it = cache.emplace_hint(it, std::string(key), Entry{PrefValue{PrefType::Int}, false});
+	Entry &entry = it->second;
+	if(!entry.isPending)
+	{
+		entry.isPending = true;
+		pending.push_back(&*it);
+	}
+	return entry;
+}

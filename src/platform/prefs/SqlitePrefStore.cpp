@@ -1,0 +1,450 @@
+// SPDX-License-Identifier: MIT
+#include "platform/prefs/SqlitePrefStore.h"
+
+#include "platform/Log.h"
+#include "platform/prefs/StoreFiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+	// The one table. `value` has no declared type on purpose: a column without one keeps
+	// every value in the storage class it was bound with (integer, real, text), where a typed
+	// column would convert (a string "12" into an integer, a whole float into an integer).
+	// WITHOUT ROWID because rows are only ever found by key.
+	constexpr const char *CREATE_TABLE_SQL =
+	    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
+	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
+	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
+
+	// The names in the `type` column; text so that a person reading the file with the sqlite3
+	// tool sees what each row is.
+	constexpr const char *INT_NAME = "int";
+	constexpr const char *FLOAT_NAME = "float";
+	constexpr const char *STRING_NAME = "string";
+
+	const char *TypeName(PrefType type)
+	{
+		switch(type)
+		{
+		case PrefType::Int:
+			return INT_NAME;
+		case PrefType::Float:
+			return FLOAT_NAME;
+		case PrefType::String:
+			return STRING_NAME;
+		}
+		return INT_NAME;
+	}
+
+	// Errors that blame the file's content. Anything else (I/O errors, permissions, a busy
+	// file) blames the surroundings, and then the file is left where it is.
+	bool IsContentError(int rc)
+	{
+		const int primary = rc & 0xff;
+		return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+	}
+
+	std::string ColumnText(sqlite3_stmt *statement, int column)
+	{
+		const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+		return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+		            : std::string();
+	}
+
+	// Reads one row into value; false if the row does not hold what its type says.
+	bool ReadValue(sqlite3_stmt *statement, PrefValue &value)
+	{
+		const std::string type = ColumnText(statement, 1);
+		const int storage = sqlite3_column_type(statement, 2);
+		if(type == INT_NAME && storage == SQLITE_INTEGER)
+		{
+			const sqlite3_int64 number = sqlite3_column_int64(statement, 2);
+			if(number < INT_MIN || number > INT_MAX)
+				return false;
+			value = PrefValue{PrefType::Int, static_cast<int>(number)};
+			return true;
+		}
+		if(type == FLOAT_NAME && (storage == SQLITE_FLOAT || storage == SQLITE_NULL))
+		{
+			// SQLite stores a bound NaN as NULL, so a float row holding NULL was a NaN.
+			value = PrefValue{PrefType::Float};
+			value.floatValue = storage == SQLITE_NULL
+			                       ? std::numeric_limits<float>::quiet_NaN()
+			                       : static_cast<float>(sqlite3_column_double(statement, 2));
+			return true;
+		}
+		if(type == STRING_NAME && storage == SQLITE_TEXT)
+		{
+			value = PrefValue{PrefType::String};
+			value.stringValue = ColumnText(statement, 2);
+			return true;
+		}
+		return false;
+	}
+} // namespace
+
+SqlitePrefStore::OpenResult SqlitePrefStore::Open(const std::string &path)
+{
+	return Open(path, std::chrono::system_clock::now());
+}
+
+SqlitePrefStore::OpenResult SqlitePrefStore::Open(const std::string &path,
+                                                  std::chrono::system_clock::time_point now)
+{
+	OpenResult result;
+	if(!PrepareStoreFolder(path, result.message))
+		return result;
+	int lockFd = -1;
+	const StoreLock lock = LockStore(path, lockFd, result.message);
+	if(lock != StoreLock::Taken)
+	{
+		if(lock == StoreLock::HeldElsewhere)
+			result.status = OpenStatus::Locked;
+		return result;
+	}
+
+	std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(path, lockFd));
+	std::string problem;
+	Attempt attempt = store->OpenDatabase(problem);
+	if(attempt == Attempt::Opened)
+	{
+		result.status = OpenStatus::Opened;
+		result.store = std::move(store);
+		return result;
+	}
+	if(attempt == Attempt::Failed)
+	{
+		result.message = std::move(problem);
+		return result;
+	}
+
+	std::string moveError;
+	if(!MoveStoreAside(path, now, result.movedTo, moveError))
+	{
+		result.message = "could not read store " + path + " (" + problem + ") and could not move it aside (" +
+		                 moveError + "); move it away yourself or pass --store PATH";
+		return result;
+	}
+	std::string freshProblem;
+	if(store->OpenDatabase(freshProblem) != Attempt::Opened)
+	{
+		result.message = "moved the unreadable store " + path + " (" + problem + ") to " + result.movedTo +
+		                 ", but " + freshProblem;
+		return result;
+	}
+	result.status = OpenStatus::MovedAside;
+	result.message = "could not read store " + path + " (" + problem + "); moved it to " + result.movedTo +
+	                 " and started with defaults";
+	Log::Warning(result.message);
+	result.store = std::move(store);
+	return result;
+}
+
+SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd) : path(std::move(path)), lockFd(lockFd)
+{
+}
+
+SqlitePrefStore::~SqlitePrefStore()
+{
+	if(db && HasPendingWrites())
+		Commit();
+	CloseDatabase();
+	if(lockFd >= 0)
+		::close(lockFd);
+}
+
+bool SqlitePrefStore::Commit()
+{
+	if(!HasPendingWrites())
+		return true;
+	int rc = Run(beginStatement);
+	for(const CacheSlot *slot : PendingWrites())
+	{
+		if(rc != SQLITE_DONE)
+			break;
+		rc = WriteRow(*slot);
+	}
+	if(rc == SQLITE_DONE)
+		rc = Run(commitStatement);
+	if(rc != SQLITE_DONE)
+	{
+		// SQLite rolls some failures back by itself (a full disk, an I/O error during COMMIT);
+		// a transaction still open is rolled back here so the next frame starts clean.
+		if(!sqlite3_get_autocommit(db))
+		{
+			sqlite3_step(rollbackStatement);
+			sqlite3_reset(rollbackStatement);
+		}
+		if(!IsCommitFailing())
+			ReportCommitFailed("could not save settings to " + path + ": " + failureReason +
+			                   "; will retry every frame");
+		return false;
+	}
+	ClearPendingWrites();
+	if(IsCommitFailing())
+		ReportCommitSucceeded("saving settings to " + path + " works again");
+	return true;
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
+{
+	// Two cases SQLite itself would get wrong are caught before it sees the file. It takes a
+	// one-byte file for an empty database and writes over it, and it deletes a WAL that sits
+	// next to an empty main file. Checking the header here also keeps SQLite from rebuilding
+	// the -shm of a file that is no database at all.
+	const long long size = StoreFileSize(path);
+	if(size > 0 && !HasDatabaseHeader(path))
+	{
+		problem = "file is not a database";
+		return Attempt::Unreadable;
+	}
+	if(size == 0 && StoreFileSize(path + "-wal") > 0)
+	{
+		problem = "empty file with a leftover write-ahead log";
+		return Attempt::Unreadable;
+	}
+
+	const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	if(rc != SQLITE_OK)
+	{
+		problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+		CloseDatabase();
+		if(IsContentError(rc))
+			return Attempt::Unreadable;
+		problem = "could not open the store " + path + " (" + problem + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
+	}
+	// Until the file has passed its checks, closing it must not checkpoint into it.
+	sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+	if(sqlite3_db_readonly(db, "main") == 1)
+	{
+		problem = "the store " + path + " is read-only; " + WHAT_TO_DO;
+		CloseDatabase();
+		return Attempt::Failed;
+	}
+
+	bool isFresh = false;
+	Attempt attempt = CheckIntegrity(problem);
+	if(attempt == Attempt::Opened)
+		attempt = CheckSchema(isFresh, problem);
+	if(attempt == Attempt::Opened)
+		attempt = PrepareAndLoad(isFresh, problem);
+	if(attempt != Attempt::Opened)
+	{
+		CloseDatabase();
+		return attempt;
+	}
+	sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+	return Attempt::Opened;
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::CheckIntegrity(std::string &problem)
+{
+	sqlite3_stmt *check = nullptr;
+	int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+	std::string verdict;
+	if(rc == SQLITE_OK)
+	{
+		rc = sqlite3_step(check);
+		if(rc == SQLITE_ROW)
+			verdict = ColumnText(check, 0);
+	}
+	if(rc != SQLITE_ROW)
+		problem = sqlite3_errmsg(db);
+	sqlite3_finalize(check);
+	if(rc != SQLITE_ROW)
+	{
+		if(IsContentError(rc))
+			return Attempt::Unreadable;
+		problem = "could not open the store " + path + " (" + problem + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
+	}
+	if(verdict != "ok")
+	{
+		// The first finding reads "*** in database main ***\nPage 2: ..."; the log wants one line.
+		constexpr std::string_view BANNER = "*** in database main ***\n";
+		if(verdict.starts_with(BANNER))
+			verdict.erase(0, BANNER.size());
+		std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+		problem = "quick check failed: " + verdict;
+		return Attempt::Unreadable;
+	}
+	return Attempt::Opened;
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::CheckSchema(bool &isFresh, std::string &problem)
+{
+	// A usable file is either new (no tables at all) or has the prefs table with exactly our
+	// columns. Anything else is another program's database, and adding a table to it or
+	// reading rows of another shape would be a guess.
+	sqlite3_stmt *tables = nullptr;
+	sqlite3_prepare_v2(db,
+	                   "SELECT count(*), count(CASE WHEN name = 'prefs' THEN 1 END) FROM sqlite_master "
+	                   "WHERE type = 'table'",
+	                   -1, &tables, nullptr);
+	int rc = sqlite3_step(tables);
+	const int tableCount = sqlite3_column_int(tables, 0);
+	const bool hasPrefs = sqlite3_column_int(tables, 1) > 0;
+	sqlite3_finalize(tables);
+	if(rc != SQLITE_ROW)
+	{
+		problem = sqlite3_errmsg(db);
+		if(IsContentError(rc))
+			return Attempt::Unreadable;
+		problem = "could not read the tables of the store " + path + " (" + problem + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
+	}
+	isFresh = tableCount == 0;
+	if(isFresh)
+		return Attempt::Opened;
+	if(!hasPrefs)
+	{
+		problem = "it is a database without a prefs table";
+		return Attempt::Unreadable;
+	}
+
+	static constexpr const char *EXPECTED_COLUMNS[] = {"key", "type", "value"};
+	sqlite3_stmt *columns = nullptr;
+	sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &columns,
+	                   nullptr);
+	size_t count = 0;
+	bool isExpected = true;
+	while((rc = sqlite3_step(columns)) == SQLITE_ROW)
+	{
+		const std::string name = ColumnText(columns, 0);
+		const bool isKey = sqlite3_column_int(columns, 1) != 0;
+		if(count >= std::size(EXPECTED_COLUMNS) || name != EXPECTED_COLUMNS[count] || isKey != (count == 0))
+			isExpected = false;
+		++count;
+	}
+	sqlite3_finalize(columns);
+	if(rc != SQLITE_DONE)
+	{
+		problem = sqlite3_errmsg(db);
+		if(IsContentError(rc))
+			return Attempt::Unreadable;
+		problem = "could not read the columns of the store " + path + " (" + problem + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
+	}
+	if(!isExpected || count != std::size(EXPECTED_COLUMNS))
+	{
+		problem = "its prefs table does not have the columns key, type, value";
+		return Attempt::Unreadable;
+	}
+	return Attempt::Opened;
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::string &problem)
+{
+	auto fail = [&](const char *what) {
+		problem = std::string("could not ") + what + " the store " + path + " (" + sqlite3_errmsg(db) +
+		          "); " + WHAT_TO_DO;
+		return Attempt::Failed;
+	};
+
+	// journal_mode answers with the mode in force, which stays "delete" where WAL cannot work.
+	sqlite3_stmt *mode = nullptr;
+	sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+	const bool isWal = sqlite3_step(mode) == SQLITE_ROW && ColumnText(mode, 0) == "wal";
+	sqlite3_finalize(mode);
+	if(!isWal)
+		return fail("switch to write-ahead logging");
+	if(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+		return fail("set up");
+	if(isFresh && sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
+		return fail("create the table of");
+
+	// Statements are prepared once and kept, so a frame's commit only binds and steps.
+	const struct {
+		const char *sql;
+		sqlite3_stmt **statement;
+	} statements[] = {
+	    {"BEGIN IMMEDIATE", &beginStatement},
+	    {"COMMIT", &commitStatement},
+	    {"ROLLBACK", &rollbackStatement},
+	    {WRITE_SQL, &writeStatement},
+	};
+	for(const auto &statement : statements)
+		if(sqlite3_prepare_v3(db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.statement,
+		                      nullptr) != SQLITE_OK)
+			return fail("prepare");
+
+	sqlite3_stmt *load = nullptr;
+	sqlite3_prepare_v2(db, LOAD_SQL, -1, &load, nullptr);
+	int rc;
+	int skipped = 0;
+	std::string firstSkipped;
+	while((rc = sqlite3_step(load)) == SQLITE_ROW)
+	{
+		PrefValue value{PrefType::Int};
+		if(ReadValue(load, value))
+			LoadValue(ColumnText(load, 0), std::move(value));
+		else if(skipped++ == 0)
+			firstSkipped = ColumnText(load, 0);
+	}
+	sqlite3_finalize(load);
+	if(rc != SQLITE_DONE)
+	{
+		if(IsContentError(rc))
+		{
+			problem = sqlite3_errmsg(db);
+			return Attempt::Unreadable;
+		}
+		return fail("read");
+	}
+	if(skipped > 0)
+		Log::Warning("store " + path + ": ignored " + std::to_string(skipped) +
+		             " value(s) whose type could not be read (first key \"" + firstSkipped +
+		             "\"); they stay in the file until the game writes those keys again");
+	return Attempt::Opened;
+}
+
+void SqlitePrefStore::CloseDatabase()
+{
+	for(sqlite3_stmt **statement : {&beginStatement, &commitStatement, &rollbackStatement, &writeStatement})
+	{
+		sqlite3_finalize(*statement);
+		*statement = nullptr;
+	}
+	if(db)
+		sqlite3_close(db);
+	db = nullptr;
+}
+
+int SqlitePrefStore::Run(sqlite3_stmt *statement)
+{
+	const int rc = sqlite3_step(statement);
+	if(rc != SQLITE_DONE && !IsCommitFailing())
+		failureReason = sqlite3_errmsg(db);
+	sqlite3_reset(statement);
+	return rc;
+}
+
+int SqlitePrefStore::WriteRow(const CacheSlot &slot)
+{
+	const std::string &key = slot.first;
+	const PrefValue &value = slot.second.value;
+	// SQLITE_STATIC: the key and text live in the cache until the step below is done, so
+	// SQLite need not copy them.
+	sqlite3_bind_text(writeStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+	sqlite3_bind_text(writeStatement, 2, TypeName(value.type), -1, SQLITE_STATIC);
+	switch(value.type)
+	{
+	case PrefType::Int:
+		sqlite3_bind_int(writeStatement, 3, value.intValue);
+		break;
+	case PrefType::Float:
+		sqlite3_bind_double(writeStatement, 3, value.floatValue);
+		break;
+	case PrefType::String:
+		sqlite3_bind_text(writeStatement, 3, value.stringValue.data(),
+		                  static_cast<int>(value.stringValue.size()), SQLITE_STATIC);
+		break;
+	}
+	return Run(writeStatement);
+}

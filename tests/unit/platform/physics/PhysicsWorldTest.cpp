@@ -1,0 +1,469 @@
+// SPDX-License-Identifier: MIT
+// Contacts between box colliders: which pairs report, the enter/stay/exit sequence, who hears
+// it, how close counts as touching, and callbacks that switch things off while they run.
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+	std::vector<std::string> calls;
+
+	// Notes every physics callback as "<own object> <callback> <other object>"; a hook may act
+	// on an enter.
+	class ContactRecorder : public Component {
+	public:
+		std::function<void(Collider &other)> onEnter;
+		Collision lastCollision;
+
+	protected:
+		void OnTriggerEnter(Collider &other) override { Note("TriggerEnter", other, true); }
+		void OnTriggerStay(Collider &other) override { Note("TriggerStay", other, false); }
+		void OnTriggerExit(Collider &other) override { Note("TriggerExit", other, false); }
+		void OnCollisionEnter(const Collision &c) override
+		{
+			lastCollision = c;
+			Note("CollisionEnter", *c.collider, true);
+		}
+		void OnCollisionStay(const Collision &c) override
+		{
+			lastCollision = c;
+			Note("CollisionStay", *c.collider, false);
+		}
+		void OnCollisionExit(const Collision &c) override { Note("CollisionExit", *c.collider, false); }
+
+	private:
+		void Note(const char *what, Collider &other, bool isEnter)
+		{
+			calls.push_back(gameObject().name + " " + what + " " + other.gameObject().name);
+			if(isEnter && onEnter)
+				onEnter(other);
+		}
+	};
+
+	class PhysicsTest : public ::testing::Test {
+	protected:
+		void SetUp() override { calls.clear(); }
+
+		// A recorded box collider; static scenery unless it or an ancestor gets a RigidBody.
+		BoxCollider &AddBox(const std::string &name, glm::vec3 position, glm::vec3 size = glm::vec3(1.f),
+		                    Transform *parent = nullptr)
+		{
+			GameObject &object = world.CreateObject(name, parent);
+			object.transform().localPosition = position;
+			BoxCollider &box = object.AddComponent<BoxCollider>();
+			box.size = size;
+			object.AddComponent<ContactRecorder>();
+			return box;
+		}
+		BoxCollider &AddCar(const std::string &name, glm::vec3 position, glm::vec3 size = glm::vec3(1.f))
+		{
+			BoxCollider &box = AddBox(name, position, size);
+			box.gameObject().AddComponent<RigidBody>();
+			return box;
+		}
+		BoxCollider &AddTrigger(const std::string &name, glm::vec3 position, glm::vec3 size = glm::vec3(1.f))
+		{
+			BoxCollider &box = AddBox(name, position, size);
+			box.isTrigger = true;
+			return box;
+		}
+		// Physics steps as World::Tick runs them.
+		void Step(int count = 1)
+		{
+			for(int i = 0; i < count; ++i)
+				world.physics().Step();
+		}
+		std::vector<std::string> TakeCalls()
+		{
+			std::vector<std::string> taken;
+			taken.swap(calls);
+			return taken;
+		}
+
+		World world;
+	};
+
+	using Calls = std::vector<std::string>;
+}
+
+TEST_F(PhysicsTest, TriggerEntersOnceStaysEachStepExitsWhenApart)
+{
+	BoxCollider &gate = AddTrigger("gate", {0.f, 0.f, 0.f}, {4.f, 2.f, 1.f});
+	BoxCollider &car = AddCar("car", {0.f, 0.f, -5.f});
+	Step();
+	EXPECT_EQ(TakeCalls(), Calls{}) << "apart: nothing";
+
+	car.transform().localPosition.z = 0.f;
+	Step();
+	// The gate registered first, so it hears first.
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));
+	Step(2);
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerStay car", "car TriggerStay gate", "gate TriggerStay car",
+	                              "car TriggerStay gate"}));
+
+	car.transform().localPosition.z = 5.f;
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerExit car", "car TriggerExit gate"}));
+	Step();
+	EXPECT_EQ(TakeCalls(), Calls{});
+
+	// A trigger flag switched on mid-contact ends the collision and starts a trigger contact.
+	gate.isTrigger = false;
+	car.transform().localPosition.z = 0.f;
+	Step();
+	TakeCalls();
+	gate.isTrigger = true;
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate CollisionExit car", "car CollisionExit gate", "gate TriggerEnter car",
+	                              "car TriggerEnter gate"}));
+}
+
+TEST_F(PhysicsTest, CollisionReportsOtherSidePointNormalAndRelativeVelocity)
+{
+	BoxCollider &wall = AddBox("wall", {0.f, 0.f, 0.f}, {1.f, 4.f, 10.f});
+	BoxCollider &car = AddCar("car", {0.9f, 0.f, 0.f});
+	car.GetComponent<RigidBody>()->velocity = {-3.f, 0.f, 1.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionEnter car", "car CollisionEnter wall"}));
+
+	const Collision &seenByCar = car.GetComponent<ContactRecorder>()->lastCollision;
+	EXPECT_EQ(seenByCar.collider, &wall);
+	EXPECT_EQ(seenByCar.gameObject, &wall.gameObject());
+	EXPECT_EQ(seenByCar.transform, &wall.transform());
+	EXPECT_EQ(seenByCar.rigidBody, nullptr);
+	// The car sits on the wall's +x side: it is pushed towards +x.
+	EXPECT_NEAR(seenByCar.normal.x, 1.f, 1e-4f);
+	EXPECT_NEAR(seenByCar.point.x, 0.45f, 0.06f) << "inside the 0.1 m overlap of x 0.4..0.5";
+	EXPECT_NEAR(seenByCar.point.y, 0.f, 0.51f);
+	// The wall stands still; the car comes at it at (-3, 0, 1).
+	EXPECT_EQ(seenByCar.relativeVelocity, glm::vec3(3.f, 0.f, -1.f));
+
+	const Collision &seenByWall = wall.GetComponent<ContactRecorder>()->lastCollision;
+	EXPECT_EQ(seenByWall.collider, &car);
+	EXPECT_EQ(seenByWall.rigidBody, car.GetComponent<RigidBody>());
+	EXPECT_NEAR(seenByWall.normal.x, -1.f, 1e-4f);
+	EXPECT_EQ(seenByWall.relativeVelocity, glm::vec3(-3.f, 0.f, 1.f));
+
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionStay car", "car CollisionStay wall"}));
+}
+
+TEST_F(PhysicsTest, RigidBodyRootHearsItsChildCollider)
+{
+	AddTrigger("gate", {0.f, 0.f, 0.f}, {4.f, 2.f, 1.f});
+	GameObject &car = world.CreateObject("car");
+	car.AddComponent<RigidBody>();
+	car.AddComponent<ContactRecorder>();
+	// A plain object between the root and the collider hears nothing: only the collider's own
+	// object and the nearest rigid-body ancestor do.
+	GameObject &chassis = world.CreateObject("chassis", &car.transform());
+	chassis.AddComponent<ContactRecorder>();
+	AddBox("body", {0.f, 0.f, 0.f}, glm::vec3(1.f), &chassis.transform());
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
+
+	// A rigid body nearer to the collider takes over from the root.
+	chassis.AddComponent<RigidBody>();
+	car.transform().localPosition.z = 10.f;
+	Step();
+	TakeCalls();
+	car.transform().localPosition.z = 0.f;
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "chassis TriggerEnter gate"}));
+}
+
+TEST_F(PhysicsTest, CollidersOfOneRigidBodyNeverTouchEachOther)
+{
+	// A car's body and its bumper overlap; they move as one and must not report each other.
+	BoxCollider &body = AddCar("car", {0.f, 0.f, 0.f}, {2.f, 1.f, 4.f});
+	AddBox("bumper", {0.f, 0.f, 2.f}, {2.f, 0.5f, 0.5f}, &body.transform());
+	AddBox("lamp", {0.f, 0.5f, 2.f}, {0.2f, 0.2f, 0.2f}, &body.transform()).isTrigger = true;
+	Step(2);
+	EXPECT_EQ(TakeCalls(), Calls{});
+	// Two separate cars do.
+	AddCar("other", {0.f, 0.f, 2.5f});
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"car CollisionEnter other", "other CollisionEnter car", "bumper CollisionEnter other",
+	                              "car CollisionEnter other", "other CollisionEnter bumper", "lamp TriggerEnter other",
+	                              "car TriggerEnter other", "other TriggerEnter lamp"}));
+}
+
+TEST_F(PhysicsTest, StaticSceneryReportsOnlyOnceSomethingCarriesARigidBody)
+{
+	BoxCollider &road = AddBox("road", {0.f, 0.f, 0.f}, {10.f, 1.f, 10.f});
+	BoxCollider &rail = AddBox("rail", {4.5f, 0.5f, 0.f}, {1.f, 1.f, 10.f});
+	AddTrigger("zone", {0.f, 0.f, 0.f}, {2.f, 2.f, 2.f});
+	Step(3);
+	EXPECT_EQ(TakeCalls(), Calls{}) << "overlapping scenery without rigid bodies";
+
+	// Gaining a rigid body on a parent makes the rail a moving collider from the next step on.
+	GameObject &holder = world.CreateObject("holder");
+	rail.transform().SetParent(&holder.transform());
+	holder.AddComponent<RigidBody>();
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"road CollisionEnter rail", "rail CollisionEnter road"}));
+
+	// Switched off, the rigid body no longer counts and the pair parts.
+	holder.GetComponent<RigidBody>()->SetEnabled(false);
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"road CollisionExit rail", "rail CollisionExit road"}));
+	Step();
+	EXPECT_EQ(TakeCalls(), Calls{});
+	(void)road;
+}
+
+TEST_F(PhysicsTest, FacesThatMeetTouchAndACentimetreGapDoesNot)
+{
+	struct Case {
+		float wallX, wallWidth, carWidth;  // both centred on y = z = 0; car placed by the gap
+		float firstGap, secondGap;         // m between the facing sides, before and after a move
+		bool isTouchingAfter;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {0.f, 1.f, 1.f, 1.f, 0.f, true, "faces meet exactly at a representable x"},
+	    {0.7f, 0.3f, 0.1f, 1.f, 0.f, true, "faces meet, but float rounding of 0.7 + 0.15 + 0.05 leaves a hair's gap"},
+	    {0.f, 1.f, 1.f, 1.f, 0.01f, false, "a gap of 1 cm is apart"},
+	    {0.f, 1.f, 1.f, 1.f, -0.01f, true, "1 cm overlap"},
+	    {0.f, 1.f, 1.f, 0.f, 0.01f, false, "parting by 1 cm ends a contact Bullet would keep up to 2 cm"},
+	    {0.f, 1.f, 1.f, -0.5f, -0.3f, true, "deep overlap that eases stays a contact"},
+	    {0.f, 2.f, 0.5f, -1.25f, -1.25f, true, "the car wholly inside the wall"},
+	};
+	for(size_t i = 0; i < std::size(cases); ++i)
+	{
+		const Case &c = cases[i];
+		SCOPED_TRACE(c.why);
+		// Each case far from the others, so that only its own pair can touch.
+		const float z = 100.f * static_cast<float>(i);
+		AddBox("wall", {c.wallX, 0.f, z}, {c.wallWidth, 1.f, 1.f});
+		BoxCollider &car = AddCar("car", {0.f, 0.f, z}, {c.carWidth, 1.f, 1.f});
+		const auto place = [&](float gap) {
+			car.transform().localPosition.x = c.wallX + c.wallWidth / 2.f + gap + c.carWidth / 2.f;
+		};
+		place(c.firstGap);
+		Step();
+		place(c.secondGap);
+		Step();
+		TakeCalls();
+		Step();
+		const Calls stays{"wall CollisionStay car", "car CollisionStay wall"};
+		EXPECT_EQ(TakeCalls(), c.isTouchingAfter ? stays : Calls{});
+		world.Destroy(car.gameObject());
+		car.gameObject().SetActive(false);
+	}
+}
+
+TEST_F(PhysicsTest, DeliversPairsInRegistrationOrder)
+{
+	BoxCollider &first = AddTrigger("first", {0.f, 0.f, 0.f}, glm::vec3(3.f));
+	AddTrigger("second", {0.f, 0.f, 0.f}, glm::vec3(3.f));
+	AddCar("car", {0.f, 0.f, 0.f});
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"first TriggerEnter car", "car TriggerEnter first", "second TriggerEnter car",
+	                              "car TriggerEnter second"}));
+
+	// Switched off and on, "first" registers again and comes after the others.
+	first.SetEnabled(false);
+	first.SetEnabled(true);
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"second TriggerStay car", "car TriggerStay second", "car TriggerEnter first",
+	                              "first TriggerEnter car"}));
+}
+
+TEST_F(PhysicsTest, CallbackSwitchingThingsOffStopsFurtherCallbacksToThem)
+{
+	struct Case {
+		std::function<void(BoxCollider &car, BoxCollider &gate, BoxCollider &other)> act;
+		Calls expected;  // the whole step, starting with the car's enter from the gate
+		const char *why;
+	};
+	const Case cases[] = {
+	    {[](BoxCollider &, BoxCollider &gate, BoxCollider &) { gate.gameObject().SetActive(false); },
+	     {"car TriggerEnter gate", "car TriggerEnter other", "other TriggerEnter car"},
+	     "deactivating the other object: it hears nothing"},
+	    {[](BoxCollider &, BoxCollider &gate, BoxCollider &) { gate.SetEnabled(false); },
+	     {"car TriggerEnter gate", "car TriggerEnter other", "other TriggerEnter car"},
+	     "switching the other collider off"},
+	    {[](BoxCollider &car, BoxCollider &, BoxCollider &) { car.SetEnabled(false); },
+	     {"car TriggerEnter gate"},
+	     "switching its own collider off ends every pair it is in"},
+	    {[](BoxCollider &, BoxCollider &, BoxCollider &other) { other.gameObject().SetActive(false); },
+	     {"car TriggerEnter gate", "gate TriggerEnter car"},
+	     "deactivating a third object drops its pair pending later in the same step"},
+	    {[](BoxCollider &car, BoxCollider &, BoxCollider &) { car.gameObject().GetComponent<RigidBody>()->SetEnabled(false); },
+	     {"car TriggerEnter gate", "gate TriggerEnter car", "car TriggerEnter other", "other TriggerEnter car"},
+	     "losing the rigid body mid-step changes nothing until the next step"},
+	};
+	for(size_t i = 0; i < std::size(cases); ++i)
+	{
+		const Case &c = cases[i];
+		SCOPED_TRACE(c.why);
+		const float z = 100.f * static_cast<float>(i);
+		// The car registers first, so it hears first and its hook runs before the others hear.
+		BoxCollider &car = AddCar("car", {0.f, 0.f, z});
+		BoxCollider &gate = AddTrigger("gate", {0.f, 0.f, z}, glm::vec3(2.f));
+		BoxCollider &other = AddTrigger("other", {0.f, 0.f, z}, glm::vec3(2.f));
+		bool hasActed = false;
+		car.GetComponent<ContactRecorder>()->onEnter = [&](Collider &) {
+			if(!hasActed)
+			{
+				hasActed = true;
+				c.act(car, gate, other);
+			}
+		};
+		Step();
+		EXPECT_EQ(TakeCalls(), c.expected);
+		// What was switched off stays silent: no stay, no exit.
+		Step();
+		for(const std::string &call : TakeCalls())
+			EXPECT_EQ(call.find("Enter"), std::string::npos) << call;
+		car.gameObject().SetActive(false);
+		gate.gameObject().SetActive(false);
+		other.gameObject().SetActive(false);
+		Step();
+		EXPECT_EQ(TakeCalls(), Calls{});
+	}
+}
+
+TEST_F(PhysicsTest, CallbackDestroyingTheOtherObjectEndsItsContactAtTheFrameEnd)
+{
+	BoxCollider &car = AddCar("car", {0.f, 0.f, 0.f});
+	BoxCollider &pickup = AddTrigger("pickup", {0.f, 0.f, 0.f});
+	car.GetComponent<ContactRecorder>()->onEnter = [&](Collider &other) { world.Destroy(other.gameObject()); };
+	world.RunFrames(2);  // the second frame holds the first physics step
+	// Destruction waits for the end of the frame, so the pickup still hears this step.
+	EXPECT_EQ(TakeCalls(), (Calls{"car TriggerEnter pickup", "pickup TriggerEnter car"}));
+	world.RunFrames(5);
+	EXPECT_EQ(TakeCalls(), Calls{}) << "no exit, no stay from a destroyed object";
+	EXPECT_EQ(world.physics().ColliderCount(), 1u);
+	(void)pickup;
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepAndNoCallbacks)
+{
+	AddTrigger("gate", {0.f, 0.f, 0.f});
+	AddCar("car", {0.f, 0.f, 0.f});
+	world.time.timeScale = 0.f;
+	world.RunFrames(30);
+	EXPECT_EQ(TakeCalls(), Calls{});
+	world.time.timeScale = 1.f;
+	world.RunFrames(2);
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));
+	// Six frames of 1/60 s hold five steps of 0.02 s.
+	world.RunFrames(6);
+	EXPECT_EQ(TakeCalls().size(), 10u);
+}
+
+class ColliderTest : public PhysicsTest {};
+
+TEST_F(ColliderTest, SwitchedOffMidContactIsForgottenAndEntersAfresh)
+{
+	struct Case {
+		std::function<void(GameObject &car, BoxCollider &body, bool on)> toggle;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {[](GameObject &, BoxCollider &body, bool on) { body.SetEnabled(on); }, "the collider switched off"},
+	    {[](GameObject &, BoxCollider &body, bool on) { body.gameObject().SetActive(on); }, "its object deactivated"},
+	    {[](GameObject &car, BoxCollider &, bool on) { car.SetActive(on); }, "its rigid-body root deactivated"},
+	};
+	for(size_t i = 0; i < std::size(cases); ++i)
+	{
+		const Case &c = cases[i];
+		SCOPED_TRACE(c.why);
+		const float z = 100.f * static_cast<float>(i);
+		AddTrigger("gate", {0.f, 0.f, z}, glm::vec3(4.f));
+		GameObject &car = world.CreateObject("car");
+		car.transform().localPosition.z = z;
+		car.AddComponent<RigidBody>();
+		car.AddComponent<ContactRecorder>();
+		BoxCollider &body = AddBox("body", glm::vec3(0.f), glm::vec3(1.f), &car.transform());
+		Step(2);
+		EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate",
+		                              "gate TriggerStay body", "body TriggerStay gate", "car TriggerStay gate"}));
+
+		const size_t before = world.physics().ColliderCount();
+		c.toggle(car, body, false);
+		// Gone from detection at once: casts miss it in the same phase.
+		EXPECT_EQ(world.physics().ColliderCount(), before - 1);
+		RaycastHit hit;
+		EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, z}, {0.f, -1.f, 0.f}, hit, 10.f, PhysicsWorld::ALL_LAYERS, false));
+		Step(2);
+		EXPECT_EQ(TakeCalls(), Calls{}) << "no stay and no exit";
+
+		c.toggle(car, body, true);
+		Step();
+		EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
+		car.SetActive(false);
+	}
+}
+
+TEST_F(ColliderTest, InstantiatedCopyTakesPartOnItsOwn)
+{
+	AddTrigger("gate", {0.f, 0.f, 0.f}, glm::vec3(4.f));
+	GameObject &original = world.CreateTemplate("car");
+	original.AddComponent<RigidBody>();
+	original.AddComponent<BoxCollider>();
+	original.AddComponent<ContactRecorder>();
+	Step();
+	EXPECT_EQ(TakeCalls(), Calls{}) << "a template never takes part";
+	EXPECT_EQ(world.physics().ColliderCount(), 1u);
+
+	GameObject &first = world.Instantiate(original, {0.f, 0.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+	GameObject &second = world.Instantiate(original, {0.f, 0.f, 1.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+	EXPECT_EQ(world.physics().ColliderCount(), 3u);
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car(Clone)", "car(Clone) TriggerEnter gate", "gate TriggerEnter car(Clone)",
+	                              "car(Clone) TriggerEnter gate", "car(Clone) CollisionEnter car(Clone)",
+	                              "car(Clone) CollisionEnter car(Clone)"}));
+	first.SetActive(false);
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerStay car(Clone)", "car(Clone) TriggerStay gate"}));
+	(void)second;
+}
+
+TEST_F(ColliderTest, SizeAndScaleChangesCountFromTheNextStep)
+{
+	AddBox("wall", {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f});
+	BoxCollider &car = AddCar("car", {1.f, 0.f, 0.f}, {1.2f, 1.f, 1.f});
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionEnter car", "car CollisionEnter wall"}));
+	// Shrunk by 2 cm, the car no longer reaches the wall although Bullet's kept contact point
+	// would still lie within its breaking distance.
+	car.size.x = 0.98f;
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionExit car", "car CollisionExit wall"}));
+	// Scaled up through the object, it reaches again.
+	car.transform().localScale = {1.5f, 1.f, 1.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionEnter car", "car CollisionEnter wall"}));
+	// The centre offset moves the box within the object.
+	car.center = {0.5f, 0.f, 0.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"wall CollisionExit car", "car CollisionExit wall"}));
+}
+
+TEST_F(ColliderTest, NegativeSizeIsRefusedLoudlyUntilFixed)
+{
+	Log::SetEcho(false);
+	AddTrigger("gate", {0.f, 0.f, 0.f}, glm::vec3(4.f));
+	BoxCollider &car = AddCar("car", {0.f, 0.f, 0.f});
+	car.size = {1.f, -1.f, 1.f};
+	Step(2);
+	EXPECT_EQ(TakeCalls(), Calls{});
+	EXPECT_TRUE(Log::Contains("collider on 'car' has a negative or non-finite box"));
+	RaycastHit hit;
+	EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, hit, 10.f, PhysicsWorld::ALL_LAYERS, false));
+	car.size = {1.f, 1.f, 1.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));
+	Log::SetEcho(true);
+}

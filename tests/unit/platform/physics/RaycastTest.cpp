@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+// Ray and line casts: the nearest box, the length limit, layer masks, triggers, boxes placed
+// through rotated and scaled parents, and when casts see colliders that moved.
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace {
+	constexpr float INF = std::numeric_limits<float>::infinity();
+	const glm::vec3 FORWARD{0.f, 0.f, 1.f};
+
+	class RaycastTest : public ::testing::Test {
+	protected:
+		BoxCollider &AddBox(const std::string &name, glm::vec3 position, glm::vec3 size = glm::vec3(1.f),
+		                    Transform *parent = nullptr)
+		{
+			GameObject &object = world.CreateObject(name, parent);
+			object.transform().localPosition = position;
+			BoxCollider &box = object.AddComponent<BoxCollider>();
+			box.size = size;
+			return box;
+		}
+		// The name of what a ray from the origin along +z hits, or "" for a miss.
+		std::string HitAlongZ(float maxDistance = INF, uint32_t layerMask = PhysicsWorld::ALL_LAYERS,
+		                      bool hitTriggers = true)
+		{
+			RaycastHit hit;
+			if(!world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, maxDistance, layerMask, hitTriggers))
+				return "";
+			return hit.collider->gameObject().name;
+		}
+
+		World world;
+	};
+}
+
+TEST_F(RaycastTest, HitsTheNearestBoxWhereItsFaceIs)
+{
+	// Registered far to near, so that the nearest is not simply the first or the last.
+	AddBox("far", {0.f, 0.f, 30.f});
+	AddBox("near", {0.f, 0.f, 10.f}, {2.f, 2.f, 2.f});
+	AddBox("middle", {0.f, 0.f, 20.f});
+	AddBox("beside", {5.f, 0.f, 5.f});
+	AddBox("behind", {0.f, 0.f, -5.f});
+	RaycastHit hit;
+	ASSERT_TRUE(world.physics().Raycast({0.f, 0.5f, 0.f}, {0.f, 0.f, 3.f}, hit));
+	EXPECT_EQ(hit.collider->gameObject().name, "near");
+	EXPECT_EQ(hit.transform, &hit.collider->transform());
+	EXPECT_NEAR(hit.distance, 9.f, 1e-5f);
+	EXPECT_NEAR(hit.point.z, 9.f, 1e-5f);
+	EXPECT_NEAR(hit.point.y, 0.5f, 1e-6f);
+	EXPECT_NEAR(hit.normal.z, -1.f, 1e-6f);
+}
+
+TEST_F(RaycastTest, MaximumLengthIsRespected)
+{
+	AddBox("box", {0.f, 0.f, 10.5f});  // front face at z = 10
+	struct Case {
+		float maxDistance;
+		bool hits;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {9.99f, false, "just short of the face"},
+	    {10.f, true, "reaching the face exactly counts"},
+	    {10.01f, true, "just past the face"},
+	    {INF, true, "no limit"},
+	    {0.f, false, "zero length"},
+	    {-1.f, false, "negative length hits nothing"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		EXPECT_EQ(HitAlongZ(c.maxDistance), c.hits ? "box" : "");
+		RaycastHit hit;
+		if(c.maxDistance >= 0.f && std::isfinite(c.maxDistance))
+		{
+			EXPECT_EQ(world.physics().Linecast(glm::vec3(0.f), {0.f, 0.f, c.maxDistance}, hit), c.hits);
+		}
+	}
+}
+
+TEST_F(RaycastTest, LayerMaskSelectsLayers)
+{
+	AddBox("near", {0.f, 0.f, 5.f}).gameObject().layer = 3;
+	AddBox("far", {0.f, 0.f, 10.f}).gameObject().layer = 31;
+	struct Case {
+		uint32_t mask;
+		const char *expected;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {PhysicsWorld::ALL_LAYERS, "near", "every layer"},
+	    {~(1u << 3), "far", "the near box's layer excluded"},
+	    {1u << 31, "far", "only the top layer"},
+	    {1u << 3, "near", "only the near box's layer"},
+	    {1u << 0, "", "the default layer only: neither"},
+	    {0u, "", "empty mask"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		EXPECT_EQ(HitAlongZ(INF, c.mask), c.expected);
+		RaycastHit hit;
+		const bool lineHits = world.physics().Linecast(glm::vec3(0.f), {0.f, 0.f, 50.f}, hit, c.mask);
+		EXPECT_EQ(lineHits ? hit.collider->gameObject().name : "", c.expected);
+	}
+}
+
+TEST_F(RaycastTest, TriggersAreHitUnlessIgnored)
+{
+	AddBox("zone", {0.f, 0.f, 5.f}, glm::vec3(2.f)).isTrigger = true;
+	AddBox("wall", {0.f, 0.f, 10.f});
+	EXPECT_EQ(HitAlongZ(INF, PhysicsWorld::ALL_LAYERS, true), "zone");
+	EXPECT_EQ(HitAlongZ(INF, PhysicsWorld::ALL_LAYERS, false), "wall");
+	RaycastHit hit;
+	ASSERT_TRUE(world.physics().Linecast(glm::vec3(0.f), {0.f, 0.f, 20.f}, hit));
+	EXPECT_EQ(hit.collider->gameObject().name, "zone");
+}
+
+TEST_F(RaycastTest, HitsBoxesPlacedThroughRotationScaleAndCentre)
+{
+	const float halfDiagonal = std::sqrt(2.f);  // of a 2 m square
+	const float cos30 = std::cos(glm::radians(30.f));
+	struct Case {
+		glm::vec3 parentEuler, parentScale, localPosition, localEuler, center, size;
+		float distance;   // from the origin along +z
+		glm::vec3 normal;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {{0, 0, 0}, {1, 1, 1}, {0, 0, 10}, {0, 45, 0}, {0, 0, 0}, {2, 2, 2}, 10.f - halfDiagonal,
+	     {0, 0, -1}, "yawed 45 degrees: the ray meets the vertical edge"},
+	    {{0, 0, 0}, {1, 1, 1}, {0, 0, 10}, {0, 30, 0}, {0, 0, 0}, {2, 2, 2}, 10.f - 1.f / cos30,
+	     {-std::sin(glm::radians(30.f)), 0, -cos30}, "yawed 30 degrees: the face turned away from the ray"},
+	    {{0, 0, 0}, {2, 2, 2}, {0, 0, 5}, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, 11.f, {0, 0, -1},
+	     "parent scale doubles the box and its centre offset"},
+	    {{0, 90, 0}, {1, 1, 1}, {-10, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 4}, 9.5f, {0, 0, -1},
+	     "a parent yawed 90 degrees turns the long side across the ray and carries the child to +z"},
+	    {{0, 0, 180}, {1, -1, 1}, {0, 0, 10}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 9.5f, {0, 0, -1},
+	     "a mirrored and rolled parent still gives a whole box"},
+	};
+	for(size_t i = 0; i < std::size(cases); ++i)
+	{
+		const Case &c = cases[i];
+		SCOPED_TRACE(c.why);
+		GameObject &parent = world.CreateObject("parent");
+		parent.transform().SetEulerAngles(c.parentEuler);
+		parent.transform().localScale = c.parentScale;
+		BoxCollider &box = AddBox("box", c.localPosition, c.size, &parent.transform());
+		box.transform().SetLocalEulerAngles(c.localEuler);
+		box.center = c.center;
+		world.physics().SyncTransforms();
+		RaycastHit hit;
+		ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
+		EXPECT_EQ(hit.collider, &box);
+		EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+		EXPECT_NEAR(hit.point.z, c.distance, 1e-4f);
+		// At an edge either face is right; the 45 degree case checks only the distance.
+		if(i != 0)
+		{
+			EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-4f);
+			EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-4f);
+			EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-4f);
+		}
+		parent.SetActive(false);
+	}
+}
+
+TEST_F(RaycastTest, RayStartingInsideABoxSeesOnlyWhatLiesBeyond)
+{
+	AddBox("around", glm::vec3(0.f), glm::vec3(4.f));
+	AddBox("ahead", {0.f, 0.f, 10.f});
+	EXPECT_EQ(HitAlongZ(), "ahead");
+}
+
+TEST_F(RaycastTest, BadRayLogsAndHitsNothing)
+{
+	AddBox("box", {0.f, 0.f, 5.f});
+	Log::SetEcho(false);
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	struct Case {
+		glm::vec3 origin, direction;
+		float maxDistance;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {glm::vec3(0.f), glm::vec3(0.f), INF, "zero direction"},
+	    {glm::vec3(0.f), {0.f, nan, 1.f}, INF, "direction not a number"},
+	    {{INF, 0.f, 0.f}, FORWARD, INF, "origin at infinity"},
+	    {glm::vec3(0.f), FORWARD, nan, "length not a number"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Log::ClearHistory();
+		RaycastHit hit;
+		EXPECT_FALSE(world.physics().Raycast(c.origin, c.direction, hit, c.maxDistance));
+		EXPECT_TRUE(Log::Contains("Raycast needs a finite origin"));
+	}
+	Log::ClearHistory();
+	RaycastHit hit;
+	EXPECT_FALSE(world.physics().Linecast({0.f, 0.f, 1.f}, {0.f, 0.f, 1.f}, hit)) << "a line of no length";
+	EXPECT_TRUE(Log::History().empty());
+	Log::SetEcho(true);
+}
+
+namespace {
+	// Moves a box by one metre along z and then casts at it, from FixedUpdate or Update.
+	class MoveThenCast : public Component {
+	public:
+		Transform *target = nullptr;
+		bool inFixedUpdate = false;
+		std::vector<float> distances;
+
+	protected:
+		void FixedUpdate() override
+		{
+			if(inFixedUpdate)
+				MoveAndCast();
+		}
+		void Update() override
+		{
+			if(!inFixedUpdate)
+				MoveAndCast();
+		}
+
+	private:
+		void MoveAndCast()
+		{
+			target->localPosition.z += 1.f;
+			RaycastHit hit;
+			distances.push_back(world().physics().Raycast(glm::vec3(0.f), FORWARD, hit) ? hit.distance : -1.f);
+		}
+	};
+}
+
+TEST_F(RaycastTest, CastSeesMovesMadeBeforeTheFirstCastOfEachStepOrFrame)
+{
+	struct Case {
+		bool inFixedUpdate;
+		float timeScale;  // 3: 0.05 s of game time per frame, so two or three steps in one frame
+		const char *why;
+	};
+	const Case cases[] = {
+	    {false, 1.f, "Update of successive frames"},
+	    {true, 3.f, "FixedUpdate of several steps within one frame"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		World fresh;
+		BoxCollider &box = fresh.CreateObject("box").AddComponent<BoxCollider>();
+		box.transform().localPosition.z = 10.5f;
+		MoveThenCast &mover = fresh.CreateObject("mover").AddComponent<MoveThenCast>();
+		mover.target = &box.transform();
+		mover.inFixedUpdate = c.inFixedUpdate;
+		fresh.time.timeScale = c.timeScale;
+		fresh.RunFrames(4);
+		ASSERT_GE(mover.distances.size(), 4u);
+		for(size_t i = 0; i < mover.distances.size(); ++i)
+			EXPECT_NEAR(mover.distances[i], 11.f + static_cast<float>(i), 1e-4f) << "cast " << i;
+	}
+}
+
+TEST_F(RaycastTest, LaterMoveInTheSamePhaseNeedsSyncTransforms)
+{
+	BoxCollider &box = AddBox("box", {0.f, 0.f, 10.5f});
+	RaycastHit hit;
+	ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
+	EXPECT_NEAR(hit.distance, 10.f, 1e-5f);
+	box.transform().localPosition.z = 20.5f;
+	world.physics().SyncTransforms();
+	ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
+	EXPECT_NEAR(hit.distance, 20.f, 1e-5f);
+	// The next frame syncs by itself.
+	box.transform().localPosition.z = 30.5f;
+	world.Tick();
+	box.transform().localPosition.z = 40.5f;
+	ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
+	EXPECT_NEAR(hit.distance, 40.f, 1e-5f);
+}
