@@ -162,6 +162,7 @@ TEST_F(PhysicsTest, RigidBodyRootHearsItsChildCollider)
 	GameObject &car = world.CreateObject("car");
 	car.AddComponent<RigidBody>();
 	car.AddComponent<ContactRecorder>();
+	car.AddComponent<ContactRecorder>().SetEnabled(false);  // switched off: hears nothing
 	// A plain object between the root and the collider hears nothing: only the collider's own
 	// object and the nearest rigid-body ancestor do.
 	GameObject &chassis = world.CreateObject("chassis", &car.transform());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 	constexpr float INF = std::numeric_limits<float>::infinity();
@@ -242,7 +243,8 @@ namespace {
 	};
 }
 
-TEST_F(RaycastTest, CastSeesMovesMadeBeforeTheFirstCastOfEachStepOrFrame)
+// Each case builds its own World, so this test has no fixture World.
+TEST(RaycastSync, CastSeesMovesMadeBeforeTheFirstCastOfEachStepOrFrame)
 {
 	struct Case {
 		bool inFixedUpdate;
@@ -270,7 +272,7 @@ TEST_F(RaycastTest, CastSeesMovesMadeBeforeTheFirstCastOfEachStepOrFrame)
 	}
 }
 
-TEST_F(RaycastTest, LaterMoveInTheSamePhaseNeedsSyncTransforms)
+TEST_F(RaycastTest, SyncTransformsShowsALaterMoveInTheSamePhase)
 {
 	BoxCollider &box = AddBox("box", {0.f, 0.f, 10.5f});
 	RaycastHit hit;
