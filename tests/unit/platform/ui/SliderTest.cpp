@@ -84,6 +84,35 @@ TEST_F(SliderTest, PointerSetsTheValueFromItsXAndDrags)
 	EXPECT_EQ(changes, (std::vector<float>{.25f, .75f, 1.f, 0.f}));
 }
 
+TEST_F(SliderTest, LetsGoOfTheDragWhenSwitchedOff)
+{
+	struct Case {
+		bool isHiddenByItsOwnHandler;
+		const char *why;
+	};
+	const Case cases[] = {
+		{false, "hidden from outside while dragged"},
+		{true, "hidden by its change handler as the touch goes down"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		slider->SetValueWithoutNotify(0.f);
+		if(c.isHiddenByItsOwnHandler)
+			slider->onChange.Add([this] { slider->gameObject().SetActive(false); });
+		world.input.TouchDown(1, {540.f, 100.f});
+		world.Tick();
+		slider->gameObject().SetActive(false);
+		slider->onChange.Clear();
+		slider->gameObject().SetActive(true);
+		world.input.TouchMove(1, {740.f, 100.f});
+		world.Tick();
+		world.input.TouchUp(1, {840.f, 100.f});
+		world.Tick();
+		EXPECT_FLOAT_EQ(slider->Value(), .25f) << "the touch no longer belongs to the slider";
+	}
+}
+
 TEST_F(SliderTest, NotInteractableIgnoresPointersButNotCode)
 {
 	slider->isInteractable = false;

@@ -52,7 +52,7 @@ TEST_F(ToggleTest, AGroupKeepsExactlyOneOn)
 	EXPECT_TRUE(low.IsOn()) << "clicking the chosen one keeps it chosen";
 	EXPECT_EQ(trace, "");
 
-	high.gameObject().SetActive(false);
+	low.gameObject().SetActive(false);
 	high.SetIsOn(true);
 	EXPECT_FALSE(low.IsOn()) << "a hidden member still belongs to the group";
 	low.SetIsOn(false);
