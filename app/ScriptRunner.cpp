@@ -3,6 +3,7 @@
 
 #include "Snapshot.h"
 #include "UiQueries.h"
+#include "platform/NumberFormat.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -224,7 +225,7 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 			if(holds)
 				return {};
 			if(frame >= limit)
-				return "timed out after " + std::to_string(command.seconds) + " s";
+				return "timed out after " + NumberFormat::General(static_cast<float>(command.seconds)) + " s";
 			world.Tick();
 		}
 	}

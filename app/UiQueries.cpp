@@ -14,6 +14,8 @@ namespace {
 		if(object.name == name)
 			return true;
 		const std::string path = object.Path();
+		if(path == name)
+			return true;
 		return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
 		       path[path.size() - name.size() - 1] == '/';
 	}

@@ -15,7 +15,7 @@ const std::vector<Span> &Label::Spans() const
 
 void Label::Refresh() const
 {
-	if(isParsed && parsedText == text && parsedColor == color)
+	if(isParsed && parsedText == text)
 		return;
 	parsedText = text;
 	parsedColor = color;

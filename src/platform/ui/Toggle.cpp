@@ -32,7 +32,7 @@ void Toggle::TurnOthersOff(bool notify)
 	// A template's toggle is only a pattern for copies; it must not switch live ones off.
 	if(group == 0 || gameObject().IsTemplate())
 		return;
-	for(Toggle *other : gameObject().world().FindObjectsOfType<Toggle>(false))
+	for(Toggle *other : gameObject().world().FindObjectsOfType<Toggle>(true))
 		if(other != this && other->group == group && other->isOn)
 		{
 			if(notify)

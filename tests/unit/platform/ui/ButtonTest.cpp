@@ -185,8 +185,10 @@ TEST_F(ButtonPointerTest, NotInteractableButtonSwallowsTheTouch)
 	EXPECT_EQ(events, Events{}) << "a touch that went down on a greyed button stays spent";
 
 	input().TouchDown(2, ON_PLAY);
+	input().TouchDown(3, ON_NOTHING);
 	world->Tick();
 	EXPECT_TRUE(world->ui().IsTouchOnUi(2)) << "steering must leave a touch on a button alone";
+	EXPECT_FALSE(world->ui().IsTouchOnUi(3)) << "a touch on no widget is the game's";
 	play->isInteractable = false;
 	input().TouchUp(2, ON_PLAY);
 	world->Tick();

@@ -70,7 +70,7 @@ TEST(Label, FollowsChangesOfTextAndColour)
 	EXPECT_EQ(label.Spans()[1].color, glm::vec4(1.f));
 
 	label.text = "plain";
-	label.color = RED;
 	EXPECT_EQ(label.PlainText(), "plain") << "assigning the field directly must be seen too";
-	EXPECT_EQ(label.Spans(), (std::vector<Span>{{"plain", RED}})) << "the colour is part of the runs";
+	label.color = RED;
+	EXPECT_EQ(label.Spans(), (std::vector<Span>{{"plain", RED}})) << "a new colour alone changes the runs";
 }

@@ -99,7 +99,7 @@ TEST_F(SliderTest, LetsGoOfTheDragWhenSwitchedOff)
 		SCOPED_TRACE(c.why);
 		slider->SetValueWithoutNotify(0.f);
 		if(c.isHiddenByItsOwnHandler)
-			slider->onChange.Add([this] { slider->gameObject().SetActive(false); });
+			slider->onChange.Add([this](float) { slider->gameObject().SetActive(false); });
 		world.input.TouchDown(1, {540.f, 100.f});
 		world.Tick();
 		slider->gameObject().SetActive(false);

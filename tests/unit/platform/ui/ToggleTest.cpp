@@ -14,7 +14,13 @@ namespace {
 		{
 			Toggle &toggle = world.CreateObject(name).AddComponent<Toggle>();
 			toggle.group = group;
-			toggle.onChange.Add([this, name](bool on) { trace += name + (on ? "+ " : "- "); });
+			// Notes "<name>+" or "<name>-" and how many toggles of group 1 are on at that moment.
+			toggle.onChange.Add([this, name](bool on) {
+				int onInGroup = 0;
+				for(const Toggle *t : world.FindObjectsOfType<Toggle>(true))
+					onInGroup += t->group == 1 && t->IsOn();
+				trace += name + (on ? "+" : "-") + std::to_string(onInGroup) + " ";
+			});
 			return toggle;
 		}
 		World world;
@@ -28,9 +34,9 @@ TEST_F(ToggleTest, ClickFlipsAToggleOnItsOwn)
 	sound.Click();
 	sound.Click();
 	EXPECT_FALSE(sound.IsOn());
-	EXPECT_EQ(trace, "Sound+ Sound- ");
+	EXPECT_EQ(trace, "Sound+0 Sound-0 ");
 	sound.SetIsOn(false);
-	EXPECT_EQ(trace, "Sound+ Sound- ") << "no change, no call";
+	EXPECT_EQ(trace, "Sound+0 Sound-0 ") << "no change, no call";
 }
 
 TEST_F(ToggleTest, AGroupKeepsExactlyOneOn)
@@ -45,7 +51,7 @@ TEST_F(ToggleTest, AGroupKeepsExactlyOneOn)
 	trace.clear();
 
 	low.Click();
-	EXPECT_EQ(trace, "High- Low+ ") << "the other goes off first, so no handler sees two on";
+	EXPECT_EQ(trace, "High-0 Low+1 ") << "the other goes off first, so no handler sees two on";
 	EXPECT_TRUE(other.IsOn()) << "another group is untouched";
 	trace.clear();
 	low.Click();

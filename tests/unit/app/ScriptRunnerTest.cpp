@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// Running scripts against a small world: buttons, sliders, conditions and their failures.
+#include "ScriptRunner.h"
+#include "Snapshot.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Widget.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+	class ScriptRunnerTest : public ::testing::Test {
+	protected:
+		Script Parse(const std::string &text)
+		{
+			auto parsed = ParseScript("test.script", text);
+			if(auto *error = std::get_if<ScriptError>(&parsed))
+				ADD_FAILURE() << error->Message();
+			return std::get<Script>(parsed);
+		}
+
+		int Run(const std::string &text)
+		{
+			script = Parse(text);
+			ScriptRunner runner(world, script);
+			const int status = runner.Run();
+			failure = runner.Failure();
+			return status;
+		}
+
+		Button &AddButton(const std::string &name, Transform *parent = nullptr)
+		{
+			GameObject &object = world.CreateObject(name, parent);
+			object.AddComponent<Widget>();
+			return object.AddComponent<Button>();
+		}
+
+		World world;
+		Script script;
+		std::string failure;
+	};
+}
+
+TEST_F(ScriptRunnerTest, TapPressesReleasesAndClicksTheNamedButton)
+{
+	Button &play = AddButton("Play");
+	std::string trace;
+	play.onPress.Add([&] { trace += "p"; });
+	play.onRelease.Add([&] { trace += "r"; });
+	play.onClick.Add([&] { trace += "c"; });
+	EXPECT_EQ(Run("tap Play\npress Play\nrelease Play\n"), 0) << failure;
+	EXPECT_EQ(trace, "prcpr") << "a scripted release alone never clicks";
+}
+
+TEST_F(ScriptRunnerTest, ButtonsFoundByPathSuffixAndAmbiguityFails)
+{
+	GameObject &home = world.CreateObject("Home");
+	GameObject &pause = world.CreateObject("Pause");
+	int homeClicks = 0;
+	AddButton("Restart", &home.transform()).onClick.Add([&] { ++homeClicks; });
+	AddButton("Restart", &pause.transform());
+	EXPECT_EQ(Run("tap Restart\n"), 1);
+	EXPECT_NE(failure.find("test.script:1: tap Restart: 2 active buttons match 'Restart'"), std::string::npos)
+		<< failure;
+	EXPECT_EQ(Run("tap Home/Restart\n"), 0) << failure;
+	EXPECT_EQ(homeClicks, 1);
+	pause.SetActive(false);
+	EXPECT_EQ(Run("tap Restart\n"), 0) << "inactive buttons do not count";
+}
+
+TEST_F(ScriptRunnerTest, MissingButtonListsTheActiveOnes)
+{
+	AddButton("Options");
+	EXPECT_EQ(Run("frames 1\ntap Play\n"), 1);
+	EXPECT_EQ(failure, "test.script:2: tap Play: no active button named 'Play' (active buttons: Options)");
+}
+
+TEST_F(ScriptRunnerTest, SliderFiresItsChangeHandler)
+{
+	GameObject &object = world.CreateObject("MusicVolume");
+	object.AddComponent<Widget>();
+	Slider &slider = object.AddComponent<Slider>();
+	float seen = -1.f;
+	slider.onChange.Add([&](float value) { seen = value; });
+	EXPECT_EQ(Run("slider MusicVolume 0.25\n"), 0) << failure;
+	EXPECT_FLOAT_EQ(seen, 0.25f);
+	EXPECT_EQ(Run("slider SoundVolume 0.5\n"), 1);
+}
+
+TEST_F(ScriptRunnerTest, UntilRunsFramesAndTimesOut)
+{
+	EXPECT_EQ(Run("until time.frame >= 30 timeout 1\n"), 0) << failure;
+	EXPECT_EQ(world.time.FrameCount(), 30u) << "stops on the first frame the condition holds";
+	EXPECT_EQ(Run("until time.frame < 0 timeout 0.5\n"), 1);
+	EXPECT_NE(failure.find("timed out after 0.5 s"), std::string::npos) << failure;
+	EXPECT_EQ(world.time.FrameCount(), 60u);
+}
+
+TEST_F(ScriptRunnerTest, ConditionsCompareByTypeAndReportWhatWasFound)
+{
+	struct Case {
+		const char *line;
+		int status;
+		const char *message;
+	};
+	const Case cases[] = {
+		{"expect time.level == -1", 0, ""},
+		{"expect time.timeScale > 0.5", 0, ""},
+		{"expect time.levelName == \"\"", 0, ""},
+		{"expect player == null", 0, ""},
+		{"expect game == null", 0, ""},  // a bare world has no game state
+		{"expect time.frame == 5", 1, "it does not hold: time.frame is 0"},
+		{"expect time.nothing == 1", 1, "the snapshot has no field 'time.nothing'"},
+		{"expect time.level == true", 1, "cannot be compared"},
+		{"expect screen panelHome", 1, "no screens exist"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		EXPECT_EQ(Run(std::string(c.line) + "\n"), c.status);
+		EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+	}
+}
+
+TEST_F(ScriptRunnerTest, CommandsNeedingMissingPartsSayWhy)
+{
+	EXPECT_EQ(Run("autopilot avoid\n"), 1);
+	EXPECT_NE(failure.find("there is no player car to drive"), std::string::npos) << failure;
+	EXPECT_EQ(Run("screenshot shot.png\n"), 1);
+	EXPECT_NE(failure.find("--render"), std::string::npos) << failure;
+}
+
+TEST(Snapshot, FieldPathsReachObjectsAndArrays)
+{
+	const nlohmann::ordered_json snapshot = nlohmann::ordered_json::parse(
+		R"({"game": {"isGameStart": true}, "traffic": [{"speed": 22}, {"speed": 31}]})");
+	ASSERT_NE(SnapshotField(snapshot, "traffic.1.speed"), nullptr);
+	EXPECT_EQ(*SnapshotField(snapshot, "traffic.1.speed"), 31);
+	EXPECT_EQ(*SnapshotField(snapshot, "game.isGameStart"), true);
+	EXPECT_EQ(SnapshotField(snapshot, "traffic.2.speed"), nullptr);
+	EXPECT_EQ(SnapshotField(snapshot, "game.isGameStart.x"), nullptr);
+	EXPECT_EQ(SnapshotField(snapshot, "traffic.-1"), nullptr);
+}
