@@ -155,16 +155,17 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 		if(found.size() != 1)
 			return ButtonProblem(world, command.name, found.size());
 		Button &button = *found.front();
+		const std::string path = button.gameObject().Path();
+		if(command.kind == Kind::Release)
+			return button.Release() ? std::string() : "button " + path + " is not held down";
+		if(!button.Press())
+			return "button " + path + " is not interactable";
 		if(command.kind == Kind::Tap)
 		{
-			button.Press();
 			button.Release();
-			button.Click();
+			if(!button.Click())
+				return "button " + path + " stopped being interactable during the tap";
 		}
-		else if(command.kind == Kind::Press)
-			button.Press();
-		else
-			button.Release();
 		return {};
 	}
 	case Kind::KeyDown:

@@ -15,7 +15,7 @@ const std::vector<Span> &Label::Spans() const
 
 void Label::Refresh() const
 {
-	if(isParsed && parsedText == text)
+	if(isParsed && parsedText == text && parsedColor == color)
 		return;
 	parsedText = text;
 	parsedColor = color;

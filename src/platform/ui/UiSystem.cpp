@@ -51,7 +51,11 @@ Widget *UiSystem::HitTest(glm::vec2 canvasPoint) const
 
 Control *UiSystem::ControlAt(glm::vec2 canvasPoint) const
 {
-	const Widget *hit = HitTest(canvasPoint);
+	return ControlOf(HitTest(canvasPoint));
+}
+
+Control *UiSystem::ControlOf(const Widget *hit)
+{
 	if(!hit)
 		return nullptr;
 	for(const Transform *t = &hit->transform(); t; t = t->Parent())
@@ -209,8 +213,9 @@ void UiSystem::PointerDown(Pointer pointer, glm::vec2 canvasPoint)
 	Control *control = nullptr;
 	if(!pointer.isIgnored)
 	{
-		pointer.isOnUi = HitTest(canvasPoint) != nullptr;
-		control = ControlAt(canvasPoint);
+		const Widget *hit = HitTest(canvasPoint);
+		pointer.isOnUi = hit != nullptr;
+		control = ControlOf(hit);
 	}
 	// Recorded before the control hears of it, so that a handler switching the control off
 	// finds the pointer to drop.

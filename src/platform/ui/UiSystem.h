@@ -2,13 +2,13 @@
 #pragma once
 
 #include "platform/Ref.h"
-#include "platform/ui/Control.h"
 
 #include <glm/glm.hpp>
 #include <vector>
 
 class World;
 class Widget;
+class Control;
 class Button;
 class Label;
 
@@ -16,7 +16,7 @@ class Label;
 // turns each frame's touches and mouse button 0 into control events (press, release and
 // click on buttons, drags on sliders). One per World; headless, a renderer only reads it.
 //
-// A pointer belongs to the control it went down on until it goes up: a touch that Ends
+// A pointer belongs to the control it went down on until it goes up: a touch that ends
 // over that same control clicks it, one that ends elsewhere only releases it, and moves
 // drag sliders. A touch that goes down and up within one frame is a tap where it went up.
 // The mouse is one more pointer, apart from the touches (a window must not feed touches
@@ -77,6 +77,8 @@ private:
 	// Forgets the control in every pointer that holds it; the pointers stay, used up.
 	void DropPointers(Control &control);
 
+	// The nearest enabled control on the widget's object or up its ancestors; null for none.
+	static Control *ControlOf(const Widget *hit);
 	void ProcessTouches();
 	void ProcessMouse();
 	Pointer *FindTouch(int fingerId);
