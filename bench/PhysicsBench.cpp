@@ -54,7 +54,8 @@ namespace {
 				p.z += 0.4f;
 				if(p.z > 190.f)
 					p.z -= 190.f;
-				p.x = -3.f + 2.f * static_cast<float>(i % 4) + 0.6f * static_cast<float>((frame + i) % 5) - 1.2f;
+				p.x = -3.f + 2.f * static_cast<float>(i % 4) + 0.6f * static_cast<float>((frame + i) % 5) -
+				      1.2f;
 			}
 		}
 
@@ -82,7 +83,9 @@ namespace {
 			const glm::vec3 direction = c % 2 ? glm::vec3(0.f, -1.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
 			if(syncEachCast)
 				scene.world.physics().SyncTransforms();
-			hits += scene.world.physics().Raycast(origin + glm::vec3(0.f, 2.f, 0.f), direction, hit, 40.f) ? 1 : 0;
+			hits += scene.world.physics().Raycast(origin + glm::vec3(0.f, 2.f, 0.f), direction, hit, 40.f)
+			            ? 1
+			            : 0;
 		}
 		return hits;
 	}

@@ -443,6 +443,12 @@ void World::LoadLevel(int index)
 
 void World::LoadLevelNow(int index)
 {
+	if(isInFrame)
+	{
+		// Building a level frees the objects of the old one, possibly the caller itself.
+		Log::Error("LoadLevelNow was called during a frame; use LoadLevel or LoadLevelAsync there");
+		return;
+	}
 	if(LoadLevelAsync(index).IsValid() && pendingLevel == index)
 		CompleteLevelLoad();
 }

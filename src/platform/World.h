@@ -114,7 +114,7 @@ public:
 	AsyncOperation LoadLevelAsync(std::string_view name);
 	// Loads the level at the end of this frame.
 	void LoadLevel(int index);
-	// Builds a level at once, outside any frame (start-up).
+	// Builds a level at once, outside any frame (start-up); refused with an error during a frame.
 	void LoadLevelNow(int index);
 	bool IsLoadingLevel() const { return pendingLevel >= 0; }
 

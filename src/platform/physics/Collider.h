@@ -12,9 +12,9 @@ class RigidBody;
 
 // An oriented box in world space, as a collider stands in the physics world.
 struct OrientedBox {
-	glm::vec3 center{0.f};                  // m
+	glm::vec3 center{0.f};  // m
 	glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-	glm::vec3 halfExtents{0.f};             // m along the box's own axes; never negative when valid
+	glm::vec3 halfExtents{0.f};  // m along the box's own axes; never negative when valid
 };
 
 // The base of every collider: a volume that takes part in contacts and ray casts while it is
@@ -39,6 +39,7 @@ public:
 	bool IsInPhysicsWorld() const { return physicsWorld != nullptr; }
 
 protected:
+	// Join and leave the physics world; final, so that no derived collider can skip that.
 	void OnEnable() final;
 	void OnDisable() final;
 

@@ -12,7 +12,7 @@ class Transform;
 // side: the other party and where they touch. Built by PhysicsWorld for the duration of one
 // callback; keep the pointers only as Ref<> if they must outlive it.
 struct Collision {
-	Collider *collider = nullptr;    // the other collider
+	Collider *collider = nullptr;      // the other collider
 	GameObject *gameObject = nullptr;  // the other collider's object
 	Transform *transform = nullptr;    // the other collider's transform
 	RigidBody *rigidBody = nullptr;    // the other's nearest rigid body (own object or ancestor), or null

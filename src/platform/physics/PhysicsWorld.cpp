@@ -56,7 +56,8 @@ namespace {
 	{
 		if(!isValid)
 			return {0, 0};
-		return isRigid ? Filter{MOVING_GROUP, MOVING_GROUP | STATIC_GROUP} : Filter{STATIC_GROUP, MOVING_GROUP};
+		return isRigid ? Filter{MOVING_GROUP, MOVING_GROUP | STATIC_GROUP}
+		               : Filter{STATIC_GROUP, MOVING_GROUP};
 	}
 
 	btVector3 ToBullet(const glm::vec3 &v)
@@ -96,7 +97,8 @@ namespace {
 	// Where a ray enters an oriented box, by the slab method in the box's own axes. Returns the
 	// distance along the unit direction, or a negative value for a miss; a ray that starts inside
 	// the box misses it, as it never enters.
-	float EnterBox(const OrientedBox &box, const glm::vec3 &origin, const glm::vec3 &direction, glm::vec3 &normal)
+	float EnterBox(const OrientedBox &box, const glm::vec3 &origin, const glm::vec3 &direction,
+	               glm::vec3 &normal)
 	{
 		const glm::quat toLocal = glm::conjugate(box.rotation);
 		const glm::vec3 o = toLocal * (origin - box.center);
@@ -143,9 +145,9 @@ struct PhysicsWorld::Body {
 	uint64_t serial = 0;  // the registration it belongs to; 0 when free
 	btCollisionObject object;
 	btBoxShape shape;
-	OrientedBox box;              // the true box of the last sync
-	bool isValid = false;         // the last sync gave a finite box of non-negative size
-	bool isRigid = false;         // the last sync found a RigidBody on the object or above
+	OrientedBox box;                        // the true box of the last sync
+	bool isValid = false;                   // the last sync gave a finite box of non-negative size
+	bool isRigid = false;                   // the last sync found a RigidBody on the object or above
 	const GameObject *rigidRoot = nullptr;  // that body's object; only compared, never followed
 	bool hasReportedProblem = false;
 };
@@ -162,7 +164,6 @@ struct PhysicsWorld::Contact {
 	{
 		return serialA != other.serialA ? serialA < other.serialA : serialB < other.serialB;
 	}
-	bool SamePair(const Contact &other) const { return serialA == other.serialA && serialB == other.serialB; }
 };
 
 enum class PhysicsWorld::Phase : uint8_t { Enter, Stay, Exit };
@@ -196,7 +197,8 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	configuration = std::make_unique<btDefaultCollisionConfiguration>();
 	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
 	broadphase = std::make_unique<btDbvtBroadphase>();
-	collisionWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
+	collisionWorld =
+	    std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
 	pairFilter = std::make_unique<PairFilter>(*this);
 	broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
 	bodies.reserve(RESERVED_BODIES);
@@ -263,7 +265,8 @@ void PhysicsWorld::Unregister(Collider &collider)
 	const uint64_t serial = body.serial;
 	// Leaving forgets the contacts without exit callbacks; pending callbacks of this step for
 	// them are dropped because the serial no longer matches the slot.
-	std::erase_if(contacts, [serial](const Contact &c) { return c.serialA == serial || c.serialB == serial; });
+	std::erase_if(contacts,
+	              [serial](const Contact &c) { return c.serialA == serial || c.serialB == serial; });
 	collisionWorld->removeCollisionObject(&body.object);
 	body.collider = nullptr;
 	body.serial = 0;
@@ -317,11 +320,13 @@ void PhysicsWorld::SyncBody(Body &body)
 	{
 		body.hasReportedProblem = true;
 		if(!isValid)
-			Log::Error("collider on '" + collider.gameObject().Path() + "' has a negative or non-finite box (centre " +
-			           Describe(box.center) + ", half size " + Describe(box.halfExtents) +
+			Log::Error("collider on '" + collider.gameObject().Path() +
+			           "' has a negative or non-finite box (centre " + Describe(box.center) + ", half size " +
+			           Describe(box.halfExtents) +
 			           "); it takes no part in contacts or casts until its size and transform are fixed");
 		else
-			Log::Error("collider on '" + collider.gameObject().Path() + "' is on layer " + std::to_string(layer) +
+			Log::Error("collider on '" + collider.gameObject().Path() + "' is on layer " +
+			           std::to_string(layer) +
 			           ", outside 0-31; no layer mask selects it, so casts never hit it");
 	}
 	if(!isValid)
@@ -385,7 +390,8 @@ void PhysicsWorld::Step()
 {
 	if(isStepping)
 	{
-		Log::Error("PhysicsWorld::Step called from a physics callback; ignored (the World steps physics itself)");
+		Log::Error(
+		    "PhysicsWorld::Step called from a physics callback; ignored (the World steps physics itself)");
 		return;
 	}
 	isStepping = true;
@@ -437,7 +443,8 @@ void PhysicsWorld::CollectContacts()
 		for(int p = 0; p < manifold->getNumContacts(); ++p)
 		{
 			const btManifoldPoint &point = manifold->getContactPoint(p);
-			if(point.getDistance() <= TOUCH_DISTANCE && (!deepest || point.getDistance() < deepest->getDistance()))
+			if(point.getDistance() <= TOUCH_DISTANCE &&
+			   (!deepest || point.getDistance() < deepest->getDistance()))
 				deepest = &point;
 		}
 		if(!deepest)
@@ -545,9 +552,10 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const float directionLength = glm::length(direction);
 	if(!IsFinite(origin) || !IsFinite(direction) || !(directionLength > 0.f) || std::isnan(maxDistance))
 	{
-		Log::Error("Raycast needs a finite origin, a non-zero finite direction and a maximum distance; got origin " +
-		           Describe(origin) + ", direction " + Describe(direction) + ", maximum " +
-		           std::to_string(maxDistance));
+		Log::Error(
+		    "Raycast needs a finite origin, a non-zero finite direction and a maximum distance; got origin " +
+		    Describe(origin) + ", direction " + Describe(direction) + ", maximum " +
+		    std::to_string(maxDistance));
 		return false;
 	}
 	if(maxDistance < 0.f)
@@ -601,7 +609,8 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const btVector3 to = ToBullet(origin + unit * length);
 	for(int axis = 0; axis < 3; ++axis)
 	{
-		candidates.m_rayDirectionInverse[axis] = unit[axis] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / unit[axis];
+		candidates.m_rayDirectionInverse[axis] =
+		    unit[axis] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / unit[axis];
 		candidates.m_signs[axis] = candidates.m_rayDirectionInverse[axis] < 0.f;
 	}
 	candidates.m_lambda_max = length;

@@ -34,7 +34,9 @@ public:
 
 	// One physics step, called by World::Tick after FixedUpdate: copies every collider's
 	// placement, finds the touching pairs, then raises the callbacks in registration order.
-	// A pair counts only if at least one side has a RigidBody on its object or an ancestor.
+	// A pair counts only if at least one side has a RigidBody on its object or an ancestor, and
+	// never between colliders of the same rigid body; boxes touch while their faces are at
+	// most 1 mm apart.
 	// A new pair raises OnTriggerEnter (if either side is a trigger) or OnCollisionEnter, a
 	// lasting one Stay each step, a parted one Exit; each side hears the other, on the
 	// collider's own object and on the nearest ancestor carrying a RigidBody. Callbacks may
@@ -43,8 +45,9 @@ public:
 
 	// The nearest collider that the ray from origin along direction enters within maxDistance
 	// (m, inclusive), whose object's layer is in layerMask, skipping triggers unless hitTriggers.
-	// A ray that starts inside a box does not hit that box. direction need not be unit length;
-	// a zero or non-finite ray logs an error and hits nothing. hit is written only on a hit.
+	// A ray that starts inside a box does not hit that box; an endless ray ends after 100 km.
+	// direction need not be unit length; a zero or non-finite ray, or a NaN maxDistance, logs an
+	// error and hits nothing. hit is written only on a hit.
 	bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hit,
 	             float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = ALL_LAYERS,
 	             bool hitTriggers = true);
@@ -95,9 +98,10 @@ private:
 	std::vector<std::unique_ptr<Body>> bodies;  // slots; a free one has no collider
 	std::vector<uint32_t> freeSlots;
 	size_t colliderCount = 0;
-	uint64_t nextSerial = 1;                     // registration order; never reused
-	std::vector<const GameObject *> rigidObjects;  // objects with a live RigidBody, sorted, one entry per body
-	std::vector<Contact> contacts;                 // touching pairs of the last step, sorted by serials
+	uint64_t nextSerial = 1;  // registration order; never reused
+	// Objects carrying a live RigidBody, sorted, one entry per body.
+	std::vector<const GameObject *> rigidObjects;
+	std::vector<Contact> contacts;  // touching pairs of the last step, sorted by serials
 	std::vector<Contact> nextContacts;
 	std::vector<Event> events;
 	bool isStepping = false;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Contacts between box colliders: which pairs report, the enter/stay/exit sequence, who hears
 // it, how close counts as touching, and callbacks that switch things off while they run.
+#include "platform/physics/PhysicsWorld.h"
+
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 #include <functional>
@@ -169,7 +170,8 @@ TEST_F(PhysicsTest, RigidBodyRootHearsItsChildCollider)
 	chassis.AddComponent<ContactRecorder>();
 	AddBox("body", {0.f, 0.f, 0.f}, glm::vec3(1.f), &chassis.transform());
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
+	EXPECT_EQ(TakeCalls(),
+	          (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
 
 	// A rigid body nearer to the collider takes over from the root.
 	chassis.AddComponent<RigidBody>();
@@ -178,7 +180,8 @@ TEST_F(PhysicsTest, RigidBodyRootHearsItsChildCollider)
 	TakeCalls();
 	car.transform().localPosition.z = 0.f;
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "chassis TriggerEnter gate"}));
+	EXPECT_EQ(TakeCalls(),
+	          (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "chassis TriggerEnter gate"}));
 }
 
 TEST_F(PhysicsTest, CollidersOfOneRigidBodyNeverTouchEachOther)
@@ -192,14 +195,15 @@ TEST_F(PhysicsTest, CollidersOfOneRigidBodyNeverTouchEachOther)
 	// Two separate cars do.
 	AddCar("other", {0.f, 0.f, 2.5f});
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"car CollisionEnter other", "other CollisionEnter car", "bumper CollisionEnter other",
-	                              "car CollisionEnter other", "other CollisionEnter bumper", "lamp TriggerEnter other",
-	                              "car TriggerEnter other", "other TriggerEnter lamp"}));
+	EXPECT_EQ(TakeCalls(),
+	          (Calls{"car CollisionEnter other", "other CollisionEnter car", "bumper CollisionEnter other",
+	                 "car CollisionEnter other", "other CollisionEnter bumper", "lamp TriggerEnter other",
+	                 "car TriggerEnter other", "other TriggerEnter lamp"}));
 }
 
 TEST_F(PhysicsTest, StaticSceneryReportsOnlyOnceSomethingCarriesARigidBody)
 {
-	BoxCollider &road = AddBox("road", {0.f, 0.f, 0.f}, {10.f, 1.f, 10.f});
+	AddBox("road", {0.f, 0.f, 0.f}, {10.f, 1.f, 10.f});
 	BoxCollider &rail = AddBox("rail", {4.5f, 0.5f, 0.f}, {1.f, 1.f, 10.f});
 	AddTrigger("zone", {0.f, 0.f, 0.f}, {2.f, 2.f, 2.f});
 	Step(3);
@@ -218,7 +222,6 @@ TEST_F(PhysicsTest, StaticSceneryReportsOnlyOnceSomethingCarriesARigidBody)
 	EXPECT_EQ(TakeCalls(), (Calls{"road CollisionExit rail", "rail CollisionExit road"}));
 	Step();
 	EXPECT_EQ(TakeCalls(), Calls{});
-	(void)road;
 }
 
 TEST_F(PhysicsTest, FacesThatMeetTouchAndACentimetreGapDoesNot)
@@ -231,7 +234,8 @@ TEST_F(PhysicsTest, FacesThatMeetTouchAndACentimetreGapDoesNot)
 	};
 	const Case cases[] = {
 	    {0.f, 1.f, 1.f, 1.f, 0.f, true, "faces meet exactly at a representable x"},
-	    {0.7f, 0.3f, 0.1f, 1.f, 0.f, true, "faces meet, but float rounding of 0.7 + 0.15 + 0.05 leaves a hair's gap"},
+	    {0.7f, 0.3f, 0.1f, 1.f, 0.f, true,
+	     "faces meet, but float rounding of 0.7 + 0.15 + 0.05 leaves a hair's gap"},
 	    {0.f, 1.f, 1.f, 1.f, 0.01f, false, "a gap of 1 cm is apart"},
 	    {0.f, 1.f, 1.f, 1.f, -0.01f, true, "1 cm overlap"},
 	    {0.f, 1.f, 1.f, 0.f, 0.01f, false, "parting by 1 cm ends a contact Bullet would keep up to 2 cm"},
@@ -268,15 +272,15 @@ TEST_F(PhysicsTest, DeliversPairsInRegistrationOrder)
 	AddTrigger("second", {0.f, 0.f, 0.f}, glm::vec3(3.f));
 	AddCar("car", {0.f, 0.f, 0.f});
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"first TriggerEnter car", "car TriggerEnter first", "second TriggerEnter car",
-	                              "car TriggerEnter second"}));
+	EXPECT_EQ(TakeCalls(), (Calls{"first TriggerEnter car", "car TriggerEnter first",
+	                              "second TriggerEnter car", "car TriggerEnter second"}));
 
 	// Switched off and on, "first" registers again and comes after the others.
 	first.SetEnabled(false);
 	first.SetEnabled(true);
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"second TriggerStay car", "car TriggerStay second", "car TriggerEnter first",
-	                              "first TriggerEnter car"}));
+	EXPECT_EQ(TakeCalls(), (Calls{"second TriggerStay car", "car TriggerStay second",
+	                              "car TriggerEnter first", "first TriggerEnter car"}));
 }
 
 TEST_F(PhysicsTest, CallbackSwitchingThingsOffStopsFurtherCallbacksToThem)
@@ -299,8 +303,11 @@ TEST_F(PhysicsTest, CallbackSwitchingThingsOffStopsFurtherCallbacksToThem)
 	    {[](BoxCollider &, BoxCollider &, BoxCollider &other) { other.gameObject().SetActive(false); },
 	     {"car TriggerEnter gate", "gate TriggerEnter car"},
 	     "deactivating a third object drops its pair pending later in the same step"},
-	    {[](BoxCollider &car, BoxCollider &, BoxCollider &) { car.gameObject().GetComponent<RigidBody>()->SetEnabled(false); },
-	     {"car TriggerEnter gate", "gate TriggerEnter car", "car TriggerEnter other", "other TriggerEnter car"},
+	    {[](BoxCollider &car, BoxCollider &, BoxCollider &) {
+		     car.gameObject().GetComponent<RigidBody>()->SetEnabled(false);
+	     },
+	     {"car TriggerEnter gate", "gate TriggerEnter car", "car TriggerEnter other",
+	      "other TriggerEnter car"},
 	     "losing the rigid body mid-step changes nothing until the next step"},
 	};
 	for(size_t i = 0; i < std::size(cases); ++i)
@@ -337,15 +344,16 @@ TEST_F(PhysicsTest, CallbackSwitchingThingsOffStopsFurtherCallbacksToThem)
 TEST_F(PhysicsTest, CallbackDestroyingTheOtherObjectEndsItsContactAtTheFrameEnd)
 {
 	BoxCollider &car = AddCar("car", {0.f, 0.f, 0.f});
-	BoxCollider &pickup = AddTrigger("pickup", {0.f, 0.f, 0.f});
-	car.GetComponent<ContactRecorder>()->onEnter = [&](Collider &other) { world.Destroy(other.gameObject()); };
+	AddTrigger("pickup", {0.f, 0.f, 0.f});
+	car.GetComponent<ContactRecorder>()->onEnter = [&](Collider &other) {
+		world.Destroy(other.gameObject());
+	};
 	world.RunFrames(2);  // the second frame holds the first physics step
 	// Destruction waits for the end of the frame, so the pickup still hears this step.
 	EXPECT_EQ(TakeCalls(), (Calls{"car TriggerEnter pickup", "pickup TriggerEnter car"}));
 	world.RunFrames(5);
 	EXPECT_EQ(TakeCalls(), Calls{}) << "no exit, no stay from a destroyed object";
 	EXPECT_EQ(world.physics().ColliderCount(), 1u);
-	(void)pickup;
 }
 
 TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepAndNoCallbacks)
@@ -373,8 +381,10 @@ TEST_F(ColliderTest, SwitchedOffMidContactIsForgottenAndEntersAfresh)
 	};
 	const Case cases[] = {
 	    {[](GameObject &, BoxCollider &body, bool on) { body.SetEnabled(on); }, "the collider switched off"},
-	    {[](GameObject &, BoxCollider &body, bool on) { body.gameObject().SetActive(on); }, "its object deactivated"},
-	    {[](GameObject &car, BoxCollider &, bool on) { car.SetActive(on); }, "its rigid-body root deactivated"},
+	    {[](GameObject &, BoxCollider &body, bool on) { body.gameObject().SetActive(on); },
+	     "its object deactivated"},
+	    {[](GameObject &car, BoxCollider &, bool on) { car.SetActive(on); },
+	     "its rigid-body root deactivated"},
 	};
 	for(size_t i = 0; i < std::size(cases); ++i)
 	{
@@ -388,21 +398,24 @@ TEST_F(ColliderTest, SwitchedOffMidContactIsForgottenAndEntersAfresh)
 		car.AddComponent<ContactRecorder>();
 		BoxCollider &body = AddBox("body", glm::vec3(0.f), glm::vec3(1.f), &car.transform());
 		Step(2);
-		EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate",
-		                              "gate TriggerStay body", "body TriggerStay gate", "car TriggerStay gate"}));
+		EXPECT_EQ(TakeCalls(),
+		          (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate",
+		                 "gate TriggerStay body", "body TriggerStay gate", "car TriggerStay gate"}));
 
 		const size_t before = world.physics().ColliderCount();
 		c.toggle(car, body, false);
 		// Gone from detection at once: casts miss it in the same phase.
 		EXPECT_EQ(world.physics().ColliderCount(), before - 1);
 		RaycastHit hit;
-		EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, z}, {0.f, -1.f, 0.f}, hit, 10.f, PhysicsWorld::ALL_LAYERS, false));
+		EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, z}, {0.f, -1.f, 0.f}, hit, 10.f,
+		                                     PhysicsWorld::ALL_LAYERS, false));
 		Step(2);
 		EXPECT_EQ(TakeCalls(), Calls{}) << "no stay and no exit";
 
 		c.toggle(car, body, true);
 		Step();
-		EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
+		EXPECT_EQ(TakeCalls(),
+		          (Calls{"gate TriggerEnter body", "body TriggerEnter gate", "car TriggerEnter gate"}));
 		car.SetActive(false);
 	}
 }
@@ -419,16 +432,16 @@ TEST_F(ColliderTest, InstantiatedCopyTakesPartOnItsOwn)
 	EXPECT_EQ(world.physics().ColliderCount(), 1u);
 
 	GameObject &first = world.Instantiate(original, {0.f, 0.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
-	GameObject &second = world.Instantiate(original, {0.f, 0.f, 1.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+	world.Instantiate(original, {0.f, 0.f, 1.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
 	EXPECT_EQ(world.physics().ColliderCount(), 3u);
 	Step();
-	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car(Clone)", "car(Clone) TriggerEnter gate", "gate TriggerEnter car(Clone)",
-	                              "car(Clone) TriggerEnter gate", "car(Clone) CollisionEnter car(Clone)",
-	                              "car(Clone) CollisionEnter car(Clone)"}));
+	EXPECT_EQ(TakeCalls(),
+	          (Calls{"gate TriggerEnter car(Clone)", "car(Clone) TriggerEnter gate",
+	                 "gate TriggerEnter car(Clone)", "car(Clone) TriggerEnter gate",
+	                 "car(Clone) CollisionEnter car(Clone)", "car(Clone) CollisionEnter car(Clone)"}));
 	first.SetActive(false);
 	Step();
 	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerStay car(Clone)", "car(Clone) TriggerStay gate"}));
-	(void)second;
 }
 
 TEST_F(ColliderTest, SizeAndScaleChangesCountFromTheNextStep)
@@ -462,7 +475,8 @@ TEST_F(ColliderTest, NegativeSizeIsRefusedLoudlyUntilFixed)
 	EXPECT_EQ(TakeCalls(), Calls{});
 	EXPECT_TRUE(Log::Contains("collider on 'car' has a negative or non-finite box"));
 	RaycastHit hit;
-	EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, hit, 10.f, PhysicsWorld::ALL_LAYERS, false));
+	EXPECT_FALSE(world.physics().Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, hit, 10.f,
+	                                     PhysicsWorld::ALL_LAYERS, false));
 	car.size = {1.f, 1.f, 1.f};
 	Step();
 	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));

@@ -130,22 +130,36 @@ TEST_F(RaycastTest, HitsBoxesPlacedThroughRotationScaleAndCentre)
 {
 	const float halfDiagonal = std::sqrt(2.f);  // of a 2 m square
 	const float cos30 = std::cos(glm::radians(30.f));
-	struct Case {
+	struct Placement {
 		glm::vec3 parentEuler, parentScale, localPosition, localEuler, center, size;
-		float distance;   // from the origin along +z
+	};
+	struct Case {
+		Placement placement;
+		float distance;  // from the origin along +z
 		glm::vec3 normal;
 		const char *why;
 	};
+	const glm::vec3 none(0.f), one(1.f), two(2.f);
 	const Case cases[] = {
-	    {{0, 0, 0}, {1, 1, 1}, {0, 0, 10}, {0, 45, 0}, {0, 0, 0}, {2, 2, 2}, 10.f - halfDiagonal,
-	     {0, 0, -1}, "yawed 45 degrees: the ray meets the vertical edge"},
-	    {{0, 0, 0}, {1, 1, 1}, {0, 0, 10}, {0, 30, 0}, {0, 0, 0}, {2, 2, 2}, 10.f - 1.f / cos30,
-	     {-std::sin(glm::radians(30.f)), 0, -cos30}, "yawed 30 degrees: the face turned away from the ray"},
-	    {{0, 0, 0}, {2, 2, 2}, {0, 0, 5}, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, 11.f, {0, 0, -1},
+	    {{none, one, {0, 0, 10}, {0, 45, 0}, none, two},
+	     10.f - halfDiagonal,
+	     {0, 0, -1},
+	     "yawed 45 degrees: the ray meets the vertical edge"},
+	    {{none, one, {0, 0, 10}, {0, 30, 0}, none, two},
+	     10.f - 1.f / cos30,
+	     {-std::sin(glm::radians(30.f)), 0, -cos30},
+	     "yawed 30 degrees: the face turned away from the ray"},
+	    {{none, two, {0, 0, 5}, none, {0, 0, 1}, one},
+	     11.f,
+	     {0, 0, -1},
 	     "parent scale doubles the box and its centre offset"},
-	    {{0, 90, 0}, {1, 1, 1}, {-10, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 4}, 9.5f, {0, 0, -1},
+	    {{{0, 90, 0}, one, {-10, 0, 0}, none, none, {1, 1, 4}},
+	     9.5f,
+	     {0, 0, -1},
 	     "a parent yawed 90 degrees turns the long side across the ray and carries the child to +z"},
-	    {{0, 0, 180}, {1, -1, 1}, {0, 0, 10}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 9.5f, {0, 0, -1},
+	    {{{0, 0, 180}, {1, -1, 1}, {0, 0, 10}, none, none, one},
+	     9.5f,
+	     {0, 0, -1},
 	     "a mirrored and rolled parent still gives a whole box"},
 	};
 	for(size_t i = 0; i < std::size(cases); ++i)
@@ -153,11 +167,12 @@ TEST_F(RaycastTest, HitsBoxesPlacedThroughRotationScaleAndCentre)
 		const Case &c = cases[i];
 		SCOPED_TRACE(c.why);
 		GameObject &parent = world.CreateObject("parent");
-		parent.transform().SetEulerAngles(c.parentEuler);
-		parent.transform().localScale = c.parentScale;
-		BoxCollider &box = AddBox("box", c.localPosition, c.size, &parent.transform());
-		box.transform().SetLocalEulerAngles(c.localEuler);
-		box.center = c.center;
+		const Placement &p = c.placement;
+		parent.transform().SetEulerAngles(p.parentEuler);
+		parent.transform().localScale = p.parentScale;
+		BoxCollider &box = AddBox("box", p.localPosition, p.size, &parent.transform());
+		box.transform().SetLocalEulerAngles(p.localEuler);
+		box.center = p.center;
 		world.physics().SyncTransforms();
 		RaycastHit hit;
 		ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
@@ -238,7 +253,8 @@ namespace {
 		{
 			target->localPosition.z += 1.f;
 			RaycastHit hit;
-			distances.push_back(world().physics().Raycast(glm::vec3(0.f), FORWARD, hit) ? hit.distance : -1.f);
+			distances.push_back(world().physics().Raycast(glm::vec3(0.f), FORWARD, hit) ? hit.distance
+			                                                                            : -1.f);
 		}
 	};
 }
