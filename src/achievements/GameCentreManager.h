@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Component.h"
+
+// The 25 local achievements. Once a second it looks at the ride's statistics and the two
+// garage flags in GameManager, grants at most one tier per group, and keeps each grant as a
+// flag and as an integer 1 in the store under the achievement's key. At creation it restores
+// the flags, so each achievement is earned once per installation (the two score
+// achievements are written again whenever their condition holds).
+class GameCentreManager : public Component {
+public:
+	// One flag per achievement; writing a flag does not touch the store.
+	bool isSpeedyBegginerAchieved = false;
+	bool isBronzeMedalAchieved = false;
+	bool isWrongSideBegginerAchieved = false;
+	bool isCloseOvertakeBegginerAchieved = false;
+	bool isUnlockedAllEnvironmentsAchieved = false;
+	bool isSpeedyCloseOvertakeBegginerAchieved = false;
+	bool isSpeedyHeroAchieved = false;
+	bool isCloseOvertakeHeroAchieved = false;
+	bool isSilverMedalAchieved = false;
+	bool isWrongSideHeroAchieved = false;
+	bool isSpeedyCloseOvertakeHeroAchieved = false;
+	bool isSpeedyMasterAchieved = false;
+	bool isCloseOvertakeMasterAchieved = false;
+	bool isGoldMedalAchieved = false;
+	bool isWrongSideMasterAchieved = false;
+	bool isUnlockAllCarsAchieved = false;
+	bool isSpeedyCloseOvertakeMasterAchieved = false;
+	bool isSpeedyKingAchieved = false;
+	bool isCloseOvertakeKingAchieved = false;
+	bool isPlatinumMedalAchieved = false;
+	bool isWrongSideKingAchieved = false;
+	bool isSpeedyCloseOvertakeKingAchieved = false;
+	bool isEndlessOneWayAchieved = false;
+	bool isEndlessTwoWayAchieved = false;
+	bool isTheImpossibleAchieved = false;
+
+	// Restores every flag from the store: a stored value other than 0 counts as granted.
+	void RestoreAllAchievementsData();
+	void RestoreSpeedAchievementsData();
+	void RestoreClosecOvertakesAchievementsData();
+	void RestoreDistanceAchievementsData();
+	void RestoreSpeedAndCloseOvertakeAchievementsData();
+	void RestoreWrongSideAchievementsData();
+	void RestoreOtherAchievementsData();
+
+	// One check of every group, in the game's order; each group grants at most one tier.
+	void CheckAllAchievements();
+	void CheckWrongSideAchievements();
+	void CheckSpeedAchievements();
+	void CheckCloseOvertakeAchievements();
+	void CheckDistanceAchievements();
+	void CheckSpeedyOvertakeAchievements();
+	void CheckOtherAchievements();
+	void CheckUnlockCarsAchivemment();
+	void CheckUnlockEnvironmentsAchivements();
+
+	// Every achievement in the order of the achievements list: key, title, and whether it is
+	// granted (for the achievements screen).
+	struct Entry {
+		const char *key;
+		const char *title;
+		const char *description;
+		bool isAchieved;
+	};
+	std::vector<Entry> Entries() const;
+
+protected:
+	void Awake() override;
+	void Start() override;
+
+private:
+	// The routine started before the first frame: check, then wait a second, for good.
+	Routine CheckAchievements();
+};
