@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 
+#include "Autopilot.h"
 #include "GameSession.h"
 #include "PrefsCommand.h"
 #include "Script.h"
@@ -84,7 +85,11 @@ namespace {
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 			return 1;
 		}
+		// A script's wall clock starts at the real time and then runs with the frames, so a
+		// replay sees the same time steps (a script may set it with `utc set`).
+		session->world->clock.Set(session->world->clock.Now());
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
+		runner.autopilot = &DriveAutopilot;
 		return runner.Run();
 	}
 }

@@ -4,6 +4,9 @@
 #include "UiQueries.h"
 #include "core/GameManager.h"
 #include "core/GameManagerFields.h"
+#include "screens/UIManager.h"
+#include "traffic/TrafficSnapshot.h"
+#include "vehicle/PlayerSnapshot.h"
 #include "platform/JsonFloat.h"
 #include "platform/World.h"
 
@@ -37,8 +40,8 @@ nlohmann::ordered_json TakeSnapshot(World &world)
 	nlohmann::ordered_json snapshot;
 	snapshot["time"] = TimeSection(world);
 	snapshot["game"] = GameSection();
-	// The screen flow fills this with its screen fields once its controller exists.
-	snapshot["screens"] = nlohmann::ordered_json::object();
+	const UIManager *screens = UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
+	snapshot["screens"] = screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
 	nlohmann::ordered_json labels = nlohmann::ordered_json::array();
 	for(const LabelEntry &label : ActiveLabelEntries(world))
 		labels.push_back({{"path", label.path}, {"text", label.text}});
@@ -47,8 +50,8 @@ nlohmann::ordered_json TakeSnapshot(World &world)
 	for(const std::string &path : ActiveButtonPaths(world))
 		buttons.push_back(path);
 	snapshot["buttons"] = std::move(buttons);
-	snapshot["player"] = nullptr;
-	snapshot["traffic"] = nlohmann::ordered_json::array();
+	snapshot["player"] = PlayerSnapshot();
+	snapshot["traffic"] = TrafficSnapshot(world);
 	return snapshot;
 }
 
@@ -71,9 +74,35 @@ const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapsh
 		{
 			size_t index = 0;
 			const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
-			if(error != std::errc() || end != part.data() + part.size() || index >= current->size())
-				return nullptr;
-			current = &(*current)[index];
+			if(error == std::errc() && end == part.data() + part.size())
+			{
+				if(index >= current->size())
+					return nullptr;
+				current = &(*current)[index];
+			}
+			else
+			{
+				// A name picks the first entry whose "path" (or "name") is that name or ends
+				// with "/name": labels.CountDown.text, traffic.OtherBus1(Clone).speed.
+				const nlohmann::ordered_json *match = nullptr;
+				for(const auto &entry : *current)
+				{
+					const auto key = entry.is_object() ? (entry.contains("path") ? entry.find("path") : entry.find("name"))
+					                                   : entry.end();
+					if(key == entry.end() || !key->is_string())
+						continue;
+					const std::string &text = key->get_ref<const std::string &>();
+					if(text == part || (text.size() > part.size() && text.compare(text.size() - part.size(), part.size(), part) == 0 &&
+					                    text[text.size() - part.size() - 1] == '/'))
+					{
+						match = &entry;
+						break;
+					}
+				}
+				if(!match)
+					return nullptr;
+				current = match;
+			}
 		}
 		else
 			return nullptr;

@@ -10,5 +10,7 @@ class World;
 // "labels", "buttons", "player" and "traffic" (docs/scripting.md lists the members).
 nlohmann::ordered_json TakeSnapshot(World &world);
 
-// The member at a dotted path ("game.isGameStart", "traffic.0.speed"); null if absent.
+// The member at a dotted path ("game.isGameStart", "traffic.0.speed"); in an array a name
+// instead of an index picks the first entry whose "path" or "name" is that name or ends with
+// "/name" ("labels.CountDown.text"). Null if absent.
 const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapshot, const std::string &path);

@@ -4,6 +4,7 @@
 #include "platform/Advertising.h"
 #include "platform/Log.h"
 #include "platform/Pool.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/StaticState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -530,6 +531,9 @@ void World::Tick(float realSeconds)
 	CallStep(&Component::Update);
 	scheduler.ResumeReady();
 	CallStep(&Component::LateUpdate);
+	// Sound runs on real time, so music goes on while the game is paused.
+	if(AudioSystem *audio = AudioSystem::CurrentOrNull())
+		audio->Update(realSeconds);
 
 	ProcessPendingDestroys();
 	if(pendingLevel >= 0 && time.FrameCount() >= pendingLevelFrame)

@@ -120,7 +120,7 @@ public:
 
 	// Frames ----------------------------------------------------------------------------------
 	// Runs one frame: input, physics steps (FixedUpdate, contacts), Start, Update, routines,
-	// LateUpdate, then end-of-frame work (destruction, level completion, store commit).
+	// LateUpdate, sound, then end-of-frame work (destruction, level completion, store commit).
 	void Tick();
 	void Tick(float realSeconds);
 	void RunFrames(int count);

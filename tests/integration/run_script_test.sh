@@ -5,6 +5,7 @@
 #   # expect-output: TEXT     a line of the output must contain TEXT (repeatable)
 #   # expect-prefs: TEXT      `prefs dump` of the store afterwards must contain TEXT (repeatable)
 #   # args: ...               extra arguments for `slipstream script`
+#   # prefs: KEY TYPE VALUE   stored with `prefs set` before the script runs (repeatable)
 set -uo pipefail
 binary="$1"
 script="$2"
@@ -16,6 +17,9 @@ expected_exit=${expected_exit:-0}
 extra_args=$(sed -n 's/^# args: *//p' "$script" | head -n 1)
 
 cd "$scratch"
+while read -r key type value; do
+	"$binary" prefs set "$key" "$type" "$value" --store "$scratch/prefs.db" || { echo "FAIL: prefs set $key"; exit 1; }
+done < <(sed -n 's/^# prefs: *//p' "$script")
 # shellcheck disable=SC2086
 "$binary" script "$script" --store "$scratch/prefs.db" $extra_args >"$scratch/out.txt" 2>&1
 status=$?

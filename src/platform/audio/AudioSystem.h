@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/audio/AudioBackend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct AudioClip;
+class AudioSource;
+class AudioListener;
+
+// The audio service of the running World: the backend the sources play through (the null
+// backend unless another is set), the clips by name (the sound bank), and the playback
+// positions of every source that has a voice. Update(realSeconds) must run once per frame,
+// with the frame's unscaled duration, so that music keeps running while the game is paused;
+// until the World calls it itself, an AudioListener does. One per process, for the current
+// World, and reset when that World is torn down.
+class AudioSystem {
+public:
+	AudioSystem();
+	~AudioSystem();
+	AudioSystem(const AudioSystem &) = delete;
+	AudioSystem &operator=(const AudioSystem &) = delete;
+
+	// The audio system of the current World, made on first use.
+	static AudioSystem &Current();
+	// The same, or null if none has been made since the last World was torn down.
+	static AudioSystem *CurrentOrNull();
+
+	AudioBackend &Backend() { return *backend; }
+	// Replaces the backend: every source makes a new voice with the new one, and a source
+	// that was playing plays again (from its start in the device; Time() keeps counting).
+	// A null pointer puts the null backend back.
+	void SetBackend(std::unique_ptr<AudioBackend> newBackend);
+
+	// Advances every playing source by realSeconds (times its pitch), ends the non-looping
+	// ones that reach their clip's end, and pushes changed settings to the backend. Call once
+	// per frame; a negative or NaN duration counts as 0. Allocates nothing. Once anyone but a
+	// listener has called it, listeners stop advancing the sources, so the World can take
+	// over without time running twice as fast.
+	void Update(float realSeconds);
+	// Whether Update has been called from outside a listener.
+	bool IsDrivenExternally() const { return isDrivenExternally; }
+
+	// The sound bank. Adding a clip under a name already taken replaces it for later look-ups
+	// (sources that hold the old one keep it).
+	void AddClip(std::shared_ptr<const AudioClip> clip);
+	// The clip of that name, or null.
+	std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
+
+	// The sources that have a voice, in the order they got it.
+	const std::vector<AudioSource *> &Sources() const { return sources; }
+
+	// The listener that drives Update, if any (see AudioListener).
+	AudioListener *DrivingListener() const { return drivingListener; }
+
+private:
+	friend class AudioSource;
+	friend class AudioListener;
+	void Register(AudioSource &source);
+	void Unregister(AudioSource &source);
+	void Advance(float realSeconds);
+
+	std::unique_ptr<AudioBackend> backend;
+	std::vector<AudioSource *> sources;
+	std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
+	AudioListener *drivingListener = nullptr;
+	bool isDrivenExternally = false;
+};

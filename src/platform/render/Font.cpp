@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stb_truetype.h>
+#include <unordered_map>
+
+namespace {
+	// Line height the glyphs are baked at. Distance fields scale up well past this, and at
+	// 48 px both faces with every glyph fit in a 1024 x 1024 atlas.
+	constexpr float BAKE_LINE_HEIGHT = 48.f;  // px
+	// Texels of distance field around each outline: enough for clean edges when a glyph is
+	// drawn a few times smaller or larger than baked.
+	constexpr int SDF_PADDING = 6;  // px
+	constexpr unsigned char SDF_ON_EDGE = 128;
+	constexpr float SDF_PIXEL_DISTANCE_SCALE = static_cast<float>(SDF_ON_EDGE) / SDF_PADDING;
+	constexpr int ATLAS_WIDTH = 1024;  // px
+	constexpr int ATLAS_GAP = 1;       // px between glyphs, so bilinear sampling never bleeds
+
+	// Latin-1 covers the letters of the game's texts; these few symbols show up in labels.
+	constexpr uint32_t EXTRA_CODEPOINTS[] = {0x20AC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+	                                         0x2026, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713};
+
+	std::vector<uint32_t> Coverage()
+	{
+		std::vector<uint32_t> codepoints;
+		for(uint32_t c = 32; c < 127; ++c)
+			codepoints.push_back(c);
+		for(uint32_t c = 160; c < 256; ++c)
+			codepoints.push_back(c);
+		codepoints.insert(codepoints.end(), std::begin(EXTRA_CODEPOINTS), std::end(EXTRA_CODEPOINTS));
+		return codepoints;
+	}
+
+	struct Bitmap {
+		int glyphIndex = 0;
+		int width = 0;
+		int height = 0;
+		int xOffset = 0;
+		int yOffset = 0;
+		unsigned char *pixels = nullptr;
+		Glyph *glyph = nullptr;
+	};
+}
+
+struct Font::Face {
+	std::vector<unsigned char> data;
+	stbtt_fontinfo info{};
+	float scale = 1.f;  // font units to baking px
+	std::unordered_map<uint32_t, Glyph> glyphs;
+	Glyph fallback;
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::string &boldPath, std::string &error)
+{
+	std::unique_ptr<Font> font(new Font());
+	const std::string paths[2] = {regularPath, boldPath};
+	for(int i = 0; i < 2; ++i)
+	{
+		auto face = std::make_unique<Face>();
+		std::ifstream file(paths[i], std::ios::binary);
+		face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+		if(!file.good() && !file.eof())
+			face->data.clear();
+		if(face->data.empty())
+		{
+			error = "cannot read the font " + paths[i] + "; install the fonts-dejavu-core package (./run does)";
+			return nullptr;
+		}
+		if(!stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0)))
+		{
+			error = "the font file " + paths[i] + " is not a TrueType font";
+			return nullptr;
+		}
+		font->faces[i] = std::move(face);
+	}
+	if(!font->Bake(error))
+		return nullptr;
+	return font;
+}
+
+bool Font::Bake(std::string &error)
+{
+	// Both faces share the regular face's line metrics, so bold and regular text set on
+	// one line sit on one baseline.
+	int ascent = 0, descent = 0, lineGap = 0;
+	stbtt_GetFontVMetrics(&faces[0]->info, &ascent, &descent, &lineGap);
+	const float unitsPerLine = static_cast<float>(ascent - descent + lineGap);
+	if(unitsPerLine <= 0.f)
+	{
+		error = "the regular font reports no line height";
+		return false;
+	}
+	const float regularScale = BAKE_LINE_HEIGHT / unitsPerLine;
+	lineHeight = BAKE_LINE_HEIGHT;
+	baselineFromTop = (static_cast<float>(ascent) + static_cast<float>(lineGap) * .5f) * regularScale;
+
+	std::vector<Bitmap> bitmaps;
+	const std::vector<uint32_t> codepoints = Coverage();
+	for(auto &face : faces)
+	{
+		int faceAscent = 0, faceDescent = 0, faceGap = 0;
+		stbtt_GetFontVMetrics(&face->info, &faceAscent, &faceDescent, &faceGap);
+		face->scale = BAKE_LINE_HEIGHT / static_cast<float>(faceAscent - faceDescent + faceGap);
+		for(uint32_t codepoint : codepoints)
+		{
+			const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint));
+			if(index == 0)
+				continue;
+			Glyph &glyph = face->glyphs[codepoint];
+			int advance = 0, bearing = 0;
+			stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
+			glyph.advance = static_cast<float>(advance) * face->scale;
+			glyph.index = index;
+			Bitmap bitmap;
+			bitmap.glyphIndex = index;
+			bitmap.pixels = stbtt_GetGlyphSDF(&face->info, face->scale, index, SDF_PADDING, SDF_ON_EDGE,
+			                                  SDF_PIXEL_DISTANCE_SCALE, &bitmap.width, &bitmap.height,
+			                                  &bitmap.xOffset, &bitmap.yOffset);
+			if(bitmap.pixels)
+			{
+				bitmap.glyph = &glyph;
+				bitmaps.push_back(bitmap);
+			}
+		}
+		if(face->glyphs.find('?') == face->glyphs.end())
+		{
+			error = "the font lacks the '?' glyph that stands in for missing ones";
+			return false;
+		}
+	}
+
+	// Shelf packing, tallest first, into a fixed width and as many rows as it takes.
+	std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap &a, const Bitmap &b) { return a.height > b.height; });
+	int x = ATLAS_GAP, y = ATLAS_GAP, shelf = 0;
+	std::vector<glm::ivec2> places;
+	places.reserve(bitmaps.size());
+	for(const Bitmap &bitmap : bitmaps)
+	{
+		if(x + bitmap.width + ATLAS_GAP > ATLAS_WIDTH)
+		{
+			x = ATLAS_GAP;
+			y += shelf + ATLAS_GAP;
+			shelf = 0;
+		}
+		places.push_back({x, y});
+		x += bitmap.width + ATLAS_GAP;
+		shelf = std::max(shelf, bitmap.height);
+	}
+	int height = 64;
+	while(height < y + shelf + ATLAS_GAP)
+		height *= 2;
+	atlasSize = {ATLAS_WIDTH, height};
+	atlas.assign(static_cast<size_t>(ATLAS_WIDTH) * static_cast<size_t>(height), 0);
+	for(size_t i = 0; i < bitmaps.size(); ++i)
+	{
+		const Bitmap &bitmap = bitmaps[i];
+		const glm::ivec2 place = places[i];
+		for(int row = 0; row < bitmap.height; ++row)
+			std::copy_n(bitmap.pixels + row * bitmap.width, bitmap.width,
+			            atlas.begin() + static_cast<long>((place.y + row) * ATLAS_WIDTH + place.x));
+		Glyph &glyph = *bitmap.glyph;
+		glyph.offset = {static_cast<float>(bitmap.xOffset), static_cast<float>(bitmap.yOffset)};
+		glyph.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
+		glyph.uvTopLeft = glm::vec2(place) / glm::vec2(atlasSize);
+		glyph.uvBottomRight = glm::vec2(place + glm::ivec2(bitmap.width, bitmap.height)) / glm::vec2(atlasSize);
+		stbtt_FreeSDF(bitmap.pixels, nullptr);
+	}
+	for(auto &face : faces)
+		face->fallback = face->glyphs.at('?');
+	return true;
+}
+
+const Glyph &Font::Find(uint32_t codepoint, bool isBold) const
+{
+	const Face &face = *faces[isBold ? 1 : 0];
+	const auto found = face.glyphs.find(codepoint);
+	return found == face.glyphs.end() ? face.fallback : found->second;
+}
+
+float Font::Kerning(const Glyph &left, const Glyph &right, bool isBold) const
+{
+	const Face &face = *faces[isBold ? 1 : 0];
+	return static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, left.index, right.index)) * face.scale;
+}
+
+float Font::DistanceSpread() const
+{
+	return 2.f * SDF_PADDING;
+}

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "platform/render/TextLayout.h"
+
+#include "platform/render/Font.h"
+
+#include <cmath>
+
+namespace {
+	constexpr uint32_t REPLACEMENT = 0xFFFD;
+}
+
+uint32_t TextLayout::NextCodepoint(std::string_view text, size_t &at)
+{
+	const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+	const uint8_t lead = byte(at);
+	int length = 0;
+	uint32_t codepoint = 0;
+	if(lead < 0x80)
+	{
+		++at;
+		return lead;
+	}
+	if((lead & 0xE0) == 0xC0)
+		length = 2, codepoint = lead & 0x1Fu;
+	else if((lead & 0xF0) == 0xE0)
+		length = 3, codepoint = lead & 0x0Fu;
+	else if((lead & 0xF8) == 0xF0)
+		length = 4, codepoint = lead & 0x07u;
+	else
+	{
+		++at;
+		return REPLACEMENT;
+	}
+	if(at + static_cast<size_t>(length) > text.size())
+	{
+		++at;
+		return REPLACEMENT;
+	}
+	for(int i = 1; i < length; ++i)
+	{
+		const uint8_t next = byte(at + static_cast<size_t>(i));
+		if((next & 0xC0) != 0x80)
+		{
+			++at;
+			return REPLACEMENT;
+		}
+		codepoint = (codepoint << 6) | (next & 0x3Fu);
+	}
+	at += static_cast<size_t>(length);
+	return codepoint;
+}
+
+void TextLayout::MeasureLines(const Request &request)
+{
+	lineWidths.clear();
+	const float unit = request.fontSize * std::abs(request.scale.x) / font.LineHeight();
+	float width = 0.f;
+	const Glyph *previous = nullptr;
+	for(const Span &span : *request.spans)
+		for(size_t at = 0; at < span.text.size();)
+		{
+			const uint32_t codepoint = NextCodepoint(span.text, at);
+			if(codepoint == '\n')
+			{
+				lineWidths.push_back(width);
+				width = 0.f;
+				previous = nullptr;
+				continue;
+			}
+			const Glyph &glyph = font.Find(codepoint, request.isBold);
+			if(previous)
+				width += font.Kerning(*previous, glyph, request.isBold) * unit;
+			width += glyph.advance * unit;
+			previous = &glyph;
+		}
+	lineWidths.push_back(width);
+}
+
+const std::vector<float> &TextLayout::LineWidths(const Request &request)
+{
+	MeasureLines(request);
+	return lineWidths;
+}
+
+void TextLayout::Layout(const Request &request, std::vector<GlyphQuad> &out)
+{
+	if(!request.spans || request.spans->empty())
+		return;
+	MeasureLines(request);
+	const glm::vec2 unit = glm::vec2(request.fontSize) * glm::abs(request.scale) / font.LineHeight();
+	const float lineStep = font.LineHeight() * unit.y;
+	const float blockTop = request.rect.Center().y + lineStep * static_cast<float>(lineWidths.size()) * .5f;
+	size_t line = 0;
+	auto lineStart = [&](size_t index) {
+		const float width = lineWidths[index];
+		switch(request.alignment)
+		{
+		case TextAlignment::Left:
+			return request.rect.min.x;
+		case TextAlignment::Right:
+			return request.rect.max.x - width;
+		case TextAlignment::Center:
+			break;
+		}
+		return request.rect.Center().x - width * .5f;
+	};
+	float penX = lineStart(0);
+	float baseline = blockTop - font.BaselineFromTop() * unit.y;
+	const Glyph *previous = nullptr;
+	for(const Span &span : *request.spans)
+	{
+		const glm::vec4 color(glm::vec3(span.color), request.alpha);
+		for(size_t at = 0; at < span.text.size();)
+		{
+			const uint32_t codepoint = NextCodepoint(span.text, at);
+			if(codepoint == '\n')
+			{
+				++line;
+				penX = lineStart(line);
+				baseline -= lineStep;
+				previous = nullptr;
+				continue;
+			}
+			const Glyph &glyph = font.Find(codepoint, request.isBold);
+			if(previous)
+				penX += font.Kerning(*previous, glyph, request.isBold) * unit.x;
+			previous = &glyph;
+			if(glyph.size.x > 0.f && glyph.size.y > 0.f)
+			{
+				GlyphQuad quad;
+				const float left = penX + glyph.offset.x * unit.x;
+				const float top = baseline - glyph.offset.y * unit.y;
+				quad.rect = {{left, top - glyph.size.y * unit.y}, {left + glyph.size.x * unit.x, top}};
+				quad.uvBottomLeft = {glyph.uvTopLeft.x, glyph.uvBottomRight.y};
+				quad.uvTopRight = {glyph.uvBottomRight.x, glyph.uvTopLeft.y};
+				quad.color = color;
+				out.push_back(quad);
+			}
+			penX += glyph.advance * unit.x;
+		}
+	}
+}

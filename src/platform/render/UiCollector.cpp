@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "platform/render/UiFrame.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/render/Font.h"
+#include "platform/render/LabelStyle.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+void UiFrame::Clear()
+{
+	vertices.clear();
+	batches.clear();
+}
+
+UiCollector::UiCollector(const Font *font) : font(font)
+{
+	if(font)
+		layout = std::make_unique<TextLayout>(*font);
+}
+
+void UiCollector::UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName)
+{
+	UiBatch *last = frame.batches.empty() ? nullptr : &frame.batches.back();
+	const uint32_t quads = static_cast<uint32_t>(frame.QuadCount());
+	if(last)
+	{
+		// A batch of solid quads takes on the first texture that follows it.
+		if(last->texture == UiBatch::Texture::None)
+		{
+			last->texture = texture;
+			last->spriteName = spriteName;
+			return;
+		}
+		if(texture == UiBatch::Texture::None || (last->texture == texture &&
+		   (texture != UiBatch::Texture::Sprite || *last->spriteName == *spriteName)))
+			return;
+	}
+	frame.batches.push_back({texture, spriteName, quads, 0});
+}
+
+void UiCollector::AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax,
+                          const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode)
+{
+	const glm::vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+	const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+	const glm::vec2 center = shape.Center();
+	const glm::vec2 half = shape.Size() * .5f;
+	for(int i = 0; i < 4; ++i)
+		frame.vertices.push_back({corners[i], uvs[i], color, corners[i] - center, half, radius, static_cast<float>(mode)});
+	++frame.batches.back().quadCount;
+}
+
+void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &frame)
+{
+	frame.Clear();
+	frame.left = scaler.LeftEdge();
+	frame.right = scaler.RightEdge();
+	world.ui().CollectVisible(widgets);
+	const Rect visible{{frame.left, 0.f}, {frame.right, CANVAS_HEIGHT}};
+	auto isOnScreen = [&](const Rect &rect) {
+		return rect.max.x >= visible.min.x && rect.min.x <= visible.max.x && rect.max.y >= visible.min.y &&
+		       rect.min.y <= visible.max.y;
+	};
+	for(const Widget *widget : widgets)
+	{
+		const float alpha = widget->Alpha();
+		if(const auto *sprite = dynamic_cast<const Sprite *>(widget))
+		{
+			const Rect shape = sprite->CanvasRect();
+			const Rect filled = sprite->FilledRect();
+			if(filled.IsEmpty() || !isOnScreen(filled))
+				continue;
+			const glm::vec3 scale = glm::abs(sprite->transform().LossyScale());
+			const float radius = std::clamp(sprite->cornerRadius * std::min(scale.x, scale.y), 0.f,
+			                                std::min(shape.Size().x, shape.Size().y) * .5f);
+			const glm::vec4 color(glm::vec3(sprite->color), alpha);
+			const std::string *name = nullptr;
+			if(!sprite->spriteName.empty())
+			{
+				if(TextureLibrary::Find(sprite->spriteName))
+					name = &sprite->spriteName;
+				else if(missingSprites.insert(sprite->spriteName).second)
+					Log::Warning("sprite '" + sprite->spriteName + "' on " + sprite->gameObject().Path() +
+					             " names no registered texture; drawing it as a plain rectangle");
+			}
+			const float fill = (filled.max.x - shape.min.x) / std::max(shape.Size().x, 1e-6f);
+			UseTexture(frame, name ? UiBatch::Texture::Sprite : UiBatch::Texture::None, name);
+			AddQuad(frame, filled, {0.f, 0.f}, {fill, 1.f}, color, shape, radius,
+			        name ? UiQuadMode::Textured : UiQuadMode::Solid);
+		}
+		else if(const auto *label = dynamic_cast<const Label *>(widget))
+		{
+			if(!layout || !isOnScreen(label->CanvasRect()))
+				continue;
+			const LabelStyle *style = label->GetComponent<LabelStyle>();
+			const glm::vec3 scale = label->transform().LossyScale();
+			TextLayout::Request request;
+			request.spans = &label->Spans();
+			request.rect = label->CanvasRect();
+			request.fontSize = label->fontSize;
+			request.scale = {scale.x, scale.y};
+			request.alignment = label->alignment;
+			request.isBold = style && style->isBold;
+			request.alpha = alpha;
+			glyphs.clear();
+			layout->Layout(request, glyphs);
+			if(glyphs.empty())
+				continue;
+			UseTexture(frame, UiBatch::Texture::Font, nullptr);
+			if(style && style->shadowColor.w > 0.f)
+			{
+				const glm::vec4 shadow(glm::vec3(style->shadowColor), style->shadowColor.w * alpha);
+				for(const GlyphQuad &glyph : glyphs)
+				{
+					const Rect moved{glyph.rect.min + style->shadowOffset, glyph.rect.max + style->shadowOffset};
+					AddQuad(frame, moved, glyph.uvBottomLeft, glyph.uvTopRight, shadow, moved, 0.f, UiQuadMode::Text);
+				}
+			}
+			for(const GlyphQuad &glyph : glyphs)
+				AddQuad(frame, glyph.rect, glyph.uvBottomLeft, glyph.uvTopRight, glyph.color, glyph.rect, 0.f,
+				        UiQuadMode::Text);
+		}
+	}
+}

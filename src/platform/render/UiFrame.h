@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/render/TextLayout.h"
+
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+class CanvasScaler;
+class Font;
+class Widget;
+class World;
+
+// How a UI quad's fragments are coloured.
+enum class UiQuadMode {
+	Solid = 0,     // the colour, inside a rounded rectangle
+	Textured = 1,  // a TextureLibrary picture times the colour, inside a rounded rectangle
+	Text = 2,      // a glyph of the font atlas's distance field, in the colour
+};
+
+// A corner of a UI quad (four per quad, in order bottom-left, bottom-right, top-right, top-left).
+struct UiVertex {
+	glm::vec2 position{0.f};   // canvas units
+	glm::vec2 uv{0.f};
+	glm::vec4 color{1.f};      // alpha includes the panel fades
+	glm::vec2 local{0.f};      // canvas units from the rounded rectangle's centre
+	glm::vec2 halfSize{0.f};   // of the rounded rectangle, canvas units
+	float radius = 0.f;        // corner radius, canvas units
+	float mode = 0.f;          // a UiQuadMode
+};
+
+// Consecutive quads drawn with the same texture bound: one draw call. Solid quads need no
+// texture and join whatever batch they follow.
+struct UiBatch {
+	enum class Texture { None, Font, Sprite };
+	Texture texture = Texture::None;
+	const std::string *spriteName = nullptr;  // for Texture::Sprite
+	uint32_t firstQuad = 0;
+	uint32_t quadCount = 0;
+};
+
+// The UI canvas of one frame, bottom first, ready to draw over the scene.
+struct UiFrame {
+	float left = 0.f;     // canvas x at the window's left edge
+	float right = 1280.f; // and at its right edge
+	std::vector<UiVertex> vertices;
+	std::vector<UiBatch> batches;
+
+	size_t QuadCount() const { return vertices.size() / 4; }
+	void Clear();
+};
+
+// Turns the World's visible widgets into UI quads: Sprites as rounded rectangles (filled
+// from the left by fillAmount, textured when spriteName names a TextureLibrary entry), Labels
+// as glyphs of the font in their markup colours, each faded by Widget::Alpha(). Headless;
+// without a font, labels are left out (the renderer says why once). Reuses its storage.
+class UiCollector {
+public:
+	explicit UiCollector(const Font *font);
+
+	void Collect(World &world, const CanvasScaler &scaler, UiFrame &frame);
+
+private:
+	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax, const glm::vec4 &color,
+	             const Rect &shape, float radius, UiQuadMode mode);
+	void UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName);
+
+	const Font *font;
+	std::unique_ptr<TextLayout> layout;
+	std::vector<Widget *> widgets;
+	std::vector<GlyphQuad> glyphs;
+	std::set<std::string, std::less<>> missingSprites;  // warned about once each
+};

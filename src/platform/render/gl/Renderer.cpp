@@ -1,0 +1,469 @@
+// SPDX-License-Identifier: MIT
+#include "platform/render/gl/Renderer.h"
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/Font.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/ui/CanvasScaler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace {
+	// Meshes nobody holds are freed from the GPU this often.
+	constexpr uint64_t PRUNE_FRAMES = 600;
+	// Where the light block is bound; the mesh program's block is pointed at it.
+	constexpr GLuint LIGHT_BLOCK_BINDING = 0;
+	constexpr GLsizei INSTANCE_STRIDE = sizeof(MeshInstance);
+
+	template <class T>
+	void Upload(GLenum target, GLuint buffer, const std::vector<T> &data)
+	{
+		glBindBuffer(target, buffer);
+		// Orphan the old storage so the driver need not wait for last frame's draws.
+		glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), nullptr, GL_STREAM_DRAW);
+		if(!data.empty())
+			glBufferSubData(target, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
+	}
+
+	void *Offset(size_t bytes)
+	{
+		return reinterpret_cast<void *>(bytes);
+	}
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string &error)
+{
+	std::unique_ptr<Renderer> renderer(new Renderer());
+	if(!renderer->Build(error))
+		return nullptr;
+	return renderer;
+}
+
+Renderer::~Renderer()
+{
+	const GLuint buffers[] = {instanceBuffer, lightBuffer, shadowBuffer, particleBuffer, uiBuffer, uiIndexBuffer};
+	glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
+	const GLuint arrays[] = {emptyVertexArray, shadowArray, particleArray, uiArray};
+	glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
+	const GLuint textureIds[] = {fontTexture, whiteTexture};
+	glDeleteTextures(2, textureIds);
+}
+
+bool Renderer::Build(std::string &error)
+{
+	if(epoxy_gl_version() < 33)
+	{
+		error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
+		        std::to_string(epoxy_gl_version() % 10) + "; the renderer needs 3.3";
+		return false;
+	}
+	if(!meshProgram.Build("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error) ||
+	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
+	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
+	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
+	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error))
+		return false;
+	const GLuint blockIndex = glGetUniformBlockIndex(meshProgram.Id(), "SceneLights");
+	if(blockIndex == GL_INVALID_INDEX)
+	{
+		error = "the mesh shader lost its SceneLights block";
+		return false;
+	}
+	glUniformBlockBinding(meshProgram.Id(), blockIndex, LIGHT_BLOCK_BINDING);
+
+	glGenVertexArrays(1, &emptyVertexArray);
+	glGenBuffers(1, &instanceBuffer);
+	glGenBuffers(1, &lightBuffer);
+	glBindBuffer(GL_UNIFORM_BUFFER, lightBuffer);
+	glBufferData(GL_UNIFORM_BUFFER, sizeof(glm::vec4) * 3 * MAX_SCENE_LIGHTS, nullptr, GL_STREAM_DRAW);
+
+	// Blob shadows and particles: one instance per blob or particle, four corners from the
+	// vertex number.
+	glGenVertexArrays(1, &shadowArray);
+	glGenBuffers(1, &shadowBuffer);
+	glBindVertexArray(shadowArray);
+	glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowBlob), Offset(offsetof(ShadowBlob, center)));
+	glVertexAttribDivisor(0, 1);
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowBlob), Offset(offsetof(ShadowBlob, axisX)));
+	glVertexAttribDivisor(1, 1);
+
+	glGenVertexArrays(1, &particleArray);
+	glGenBuffers(1, &particleBuffer);
+	glBindVertexArray(particleArray);
+	glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, position)));
+	glVertexAttribDivisor(0, 1);
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, color)));
+	glVertexAttribDivisor(1, 1);
+
+	glGenVertexArrays(1, &uiArray);
+	glGenBuffers(1, &uiBuffer);
+	glGenBuffers(1, &uiIndexBuffer);
+	glBindVertexArray(uiArray);
+	glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
+	const GLsizei uiStride = sizeof(UiVertex);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, position)));
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, uv)));
+	glEnableVertexAttribArray(2);
+	glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, color)));
+	glEnableVertexAttribArray(3);
+	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, local)));
+	glEnableVertexAttribArray(4);
+	glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, radius)));
+	glBindVertexArray(0);
+
+	// A white texel stands in when a program samples but the draw has no picture.
+	const uint8_t white[4] = {255, 255, 255, 255};
+	glGenTextures(1, &whiteTexture);
+	glBindTexture(GL_TEXTURE_2D, whiteTexture);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+	std::string fontError;
+	font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, fontError);
+	if(font)
+	{
+		glGenTextures(1, &fontTexture);
+		glBindTexture(GL_TEXTURE_2D, fontTexture);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasSize().x, font->AtlasSize().y, 0, GL_RED, GL_UNSIGNED_BYTE,
+		             font->AtlasPixels().data());
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	}
+	else
+		Log::Error(fontError + "; labels are not drawn");
+	uiCollector = std::make_unique<UiCollector>(font.get());
+	return true;
+}
+
+void Renderer::Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances)
+{
+	glDrawElementsInstanced(mode, count, indexType, offset, instances);
+	++stats.drawCalls;
+}
+
+void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
+{
+	glDrawArraysInstanced(mode, 0, count, instances);
+	++stats.drawCalls;
+}
+
+void Renderer::Render(World &world, glm::ivec2 size)
+{
+	stats = {};
+	size = glm::max(size, glm::ivec2(1));
+	glViewport(0, 0, size.x, size.y);
+	glDisable(GL_SCISSOR_TEST);
+	glDepthMask(GL_TRUE);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+	cameras.assign(Camera::Enabled().begin(), Camera::Enabled().end());
+	std::stable_sort(cameras.begin(), cameras.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
+	if(cameras.empty())
+	{
+		glClearColor(0.f, 0.f, 0.f, 1.f);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	}
+	for(size_t i = 0; i < cameras.size(); ++i)
+	{
+		cameras[i]->SetPixelSize(size);
+		DrawCamera(*cameras[i], i == 0);
+	}
+	stats.cameras = static_cast<int>(cameras.size());
+	DrawUi(world, size);
+	glBindVertexArray(0);
+	if(++framesDrawn % PRUNE_FRAMES == 0)
+		meshes.Prune();
+}
+
+void Renderer::SetFrameUniforms(GlProgram &program)
+{
+	glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(scene.cameraPosition));
+	glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(scene.fogColor));
+	glUniform3f(program.Uniform("uFog"), scene.fogStart, scene.fogEnd, scene.isFogEnabled ? 1.f : 0.f);
+}
+
+void Renderer::DrawCamera(const Camera &camera, bool isFirst)
+{
+	collector.Collect(camera, scene);
+	stats.meshInstances += static_cast<int>(scene.instances.size());
+	stats.meshBatches += static_cast<int>(scene.batches.size());
+	stats.lights += static_cast<int>(scene.lights.size());
+	stats.shadows += static_cast<int>(scene.shadows.size());
+	stats.particles += static_cast<int>(scene.particles.size());
+
+	GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+	if(scene.clear == CameraClear::SolidColor || (isFirst && scene.clear == CameraClear::DepthOnly))
+	{
+		const glm::vec4 color = scene.clear == CameraClear::SolidColor ? scene.clearColor : glm::vec4(0.f, 0.f, 0.f, 1.f);
+		glClearColor(color.x, color.y, color.z, 1.f);
+		clear |= GL_COLOR_BUFFER_BIT;
+	}
+	glDepthMask(GL_TRUE);
+	glClear(clear);
+
+	// Everything the light block and the instances need, uploaded once for the camera.
+	std::vector<glm::vec4> &block = lightBlock;
+	block.assign(3 * MAX_SCENE_LIGHTS, glm::vec4(0.f));
+	for(size_t i = 0; i < scene.lights.size(); ++i)
+	{
+		block[i] = scene.lights[i].positionRange;
+		block[MAX_SCENE_LIGHTS + i] = scene.lights[i].radianceCone;
+		block[2 * MAX_SCENE_LIGHTS + i] = scene.lights[i].directionSoft;
+	}
+	glBindBuffer(GL_UNIFORM_BUFFER, lightBuffer);
+	glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.size() * sizeof(glm::vec4)), block.data());
+	glBindBufferBase(GL_UNIFORM_BUFFER, LIGHT_BLOCK_BINDING, lightBuffer);
+	Upload(GL_ARRAY_BUFFER, instanceBuffer, scene.instances);
+
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LEQUAL);
+	glEnable(GL_CULL_FACE);
+	glCullFace(GL_BACK);
+	glFrontFace(GL_CCW);
+	glDisable(GL_BLEND);
+	DrawBatches(false);
+	// The sky after the opaque meshes, on the far plane: only the pixels they left free pay for it.
+	if(scene.clear == CameraClear::Sky)
+		DrawSky();
+	DrawShadows();
+	DrawBatches(true);
+	DrawParticles();
+	glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawSky()
+{
+	skyProgram.Use();
+	const glm::mat4 inverse = glm::inverse(scene.projection * scene.view);
+	glUniformMatrix4fv(skyProgram.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+	glUniform3fv(skyProgram.Uniform("uCameraPosition"), 1, glm::value_ptr(scene.cameraPosition));
+	glUniform3fv(skyProgram.Uniform("uSkyTop"), 1, glm::value_ptr(scene.skyTop));
+	glUniform3fv(skyProgram.Uniform("uSkyHorizon"), 1, glm::value_ptr(scene.skyHorizon));
+	glUniform1f(skyProgram.Uniform("uSkyPower"), scene.skyPower);
+	glUniform3fv(skyProgram.Uniform("uFogColor"), 1, glm::value_ptr(scene.fogColor));
+	glUniform1f(skyProgram.Uniform("uFogEnabled"), scene.isFogEnabled ? 1.f : 0.f);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LEQUAL);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	glBindVertexArray(emptyVertexArray);
+	DrawArrays(GL_TRIANGLES, 3, 1);
+	glDepthMask(GL_TRUE);
+	glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawBatches(bool isTransparent)
+{
+	meshProgram.Use();
+	const glm::mat4 viewProjection = scene.projection * scene.view;
+	glUniformMatrix4fv(meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+	glUniform3fv(meshProgram.Uniform("uAmbient"), 1, glm::value_ptr(scene.ambient));
+	glUniform3fv(meshProgram.Uniform("uSunDirection"), 1, glm::value_ptr(scene.sunDirection));
+	glUniform3fv(meshProgram.Uniform("uSunRadiance"), 1, glm::value_ptr(scene.sunRadiance));
+	glUniform1i(meshProgram.Uniform("uTexture"), 0);
+	SetFrameUniforms(meshProgram);
+	if(isTransparent)
+	{
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		glDepthMask(GL_FALSE);
+	}
+	glActiveTexture(GL_TEXTURE0);
+	for(const MeshBatch &batch : scene.batches)
+	{
+		if(batch.isTransparent != isTransparent)
+			continue;
+		const GpuMesh *gpu = meshes.Get(batch.mesh);
+		if(!gpu)
+			continue;
+		GLuint texture = 0;
+		if(batch.textureName)
+			texture = textures.Get(*batch.textureName);
+		glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
+		glUniform1f(meshProgram.Uniform("uIsTextured"), texture ? 1.f : 0.f);
+
+		glBindVertexArray(gpu->vertexArray);
+		glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+		const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(MeshInstance);
+		for(GLuint column = 0; column < 4; ++column)
+		{
+			glEnableVertexAttribArray(4 + column);
+			glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+			                      Offset(base + offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
+			glVertexAttribDivisor(4 + column, 1);
+		}
+		glEnableVertexAttribArray(8);
+		glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, color)));
+		glVertexAttribDivisor(8, 1);
+		glEnableVertexAttribArray(9);
+		glVertexAttribIPointer(9, 2, GL_UNSIGNED_INT, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, lights)));
+		glVertexAttribDivisor(9, 1);
+		glEnableVertexAttribArray(10);
+		glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, lightCount)));
+		glVertexAttribDivisor(10, 1);
+		Draw(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instanceCount));
+	}
+	if(isTransparent)
+	{
+		glDisable(GL_BLEND);
+		glDepthMask(GL_TRUE);
+	}
+}
+
+void Renderer::DrawShadows()
+{
+	if(scene.shadows.empty())
+		return;
+	shadowProgram.Use();
+	const glm::mat4 viewProjection = scene.projection * scene.view;
+	glUniformMatrix4fv(shadowProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+	glUniform4fv(shadowProgram.Uniform("uShadowColor"), 1, glm::value_ptr(scene.shadowColor));
+	SetFrameUniforms(shadowProgram);
+	Upload(GL_ARRAY_BUFFER, shadowBuffer, scene.shadows);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_CULL_FACE);
+	// Pulled towards the camera in depth, so the blobs win over the ground they lie on.
+	glEnable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(-2.f, -2.f);
+	glBindVertexArray(shadowArray);
+	DrawArrays(GL_TRIANGLE_STRIP, 4, static_cast<GLsizei>(scene.shadows.size()));
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	glEnable(GL_CULL_FACE);
+	glDepthMask(GL_TRUE);
+	glDisable(GL_BLEND);
+}
+
+void Renderer::DrawParticles()
+{
+	if(scene.particles.empty())
+		return;
+	particleProgram.Use();
+	glUniformMatrix4fv(particleProgram.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(scene.view));
+	glUniformMatrix4fv(particleProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(scene.projection));
+	SetFrameUniforms(particleProgram);
+	Upload(GL_ARRAY_BUFFER, particleBuffer, scene.particles);
+	glEnable(GL_BLEND);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_CULL_FACE);
+	glBindVertexArray(particleArray);
+	const size_t blended = scene.additiveStart;
+	const size_t additive = scene.particles.size() - blended;
+	if(blended > 0)
+	{
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		DrawArrays(GL_TRIANGLE_STRIP, 4, static_cast<GLsizei>(blended));
+	}
+	if(additive > 0)
+	{
+		// The additive particles sit after the blended ones in the same buffer.
+		for(GLuint attribute = 0; attribute < 2; ++attribute)
+			glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+			                      Offset(blended * sizeof(ParticleInstance) + attribute * sizeof(glm::vec4)));
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		DrawArrays(GL_TRIANGLE_STRIP, 4, static_cast<GLsizei>(additive));
+		for(GLuint attribute = 0; attribute < 2; ++attribute)
+			glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+			                      Offset(attribute * sizeof(glm::vec4)));
+	}
+	glDepthMask(GL_TRUE);
+	glDisable(GL_BLEND);
+	glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawUi(World &world, glm::ivec2 size)
+{
+	const CanvasScaler scaler(size.x, size.y);
+	uiCollector->Collect(world, scaler, ui);
+	stats.uiQuads = static_cast<int>(ui.QuadCount());
+	if(ui.vertices.empty())
+		return;
+	// Two triangles per quad from a shared index list, grown as the canvas fills up.
+	if(ui.QuadCount() > uiIndexQuads)
+	{
+		uiIndexQuads = std::max(ui.QuadCount(), uiIndexQuads * 2);
+		std::vector<uint32_t> indices(uiIndexQuads * 6);
+		for(size_t quad = 0; quad < uiIndexQuads; ++quad)
+		{
+			const uint32_t first = static_cast<uint32_t>(quad * 4);
+			const uint32_t pattern[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+			std::copy(pattern, pattern + 6, indices.begin() + static_cast<long>(quad * 6));
+		}
+		glBindVertexArray(uiArray);
+		glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+		             indices.data(), GL_STATIC_DRAW);
+	}
+	glBindVertexArray(uiArray);
+	Upload(GL_ARRAY_BUFFER, uiBuffer, ui.vertices);
+
+	uiProgram.Use();
+	const glm::mat4 projection = glm::ortho(ui.left, ui.right, 0.f, CANVAS_HEIGHT, -1.f, 1.f);
+	glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+	glUniform1f(uiProgram.Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
+	glUniform1i(uiProgram.Uniform("uTexture"), 0);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_CULL_FACE);
+	glDepthMask(GL_FALSE);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glActiveTexture(GL_TEXTURE0);
+	for(const UiBatch &batch : ui.batches)
+	{
+		if(batch.quadCount == 0)
+			continue;
+		GLuint texture = whiteTexture;
+		if(batch.texture == UiBatch::Texture::Font && fontTexture)
+			texture = fontTexture;
+		else if(batch.texture == UiBatch::Texture::Sprite)
+			if(const GLuint sprite = textures.Get(*batch.spriteName))
+				texture = sprite;
+		glBindTexture(GL_TEXTURE_2D, texture);
+		Draw(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+		     Offset(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)), 1);
+	}
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::ReadPixels(glm::ivec2 size, std::vector<uint8_t> &rgba) const
+{
+	size = glm::max(size, glm::ivec2(1));
+	const size_t row = static_cast<size_t>(size.x) * 4;
+	rgba.resize(row * static_cast<size_t>(size.y));
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadBuffer(GL_BACK);
+	glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+	// OpenGL's rows start at the bottom; pictures start at the top.
+	std::vector<uint8_t> swap(row);
+	for(int y = 0; y < size.y / 2; ++y)
+	{
+		uint8_t *top = rgba.data() + static_cast<size_t>(y) * row;
+		uint8_t *bottom = rgba.data() + static_cast<size_t>(size.y - 1 - y) * row;
+		std::memcpy(swap.data(), top, row);
+		std::memcpy(top, bottom, row);
+		std::memcpy(bottom, swap.data(), row);
+	}
+	// The frame is opaque whatever the blending left in the alpha channel.
+	for(size_t i = 3; i < rgba.size(); i += 4)
+		rgba[i] = 255;
+}

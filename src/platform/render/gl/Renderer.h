@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/render/SceneFrame.h"
+#include "platform/render/UiFrame.h"
+#include "platform/render/gl/GlResources.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Font;
+class World;
+
+// What the last frame cost the GPU, for the benchmark and the tests.
+struct FrameStats {
+	int drawCalls = 0;
+	int cameras = 0;
+	int meshInstances = 0;   // mesh renderers drawn, after culling
+	int meshBatches = 0;
+	int lights = 0;          // point and spot lights in use (summed over cameras)
+	int shadows = 0;
+	int particles = 0;
+	int uiQuads = 0;
+};
+
+// The OpenGL back end: draws a World into the current GL context. For each enabled camera
+// in increasing depth: a clear, the opaque mesh batches as instanced draws lit per vertex by
+// the sun, the ambient light and up to eight point or spot lights each, the sky gradient in
+// the pixels they left free, the blob shadows, the transparent meshes from far to near, the
+// particles; distance fog on all of it. Then the UI canvas on top, scaled to the window
+// (CanvasScaler). Needs an OpenGL 3.3 core context made current by its Window; everything
+// else it reads from the World.
+class Renderer {
+public:
+	// Builds the shaders and the font atlas. Null with error set to one line on failure (no
+	// context, shaders the driver refuses). A missing font only leaves labels out, logged.
+	static std::unique_ptr<Renderer> Create(std::string &error);
+	~Renderer();
+	Renderer(const Renderer &) = delete;
+	Renderer &operator=(const Renderer &) = delete;
+
+	// Draws the world into the default framebuffer of the given size in pixels, and tells
+	// every camera that size (Camera::SetPixelSize).
+	void Render(World &world, glm::ivec2 size);
+	const FrameStats &Stats() const { return stats; }
+	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
+	// the back buffer, so call it after Render and before the window presents.
+	void ReadPixels(glm::ivec2 size, std::vector<uint8_t> &rgba) const;
+
+	// The parts of the frame, public for tests that look at what was drawn.
+	const SceneFrame &LastSceneFrame() const { return scene; }
+	const UiFrame &LastUiFrame() const { return ui; }
+
+private:
+	Renderer() = default;
+	bool Build(std::string &error);
+	void DrawCamera(const Camera &camera, bool isFirst);
+	void DrawSky();
+	void DrawBatches(bool isTransparent);
+	void DrawShadows();
+	void DrawParticles();
+	void DrawUi(World &world, glm::ivec2 size);
+	void SetFrameUniforms(GlProgram &program);
+	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
+	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
+
+	GlProgram meshProgram;
+	GlProgram skyProgram;
+	GlProgram shadowProgram;
+	GlProgram particleProgram;
+	GlProgram uiProgram;
+	MeshCache meshes;
+	TextureCache textures;
+	GLuint emptyVertexArray = 0;   // for draws that take everything from the vertex number
+	GLuint instanceBuffer = 0;
+	GLuint lightBuffer = 0;
+	GLuint shadowArray = 0, shadowBuffer = 0;
+	GLuint particleArray = 0, particleBuffer = 0;
+	GLuint uiArray = 0, uiBuffer = 0, uiIndexBuffer = 0;
+	size_t uiIndexQuads = 0;
+	GLuint fontTexture = 0;
+	GLuint whiteTexture = 0;
+
+	std::unique_ptr<Font> font;
+	SceneCollector collector;
+	std::unique_ptr<UiCollector> uiCollector;
+	SceneFrame scene;
+	UiFrame ui;
+	std::vector<Camera *> cameras;
+	std::vector<glm::vec4> lightBlock;
+	FrameStats stats;
+	uint64_t framesDrawn = 0;
+};

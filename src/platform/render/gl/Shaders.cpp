@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "platform/render/gl/Shaders.h"
+
+std::string Shaders::ShaderHeader()
+{
+	// Precision statements are accepted and ignored by desktop GLSL, and required by ES.
+	return "#version 330 core\nprecision highp float;\nprecision highp int;\n";
+}
+
+// Shared by every lit surface: distance fog towards the fog colour.
+#define FOG_UNIFORMS \
+	"uniform vec3 uCameraPosition;\n" \
+	"uniform vec3 uFogColor;\n" \
+	"uniform vec3 uFog;  // start, end, enabled\n" \
+	"float FogFactor(vec3 world) {\n" \
+	"	if(uFog.z < 0.5) return 0.0;\n" \
+	"	return clamp((length(world - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n" \
+	"}\n"
+
+const char *const Shaders::MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in uvec2 iLights;
+layout(location = 10) in vec2 iLightInfo;  // light count, emissive
+
+layout(std140) uniform SceneLights
+{
+	vec4 lightPositionRange[64];
+	vec4 lightRadianceCone[64];
+	vec4 lightDirectionSoft[64];
+};
+
+uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunRadiance;
+)" FOG_UNIFORMS R"(
+out vec4 vColor;
+out vec3 vLight;
+out vec2 vUv;
+out float vFog;
+
+// Lighting is worked out per vertex. Every face of a low-poly mesh has its own vertices and
+// its face normal, so the sun and the ambient light shade each facet evenly, exactly as per
+// pixel; point and spot lights blend across a face between its corners, which is why large
+// surfaces (the ground, the road) are built from cells. Per pixel it would cost several
+// times more on a software renderer, for little that a player could see.
+vec3 Lighting(vec3 world, vec3 normal)
+{
+	vec3 light = uAmbient + uSunRadiance * max(dot(normal, uSunDirection), 0.0);
+	int count = int(iLightInfo.x);
+	for(int i = 0; i < 8; ++i)
+	{
+		if(i >= count)
+			break;
+		uint word = i < 4 ? iLights.x : iLights.y;
+		int index = int((word >> uint((i & 3) * 8)) & 255u);
+		vec4 positionRange = lightPositionRange[index];
+		vec3 toLight = positionRange.xyz - world;
+		float dist = length(toLight);
+		if(dist >= positionRange.w)
+			continue;
+		vec3 direction = toLight / max(dist, 0.0001);
+		float x = dist / positionRange.w;
+		float falloff = clamp(1.0 - x * x, 0.0, 1.0);
+		falloff *= falloff;
+		vec4 radianceCone = lightRadianceCone[index];
+		if(radianceCone.w > -1.5)
+		{
+			vec4 directionSoft = lightDirectionSoft[index];
+			float cosine = dot(-direction, directionSoft.xyz);
+			falloff *= clamp((cosine - radianceCone.w) / max(directionSoft.w - radianceCone.w, 0.0001), 0.0, 1.0);
+		}
+		light += radianceCone.rgb * (max(dot(normal, direction), 0.0) * falloff);
+	}
+	return light;
+}
+
+void main()
+{
+	mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+	vec4 world = model * vec4(aPosition, 1.0);
+	mat3 linear = mat3(model);
+	// For a placement of rotation times scale, dividing by the squared scale before
+	// applying it gives the inverse transpose, so normals stay normal under stretching.
+	vec3 squaredScale = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+	vec3 normal = normalize(linear * (aNormal / max(squaredScale, vec3(1e-8))));
+	vColor = aColor * iColor;
+	vLight = iLightInfo.y > 0.5 ? vec3(1.0) : Lighting(world.xyz, normal);
+	vUv = aUv;
+	vFog = FogFactor(world.xyz);
+	gl_Position = uViewProjection * world;
+}
+)";
+
+const char *const Shaders::MESH_FRAGMENT = R"(
+uniform sampler2D uTexture;
+uniform float uIsTextured;
+uniform vec3 uFogColor;
+
+in vec4 vColor;
+in vec3 vLight;
+in vec2 vUv;
+in float vFog;
+
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	vec4 albedo = vColor;
+	if(uIsTextured > 0.5)
+		albedo *= texture(uTexture, vUv);
+	fragColor = vec4(mix(albedo.rgb * vLight, uFogColor, vFog), albedo.a);
+}
+)";
+
+const char *const Shaders::SKY_VERTEX = R"(
+uniform mat4 uInverseViewProjection;
+
+out vec4 vFar;
+
+void main()
+{
+	// One triangle covering the screen, from the vertex number alone, on the far plane. The
+	// world point under each corner varies linearly across the screen (before the divide),
+	// so it is worked out here rather than per pixel.
+	vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+	vFar = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+	gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char *const Shaders::SKY_FRAGMENT = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform float uSkyPower;
+uniform vec3 uFogColor;
+uniform float uFogEnabled;
+
+in vec4 vFar;
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
+	float elevation = clamp(direction.y, 0.0, 1.0);
+	vec3 sky = mix(uSkyHorizon, uSkyTop, pow(elevation, uSkyPower));
+	// Near the horizon the sky turns into the fog, so that fogged hills and roads meet it
+	// without a seam.
+	if(uFogEnabled > 0.5)
+		sky = mix(uFogColor, sky, smoothstep(0.0, 0.12, direction.y));
+	fragColor = vec4(sky, 1.0);
+}
+)";
+
+const char *const Shaders::SHADOW_VERTEX = R"(
+layout(location = 0) in vec4 iCenterAlpha;
+layout(location = 1) in vec4 iAxes;
+
+uniform mat4 uViewProjection;
+
+out vec2 vCorner;
+out vec3 vWorld;
+flat out float vAlpha;
+
+void main()
+{
+	vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float((gl_VertexID >> 1) & 1) * 2.0 - 1.0);
+	vec2 offset = iAxes.xy * corner.x + iAxes.zw * corner.y;
+	vec3 world = iCenterAlpha.xyz + vec3(offset.x, 0.0, offset.y);
+	vCorner = corner;
+	vWorld = world;
+	vAlpha = iCenterAlpha.w;
+	gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char *const Shaders::SHADOW_FRAGMENT = R"(
+uniform vec4 uShadowColor;
+)" FOG_UNIFORMS R"(
+in vec2 vCorner;
+in vec3 vWorld;
+flat in float vAlpha;
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	// A rounded rectangle (a superellipse) with a soft rim: the footprint of a car.
+	vec2 p = abs(vCorner);
+	float r = pow(pow(p.x, 4.0) + pow(p.y, 4.0), 0.25);
+	float alpha = (1.0 - smoothstep(0.55, 1.0, r)) * vAlpha * uShadowColor.a * (1.0 - FogFactor(vWorld));
+	fragColor = vec4(uShadowColor.rgb, alpha);
+}
+)";
+
+const char *const Shaders::PARTICLE_VERTEX = R"(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+
+uniform mat4 uView;
+uniform mat4 uProjection;
+
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+
+void main()
+{
+	vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float((gl_VertexID >> 1) & 1) * 2.0 - 1.0);
+	vec4 view = uView * vec4(iPositionSize.xyz, 1.0);
+	view.xy += corner * (iPositionSize.w * 0.5);
+	vCorner = corner;
+	vColor = iColor;
+	vWorld = iPositionSize.xyz;
+	gl_Position = uProjection * view;
+}
+)";
+
+const char *const Shaders::PARTICLE_FRAGMENT = R"(
+)" FOG_UNIFORMS R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	float alpha = vColor.a * (1.0 - smoothstep(0.5, 1.0, length(vCorner))) * (1.0 - FogFactor(vWorld));
+	fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
+const char *const Shaders::UI_VERTEX = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;   // local x, y from the centre; half width, half height
+layout(location = 4) in vec2 aRadiusMode;
+
+uniform mat4 uProjection;
+
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+flat out vec2 vRadiusMode;
+
+void main()
+{
+	vUv = aUv;
+	vColor = aColor;
+	vShape = aShape;
+	vRadiusMode = aRadiusMode;
+	gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char *const Shaders::UI_FRAGMENT = R"(
+uniform sampler2D uTexture;
+uniform float uUnitsPerPixel;
+
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+flat in vec2 vRadiusMode;
+layout(location = 0) out vec4 fragColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius)
+{
+	vec2 q = abs(p) - halfSize + radius;
+	return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+void main()
+{
+	vec4 color = vColor;
+	if(vRadiusMode.y > 1.5)
+	{
+		// Text: the distance field is 0.5 on the outline; the edge is smoothed over about
+		// one screen pixel at whatever size the glyph is drawn.
+		float field = texture(uTexture, vUv).r;
+		float width = max(fwidth(field) * 0.75, 0.001);
+		color.a *= smoothstep(0.5 - width, 0.5 + width, field);
+	}
+	else
+	{
+		if(vRadiusMode.y > 0.5)
+			color *= texture(uTexture, vUv);
+		float edge = RoundedBox(vShape.xy, vShape.zw, vRadiusMode.x);
+		color.a *= clamp(0.5 - edge / uUnitsPerPixel, 0.0, 1.0);
+	}
+	if(color.a <= 0.0)
+		discard;
+	fragColor = color;
+}
+)";

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+// The renderer's GLSL programs. Every body is written in the subset shared by desktop
+// GLSL 3.30 and GLSL ES 3.00 (explicit attribute locations, std140 blocks bound from the
+// API, no sampler or block bindings in the source, no double precision, no geometry
+// stages), and gets its version line from ShaderHeader(): a phone build swaps that one line
+// for "#version 300 es".
+namespace Shaders {
+	// "#version 330 core" and default precisions.
+	std::string ShaderHeader();
+
+	extern const char *const MESH_VERTEX;
+	extern const char *const MESH_FRAGMENT;
+	extern const char *const SKY_VERTEX;
+	extern const char *const SKY_FRAGMENT;
+	extern const char *const SHADOW_VERTEX;
+	extern const char *const SHADOW_FRAGMENT;
+	extern const char *const PARTICLE_VERTEX;
+	extern const char *const PARTICLE_FRAGMENT;
+	extern const char *const UI_VERTEX;
+	extern const char *const UI_FRAGMENT;
+}

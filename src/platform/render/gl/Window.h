@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Renderer;
+class World;
+struct SDL_Window;
+
+// How to open the game window.
+struct WindowOptions {
+	std::string title = "Slipstream";
+	glm::ivec2 size{1280, 720};  // px, when not full screen
+	bool isFullscreen = false;   // borderless desktop full screen; the display mode never changes
+	bool isVsync = true;         // present in step with the display
+};
+
+// Why a window did not open.
+enum class WindowFailure {
+	None,
+	NoDisplay,  // no DISPLAY / WAYLAND_DISPLAY, or SDL's video cannot start
+	Other,      // a display, but no window or no OpenGL 3.3 context on it
+};
+
+// The SDL window with its OpenGL 3.3 core context (through libepoxy) and the Renderer that
+// draws into it. One per process in practice; the most recently opened one still open is
+// Current(), which screenshots use. Closing it (the destructor) releases the context and SDL's video.
+class Window {
+public:
+	// Opens the window, or returns null with failure and error (one line) set.
+	static std::unique_ptr<Window> Open(const WindowOptions &options, WindowFailure &failure, std::string &error);
+	// Whether the environment names a display at all (X11 or Wayland).
+	static bool HasDisplay();
+	// The open window screenshots read from, or null.
+	static Window *Current();
+	~Window();
+	Window(const Window &) = delete;
+	Window &operator=(const Window &) = delete;
+
+	// Size in pixels of what is drawn (may exceed the window size on high-density screens).
+	glm::ivec2 DrawableSize() const;
+	// Size in the units of SDL's mouse and window events.
+	glm::ivec2 WindowSize() const;
+	void SetFullscreen(bool isFullscreen);
+	bool IsFullscreen() const;
+	void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+	// Draws the world at the drawable size, without showing it yet.
+	void Render(World &world);
+	// Shows the frame drawn last (and waits for the display when vsync is on).
+	void Present();
+	// Whether presenting waits for the display (vsync was asked for and the driver gives it).
+	bool IsVsync() const;
+	// Renders the world afresh and returns its pixels, RGBA rows from the top.
+	void Capture(World &world, glm::ivec2 &size, std::vector<uint8_t> &rgba);
+	// Writes the world as it looks now to a PNG file; an empty string, or why it could not.
+	std::string WritePng(World &world, const std::string &path);
+
+	Renderer &renderer() { return *gameRenderer; }
+	SDL_Window *Handle() { return window; }
+
+private:
+	Window() = default;
+
+	SDL_Window *window = nullptr;
+	void *context = nullptr;  // SDL_GLContext
+	std::unique_ptr<Renderer> gameRenderer;
+	bool isVideoStarted = false;
+	Window *previous = nullptr;  // Current() again once this one closes
+};

@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/CarTemplates.h"
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "scenes/RoadScene.h"
+#include "vehicle/PlayerCar.h"
+#include "vehicle/PlayerCarController.h"
+#include "vehicle/PlayerCarManeuvering.h"
+
+#include <fstream>
+#include <initializer_list>
+
+namespace {
+	using nlohmann::json;
+
+	constexpr const char *CARS_FILE = "cars.json";
+	constexpr int RACE_CAR_COUNT = 6; // the roster of the garage
+
+	// Where the small parts sit on a body, as shares of its size (width, height, length).
+	constexpr float LAMP_HEIGHT_SHARE = 0.45f; // head and brake lamps, of the height
+	constexpr float WHEEL_SIDE_SHARE = 0.4f;   // wheel centre from the middle, of the width
+	constexpr float REAR_WHEEL_SHARE = 0.32f;  // rear axle behind the middle, of the length
+	constexpr float WHEEL_HEIGHT = 0.35f;      // world units: wheel centre above the road
+	constexpr float SKID_HEIGHT = 0.02f;       // world units: skid marks just above the road
+	constexpr float HORN_RAY_GAP =
+	    0.05f; // world units in front of the bumper, so the ray starts outside the body
+	constexpr float HORN_RAY_HEIGHT_SHARE = 0.5f; // of the height
+
+	// Reads cars.json, reporting each problem with the file name and the key path.
+	class CarsReader {
+	public:
+		explicit CarsReader(std::string_view fileName) : fileName(fileName) {}
+
+		bool IsValid() const { return isValid; }
+
+		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> known)
+		{
+			for(const auto &item : object.items())
+			{
+				bool isKnown = false;
+				for(const char *key : known)
+					isKnown = isKnown || item.key() == key;
+				if(!isKnown)
+					Error(Join(path, item.key()), "unknown key");
+			}
+		}
+
+		const json *Member(const json &object, const std::string &path, const char *key)
+		{
+			const auto found = object.find(key);
+			if(found == object.end())
+			{
+				Error(Join(path, key), "missing");
+				return nullptr;
+			}
+			return &*found;
+		}
+
+		void Number(const json &object, const std::string &path, const char *key, float &out)
+		{
+			if(const json *member = Member(object, path, key))
+			{
+				if(member->is_number())
+					out = member->get<float>();
+				else
+					Error(Join(path, key), "must be a number");
+			}
+		}
+
+		void Whole(const json &object, const std::string &path, const char *key, int &out)
+		{
+			if(const json *member = Member(object, path, key))
+			{
+				if(member->is_number_integer())
+					out = member->get<int>();
+				else
+					Error(Join(path, key), "must be a whole number");
+			}
+		}
+
+		void Text(const json &object, const std::string &path, const char *key, std::string &out)
+		{
+			if(const json *member = Member(object, path, key))
+			{
+				if(member->is_string() && !member->get<std::string>().empty())
+					out = member->get<std::string>();
+				else
+					Error(Join(path, key), "must be a non-empty string");
+			}
+		}
+
+		void Vector(const json &object, const std::string &path, const char *key, glm::vec3 &out)
+		{
+			if(const json *member = Member(object, path, key))
+			{
+				const bool isVector = member->is_array() && member->size() == 3 && (*member)[0].is_number() &&
+				                      (*member)[1].is_number() && (*member)[2].is_number();
+				if(isVector)
+					out = {(*member)[0].get<float>(), (*member)[1].get<float>(), (*member)[2].get<float>()};
+				else
+					Error(Join(path, key), "must be an array of three numbers [x, y, z]");
+			}
+		}
+
+		void Positive(const std::string &keyPath, float value)
+		{
+			if(!(value > 0.f))
+				Error(keyPath, "must be above 0");
+		}
+
+		void Error(const std::string &keyPath, const std::string &what)
+		{
+			Log::Error(std::string(fileName) + ": " + keyPath + ": " + what);
+			isValid = false;
+		}
+
+		static std::string Join(const std::string &path, const std::string &key)
+		{
+			return path.empty() ? key : path + "." + key;
+		}
+
+	private:
+		std::string_view fileName;
+		bool isValid = true;
+	};
+
+	// One car entry: the keys every car has, then those of its kind.
+	CarModel ReadCar(CarsReader &reader, const json &entry, const std::string &path, bool isAmbulance)
+	{
+		CarModel model;
+		model.isAmbulance = isAmbulance;
+		if(!entry.is_object())
+		{
+			reader.Error(path, "must be an object");
+			return model;
+		}
+		if(isAmbulance)
+			reader.OnlyKeys(entry, path,
+			                {"name", "displayName", "maxForwardSpeed", "sideSpeed", "tyreGrip",
+			                 "steeringAngle", "brakeSpeed", "bodySize", "camPosition", "wheelSets"});
+		else
+			reader.OnlyKeys(entry, path,
+			                {"name", "displayName", "speedRating", "sideSpeed", "tyreGrip", "steeringAngle",
+			                 "bodySize", "camPosition", "wheelSets"});
+		reader.Text(entry, path, "name", model.name);
+		reader.Text(entry, path, "displayName", model.displayName);
+		if(isAmbulance)
+		{
+			reader.Number(entry, path, "maxForwardSpeed", model.maxForwardSpeed);
+			reader.Positive(CarsReader::Join(path, "maxForwardSpeed"), model.maxForwardSpeed);
+			reader.Number(entry, path, "brakeSpeed", model.brakeSpeed);
+			reader.Positive(CarsReader::Join(path, "brakeSpeed"), model.brakeSpeed);
+		}
+		else
+		{
+			reader.Number(entry, path, "speedRating", model.speedRating);
+			reader.Positive(CarsReader::Join(path, "speedRating"), model.speedRating);
+		}
+		reader.Number(entry, path, "sideSpeed", model.sideSpeed);
+		reader.Number(entry, path, "tyreGrip", model.tyreGrip);
+		reader.Positive(CarsReader::Join(path, "tyreGrip"), model.tyreGrip);
+		reader.Number(entry, path, "steeringAngle", model.steeringAngle);
+		reader.Vector(entry, path, "bodySize", model.bodySize);
+		const std::string sizePath = CarsReader::Join(path, "bodySize");
+		reader.Positive(sizePath, std::min({model.bodySize.x, model.bodySize.y, model.bodySize.z}));
+		reader.Vector(entry, path, "camPosition", model.camPosition);
+		reader.Whole(entry, path, "wheelSets", model.wheelSets);
+		if(model.wheelSets < 1)
+			reader.Error(CarsReader::Join(path, "wheelSets"), "must be at least 1");
+		return model;
+	}
+
+	GameObject &Child(World &world, Transform &parent, const char *name, glm::vec3 position,
+	                  bool isShown = true)
+	{
+		GameObject &child = world.CreateObject(name, &parent);
+		child.transform().localPosition = position;
+		child.SetActive(isShown);
+		return child;
+	}
+
+	// The parts every player car shares; the race car and the ambulance builders add theirs.
+	GameObject &BuildPlayerCar(World &world, const CarModel &model)
+	{
+		const glm::vec3 size = model.bodySize;
+		GameObject &root = world.CreateTemplate(model.name);
+		root.tag = "Car";
+		PlayerCar &car = root.AddComponent<PlayerCar>();
+		PlayerCarController &controller = root.AddComponent<PlayerCarController>();
+		root.AddComponent<RigidBody>();
+		Transform &rootTransform = root.transform();
+
+		car.sideSpeed = model.sideSpeed;
+		car.tyreGrip = model.tyreGrip;
+		car.minimumForwardSpeedPercentage = model.speedRating;
+		car.maxForwardSpeed = model.isAmbulance ? model.maxForwardSpeed : 0.f;
+		car.currentBrakeSpeed = model.brakeSpeed;
+
+		Child(world, rootTransform, "camPosition", model.camPosition);
+		GameObject &hornRay = Child(world, rootTransform, "HornRay",
+		                            {0.f, size.y * HORN_RAY_HEIGHT_SHARE, size.z * 0.5f + HORN_RAY_GAP});
+		GameObject &spark =
+		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * 0.5f, size.z * 0.5f}, false);
+
+		GameObject &maneuvering = Child(world, rootTransform, "Maneuvering", glm::vec3(0.f));
+		maneuvering.AddComponent<PlayerCarManeuvering>().maxRoadWidth = model.roadHalfWidth;
+
+		GameObject &body = Child(world, maneuvering.transform(), "Body", glm::vec3(0.f));
+		body.tag = "Car";
+		BoxCollider &collider = body.AddComponent<BoxCollider>();
+		collider.center = {0.f, size.y * 0.5f, 0.f};
+		collider.size = size;
+		Transform &bodyTransform = body.transform();
+		// forwardVector turns with the body, so the steered share of the motion (sideSpeed, which
+		// the handling upgrade raises) bends toward the steering and not only the sideways step.
+		GameObject &forward = Child(world, bodyTransform, "forwardVector", {0.f, size.y * 0.5f, 0.f});
+		GameObject &headLight =
+		    Child(world, bodyTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
+		GameObject &brakeLights = Child(world, bodyTransform, "BrakeLights",
+		                                {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
+
+		GameObject &tyres = Child(world, bodyTransform, "Tyres", glm::vec3(0.f));
+		for(int i = 0; i < model.wheelSets; ++i)
+		{
+			const std::string name = "WheelSet" + std::to_string(i);
+			GameObject &set = Child(world, tyres.transform(), name.c_str(), {0.f, WHEEL_HEIGHT, 0.f}, i == 0);
+			car.Tyres.push_back(&set);
+		}
+		const float wheelX = size.x * WHEEL_SIDE_SHARE;
+		const float rearZ = -size.z * REAR_WHEEL_SHARE;
+		car.leftTyreSkid = &Child(world, bodyTransform, "LeftTyreSkid", {-wheelX, SKID_HEIGHT, rearZ}, false);
+		car.rightTyreSkid =
+		    &Child(world, bodyTransform, "RightTyreSkid", {wheelX, SKID_HEIGHT, rearZ}, false);
+		car.leftTyreSmoke =
+		    &Child(world, bodyTransform, "LeftTyreSmoke", {-wheelX, WHEEL_HEIGHT, rearZ}, false);
+		car.rightTyreSmoke =
+		    &Child(world, bodyTransform, "RightTyreSmoke", {wheelX, WHEEL_HEIGHT, rearZ}, false);
+
+		controller.forwardVector = &forward.transform();
+		controller.targetRotation = {0.f, model.steeringAngle, 0.f};
+		controller.PlayerCarBody = &bodyTransform;
+		controller.playerCarBody = &body;
+		controller.carCollider = &collider;
+		controller.headLight = &headLight;
+		controller.raycastPositionForHorn = &hornRay.transform();
+		controller.gameOverSpark = &spark;
+		controller.brakeLights = &brakeLights;
+		return root;
+	}
+} // namespace
+
+std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view fileName)
+{
+	CarsReader reader(fileName);
+	std::vector<CarModel> models;
+	if(!document.is_object())
+	{
+		reader.Error("(document)", "must be a JSON object");
+		return {};
+	}
+	reader.OnlyKeys(document, "", {"roadHalfWidth", "raceCars", "ambulance"});
+	float roadHalfWidth = 0.f;
+	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
+	reader.Positive("roadHalfWidth", roadHalfWidth);
+	if(const json *raceCars = reader.Member(document, "", "raceCars"))
+	{
+		if(!raceCars->is_array() || raceCars->size() != RACE_CAR_COUNT)
+			reader.Error("raceCars", "must be an array of " + std::to_string(RACE_CAR_COUNT) + " cars");
+		else
+			for(size_t i = 0; i < raceCars->size(); ++i)
+				models.push_back(
+				    ReadCar(reader, (*raceCars)[i], "raceCars[" + std::to_string(i) + "]", false));
+	}
+	if(const json *ambulance = reader.Member(document, "", "ambulance"))
+		models.push_back(ReadCar(reader, *ambulance, "ambulance", true));
+	for(size_t i = 0; i < models.size(); ++i)
+		for(size_t j = 0; j < i; ++j)
+			if(models[i].name == models[j].name)
+				reader.Error("name",
+				             "\"" + models[i].name + "\" is used by two cars; template names must differ");
+	if(!reader.IsValid())
+		return {};
+	for(CarModel &model : models)
+		model.roadHalfWidth = roadHalfWidth;
+	return models;
+}
+
+std::vector<CarModel> LoadCarModels()
+{
+	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + CARS_FILE;
+	std::ifstream in(path);
+	if(!in)
+	{
+		Log::Error(std::string(CARS_FILE) + ": cannot open " + path + "; no player cars can be built");
+		return {};
+	}
+	const json document = json::parse(in, nullptr, false);
+	if(document.is_discarded())
+	{
+		Log::Error(std::string(CARS_FILE) + ": not valid JSON; no player cars can be built");
+		return {};
+	}
+	return CarModelsFromJson(document, CARS_FILE);
+}
+
+GameObject &BuildRaceCarTemplate(World &world, const CarModel &model)
+{
+	GameObject &root = BuildPlayerCar(world, model);
+	BuildTrackGenerationBody(world, root.transform());
+	return root;
+}
+
+GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
+{
+	GameObject &root = BuildPlayerCar(world, model);
+	const glm::vec3 size = model.bodySize;
+	Transform &body = *root.GetComponent<PlayerCarController>()->PlayerCarBody;
+	// The siren is heard through the sound switchboard; this object marks where it sits.
+	Child(world, body, "Siren", {0.f, size.y, size.z * 0.25f});
+	GameObject &lights = Child(world, body, "AmbulanceLights", {0.f, size.y, 0.f}, false);
+	root.GetComponent<PlayerCarController>()->ambulanceLights = &lights;
+	BuildTrackGenerationBody(world, root.transform());
+	return root;
+}
+
+GameObject &BuildGarageCarTemplate(World &world, const CarModel &model)
+{
+	return world.CreateTemplate(model.displayName);
+}

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/MenuUi.h"
+
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "scenes/UiBuilder.h"
+#include "screens/ButtonHandler.h"
+#include "screens/CurrentCarView.h"
+#include "screens/DailyRewardView.h"
+#include "screens/ModeSelectionView.h"
+#include "screens/TrafficDensityView.h"
+#include "screens/UIManager.h"
+
+namespace {
+	// Depths of the screens: later screens lie over earlier ones.
+	constexpr int MENU_DEPTH = 0;
+
+	// The mode buttons' names: a 9-character prefix and the mode's word, which UIManager reads.
+	struct ModeButton {
+		const char *name;
+		const char *caption;
+	};
+	constexpr ModeButton MODE_BUTTONS[] = {
+		{"Mode_Btn_OneWay", "One Way"},     {"Mode_Btn_TwoWay", "Two Way"},
+		{"Mode_Btn_TimeTrial", "Time Trial"}, {"Mode_Btn_FreeRide", "Free Ride"},
+		{"Mode_Btn_DailyReward", "Daily Reward"},
+	};
+
+	void BuildHome(UiBuilder &ui, UIManager &manager, GameObject &main)
+	{
+		GameObject &home = ui.Group("Home", main);
+		manager.panelHome = &home;
+		ui.AddLabel("Title", home, "Slipstream");
+		ui.AddButton("Play", home, "Play").onClick.Add(UiCall(&UIManager::OnPlay));
+		ui.AddButton("Options", home, "Options").onClick.Add(UiCall(&UIManager::OnOptions));
+		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchivements));
+		ui.AddButton("LeaderBoard", home, "Leaderboard").onClick.Add(UiCall(&UIManager::OnLeaderBoard));
+	}
+
+	void BuildGarage(UiBuilder &ui, UIManager &manager, GameObject &main)
+	{
+		GameObject &garage = ui.Group("Garage", main, false);
+		manager.carSelectionObject = &garage;
+		ui.AddLabel("Title", garage, "Garage");
+		CurrentCarView &view = garage.AddComponent<CurrentCarView>();
+		view.carName = &ui.AddLabel("CarName", garage, "");
+		ui.AddButton("Back", garage, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnBack));
+		ui.AddButton("StartGame", garage, "Start").onClick.Add(UiCall(&UIManager::OnStartGame));
+	}
+
+	void BuildTrafficDensity(UiBuilder &ui, UIManager &manager, GameObject &modeChoice)
+	{
+		// Over the mode choice and inside it: leaving the mode choice takes it along.
+		GameObject &panel = ui.Group("TrafficDensityPanel", modeChoice, false);
+		manager.panelTrafficDencity = &panel;
+		ui.AddBackdrop(panel, "dim");
+		ui.AddSprite("Frame", panel, "frame");
+		ui.AddLabel("Title", panel, "Traffic Density");
+		ui.AddLabel("Less", panel, "Less");
+		ui.AddLabel("More", panel, "More");
+		TrafficDensityView &view = panel.AddComponent<TrafficDensityView>();
+		Slider &slider = ui.AddSlider("TrafficDensity", panel);
+		slider.SetValueWithoutNotify(ui.content.trafficDensityStart);
+		view.trafficDensityValue = &slider;
+		ui.AddButton("Cancel", panel, "Cancel", "backButton").onClick.Add(UiCall(&UIManager::OnCancel));
+		ui.AddButton("Ok", panel, "OK").onClick.Add(UiCall(&UIManager::OnOk));
+	}
+
+	void BuildModeChoice(UiBuilder &ui, UIManager &manager, GameObject &main)
+	{
+		GameObject &modeChoice = ui.Group("ModeSelection", main, false);
+		manager.panelModeSelection = &modeChoice;
+		ui.AddLabel("Title", modeChoice, "Select Mode");
+		for(const ModeButton &mode : MODE_BUTTONS)
+			ui.AddButton(mode.name, modeChoice, mode.caption).onClick.Add(UiCall(&UIManager::OnModeSelection));
+		ui.AddButton("ModeBack", modeChoice, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnModeBack));
+
+		ui.AddLabel("BestCaption", modeChoice, "Best");
+		ModeSelectionView &scores = modeChoice.AddComponent<ModeSelectionView>();
+		scores.endlessOneWayHighScore = &ui.AddLabel("OneWayHighScore", modeChoice, "0");
+		scores.endlessTwoWayHighScore = &ui.AddLabel("TwoWayHighScore", modeChoice, "0");
+		scores.timeTrialHighScore = &ui.AddLabel("TimeTrialHighScore", modeChoice, "0");
+
+		GameObject &daily = ui.Group("DailyReward", modeChoice);
+		DailyRewardView &dailyView = daily.AddComponent<DailyRewardView>();
+		GameObject &timer = ui.Group("Timer", daily, false);
+		dailyView.timer = &timer;
+		ui.AddLabel("Caption", timer, "Available in");
+		dailyView.hours = &ui.AddLabel("Hours", timer, "");
+		dailyView.minutes = &ui.AddLabel("Minutes", timer, "");
+		dailyView.seconds = &ui.AddLabel("Seconds", timer, "");
+
+		BuildTrafficDensity(ui, manager, modeChoice);
+	}
+
+	void BuildEnvironmentChoice(UiBuilder &ui, UIManager &manager, GameObject &main)
+	{
+		GameObject &choice = ui.Group("Environment", main, false);
+		manager.panelEnvironment = &choice;
+		ui.AddLabel("Title", choice, "Select Environment");
+		GameObject &entries = ui.Group("Environments", choice);
+		manager.environmentViewObject = &entries;
+		ui.AddButton("EnvSuburb", entries, "Suburb").onClick.Add(UiCall(&UIManager::OnSuberb));
+		ui.AddButton("EnvDesert", entries, "Desert").onClick.Add(UiCall(&UIManager::OnDesert));
+		ui.AddButton("EnvSnowy", entries, "Snowy Road").onClick.Add(UiCall(&UIManager::OnSnowy));
+		ui.AddButton("EnvCityNight", entries, "City Night").onClick.Add(UiCall(&UIManager::OnCityNight));
+		ui.AddButton("EnvironmentBack", choice, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnEnvironmentBack));
+	}
+}
+
+void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
+{
+	ui.depth = MENU_DEPTH;
+	GameObject &main = ui.Group("Main", parent);
+	manager.panelMain = &main;
+	ui.AddBackdrop(main, "menuBackdrop");
+	ui.AddLabel("MoneyCaption", main, "Money");
+	manager.totalMoney = &ui.AddLabel("Money", main, "0");
+	BuildHome(ui, manager, main);
+	BuildGarage(ui, manager, main);
+	BuildModeChoice(ui, manager, main);
+	BuildEnvironmentChoice(ui, manager, main);
+}
+
+GameObject &BuildUiRoot(World &world, Transform &mainParent)
+{
+	return BuildUiRoot(world, mainParent, LoadUiContent());
+}
+
+GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &content)
+{
+	World::Batch batch(world);
+	GameObject &root = world.CreateObject("UIManager", &mainParent);
+	UIManager &manager = root.AddComponent<UIManager>();
+	manager.highBeamLevelName = content.highBeamLevelName;
+	UiBuilder ui(world, content, root);
+	// Creation order is drawing order within a depth: the menus first, the screens that
+	// cover them after.
+	BuildMenuScreens(ui, manager, root);
+	BuildHud(ui, manager, root);
+	BuildRideScreens(ui, manager, root);
+	BuildOptionScreens(ui, manager, root);
+	content.ReportUnused();
+	return root;
+}
+
+void BuildRideButtons(World &world)
+{
+	world.CreateObject("ButtonHandler").AddComponent<ButtonHandler>();
+}

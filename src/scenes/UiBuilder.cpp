@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/UiBuilder.h"
+
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Widget.h"
+#include "screens/SliderFill.h"
+#include "screens/ToggleIndicator.h"
+#include "screens/UIManager.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+	// A label without a font size of its own fills this share of its rectangle's height.
+	constexpr float DEFAULT_FONT_SHARE = 0.6f;
+	// Captions and state labels lie above the sprite they belong to.
+	constexpr int CAPTION_LAYER_STEP = 1;
+	const glm::vec4 FALLBACK_COLOR{1.f};
+}
+
+UiBuilder::UiBuilder(World &world, const UiContent &content, GameObject &uiRoot)
+    : world(world), content(content), uiRoot(uiRoot)
+{}
+
+std::string UiBuilder::PathOf(const GameObject &object) const
+{
+	std::vector<const std::string *> names;
+	for(const Transform *t = &object.transform(); t && &t->gameObject() != &uiRoot; t = t->Parent())
+		names.push_back(&t->gameObject().name);
+	std::string path;
+	for(auto it = names.rbegin(); it != names.rend(); ++it)
+	{
+		if(!path.empty())
+			path += '/';
+		path += **it;
+	}
+	return path;
+}
+
+glm::vec4 UiBuilder::Color(const std::string &kind, const UiWidgetLayout &layout) const
+{
+	if(layout.color)
+		return *layout.color;
+	const auto found = content.colors.find(kind);
+	return found != content.colors.end() ? found->second : FALLBACK_COLOR;
+}
+
+GameObject &UiBuilder::Group(const std::string &name, GameObject &parent, bool active)
+{
+	GameObject &group = world.CreateObject(name, &parent.transform());
+	group.SetActive(active);
+	return group;
+}
+
+GameObject &UiBuilder::Placed(const std::string &name, GameObject &parent, const UiWidgetLayout **layout)
+{
+	GameObject &object = world.CreateObject(name, &parent.transform());
+	const UiWidgetLayout &entry = content.Widget(PathOf(object));
+	const glm::vec2 centre = entry.Center();
+	const glm::vec3 parentPosition = parent.transform().Position();
+	object.transform().localPosition = glm::vec3(centre.x - parentPosition.x, centre.y - parentPosition.y, 0.f);
+	if(layout)
+		*layout = &entry;
+	return object;
+}
+
+Sprite &UiBuilder::AddSprite(const std::string &name, GameObject &parent, const std::string &kind, int layer)
+{
+	const UiWidgetLayout *layout = nullptr;
+	GameObject &object = Placed(name, parent, &layout);
+	Sprite &sprite = object.AddComponent<Sprite>();
+	sprite.size = layout->size;
+	sprite.depth = depth + layer;
+	sprite.color = Color(kind, *layout);
+	return sprite;
+}
+
+Sprite &UiBuilder::AddBackdrop(GameObject &parent, const std::string &kind)
+{
+	GameObject &object = world.CreateObject("Backdrop", &parent.transform());
+	const glm::vec3 parentPosition = parent.transform().Position();
+	object.transform().localPosition =
+	    glm::vec3(CANVAS_WIDTH * .5f - parentPosition.x, CANVAS_HEIGHT * .5f - parentPosition.y, 0.f);
+	Sprite &sprite = object.AddComponent<Sprite>();
+	sprite.size = {CANVAS_WIDTH, CANVAS_HEIGHT};
+	sprite.depth = depth;
+	sprite.color = Color(kind, UiWidgetLayout{});
+	return sprite;
+}
+
+Label &UiBuilder::AddLabel(const std::string &name, GameObject &parent, const std::string &text, int layer)
+{
+	const UiWidgetLayout *layout = nullptr;
+	GameObject &object = Placed(name, parent, &layout);
+	Label &label = object.AddComponent<Label>();
+	label.size = layout->size;
+	label.depth = depth + layer;
+	label.color = Color("label", *layout);
+	label.fontSize = layout->fontSize.value_or(layout->size.y * DEFAULT_FONT_SHARE);
+	label.isHitTarget = false;
+	label.SetText(text);
+	return label;
+}
+
+namespace {
+	// A label filling its owner's rectangle, centred on it.
+	Label &AddCaption(World &world, GameObject &owner, const std::string &name, const std::string &text,
+	                  glm::vec2 size, int depth, glm::vec4 color, float fontSize)
+	{
+		GameObject &object = world.CreateObject(name, &owner.transform());
+		Label &label = object.AddComponent<Label>();
+		label.size = size;
+		label.depth = depth;
+		label.color = color;
+		label.fontSize = fontSize;
+		label.isHitTarget = false;
+		label.SetText(text);
+		return label;
+	}
+}
+
+Button &UiBuilder::AddButton(const std::string &name, GameObject &parent, const std::string &caption,
+                             const std::string &kind)
+{
+	Sprite &sprite = AddSprite(name, parent, kind);
+	const UiWidgetLayout &layout = content.Widget(PathOf(sprite.gameObject()));
+	AddCaption(world, sprite.gameObject(), "Caption", caption, sprite.size, sprite.depth + CAPTION_LAYER_STEP,
+	           Color("caption", UiWidgetLayout{}), layout.fontSize.value_or(sprite.size.y * DEFAULT_FONT_SHARE * .7f));
+	return sprite.gameObject().AddComponent<Button>();
+}
+
+Toggle &UiBuilder::AddToggle(const std::string &name, GameObject &parent, const std::string &caption)
+{
+	Sprite &sprite = AddSprite(name, parent, "button");
+	GameObject &object = sprite.gameObject();
+	const UiWidgetLayout &layout = content.Widget(PathOf(object));
+	const float fontSize = layout.fontSize.value_or(sprite.size.y * DEFAULT_FONT_SHARE * .7f);
+	// Caption on the left two thirds, state on the right third.
+	const glm::vec2 captionSize{sprite.size.x * 2.f / 3.f, sprite.size.y};
+	const glm::vec2 stateSize{sprite.size.x / 3.f, sprite.size.y};
+	Label &captionLabel = AddCaption(world, object, "Caption", caption, captionSize,
+	                                 sprite.depth + CAPTION_LAYER_STEP, Color("caption", UiWidgetLayout{}), fontSize);
+	captionLabel.transform().localPosition = {-sprite.size.x / 6.f, 0.f, 0.f};
+	Label &state = AddCaption(world, object, "State", "Off", stateSize, sprite.depth + CAPTION_LAYER_STEP,
+	                          Color("toggleState", UiWidgetLayout{}), fontSize);
+	state.transform().localPosition = {sprite.size.x / 3.f, 0.f, 0.f};
+	Toggle &toggle = object.AddComponent<Toggle>();
+	ToggleIndicator &indicator = object.AddComponent<ToggleIndicator>();
+	indicator.toggle = &toggle;
+	indicator.stateLabel = &state;
+	return toggle;
+}
+
+Slider &UiBuilder::AddSlider(const std::string &name, GameObject &parent)
+{
+	Sprite &track = AddSprite(name, parent, "sliderTrack");
+	GameObject &object = track.gameObject();
+	GameObject &fillObject = world.CreateObject("Fill", &object.transform());
+	Sprite &fill = fillObject.AddComponent<Sprite>();
+	fill.size = track.size;
+	fill.depth = track.depth + CAPTION_LAYER_STEP;
+	fill.color = Color("sliderFill", UiWidgetLayout{});
+	fill.isHitTarget = false;
+	Slider &slider = object.AddComponent<Slider>();
+	slider.track = &track;
+	SliderFill &filler = object.AddComponent<SliderFill>();
+	filler.slider = &slider;
+	filler.fill = &fill;
+	return slider;
+}
+
+Widget &UiBuilder::AddZone(const std::string &name, GameObject &parent, int layer)
+{
+	const UiWidgetLayout *layout = nullptr;
+	GameObject &object = Placed(name, parent, &layout);
+	Widget &zone = object.AddComponent<Widget>();
+	zone.size = layout->size;
+	zone.depth = depth + layer;
+	return zone;
+}
+
+Label &UiBuilder::CaptionOf(Button &button)
+{
+	return *button.transform().Find("Caption")->gameObject().GetComponent<Label>();
+}
+
+std::function<void()> UiCall(void (UIManager::*operation)())
+{
+	return [operation] {
+		if(UIManager *manager = UIManager::Instance())
+			(manager->*operation)();
+	};
+}

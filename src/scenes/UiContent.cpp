@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/UiContent.h"
+
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace {
+	constexpr const char *FILE_NAME = "ui.json";
+
+	void Report(const std::string &keyPath, const std::string &problem)
+	{
+		Log::Error(std::string(FILE_NAME) + ": " + keyPath + ": " + problem);
+	}
+
+	// "#rrggbb" or "#rrggbbaa" as 0-1 channels; nullopt (after a report) otherwise.
+	std::optional<glm::vec4> ParseColor(const nlohmann::json &value, const std::string &keyPath)
+	{
+		if(!value.is_string())
+		{
+			Report(keyPath, "a colour must be a string \"#rrggbb\" or \"#rrggbbaa\"");
+			return std::nullopt;
+		}
+		const std::string text = value.get<std::string>();
+		unsigned channels[4] = {0, 0, 0, 255};
+		const bool hasAlpha = text.size() == 9;
+		if(text.empty() || text[0] != '#' || (text.size() != 7 && !hasAlpha) ||
+		   text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+		{
+			Report(keyPath, "\"" + text + "\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"");
+			return std::nullopt;
+		}
+		for(size_t i = 0; i < (hasAlpha ? 4u : 3u); ++i)
+			channels[i] = static_cast<unsigned>(std::stoul(text.substr(1 + 2 * i, 2), nullptr, 16));
+		return glm::vec4(channels[0], channels[1], channels[2], channels[3]) / 255.f;
+	}
+
+	bool ReadNumber(const nlohmann::json &value, const std::string &keyPath, float &out)
+	{
+		if(!value.is_number())
+		{
+			Report(keyPath, "must be a number");
+			return false;
+		}
+		out = value.get<float>();
+		return true;
+	}
+
+	void ReadWidget(const nlohmann::json &entry, const std::string &keyPath, UiWidgetLayout &layout)
+	{
+		if(!entry.is_object())
+		{
+			Report(keyPath, "must be an object with \"rect\": [x, y, width, height]");
+			return;
+		}
+		if(!entry.contains("rect"))
+			Report(keyPath + ".rect", "missing field: [x, y, width, height] in canvas units, x and y the bottom-left corner");
+		for(const auto &[key, value] : entry.items())
+		{
+			const std::string path = keyPath + "." + key;
+			if(key == "rect")
+			{
+				if(!value.is_array() || value.size() != 4)
+				{
+					Report(path, "must be [x, y, width, height]");
+					continue;
+				}
+				float numbers[4] = {};
+				bool isValid = true;
+				for(size_t i = 0; i < 4; ++i)
+					isValid = ReadNumber(value[i], path + "[" + std::to_string(i) + "]", numbers[i]) && isValid;
+				if(isValid && (numbers[2] < 0.f || numbers[3] < 0.f))
+				{
+					Report(path, "width and height must not be negative");
+					isValid = false;
+				}
+				if(isValid)
+				{
+					layout.position = {numbers[0], numbers[1]};
+					layout.size = {numbers[2], numbers[3]};
+				}
+			}
+			else if(key == "fontSize")
+			{
+				float size = 0.f;
+				if(ReadNumber(value, path, size))
+					layout.fontSize = size;
+			}
+			else if(key == "color")
+				layout.color = ParseColor(value, path);
+			else
+				Report(path, "unknown key (a widget has \"rect\", \"fontSize\" and \"color\")");
+		}
+	}
+
+	void ReadContent(const nlohmann::json &document, UiContent &content)
+	{
+		if(!document.is_object())
+		{
+			Report("(document)", "must be a JSON object");
+			return;
+		}
+		struct NumberField {
+			const char *key;
+			float *target;
+		};
+		const NumberField numbers[] = {
+			{"trafficDensityStart", &content.trafficDensityStart},
+			{"slideDuration", &content.slideDuration},
+			{"slideOffset", &content.slideOffset},
+			{"countDownPopScale", &content.countDownPopScale},
+			{"countDownPopDuration", &content.countDownPopDuration},
+			{"overtakePointRise", &content.overtakePointRise},
+			{"overtakePointDuration", &content.overtakePointDuration},
+		};
+		std::set<std::string> seen;
+		for(const auto &[key, value] : document.items())
+		{
+			seen.insert(key);
+			bool isNumberField = false;
+			for(const NumberField &field : numbers)
+				if(key == field.key)
+				{
+					ReadNumber(value, key, *field.target);
+					isNumberField = true;
+				}
+			if(isNumberField)
+				continue;
+			if(key == "highBeamLevelName")
+			{
+				if(value.is_string())
+					content.highBeamLevelName = value.get<std::string>();
+				else
+					Report(key, "must be a level name");
+			}
+			else if(key == "colors")
+			{
+				if(!value.is_object())
+				{
+					Report(key, "must be an object of widget kinds and colours");
+					continue;
+				}
+				for(const auto &[kind, color] : value.items())
+					if(const std::optional<glm::vec4> parsed = ParseColor(color, key + "." + kind))
+						content.colors[kind] = *parsed;
+			}
+			else if(key == "widgets")
+			{
+				if(!value.is_object())
+				{
+					Report(key, "must be an object of widget paths and layouts");
+					continue;
+				}
+				for(const auto &[path, entry] : value.items())
+					ReadWidget(entry, key + "." + path, content.widgets[path]);
+			}
+			else
+				Report(key, "unknown key");
+		}
+		for(const NumberField &field : numbers)
+			if(!seen.count(field.key))
+				Report(field.key, "missing field");
+		for(const char *key : {"highBeamLevelName", "colors", "widgets"})
+			if(!seen.count(key))
+				Report(key, "missing field");
+	}
+}
+
+const UiWidgetLayout &UiContent::Widget(const std::string &path) const
+{
+	static const UiWidgetLayout EMPTY;
+	const auto found = widgets.find(path);
+	bool &isUsed = used[path];
+	if(found == widgets.end())
+	{
+		if(!isUsed)
+			Report("widgets." + path, "missing field: the UI has a widget here; give it a \"rect\"");
+		isUsed = true;
+		return EMPTY;
+	}
+	isUsed = true;
+	return found->second;
+}
+
+void UiContent::ReportUnused() const
+{
+	for(const auto &[path, layout] : widgets)
+		if(!used.count(path))
+			Report("widgets." + path, "unknown key (no widget of the UI has this path)");
+}
+
+UiContent LoadUiContent()
+{
+	return LoadUiContent(std::string(SLIPSTREAM_CONTENT_DIR) + "/" + FILE_NAME);
+}
+
+UiContent LoadUiContent(const std::string &path)
+{
+	UiContent content;
+	std::ifstream file(path);
+	if(!file)
+	{
+		Log::Error(std::string(FILE_NAME) + ": cannot open " + path + "; the UI is built with empty rectangles");
+		return content;
+	}
+	const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+	if(document.is_discarded())
+	{
+		Log::Error(std::string(FILE_NAME) + ": " + path + " is not valid JSON; the UI is built with empty rectangles");
+		return content;
+	}
+	ReadContent(document, content);
+	return content;
+}

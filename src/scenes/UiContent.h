@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <glm/glm.hpp>
+#include <map>
+#include <optional>
+#include <string>
+
+// The numbers of the UI layout, from content/ui.json: where each widget sits on the
+// 1280 x 720 canvas (origin bottom-left, y up), its size, font size and colour, and the few
+// scene values the screens need (the density slider's start, the slide-in offsets, the
+// countdown's pop). Widgets are keyed by their object path below the UIManager object,
+// for instance "Home/Play" or "InGamePlay/GamePlay/AutoTilt/Brake".
+struct UiWidgetLayout {
+	glm::vec2 position{0.f};  // canvas units: the rectangle's bottom-left corner
+	glm::vec2 size{0.f};      // canvas units
+	std::optional<float> fontSize;       // labels only; canvas units
+	std::optional<glm::vec4> color;      // "#rrggbb" or "#rrggbbaa"; else the kind's default
+
+	glm::vec2 Center() const { return position + size * .5f; }
+};
+
+struct UiContent {
+	std::map<std::string, UiWidgetLayout> widgets;  // by object path below the UIManager object
+
+	// Default colours by widget kind ("panel", "button", "label", "zone", ...).
+	std::map<std::string, glm::vec4> colors;
+
+	std::string highBeamLevelName;     // the level whose headlights flash by high beam
+	float trafficDensityStart = 0.5f;  // the density slider's starting value, 0-1
+	float slideDuration = 0.3f;        // s; the HUD readouts sliding in and out
+	float slideOffset = 400.f;         // canvas units a readout travels when it slides in
+	float countDownPopScale = 1.5f;    // scale the countdown digit grows to
+	float countDownPopDuration = 0.5f; // s
+	float overtakePointRise = 80.f;    // canvas units the point pop-up rises
+	float overtakePointDuration = 0.8f;  // s
+
+	// The layout of a widget; reports a missing entry once with the file and key and gives
+	// an empty rectangle, so a forgotten entry shows up as a missing widget, not a crash.
+	const UiWidgetLayout &Widget(const std::string &path) const;
+	// The entries of `widgets` no builder asked for: each is reported as an unknown key.
+	void ReportUnused() const;
+
+private:
+	mutable std::map<std::string, bool> used;
+};
+
+// Reads content/ui.json. Unknown keys and missing fields are reported with the file name and
+// key path; the values read so far are kept and the rest take their defaults.
+UiContent LoadUiContent();
+UiContent LoadUiContent(const std::string &path);

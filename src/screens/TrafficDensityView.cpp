@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "screens/TrafficDensityView.h"
+
+#include "platform/StaticState.h"
+
+namespace {
+	StaticReset resetInstance{[] { TrafficDensityView::instance = nullptr; }};
+}
+
+void TrafficDensityView::Awake()
+{
+	instance = this;
+}
+
+void TrafficDensityView::OnDestroy()
+{
+	if(instance == this)
+		instance = nullptr;
+}

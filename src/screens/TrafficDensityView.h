@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class Slider;
+
+// The FreeRide traffic density panel (UIManager's panelTrafficDencity). Its slider is read,
+// never written, by the traffic spawner when a FreeRide level starts; it lives in the
+// persistent UI, so the value holds for the rest of the run (it is not stored).
+class TrafficDensityView : public Component {
+public:
+	// The view, published when it first wakes (the panel's first showing).
+	static inline TrafficDensityView *instance = nullptr;
+
+	Ref<Slider> trafficDensityValue;  // 0-1; its starting value is the scene's
+
+protected:
+	void Awake() override;
+	void OnDestroy() override;
+};

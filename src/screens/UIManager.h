@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/Singleton.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+class GameObject;
+class Label;
+class Panel;
+class OptionView;
+class CalibrationView;
+class InGamePlayView;
+
+// The one controller of the game's screens. It holds every screen, switches between them,
+// turns the choice of mode and environment into a level load, and runs pause, continue,
+// restart, the return to the menu and the opening of the end-of-ride summary; it keeps the
+// money label current, stores the balance on every change, and answers the back key. It lives
+// with all its screens under the persistent root, so its routines go on across level loads.
+// Its public operations are bound to the screens' buttons (one operation per button).
+//
+// Showing a screen is activating its object, hiding it deactivating it; a screen counts as
+// shown while its own object's active flag is set.
+class UIManager : public Singleton<UIManager> {
+public:
+	// The chosen mode has traffic in one direction only: false only for TwoWay. Read by the
+	// traffic spawner and the player car. True before any choice (mode 0 is not TwoWay).
+	bool isSingleWay = true;
+
+	// Screens, set by the scene ---------------------------------------------------------------
+	Ref<GameObject> panelHome;
+	Ref<GameObject> panelLoading;  // over everything while a screen or level loads
+	Ref<GameObject> panelMain;     // the menu root behind the menu screens; hidden during a ride
+	// The garage screen. Until the garage's own view exists it shows the car stored under
+	// "currentCar" with the StartGame and Back buttons.
+	Ref<GameObject> carSelectionObject;
+	Ref<OptionView> optionViewObject;
+	Ref<InGamePlayView> inGamePlayViewObject;
+	Ref<GameObject> popUpPanelObject;  // the confirmation pop-up; none until it is built
+	Ref<GameObject> panelModeSelection;
+	Ref<GameObject> panelPause;
+	Ref<Label> totalMoney;  // the player's balance
+	Ref<GameObject> panelGameOver;
+	Ref<Panel> panelFadeInOut;  // full-screen panel whose opacity is animated on restart
+	Ref<GameObject> panelEnvironment;
+	Ref<GameObject> panelTrafficDencity;  // the FreeRide traffic density, over the mode choice
+	Ref<CalibrationView> calibrationViewObject;
+	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
+
+	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
+
+	// The name of the level whose headlights flash by high beam (the city at night), set by
+	// the scene; the horn/light button compares the loaded level's name with it.
+	std::string highBeamLevelName;
+
+	// A tilt calibration is in force; the same flag as Calibration::isCalibrate, read by the
+	// tilt input. No side effect on writing.
+	bool IsCalibrate() const;
+	void SetIsCalibrate(bool value);
+
+	// Every screen field under its own name, true while the player can see it (its object is
+	// active in the hierarchy; false when it is not set), in declaration order: the "screens"
+	// section of a snapshot.
+	nlohmann::ordered_json ScreenStates() const;
+
+	// Navigation ------------------------------------------------------------------------------
+	void OnPlay();             // home -> loading -> garage
+	void OnBack();             // garage -> loading -> home
+	void OnLeftArrow();        // garage arrows: start sound (the car change comes with the garage view)
+	void OnRightArrow();
+	void OnStartGame();        // garage -> mode choice
+	void OnModeBack();         // mode choice -> garage
+	// A mode button: the pressed button's object name after its first 9 characters picks the
+	// mode ("Mode_Btn_OneWay" -> OneWay). FreeRide asks for the density first; DailyReward is
+	// refused while unavailable. Called outside a button's handler it does nothing.
+	void OnModeSelection();
+	void OnOk();               // density panel: on to the environment choice
+	void OnCancel();           // density panel: back to the mode choice
+	void OnEnvironmentBack();  // environment choice -> mode choice
+	void OnSuberb();           // the four environments: start the ride's level load
+	void OnDesert();
+	void OnSnowy();            // only when unlocked; a locked one cannot be chosen yet
+	void OnCityNight();
+	void OnOptions();          // home -> options
+	void OnPauseOptions();     // pause -> options over the pause screen
+	void OnOptionsBack();      // options -> where they were opened from
+	void OnAchivements();      // sound only
+	void OnLeaderBoard();      // sound only
+
+	void ShowwEnvironmentPanel();
+	// isCityNight = flag; hides the environment choice; starts LoadLevel(levelNo, true).
+	void LoadCurrentEnvironment(int levelNo, bool flag);
+
+	// The ride ---------------------------------------------------------------------------------
+	void OnPause();     // ignored while the follow camera does not follow the car
+	void OnContinue();  // a fresh countdown; isGamePause stays set until "Go!!"
+	void OnRestart();   // fade, reload the level, count down again; ignored in DailyReward
+	void OnMainMenu();  // level 0, home
+	void OnGarage();    // level 0, garage
+	// Opens the summary: the HUD is hidden, the summary shown. Called by the follow camera
+	// after a fatal crash and by the HUD's timer.
+	void Gameover();
+	// Lets traffic vehicle sounds play again; called 4 s after a restart's countdown begins
+	// and 4 s after OnMainMenu.
+	void GameOverNow();
+	// totalMoney shows GameManager's playerMoney in the general number format. Before its first
+	// frame the manager shows and stores the balance once, in case the start-up announcement
+	// came before it subscribed.
+	void SetCurrentMoney();
+
+	// Timed routines run on the UIManager (started by the operations above).
+	// Waits 3 or 4 s, hides the loading screen, shows showPanel, waits one frame.
+	Routine Loading(Ref<GameObject> showPanel);
+	// Loads a level behind the loading screen, waits 4 to 6 s more and, with canCountDown,
+	// starts the ride: consumes the daily ride, hides the menu root, shows the HUD and counts down.
+	Routine LoadLevel(int levelNum, bool canCountDown);
+	// Fades the screen over, reloads the level, waits 1 or 2 s, fades back and counts down.
+	Routine FadeInOut(int levelNum);
+
+	// Options and calibration ------------------------------------------------------------------
+	void OnAcceleration();       // throttle row
+	void OnSteering();           // steering row
+	void OnFlasher();            // lights allowed on the horn/light button (stored)
+	void OnHorn();               // horn allowed (stored)
+	void OnMusicOnOff();         // music switch (stored), slider shown with it, menu music follows
+	void OnSoundOnOff();         // sound switch (stored), slider shown with it
+	void OnMusicVolumeChange();  // music slider moved: clamp to 0.1-1, apply and store
+	void OnSoundVolumeChange();  // sound slider moved
+	void OnCalibrate();          // shows the calibration screen
+	void OnCalibrateBack();      // hides it
+	void OnStartCalibration();   // starts StartCalibration
+	void ResetCalibration();     // only after a calibration: back to the uncalibrated dead zone 0.2
+	// 3 s of game time: every frame the device's sideways tilt becomes the calibrated neutral
+	// value, shown as a countdown 4, 3, 2, 1; then the calibration screen shows it is done.
+	Routine StartCalibration();
+
+	// In-race buttons (press and release of the HUD's controls) ---------------------------------
+	void OnLeftSide();          // only with "Touch" steering and "Auto" throttle: steer left
+	void OnRightSide();
+	void OnLeftSideRelease();   // straightens only while the steering still points left
+	void OnRightSideRelease();
+	void OnSpeed();             // accelerate, unless at top speed
+	void OnSpeedRelease();      // stop accelerating, unless at a crawl
+	void OnBrake();             // brake lights, brake flag, tyre skid above 100 km/h, brake sound
+	void OnBrakeRelease();
+	void OnLight();             // horn/light press: held in modes 1-4, toggles the siren in DailyReward
+	void OnLightRelease();
+
+	// Game events: subscribed while enabled.
+	void OnUpdatePlayerMoney();  // stores the balance under "PlayerMoney" and shows it
+	void OnGameStart();          // the UI accepts several touches at once
+	void OnGameOver() {}
+	void OnGameStop() {}
+	void OnGamePause() {}
+
+protected:
+	void OnEnable() override;
+	void Start() override;
+	void Update() override;
+	void OnDisable() override;
+
+private:
+	// The back key: the first of options, garage, mode choice, environment choice, HUD and
+	// pause that is shown decides.
+	void BackKeyCheck();
+	// Whether the screen's own object is set and active.
+	static bool IsShown(const GameObject *screen);
+	static void SetShown(GameObject *screen, bool shown);
+	GameObject *HudObject() const;
+	GameObject *OptionsObject() const;
+	GameObject *CalibrationObject() const;
+	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
+	bool IsEnvironmentLocked(int environmentId) const;
+	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name);
+};

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+#include "traffic/OtherCarMovement.h"
+
+#include "audio/SoundManager.h"
+#include "camera/SmoothFollow1.h"
+#include "core/GameManager.h"
+#include "core/GameMode.h"
+#include "core/GameSignals.h"
+#include "platform/Pool.h"
+#include "platform/World.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "traffic/CheckSideTraffic.h"
+#include "traffic/TrafficRules.h"
+
+namespace {
+	const char *const POOL_NAME = "OtherCars";
+	const char *const BLINK_ROUTINE = "IndicatorOnOff";
+	constexpr float FORWARD_PROBE_LENGTH = 20.f;  // world units along the front marker's forward axis
+	constexpr float GROUND_PROBE_LENGTH = 20.f;   // world units below the front marker
+	constexpr int PUSH_SPEED_MARGIN = 2;          // world units/s above the pushing car's speed
+	constexpr float TYRE_DEGREES_PER_SPEED = 15.f;  // degrees per second per world unit/s
+	constexpr float SIDE_CHECK_DELAY = 0.25f;     // s for a detector to register cars already beside it
+	constexpr float LANE_CHANGE_RATE = 0.01f;     // growth of the sideways blend, per second
+	constexpr float BLINK_PERIOD = 0.5f;          // s on, then s off
+	constexpr int BLINKS = 3;
+	constexpr float HIT_TURN_RATE = 0.5f;         // growth of the turn blend after a hit, per second
+	constexpr float CONTACT_REARM_DELAY = 3.f;    // s before a continued contact is acted on again
+}
+
+void OtherCarMovement::Awake()
+{
+	thisTransform = &transform();
+}
+
+void OtherCarMovement::OnEnable()
+{
+	isCollissionWithOtherCar = true;
+	GameSignals::onGameOver.Subscribe<&OtherCarMovement::OnGameOver>(this);
+	if(brakeLight)
+		brakeLight->SetActive(false);
+	isCarCollide = false;
+	speed = TrafficRules::DrawTrafficSpeed(world().random);
+	// Facing the player's direction until the spawner turns an oncoming car.
+	transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+	for(GameObject *indicator : {leftIndicatorOfAICar.Get(), rightIndicatorOfAICar.Get()})
+		if(indicator)
+			indicator->SetActive(false);
+	for(CheckSideTraffic *detector : {leftSideTrigger.Get(), rightSideTrigger.Get()})
+		if(detector)
+			detector->gameObject().SetActive(false);
+	const GameManager *game = GameManager::Instance();
+	canMoveToSide =
+	    TrafficRules::DrawGiveWayWillingness(world().random, game ? game->totalDistanceCovered : 0.f);
+	// The spawner flags an oncoming car only 0.2 s after this, so a car reads the flag of its
+	// previous life here.
+	tyreRotationDirection = isInOppositeSide ? -1 : 1;
+	// A pooled car comes back ready to give way again: a give-way that was cut short by the
+	// return to the pool must not leave the instance unwilling for the rest of the ride.
+	isCarGivingSideToPlayerCar = false;
+}
+
+void OtherCarMovement::Start()
+{
+	canMove = true;
+	playerCurrentCar = SmoothFollow1::instance ? SmoothFollow1::instance->playerCar.Get() : nullptr;
+}
+
+void OtherCarMovement::OnDisable()
+{
+	GameSignals::onGameOver.Unsubscribe<&OtherCarMovement::OnGameOver>(this);
+}
+
+void OtherCarMovement::Update()
+{
+	const GameManager *game = GameManager::Instance();
+	if(game && game->isGameStart && !game->isGamePause && canMove)
+	{
+		CarMovement();
+		GiveSideToPlayerCar();
+		DespawnTheCarAfterPlayerOvertake();
+		if(!gameObject().ActiveInHierarchy())
+			return;
+		PushTheCarAhead();
+	}
+	if(TrafficRules::IsOffRoad(transform().Position().x))
+	{
+		Despawn();
+		return;
+	}
+	// A car left where a road segment has been moved away has nothing below it and vanishes.
+	if(rayCastPosition)
+	{
+		RaycastHit ground;
+		if(!world().physics().Raycast(rayCastPosition->Position(), -rayCastPosition->Up(), ground,
+		                              GROUND_PROBE_LENGTH, PhysicsWorld::ALL_LAYERS, false))
+			Despawn();
+		else
+			hit = ground;
+	}
+}
+
+void OtherCarMovement::CarMovement()
+{
+	const float step = static_cast<float>(speed) * world().time.DeltaTime();
+	transform().Translate(glm::vec3(0.f, 0.f, step), Space::Self);
+	TyreRotation();
+}
+
+void OtherCarMovement::TyreRotation()
+{
+	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
+	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
+	const glm::vec3 axis = transform().Right();
+	for(const Ref<Transform> &tyre : carTyres)
+		if(tyre)
+			tyre->Rotate(axis * degrees, Space::World);
+}
+
+void OtherCarMovement::GiveSideToPlayerCar()
+{
+	// A check already under way lets no later one act, so none is started for it (the rule's
+	// later checks only wait a frame and end).
+	if(!canMoveToSide || isCarGivingSideToPlayerCar || !playerCurrentCar)
+		return;
+	if(TrafficRules::IsInGiveWayWindow(playerCurrentCar->transform().Position().z, transform().Position().z))
+		StartRoutine(CheckForSide());
+}
+
+void OtherCarMovement::DespawnTheCarAfterPlayerOvertake()
+{
+	if(playerCurrentCar &&
+	   TrafficRules::IsPassedByPlayer(playerCurrentCar->transform().Position().z, transform().Position().z))
+		Despawn();
+}
+
+void OtherCarMovement::PushTheCarAhead()
+{
+	if(!rayCastPosition || speed == 0)
+		return;
+	// Triggers are skipped: a neighbour's sensors reach into this lane, its body does not.
+	RaycastHit ahead;
+	if(!world().physics().Raycast(rayCastPosition->Position(), rayCastPosition->Forward(), ahead,
+	                              FORWARD_PROBE_LENGTH, PhysicsWorld::ALL_LAYERS, false))
+		return;
+	hit = ahead;
+	if(!ahead.transform || !ahead.transform->gameObject().CompareTag("OtherCar"))
+		return;
+	OtherCarMovement *other = ahead.transform->gameObject().GetComponentInParent<OtherCarMovement>();
+	if(other && other != this)
+		other->speed = speed + PUSH_SPEED_MARGIN;
+}
+
+void OtherCarMovement::Despawn()
+{
+	ObjectPool *pool = world().pools().Get(POOL_NAME);
+	if(pool && pool->IsSpawned(transform()))
+		pool->Despawn(transform());
+	else
+		gameObject().SetActive(false);
+}
+
+void OtherCarMovement::OnGameOver()
+{
+	canMove = false;
+}
+
+bool OtherCarMovement::IsPlayerCar(const Collision &collision) const
+{
+	// The player car's collider sits on a child; the tag may be on it or on the car's root.
+	if(collision.gameObject && collision.gameObject->CompareTag("Car"))
+		return true;
+	return collision.rigidBody && collision.rigidBody->gameObject().CompareTag("Car");
+}
+
+void OtherCarMovement::OnCollisionEnter(const Collision &collision)
+{
+	if(!IsPlayerCar(collision))
+		return;
+	isCarCollide = true;
+	speed = 0;
+	if(brakeLight)
+		brakeLight->SetActive(true);
+	if(SoundManager::instance)
+		SoundManager::instance->PlayCollideCarSound();
+	// Hazard lights for the rest of the car's life: a blink still running would switch one off.
+	StopRoutine(BLINK_ROUTINE);
+	for(GameObject *indicator : {leftIndicatorOfAICar.Get(), rightIndicatorOfAICar.Get()})
+		if(indicator)
+			indicator->SetActive(true);
+	if(SoundManager::instance)
+		SoundManager::instance->PlayOtherCarHorn(true);
+	if(isInOppositeSide)
+		return;
+	const Transform *player = playerCurrentCar ? &playerCurrentCar->transform()
+	                          : collision.rigidBody ? &collision.rigidBody->transform()
+	                                                : collision.transform;
+	const float playerX = player ? player->Position().x : transform().Position().x;
+	const int angle = TrafficRules::DrawHitTurnAngle(world().random, playerX, transform().Position().x);
+	StartRoutine(RotateCarWhenCollideWithPlayerCar(static_cast<float>(angle)));
+}
+
+void OtherCarMovement::OnCollisionStay(const Collision &collision)
+{
+	if(!isCollissionWithOtherCar)
+		return;
+	isCollissionWithOtherCar = false;
+	const bool isOtherCar = (collision.gameObject && collision.gameObject->CompareTag("OtherCar")) ||
+	                        (collision.rigidBody && collision.rigidBody->gameObject().CompareTag("OtherCar"));
+	if(isOtherCar)
+	{
+		isCarCollide = true;
+		speed = TrafficRules::DrawTrafficSpeed(world().random);
+	}
+	StartRoutine(WaitForIncreaseSpeed());
+}
+
+float OtherCarMovement::OwnRightSign() const
+{
+	return transform().Right().x < 0.f ? -1.f : 1.f;
+}
+
+Routine OtherCarMovement::CheckForSide()
+{
+	if(isCarGivingSideToPlayerCar)
+	{
+		co_await NextFrame{};
+		co_return;
+	}
+	isCarGivingSideToPlayerCar = true;
+	// The lanes as the car sees them: for a car turned to face the player its own left is the
+	// world's right, and its detectors and its move must agree on the side.
+	const float ownX = transform().Position().x * OwnRightSign();
+	switch(TrafficRules::SideCheckFor(ownX))
+	{
+	case TrafficRules::SideCheck::Right:
+		if(rightSideTrigger)
+		{
+			rightSideTrigger->gameObject().SetActive(true);
+			StartRoutine(CheckForRightSide());
+		}
+		break;
+	case TrafficRules::SideCheck::Left:
+		if(leftSideTrigger)
+		{
+			leftSideTrigger->gameObject().SetActive(true);
+			StartRoutine(CheckForLeftSide());
+		}
+		break;
+	case TrafficRules::SideCheck::LeftThenRight: {
+		const GameManager *game = GameManager::Instance();
+		const bool isTwoWay = game && game->currentMode == GameMode::TwoWay;
+		// Outside TwoWay the left side is tried first; the right only when the left detector was
+		// already on and had seen a car (switching it on marks it clear). In TwoWay the left
+		// detector is not switched on, and its last reading decides.
+		if(!isTwoWay && leftSideTrigger)
+		{
+			leftSideTrigger->gameObject().SetActive(true);
+			if(leftSideTrigger->isSideClear)
+				StartRoutine(CheckForLeftSide());
+		}
+		if(rightSideTrigger)
+		{
+			rightSideTrigger->gameObject().SetActive(true);
+			if(leftSideTrigger && !leftSideTrigger->isSideClear)
+				StartRoutine(CheckForRightSide());
+		}
+		break;
+	}
+	}
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::CheckForLeftSide()
+{
+	co_await WaitForSeconds{SIDE_CHECK_DELAY};
+	if(leftSideTrigger && leftSideTrigger->isSideClear)
+	{
+		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(leftIndicatorOfAICar));
+		leftSideTrigger->isSideClear = false;
+		leftSideTrigger->gameObject().SetActive(false);
+		StartRoutine(SideTheAICar(thisTransform, -TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
+	}
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::CheckForRightSide()
+{
+	co_await WaitForSeconds{SIDE_CHECK_DELAY};
+	if(rightSideTrigger && rightSideTrigger->isSideClear)
+	{
+		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(rightIndicatorOfAICar));
+		rightSideTrigger->isSideClear = false;
+		rightSideTrigger->gameObject().SetActive(false);
+		StartRoutine(SideTheAICar(thisTransform, TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
+	}
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::SideTheAICar(Ref<Transform> otherCarTransform, float xMovement, float movementSpeed)
+{
+	if(otherCarTransform)
+	{
+		float x = otherCarTransform->Position().x;
+		const float target = x + xMovement;
+		float t = 0.f;
+		// The blend starts from the x of the previous step, so the car eases in with a growing
+		// factor: the move is nearly complete within 3 to 4 s although t needs 100 s to reach 1.
+		while(t < 1.f && !isCarCollide && otherCarTransform)
+		{
+			t += world().time.DeltaTime() * movementSpeed;
+			x = TrafficRules::Lerp(x, target, t);
+			glm::vec3 position = otherCarTransform->Position();
+			position.x = x;
+			otherCarTransform->SetPosition(position);
+			co_await NextFrame{};
+		}
+	}
+	isCarGivingSideToPlayerCar = false;
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::IndicatorOnOff(Ref<GameObject> indicatorTransform)
+{
+	for(int blink = 0; blink < BLINKS; ++blink)
+	{
+		if(indicatorTransform)
+			indicatorTransform->SetActive(true);
+		co_await WaitForSeconds{BLINK_PERIOD};
+		if(indicatorTransform)
+			indicatorTransform->SetActive(false);
+		if(blink + 1 < BLINKS)
+			co_await WaitForSeconds{BLINK_PERIOD};
+	}
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::RotateCarWhenCollideWithPlayerCar(float targetAngle)
+{
+	float t = 0.f;
+	float yaw = 0.f;
+	while(t < 1.f)
+	{
+		t += world().time.DeltaTime() * HIT_TURN_RATE;
+		yaw = TrafficRules::Lerp(yaw, targetAngle, t);
+		transform().SetRotation(Transform::FromEuler(glm::vec3(0.f, yaw, 0.f)));
+		co_await NextFrame{};
+	}
+	co_await NextFrame{};
+}
+
+Routine OtherCarMovement::WaitForIncreaseSpeed()
+{
+	co_await WaitForSeconds{CONTACT_REARM_DELAY};
+	isCollissionWithOtherCar = true;
+}

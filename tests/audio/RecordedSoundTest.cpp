@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "RecordingFixture.h"
+
+#include "platform/audio/AudioClip.h"
+
+namespace {
+	constexpr float HEARD = 0.01f;  // a sample above this is sound, not the device's silence
+}
+
+TEST_F(RecordingFixture, EngineIsHeardAndItsPitchRisesWithThePitchSet)
+{
+	START_RECORDING_OR_SKIP("engine_loop");
+	AudioSource &engine = Source("engine_loop", true);
+	engine.pitch = 0.6f;
+	engine.Play();
+	RunRealFrames(60);
+	engine.pitch = 1.5f;
+	RunRealFrames(60);
+	engine.Stop();
+	RunRealFrames(6);
+	const WavFile wav = StopRecording(2.0);
+
+	const std::optional<double> onset = wav.Onset(HEARD);
+	ASSERT_TRUE(onset) << "the engine was not heard at all";
+	const double t = *onset;
+	const double slow = wav.CrossingRate(t + 0.2, t + 0.8);
+	const double fast = wav.CrossingRate(t + 1.2, t + 1.8);
+	EXPECT_GT(wav.Rms(t + 0.2, t + 0.8), 0.05);
+	EXPECT_GT(wav.Rms(t + 1.2, t + 1.8), 0.05);
+	// The clip sped up 2.5 times crosses zero 2.5 times as often.
+	EXPECT_NEAR(fast / slow, 1.5 / 0.6, 0.4) << "slow " << slow << "/s, fast " << fast << "/s";
+	EXPECT_LT(wav.Rms(t + 2.1, wav.Seconds()), 0.002) << "stopped means silent";
+}
+
+TEST_F(RecordingFixture, VolumeZeroIsSilentWhilePlayingAndFullVolumeIsHeard)
+{
+	START_RECORDING_OR_SKIP("engine_loop");
+	AudioSource &engine = Source("engine_loop", true);
+	engine.volume = 0.f;
+	engine.Play();
+	RunRealFrames(45);
+	EXPECT_TRUE(backend->IsVoicePlaying(engine.Voice())) << "it plays, only silently";
+	engine.volume = 1.f;
+	RunRealFrames(45);
+	const WavFile wav = StopRecording(1.4);
+
+	// The part at full volume is the control: the recorder hears this engine.
+	const std::optional<double> onset = wav.Onset(HEARD);
+	ASSERT_TRUE(onset) << "nothing was heard even at full volume";
+	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.6), 0.05);
+	ASSERT_GT(*onset, 0.6) << "the silent part is missing from the recording";
+	EXPECT_LT(wav.Rms(*onset - 0.6, *onset - 0.05), 1e-5) << "volume 0 must not be heard";
+}
+
+TEST_F(RecordingFixture, SwooshesAreLouderOnTheirOwnSide)
+{
+	struct Case {
+		const char *clip;
+		int louder;
+		const char *why;
+	};
+	const Case cases[] = {
+		{"swoosh_left", 0, "overtaking on the left"},
+		{"swoosh_right", 1, "overtaking on the right"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		START_RECORDING_OR_SKIP("swoosh_left", "swoosh_right");
+		AudioSource &swoosh = Source(c.clip, false);
+		swoosh.Play();
+		RunRealFrames(45);
+		const WavFile wav = StopRecording(0.7);
+		ASSERT_EQ(wav.channels, 2);
+		const std::optional<double> onset = wav.Onset(HEARD);
+		ASSERT_TRUE(onset) << "the swoosh was not heard";
+		const double louder = wav.Rms(*onset, *onset + 0.5, c.louder);
+		const double quieter = wav.Rms(*onset, *onset + 0.5, 1 - c.louder);
+		EXPECT_GT(louder, quieter * 1.5) << "louder side " << louder << ", other side " << quieter;
+		EXPECT_GT(quieter, 0.0) << "a stereo sweep, not a hard cut to one side";
+	}
+}
+
+TEST_F(RecordingFixture, PauseHoldsTheSoundAndAOneShotEndsByItself)
+{
+	START_RECORDING_OR_SKIP("beep_go", "engine_loop");
+	AudioSource &engine = Source("engine_loop", true);
+	engine.Play();
+	RunRealFrames(20);
+	engine.Pause();
+	RunRealFrames(30);
+	EXPECT_FALSE(backend->IsVoicePlaying(engine.Voice()));
+	engine.UnPause();
+	RunRealFrames(20);
+	engine.Stop();
+	AudioSource &beep = Source("beep_go", false);
+	beep.Play();
+	RunRealFrames(60);  // 1 s: well past the beep's 0.6 s
+	EXPECT_FALSE(backend->IsVoicePlaying(beep.Voice())) << "a one-shot stops at its end";
+	EXPECT_FALSE(beep.IsPlaying());
+	const WavFile wav = StopRecording(2.0);
+
+	const std::optional<double> onset = wav.Onset(HEARD);
+	ASSERT_TRUE(onset);
+	const double t = *onset;
+	EXPECT_GT(wav.Rms(t + 0.05, t + 0.3), 0.05) << "playing";
+	EXPECT_LT(wav.Rms(t + 0.45, t + 0.75), 1e-4) << "paused";
+	EXPECT_GT(wav.Rms(t + 0.9, t + 1.1), 0.05) << "resumed";
+}

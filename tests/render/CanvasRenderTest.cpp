@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// The UI canvas drawn over the scene: label text inside its rect in its colours, rounded
+// sprites, panel fades, and the canvas keeping its layout in a window of another shape.
+#include "RenderFixture.h"
+
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Sprite.h"
+
+#include <SDL.h>
+
+namespace {
+	bool IsWhite(const glm::vec3 &color)
+	{
+		return color.x > .8f && color.y > .8f && color.z > .8f;
+	}
+
+	bool IsYellow(const glm::vec3 &color)
+	{
+		return color.x > .8f && color.y > .8f && color.z < .3f;
+	}
+}
+
+class CanvasRender : public RenderTest {
+protected:
+	void SetUp() override
+	{
+		RenderTest::SetUp();
+		if(HasFailure())
+			return;
+		// A plain dark backdrop, so that anything bright is the canvas.
+		Camera &camera = AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+		camera.clearFlags = CameraClear::SolidColor;
+		camera.clearColor = {.05f, .05f, .1f, 1.f};
+	}
+
+	Label &AddLabel(const std::string &text, glm::vec2 position, glm::vec2 size, Transform *parent = nullptr)
+	{
+		GameObject &object = world->CreateObject("Label", parent);
+		object.transform().localPosition = glm::vec3(position, 0.f);
+		Label &label = object.AddComponent<Label>();
+		label.text = text;
+		label.size = size;
+		label.fontSize = 64.f;
+		return label;
+	}
+
+	Sprite &AddSprite(glm::vec2 position, glm::vec2 size, const glm::vec4 &color, float radius)
+	{
+		GameObject &object = world->CreateObject("Sprite");
+		object.transform().localPosition = glm::vec3(position, 0.f);
+		Sprite &sprite = object.AddComponent<Sprite>();
+		sprite.size = size;
+		sprite.color = color;
+		sprite.cornerRadius = radius;
+		return sprite;
+	}
+
+	// A canvas rect in window pixels (origin bottom-left) for the current frame size.
+	std::pair<glm::ivec2, glm::ivec2> Pixels(const Rect &rect) const
+	{
+		const CanvasScaler scaler(frameSize.x, frameSize.y);
+		const glm::vec2 min = scaler.ToWindow(rect.min);
+		const glm::vec2 max = scaler.ToWindow(rect.max);
+		const float height = static_cast<float>(frameSize.y);
+		return {glm::ivec2(min.x, height - min.y), glm::ivec2(max.x, height - max.y)};
+	}
+};
+
+TEST_F(CanvasRender, DrawsALabelsTextInsideItsRectOnly)
+{
+	Label &label = AddLabel("SLIPSTREAM", {640.f, 600.f}, {700.f, 90.f});
+	RenderFrame();
+	const auto [min, max] = Pixels(label.CanvasRect());
+	const int inside = CountPixels(min, max, IsWhite);
+	EXPECT_GT(inside, 3000) << "ten capitals at 64 units cover thousands of pixels";
+	EXPECT_LT(inside, (max.x - min.x) * (max.y - min.y) / 2) << "text, not a filled box";
+	EXPECT_EQ(CountPixels({0, 0}, {frameSize.x, min.y - 4}, IsWhite), 0) << "nothing below the label";
+	EXPECT_EQ(CountPixels({0, max.y + 4}, frameSize, IsWhite), 0) << "nothing above the label";
+}
+
+TEST_F(CanvasRender, DrawsColourMarkupInItsOwnColour)
+{
+	Label &label = AddLabel("Go [ffff00]FAST[-] now", {640.f, 360.f}, {900.f, 90.f});
+	RenderFrame();
+	const auto [min, max] = Pixels(label.CanvasRect());
+	EXPECT_GT(CountPixels(min, max, IsYellow), 500) << "the marked word is yellow";
+	EXPECT_GT(CountPixels(min, max, IsWhite), 500) << "the rest keeps the label's white";
+	// The marked word sits in the middle third of the line.
+	const int third = (max.x - min.x) / 3;
+	EXPECT_EQ(CountPixels(min, {min.x + third / 2, max.y}, IsYellow), 0);
+}
+
+TEST_F(CanvasRender, DrawsARoundedSpriteInItsColour)
+{
+	Sprite &sprite = AddSprite({300.f, 200.f}, {240.f, 120.f}, {1.f, .5f, 0.f, 1.f}, 40.f);
+	RenderFrame();
+	const auto [min, max] = Pixels(sprite.CanvasRect());
+	const glm::vec3 center = ColorAt(glm::vec2(min + max) * .5f);
+	EXPECT_NEAR(center.x, 1.f, .02f);
+	EXPECT_NEAR(center.y, .5f, .03f);
+	EXPECT_NEAR(center.z, 0.f, .02f);
+	// The corner pixel lies outside a 40-unit rounding; the middle of the edge inside it.
+	EXPECT_LT(ColorAt(glm::vec2(min) + 2.f).x, .2f) << "the corner is cut round";
+	EXPECT_GT(ColorAt({(min.x + max.x) * .5f, min.y + 2.f}).x, .9f) << "the straight edge is filled";
+}
+
+TEST_F(CanvasRender, FadesWidgetsWithTheirPanel)
+{
+	GameObject &screen = world->CreateObject("Screen");
+	Panel &panel = screen.AddComponent<Panel>();
+	Label &label = AddLabel("PAUSED", {640.f, 360.f}, {500.f, 90.f}, &screen.transform());
+	panel.opacity = 1.f;
+	RenderFrame();
+	const auto [min, max] = Pixels(label.CanvasRect());
+	const int opaque = CountPixels(min, max, IsWhite);
+	panel.opacity = .4f;
+	RenderFrame();
+	EXPECT_GT(opaque, 1000);
+	EXPECT_EQ(CountPixels(min, max, IsWhite), 0) << "at 40% the text is no longer white on dark";
+	EXPECT_GT(CountPixels(min, max, [](const glm::vec3 &c) { return c.x > .3f && c.x < .6f; }), 500)
+		<< "but still shows, dimmed";
+	panel.opacity = 0.f;
+	RenderFrame();
+	EXPECT_EQ(CountPixels(min, max, [](const glm::vec3 &c) { return c.x > .15f; }), 0) << "at 0 it is gone";
+}
+
+TEST_F(CanvasRender, KeepsTheLayoutCentredInAWiderWindow)
+{
+	AddSprite({640.f, 360.f}, {100.f, 100.f}, {1.f, 1.f, 0.f, 1.f}, 0.f);
+	SDL_SetWindowSize(window->Handle(), 1280, 540);
+	window->Capture(*world, frameSize, pixels);
+	SDL_SetWindowSize(window->Handle(), 1280, 720);
+	ASSERT_EQ(frameSize, glm::ivec2(1280, 540)) << "the window did not take the new size";
+	// 540 px high: 0.75 px per unit, so the 100-unit square is 75 px, in the middle.
+	EXPECT_TRUE(IsYellow(ColorAt({640.f, 270.f})));
+	EXPECT_TRUE(IsYellow(ColorAt({640.f + 34.f, 270.f})));
+	EXPECT_FALSE(IsYellow(ColorAt({640.f + 42.f, 270.f})));
+	EXPECT_FALSE(IsYellow(ColorAt({640.f, 270.f + 42.f})));
+}

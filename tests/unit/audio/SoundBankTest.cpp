@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+#include "audio/SoundBank.h"
+
+#include "audio/synth/SoundBuffer.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "scenes/SoundScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+	class SoundBankTest : public ::testing::Test {
+	protected:
+		void SetUp() override
+		{
+			Log::SetEcho(false);
+			Log::ClearHistory();
+		}
+		void TearDown() override
+		{
+			Log::ClearHistory();
+			Log::SetEcho(true);
+		}
+
+		static bool HasErrors()
+		{
+			for(const Log::Line &line : Log::History())
+				if(line.level == Log::Level::Error)
+					return true;
+			return false;
+		}
+	};
+
+	// A little bank: two effects, an eager piece and a background piece of music.
+	const char *SMALL_BANK = R"({
+		"sampleRate": 22050, "musicSampleRate": 11025,
+		"clips": {
+			"beep": {"recipe": "tones", "duration": 0.2, "loop": false, "background": false, "params": {
+				"notes": [{"at": 0, "length": 0.1, "frequency": 880, "endFrequency": 880, "level": 1}],
+				"waveform": "square", "attack": 0.002, "release": 0.02, "fmRatio": 0, "fmIndex": 0, "lowPass": 5000,
+				"tick": 0, "echo": 0, "echoDelay": 0.1, "peak": 0.5, "seed": 1}},
+			"hum": {"recipe": "engine", "duration": 0.5, "loop": true, "background": false, "params": {
+				"firing": 100, "harmonics": [1, 0.5], "rumble": 0.2, "combustionNoise": 0.1, "noiseCutoff": 1000,
+				"pulseSharpness": 4, "wobble": 0, "wobbleRate": 0, "lowPass": 2000, "drive": 1, "peak": 0.4, "seed": 2}},
+			"menu": {"recipe": "music", "duration": 4.0, "loop": true, "background": false, "params": MUSIC},
+			"ride": {"recipe": "music", "duration": 4.0, "loop": true, "background": true, "params": MUSIC}
+		}
+	})";
+	const char *SMALL_MUSIC = R"({
+		"bpm": 120, "root": 45, "scale": [0, 2, 3, 5, 7, 8, 10], "swing": 0, "seed": 3,
+		"instruments": {
+			"lead": {"waveform": "square", "detune": 0, "sub": 0, "fmRatio": 0, "fmIndex": 0, "attack": 0.01,
+			         "decay": 0.1, "sustain": 0.5, "release": 0.1, "cutoff": 2000, "filterEnvelope": 1000,
+			         "filterDecay": 0.1, "resonance": 1, "vibrato": 0, "vibratoRate": 5, "level": 0.3, "pan": 0,
+			         "width": 0},
+			"bass": {"waveform": "saw", "detune": 0, "sub": 0.5, "fmRatio": 0, "fmIndex": 0, "attack": 0.005,
+			         "decay": 0.1, "sustain": 0.6, "release": 0.05, "cutoff": 500, "filterEnvelope": 500,
+			         "filterDecay": 0.1, "resonance": 1, "vibrato": 0, "vibratoRate": 5, "level": 0.5, "pan": 0,
+			         "width": 0},
+			"pad": {"waveform": "saw", "detune": 10, "sub": 0, "fmRatio": 0, "fmIndex": 0, "attack": 0.3,
+			        "decay": 0.5, "sustain": 0.8, "release": 0.5, "cutoff": 1200, "filterEnvelope": 0,
+			        "filterDecay": 1, "resonance": 0.7, "vibrato": 0, "vibratoRate": 5, "level": 0.1, "pan": 0,
+			        "width": 0.5},
+			"arp": {"waveform": "triangle", "detune": 0, "sub": 0, "fmRatio": 0, "fmIndex": 0, "attack": 0.002,
+			        "decay": 0.1, "sustain": 0, "release": 0.05, "cutoff": 3000, "filterEnvelope": 0,
+			        "filterDecay": 0.1, "resonance": 1, "vibrato": 0, "vibratoRate": 5, "level": 0.2, "pan": 0.3,
+			        "width": 0}},
+		"drums": {"kickPitch": 50, "kickDecay": 0.3, "kick": 0.9, "snareTone": 190, "snareDecay": 0.15, "snare": 0.5,
+		          "hatDecay": 0.04, "openHatDecay": 0.2, "hat": 0.2, "hatCutoff": 7000, "clap": 0.3},
+		"drumPatterns": {"beat": {"kick": "X...X...X...X...", "snare": "....X.......X...",
+		                          "hat": "x.x.x.x.x.x.x.x.", "openHat": "................"}},
+		"notePatterns": {"bass": "1-1-1-1-3-3-5-5-", "arp": "1.2.3.5.1.2.3.5."},
+		"sections": {"only": {"bars": 2, "chords": [1, 6], "drums": "beat", "fill": "", "bass": "bass", "arp": "arp",
+		                      "pad": true, "melody": 0.6, "melodyOctave": 0, "sevenths": false}},
+		"arrangement": "only", "echo": 0.2, "echoBeats": 0.75, "echoFeedback": 0.3, "peak": 0.5
+	})";
+
+	std::string SmallBank()
+	{
+		std::string text = SMALL_BANK;
+		for(size_t at = text.find("MUSIC"); at != std::string::npos; at = text.find("MUSIC"))
+			text.replace(at, 5, SMALL_MUSIC);
+		return text;
+	}
+
+	SoundBuffer BufferOf(const AudioClip &clip)
+	{
+		SoundBuffer buffer(clip.channels, clip.sampleRate, 0);
+		buffer.samples = clip.samples;
+		return buffer;
+	}
+}
+
+TEST_F(SoundBankTest, GameContentLoadsCleanlyAndCoversEverySourceOfTheSoundScene)
+{
+	const SoundBankContent bank = LoadSoundBankContent();
+	const SoundContent scene = LoadSoundContent();
+	ASSERT_FALSE(HasErrors()) << (Log::History().empty() ? "" : Log::History().front().text);
+	ASSERT_FALSE(scene.clips.empty());
+	for(const SoundClipEntry &clip : scene.clips)
+	{
+		SCOPED_TRACE(clip.name);
+		const SoundBankRecipe *recipe = bank.Recipe(clip.name);
+		ASSERT_NE(recipe, nullptr) << "content/soundbank.json has no recipe for this clip, so it would be silent";
+		// The sound scene only takes a bank clip of the length it expects.
+		EXPECT_EQ(recipe->duration, clip.duration);
+	}
+	// A looping source needs a clip made as a seamless loop.
+	std::vector<SoundSourceEntry> sources = scene.otherCarHorns;
+	for(const auto &[field, source] : scene.sources)
+		sources.push_back(source);
+	for(const RideMusicEntry &music : scene.rideMusic)
+		sources.push_back(music.source);
+	for(const SoundSourceEntry &source : sources)
+		if(const SoundBankRecipe *recipe = bank.Recipe(source.clip); recipe && source.loop)
+		{
+			EXPECT_TRUE(recipe->loop) << source.clip << " loops in the scene but is not made as a loop";
+		}
+	for(const SoundBankRecipe &recipe : bank.recipes)
+		EXPECT_NE(scene.Clip(recipe.clip), nullptr) << recipe.clip << " is made but no source plays it";
+}
+
+TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
+{
+	const SoundBankContent bank = LoadSoundBankContent();
+	ASSERT_FALSE(bank.recipes.empty());
+	std::set<std::string> stereo;
+	for(const SoundBankRecipe &recipe : bank.recipes)
+	{
+		SCOPED_TRACE(recipe.clip);
+		const std::shared_ptr<AudioClip> clip = SynthesizeClip(recipe, bank);
+		ASSERT_TRUE(clip->HasSamples());
+		EXPECT_EQ(clip->name, recipe.clip);
+		EXPECT_EQ(clip->duration, recipe.duration);
+		const SoundBuffer buffer = BufferOf(*clip);
+		EXPECT_EQ(buffer.Frames(), FramesOf(recipe.duration, clip->sampleRate));
+		float peak = 0.f;
+		bool isFinite = true;
+		for(float sample : clip->samples)
+		{
+			isFinite = isFinite && std::isfinite(sample);
+			peak = std::max(peak, std::abs(sample));
+		}
+		EXPECT_TRUE(isFinite);
+		EXPECT_GT(peak, 0.2f) << "clearly audible";
+		EXPECT_LE(peak, 1.f) << "never clipped";
+		if(recipe.loop)
+		{
+			EXPECT_LT(LoopSeamRatio(buffer), 2.5f) << "a click where the loop wraps";
+		}
+		if(clip->channels == 2)
+			stereo.insert(recipe.clip);
+	}
+	EXPECT_TRUE(stereo.contains("swoosh_left"));
+	EXPECT_TRUE(stereo.contains("swoosh_right"));
+	EXPECT_TRUE(stereo.contains("menu_music"));
+}
+
+TEST_F(SoundBankTest, MusicOfTheGameIsLongEnoughAndDifferentEverywhere)
+{
+	const SoundBankContent bank = LoadSoundBankContent();
+	std::vector<const MusicTheme *> themes;
+	for(const SoundBankRecipe &recipe : bank.recipes)
+		if(const MusicTheme *theme = std::get_if<MusicTheme>(&recipe.params))
+		{
+			SCOPED_TRACE(recipe.clip);
+			EXPECT_GE(recipe.duration, 30.f);
+			EXPECT_GE(theme->sections.size(), 3u) << "sections to move between";
+			themes.push_back(theme);
+		}
+	ASSERT_EQ(themes.size(), 5u) << "a menu theme and one ride theme per environment";
+	for(size_t i = 0; i < themes.size(); ++i)
+		for(size_t j = i + 1; j < themes.size(); ++j)
+			EXPECT_FALSE(themes[i]->seed == themes[j]->seed && themes[i]->bpm == themes[j]->bpm &&
+			             themes[i]->root == themes[j]->root)
+			    << "two pieces would be the same tune";
+}
+
+TEST_F(SoundBankTest, StartAddsTheClipsNeededNowAndUpdateTheBackgroundOnes)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	ASSERT_FALSE(HasErrors()) << (Log::History().empty() ? "" : Log::History().front().text);
+	ASSERT_EQ(content.recipes.size(), 4u);
+	AudioSystem audio;
+	SoundBank bank(content);
+	bank.Start(audio);
+	for(const char *name : {"beep", "hum", "menu"})
+	{
+		SCOPED_TRACE(name);
+		ASSERT_NE(audio.FindClip(name), nullptr) << "needed at once, so there after Start";
+		EXPECT_EQ(audio.FindClip(name), bank.Clip(name));
+	}
+	bank.Finish(audio);
+	ASSERT_NE(audio.FindClip("ride"), nullptr);
+	EXPECT_TRUE(bank.IsComplete());
+
+	// The menu piece made in two halves on two threads is the piece made in one go.
+	const std::shared_ptr<AudioClip> direct = SynthesizeClip(*content.Recipe("menu"), content);
+	EXPECT_EQ(audio.FindClip("menu")->samples, direct->samples);
+	EXPECT_EQ(audio.FindClip("ride")->samples, direct->samples) << "the same recipe, the same samples";
+	EXPECT_EQ(audio.FindClip("menu")->sampleRate, 11025);
+	EXPECT_EQ(audio.FindClip("beep")->sampleRate, 22050);
+
+	// A new World's audio system gets everything again.
+	AudioSystem next;
+	bank.AddAllTo(next);
+	EXPECT_EQ(next.FindClip("ride"), audio.FindClip("ride"));
+}
+
+TEST_F(SoundBankTest, UpdateWaitsForTheBackgroundOnlyWhenAsked)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	AudioSystem audio;
+	SoundBank bank(content);
+	bank.Update(audio, true);
+	EXPECT_EQ(audio.FindClip("beep"), nullptr) << "nothing before Start, and no waiting for a worker never started";
+	bank.Start(audio);
+	bank.Update(audio, false);
+	// Whether "ride" is there yet depends on the worker; once waited for, it must be.
+	bank.Update(audio, true);
+	EXPECT_NE(audio.FindClip("ride"), nullptr);
+}
+
+TEST_F(SoundBankTest, DestroyingTheBankMidWayStopsTheWorkerCleanly)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	AudioSystem audio;
+	{
+		SoundBank bank(content);
+		bank.Start(audio);
+	}
+	EXPECT_NE(audio.FindClip("menu"), nullptr);
+}
+
+TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
+{
+	struct Case {
+		const char *json;
+		const char *line;
+		const char *why;
+	};
+	const Case cases[] = {
+		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "flute", "duration": 1,
+		     "loop": false, "background": false, "params": {}}}})",
+		 "bad.json: clips.x.recipe: unknown recipe 'flute'", "an unknown recipe"},
+		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
+		     "loop": false, "background": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
+		     "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
+		 "bad.json: clips.x.params.colour: unknown key", "an unknown parameter"},
+		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
+		     "loop": false, "background": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
+		     "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
+		 "bad.json: clips.x.params.resonance: missing field", "a missing parameter"},
+		{R"({"sampleRate": 44100, "clips": {}})", "bad.json: musicSampleRate: missing field", "a missing rate"},
+		{R"([1, 2])", "bad.json: is not a JSON object", "not an object"},
+		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {}, "volume": 1})",
+		 "bad.json: volume: unknown key", "an unknown top-level key"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Log::ClearHistory();
+		ParseSoundBankContent(c.json, "bad.json");
+		EXPECT_TRUE(Log::Contains(c.line)) << "expected: " << c.line;
+	}
+
+	// Music whose bars do not fill its clip would leave a gap or cut the loop short.
+	Log::ClearHistory();
+	std::string wrongLength = SmallBank();
+	const size_t at = wrongLength.find("\"duration\": 4.0");
+	wrongLength.replace(at, 15, "\"duration\": 5.0");
+	ParseSoundBankContent(wrongLength, "bad.json");
+	EXPECT_TRUE(Log::Contains("bad.json: clips.menu.params.arrangement: the arrangement's 2 bars at 120 beats a "
+	                          "minute last 4 s, not the clip's 5 s"));
+}

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/CarTemplates.h"
+
+#include "core/GameManager.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "vehicle/CarSetup.h"
+#include "vehicle/PlayerCar.h"
+#include "vehicle/PlayerCarController.h"
+#include "vehicle/PlayerCarManeuvering.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+	// A valid cars.json document, small enough to break one piece at a time.
+	nlohmann::json ValidDocument()
+	{
+		nlohmann::json car = {{"name", "A"},
+		                      {"displayName", "Car A"},
+		                      {"speedRating", 40},
+		                      {"sideSpeed", 0.3},
+		                      {"tyreGrip", 1.5},
+		                      {"steeringAngle", 8},
+		                      {"bodySize", {2, 1.4, 4.4}},
+		                      {"camPosition", {0, 1.5, 0}},
+		                      {"wheelSets", 2}};
+		nlohmann::json document = {{"roadHalfWidth", 7.0}, {"raceCars", nlohmann::json::array()}};
+		for(const char *name : {"A", "B", "C", "D", "E", "F"})
+		{
+			car["name"] = name;
+			document["raceCars"].push_back(car);
+		}
+		nlohmann::json ambulance = car;
+		ambulance.erase("speedRating");
+		ambulance["name"] = "Ambulance";
+		ambulance["maxForwardSpeed"] = 2.4;
+		ambulance["brakeSpeed"] = 4;
+		document["ambulance"] = ambulance;
+		return document;
+	}
+} // namespace
+
+TEST(CarTemplates, ContentHoldsSixDifferentRaceCarsAndTheAmbulance)
+{
+	World world;
+	const std::vector<CarModel> models = LoadCarModels();
+	ASSERT_EQ(models.size(), 7u);
+	std::set<std::string> names;
+	std::set<float> ratings;
+	for(size_t i = 0; i < 6; ++i)
+	{
+		const CarModel &model = models[i];
+		SCOPED_TRACE(model.name);
+		EXPECT_FALSE(model.isAmbulance);
+		names.insert(model.name);
+		ratings.insert(model.speedRating);
+		// Every car tops out between the rolling speed and the cap at level 1.
+		EXPECT_GT(model.speedRating * 0.058f, 1.f);
+		EXPECT_LT(model.speedRating * 0.058f, MAXIMUM_TOP_SPEED);
+		EXPECT_GT(model.sideSpeed, 0.f);
+	}
+	EXPECT_EQ(names.size(), 6u);
+	EXPECT_EQ(ratings.size(), 6u); // each car is faster or slower than every other
+	EXPECT_TRUE(models[6].isAmbulance);
+	EXPECT_GT(models[6].maxForwardSpeed, 1.f);
+	EXPECT_GT(models[0].roadHalfWidth, 6.f); // outside the outer lane centres at +-6
+}
+
+TEST(CarTemplates, BrokenContentIsReportedWithItsKeyPath)
+{
+	struct Case {
+		void (*breakIt)(nlohmann::json &);
+		const char *keyPath;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {[](nlohmann::json &d) { d["colour"] = "red"; }, "colour", "an unknown top-level key"},
+	    {[](nlohmann::json &d) { d["raceCars"][2]["turbo"] = true; }, "raceCars[2].turbo",
+	     "an unknown key of a car"},
+	    {[](nlohmann::json &d) { d["raceCars"][0].erase("tyreGrip"); }, "raceCars[0].tyreGrip",
+	     "a missing field"},
+	    {[](nlohmann::json &d) { d["raceCars"][1]["sideSpeed"] = "fast"; }, "raceCars[1].sideSpeed",
+	     "a mistyped field"},
+	    {[](nlohmann::json &d) { d["raceCars"].erase(5); }, "raceCars", "five race cars instead of six"},
+	    {[](nlohmann::json &d) { d["ambulance"].erase("maxForwardSpeed"); }, "ambulance.maxForwardSpeed",
+	     "the ambulance needs its own top speed"},
+	    {[](nlohmann::json &d) {
+		     d["raceCars"][3]["bodySize"] = {2, 0, 4};
+	     },
+	     "raceCars[3].bodySize", "a flat body"},
+	    {[](nlohmann::json &d) { d["raceCars"][4]["name"] = "A"; }, "\"A\" is used by two cars",
+	     "a repeated name"},
+	};
+	Log::SetEcho(false);
+	ASSERT_EQ(CarModelsFromJson(ValidDocument(), "cars.json").size(), 7u);
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Log::ClearHistory();
+		nlohmann::json document = ValidDocument();
+		c.breakIt(document);
+		EXPECT_TRUE(CarModelsFromJson(document, "cars.json").empty());
+		EXPECT_TRUE(Log::Contains(std::string("cars.json: ") + c.keyPath) || Log::Contains(c.keyPath));
+	}
+	Log::SetEcho(true);
+}
+
+TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
+{
+	World world;
+	CarModel model = LoadCarModels().at(2);
+	GameObject *copy = nullptr;
+	{
+		World::Batch batch(world);
+		world.CreateObject("MainParent").AddComponent<GameManager>();
+		GameObject &tmpl = BuildRaceCarTemplate(world, model);
+		EXPECT_TRUE(tmpl.IsTemplate());
+		EXPECT_EQ(tmpl.name, model.name);
+		EXPECT_EQ(tmpl.tag, "Car");
+		EXPECT_NE(tmpl.GetComponent<RigidBody>(), nullptr);
+		for(const char *path :
+		    {"camPosition", "HornRay", "GameOverSpark", "Maneuvering/Body/forwardVector",
+		     "Maneuvering/Body/HeadLight", "Maneuvering/Body/BrakeLights", "TrackGeneration"})
+			EXPECT_NE(tmpl.transform().Find(path), nullptr) << path;
+		EXPECT_EQ(tmpl.transform().Find("TrackGeneration")->gameObject().tag, "TrackGeneration");
+		EXPECT_EQ(tmpl.transform().Find("Maneuvering/Body")->gameObject().tag, "Car");
+		copy = &world.Instantiate(tmpl);
+	}
+	const PlayerCarController &controller = *copy->GetComponent<PlayerCarController>();
+	const PlayerCar &car = *copy->GetComponent<PlayerCar>();
+	Transform *body = copy->transform().Find("Maneuvering/Body");
+	ASSERT_NE(body, nullptr);
+	EXPECT_EQ(controller.PlayerCarBody.Get(), body);
+	EXPECT_EQ(controller.playerCarBody.Get(), &body->gameObject());
+	EXPECT_EQ(controller.carCollider.Get(), body->gameObject().GetComponent<BoxCollider>());
+	EXPECT_EQ(controller.forwardVector.Get(), body->Find("forwardVector"));
+	EXPECT_EQ(controller.raycastPositionForHorn.Get(), copy->transform().Find("HornRay"));
+	EXPECT_FLOAT_EQ(controller.targetRotation.y, model.steeringAngle);
+	EXPECT_EQ(car.Tyres.size(), static_cast<size_t>(model.wheelSets));
+	EXPECT_TRUE(car.Tyres.front()->transform().IsChildOf(*body));
+	EXPECT_EQ(PlayerCarManeuvering::instance, copy->GetComponentInChildren<PlayerCarManeuvering>());
+	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxRoadWidth, model.roadHalfWidth);
+	EXPECT_EQ(PlayerCar::instance, &car);
+	world.RunFrames(1);
+	EXPECT_NEAR(car.maxForwardSpeed, model.speedRating * 0.058f, 1e-5f); // set up at level 1
+	EXPECT_NEAR(car.sideSpeed, model.sideSpeed + 0.15f, 1e-6f);
+}
+
+TEST(CarTemplates, AmbulanceKeepsItsOwnValuesAndCarriesWarningLights)
+{
+	World world;
+	const CarModel model = LoadCarModels().back();
+	ASSERT_TRUE(model.isAmbulance);
+	GameObject &tmpl = BuildAmbulanceTemplate(world, model);
+	const PlayerCarController &controller = *tmpl.GetComponent<PlayerCarController>();
+	ASSERT_TRUE(controller.ambulanceLights);
+	EXPECT_EQ(controller.ambulanceLights->name, "AmbulanceLights");
+	EXPECT_FALSE(controller.ambulanceLights->ActiveSelf());
+	EXPECT_NE(tmpl.transform().Find("Maneuvering/Body/Siren"), nullptr);
+	const PlayerCar &car = *tmpl.GetComponent<PlayerCar>();
+	EXPECT_FLOAT_EQ(car.maxForwardSpeed, model.maxForwardSpeed);
+	EXPECT_FLOAT_EQ(car.currentBrakeSpeed, model.brakeSpeed);
+}
+
+TEST(CarTemplates, GarageCarIsNamedAfterTheCar)
+{
+	World world;
+	const CarModel model = LoadCarModels().front();
+	GameObject &garageCar = BuildGarageCarTemplate(world, model);
+	EXPECT_TRUE(garageCar.IsTemplate());
+	EXPECT_EQ(garageCar.name, model.displayName);
+}
