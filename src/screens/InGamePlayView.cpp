@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "screens/InGamePlayView.h"
 
+#include "core/GameSignals.h"
+
 #include "audio/SoundManager.h"
 #include "controls/ControlSchemes.h"
 #include "core/GameManager.h"
@@ -79,6 +81,7 @@ void InGamePlayView::OnDestroy()
 
 void InGamePlayView::OnEnable()
 {
+	GameSignals::onGameOver.Subscribe<&InGamePlayView::OnGameOver>(this);
 	EnableDisableAttribute();
 	if(!world().prefs().HasKey(PrefKeys::IsForTheFirstTime))
 	{
@@ -125,9 +128,15 @@ void InGamePlayView::ActivateCurrentControl()
 		PlayerCarController::isCarAccelerate = game->CurrentAcceleration() == ThrottleScheme::Auto;
 }
 
+void InGamePlayView::OnDisable()
+{
+	GameSignals::onGameOver.Unsubscribe<&InGamePlayView::OnGameOver>(this);
+}
+
 void InGamePlayView::CountDownBegin(int countDownNum)
 {
 	isTimeUp = false;
+	isRideOver = false;
 	SetShown(gamePlayParent, false);
 	StartRoutine("CountDown", CountDown(countDownNum));
 }
@@ -233,7 +242,7 @@ Routine InGamePlayView::DisplayCarAttributes()
 			co_return;
 		PlayerCar *car = PlayerCar::instance;
 		const int mode = game->currentMode;
-		if(!game->isGamePause && !game->isGameOver && car)
+		if(!game->isGamePause && !game->isGameOver && !isRideOver && car)
 		{
 			SetText(currentSpeed, std::to_string(car->SpeedCalculation()) + " km/h");
 			if(mode != GameMode::FreeRide)

@@ -83,9 +83,14 @@ public:
 protected:
 	void Awake() override;
 	void OnEnable() override;
+	void OnDisable() override;
 	void OnDestroy() override;
 
 private:
 	Ref<TweenScale> countDownScale;  // the scale animation on the countDown label's object
 	bool isTimeUp = false;
+	// The ride has ended (onGameOver) and no countdown has started since: the refresh loop
+	// leaves the statistics alone, so the summary shows what the ride was paid for.
+	bool isRideOver = false;
+	void OnGameOver() { isRideOver = true; }
 };

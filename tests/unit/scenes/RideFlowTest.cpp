@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// Whole rides through the real levels, driven by scripts in-process, with checks that need
+// more than the script language: the payout formulas, the stored balance, the traffic.
+#include "GameSession.h"
+#include "ScriptRunner.h"
+#include "Snapshot.h"
+#include "core/GameManager.h"
+#include "core/PrefKeys.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
+#include "Autopilot.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+	constexpr const char *TO_THE_ROAD = "tap Play\n"
+	                                    "until screen carSelectionObject timeout 6\n"
+	                                    "tap StartGame\n";
+
+	class RideFlowTest : public ::testing::Test {
+	protected:
+		void SetUp() override
+		{
+			Log::SetEchoLevel(Log::Level::Error);
+			std::string error;
+			session = GameSession::Start({"", 7, 60}, error);
+			ASSERT_TRUE(session) << error;
+			// The first-ride hints freeze the first fast stretch; these rides have seen them.
+			session->world->prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
+		}
+		void TearDown() override
+		{
+			session.reset();
+			Log::SetEchoLevel(Log::Level::Info);
+		}
+
+		void Run(const std::string &text)
+		{
+			auto parsed = ParseScript("flow.script", text);
+			ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
+			script = std::get<Script>(std::move(parsed));
+			ScriptRunner runner(*session->world, script);
+			runner.autopilot = &DriveAutopilot;
+			ASSERT_EQ(runner.Run(), 0) << runner.Failure();
+		}
+
+		GameManager &Game() { return *GameManager::Instance(); }
+		nlohmann::ordered_json Snapshot() { return TakeSnapshot(*session->world); }
+
+		std::unique_ptr<GameSession> session;
+		Script script;
+	};
+
+	int Ceil(float amount, float rate)
+	{
+		return static_cast<int>(std::ceil(amount * rate));
+	}
+}
+
+TEST_F(RideFlowTest, OneWayCrashPaysTheFormulasAndStoresTheShownBalance)
+{
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_OneWay\n"
+	                               "tap EnvSuburb\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "autopilot lane 2\n"
+	                               "until screen panelGameOver timeout 240\n");
+	const GameManager &g = Game();
+	EXPECT_EQ(g.totalDistancePriceEarning, Ceil(g.totalDistanceCovered, 120.f));
+	EXPECT_EQ(g.closeOvertakePriceEarning, Ceil(static_cast<float>(g.closeOvertakes), 10.f));
+	EXPECT_EQ(g.keepAbove100KMPriceEarning, Ceil(g.totalDistanceCoveredWithTheSpeedOf100KM, 5.f));
+	EXPECT_EQ(g.oppositeDirectionPriceEarning, Ceil(g.totalCoveredDistanceInOppositeSide, 8.5f));
+	EXPECT_EQ(g.totalPriceEarningPerRide, g.totalDistancePriceEarning + g.closeOvertakePriceEarning +
+	                                          g.keepAbove100KMPriceEarning + g.oppositeDirectionPriceEarning);
+	EXPECT_GT(g.totalPriceEarningPerRide, 0);
+	EXPECT_EQ(g.PlayerMoney(), 2000.f + static_cast<float>(g.totalPriceEarningPerRide));
+	EXPECT_EQ(session->world->prefs().GetFloat(PrefKeys::PlayerMoney, -1.f), g.PlayerMoney())
+		<< "the stored balance is the one shown";
+	EXPECT_TRUE(g.isHighScore) << "a first ride with a positive score is a high score";
+	EXPECT_GT(session->world->prefs().GetFloat(PrefKeys::EndlessOneWayHighScore), 0.f);
+}
+
+TEST_F(RideFlowTest, TwoWayOncomingTrafficDrivesLeftOfTheCentreLine)
+{
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_TwoWay\n"
+	                               "tap EnvDesert\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "autopilot avoid\n");
+	int oncoming = 0;
+	for(int look = 0; look < 8; ++look)
+	{
+		Run("wait 2.5\n");
+		const nlohmann::ordered_json snapshot = Snapshot();
+		for(const auto &car : snapshot["traffic"])
+		{
+			const float x = car["position"][0].get<float>();
+			if(car["isInOppositeSide"].get<bool>())
+			{
+				++oncoming;
+				EXPECT_LT(x, 0.f) << car.dump();
+			}
+			else
+				EXPECT_GT(x, 0.f) << car.dump();
+		}
+	}
+	EXPECT_GT(oncoming, 0);
+}
+
+TEST_F(RideFlowTest, FreeRideAtFullDensityShowsOnlyTheSpeedAndNeverEnds)
+{
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_FreeRide\n"
+	                               "slider TrafficDensity 1\n"
+	                               "tap Ok\n"
+	                               "tap EnvSuburb\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "autopilot avoid\n"
+	                               "wait 30\n");
+	const nlohmann::ordered_json snapshot = Snapshot();
+	EXPECT_NE(SnapshotField(snapshot, "labels.CurrentSpeed.text"), nullptr);
+	EXPECT_EQ(SnapshotField(snapshot, "labels.Score/Value.text"), nullptr) << "no score in a free ride";
+	EXPECT_EQ(SnapshotField(snapshot, "labels.Distance/Value.text"), nullptr);
+	EXPECT_GE(snapshot["traffic"].size(), 4u);
+	EXPECT_EQ(Game().closeOvertakes, 0);
+	EXPECT_TRUE(snapshot["screens"]["inGamePlayViewObject"].get<bool>());
+}
+
+TEST_F(RideFlowTest, TimeTrialEndsWithTheTimeUpBadgeAndRestartsFromOneHundred)
+{
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_TimeTrial\n"
+	                               "tap EnvDesert\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "autopilot avoid\n"
+	                               "until screen panelGameOver timeout 105\n");
+	nlohmann::ordered_json snapshot = Snapshot();
+	EXPECT_NE(SnapshotField(snapshot, "labels.TimeUp.text"), nullptr) << "the time-up badge is shown";
+	EXPECT_EQ(snapshot["time"]["level"], 2);
+	Run("tap Restart\n"
+	    "until game.isGameStart == true timeout 10\n"
+	    "frames 60\n");
+	snapshot = Snapshot();
+	const nlohmann::ordered_json *timer = SnapshotField(snapshot, "labels.Timer/Value.text");
+	ASSERT_NE(timer, nullptr);
+	EXPECT_GT(std::stof(timer->get<std::string>()), 99.f);
+}
