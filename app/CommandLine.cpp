@@ -3,9 +3,13 @@
 
 #include "Autopilot.h"
 #include "GameSession.h"
+#include "Play.h"
 #include "PrefsCommand.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "Screenshot.h"
+#include "core/GameManager.h"
+#include "screens/UIManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -27,6 +31,22 @@ namespace {
 		std::string type;
 		std::string value;
 	};
+
+	// "1280x720" (already checked by the option's validator).
+	glm::ivec2 ParseWindowSize(const std::string &text)
+	{
+		const size_t x = text.find('x');
+		return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
+	}
+
+	// A window that loses the focus pauses a ride in progress, as the pause button would.
+	void PauseRunningRide()
+	{
+		GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		if(game && ui && game->isGameStart && !game->isGamePause && !game->isGameOver)
+			ui->OnPause();
+	}
 
 	int Usage(const CLI::App &app, const CLI::Error &error)
 	{
@@ -54,11 +74,12 @@ namespace {
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 			return 1;
 		}
-		// The game starts (and keeps its saves) even though it cannot show itself yet.
-		session->world->Tick();
-		std::fprintf(stderr, "slipstream: this build has no window yet; drive the game headless with "
-		                     "`slipstream script FILE` (see docs/scripting.md)\n");
-		return 1;
+		PlayOptions options;
+		options.windowSize = ParseWindowSize(settings.window);
+		options.isFullscreen = settings.fullscreen;
+		options.storePath = storePath;
+		options.onFocusLost = [](World &) { PauseRunningRide(); };
+		return RunWindowedGame(*session, options);
 	}
 
 	int RunScript(const Settings &settings)
@@ -68,12 +89,6 @@ namespace {
 		{
 			std::fprintf(stderr, "%s\n", error->Message().c_str());
 			return 2;
-		}
-		if(settings.render)
-		{
-			std::fprintf(stderr, "slipstream: this build has no window yet, so --render cannot draw; "
-			                     "run the script without it\n");
-			return 1;
 		}
 		if(settings.audio.rfind("wave:", 0) == 0)
 			Log::Warning("this build makes no sound yet; --audio " + settings.audio + " records nothing");
@@ -88,8 +103,20 @@ namespace {
 		// A script's wall clock starts at the real time and then runs with the frames, so a
 		// replay sees the same time steps (a script may set it with `utc set`).
 		session->world->clock.Set(session->world->clock.Now());
+		std::unique_ptr<RenderedScript> rendered;
+		if(settings.render)
+		{
+			rendered = RenderedScript::Open(*session->world, {1280, 720}, error);
+			if(!rendered)
+			{
+				std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+				return 1;
+			}
+		}
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
+		if(rendered)
+			runner.screenshot = &WriteScreenshot;
 		return runner.Run();
 	}
 }

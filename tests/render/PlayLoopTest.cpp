@@ -66,6 +66,7 @@ TEST(PlayLoop, SaysInOneLineThatThereIsNoDisplay)
 
 TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
 {
+	world.reset();  // the game brings its own
 	std::string error;
 	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
 	ASSERT_NE(session, nullptr) << error;

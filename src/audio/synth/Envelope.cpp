@@ -4,36 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-	// The level while the gate is held, t seconds into the note.
-	float GateLevel(const Adsr &envelope, float t)
-	{
-		if(t < envelope.attack)
-			return t / envelope.attack;
-		const float sinceAttack = t - envelope.attack;
-		if(sinceAttack < envelope.decay)
-		{
-			// Squared fall: quick at first, easing into the sustain, the way a struck or plucked
-			// note dies away, without the never-ending tail of a true exponential.
-			const float remaining = 1.f - sinceAttack / envelope.decay;
-			return envelope.sustain + (1.f - envelope.sustain) * remaining * remaining;
-		}
-		return envelope.sustain;
-	}
-}
-
-float Adsr::Level(float t, float gateLength) const
-{
-	if(t < 0.f)
-		return 0.f;
-	if(t < gateLength)
-		return GateLevel(*this, t);
-	const float sinceRelease = t - gateLength;
-	if(release <= 0.f || sinceRelease >= release)
-		return 0.f;
-	return GateLevel(*this, std::max(0.f, gateLength)) * (1.f - sinceRelease / release);
-}
-
 float ExpDecay(float t, float timeConstant)
 {
 	if(t < 0.f)

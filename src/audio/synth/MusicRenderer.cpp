@@ -56,9 +56,10 @@ namespace {
 		// FILTER_UPDATE frames; only the oscillators and filters run at the full rate.
 		float bend = 1.f;
 		float index = 0.f;
+		const float secondsPerFrame = 1.f / rate;
 		for(size_t i = 0; i < frames; ++i)
 		{
-			const float t = static_cast<float>(i) / rate;
+			const float t = static_cast<float>(i) * secondsPerFrame;
 			if(i % FILTER_UPDATE == 0)
 			{
 				const float cutoff = instrument.cutoff + instrument.filterEnvelope * ExpDecay(t, instrument.filterDecay);

@@ -3,12 +3,12 @@
 
 #include <numbers>
 
-std::array<float, synth_detail::SINE_TABLE_SIZE + 1> synth_detail::MakeSineTable()
+std::array<float, SineTable::SIZE + 1> SineTable::Make()
 {
-	std::array<float, SINE_TABLE_SIZE + 1> values{};
-	for(int i = 0; i <= SINE_TABLE_SIZE; ++i)
-		values[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / SINE_TABLE_SIZE));
-	return values;
+	std::array<float, SIZE + 1> table{};
+	for(int i = 0; i <= SIZE; ++i)
+		table[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / SIZE));
+	return table;
 }
 
 bool WaveformFromName(std::string_view name, Waveform &out)

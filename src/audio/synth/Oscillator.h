@@ -12,30 +12,14 @@ enum class Waveform { Sine, Triangle, Saw, Square };
 // The waveform named "sine", "triangle", "saw" or "square"; false for any other name.
 bool WaveformFromName(std::string_view name, Waveform &out);
 
-namespace synth_detail {
-	// 4096 points with linear interpolation keep the error near 1e-6 of full scale, far below
-	// what 16-bit output can show, at a fraction of the cost of std::sin per sample.
-	constexpr int SINE_TABLE_SIZE = 4096;
-	std::array<float, SINE_TABLE_SIZE + 1> MakeSineTable();
-	inline const std::array<float, SINE_TABLE_SIZE + 1> SINE_TABLE = MakeSineTable();
-
-	// The polynomial band-limited step: subtracted around each jump of a naive saw or square,
-	// it rounds the corner over two samples and removes most of the aliasing.
-	inline float PolyBlep(double t, double dt)
-	{
-		if(t < dt)
-		{
-			const double x = t / dt;
-			return static_cast<float>(x + x - x * x - 1.0);
-		}
-		if(t > 1.0 - dt)
-		{
-			const double x = (t - 1.0) / dt;
-			return static_cast<float>(x * x + x + x + 1.0);
-		}
-		return 0.f;
-	}
-}
+// The table behind SineOfCycles: one cycle of a sine in SIZE steps (and the first again).
+// 4096 points with linear interpolation keep the error near 1e-6 of full scale, far below
+// what 16-bit output can show, at a fraction of the cost of std::sin per sample.
+struct SineTable {
+	static constexpr int SIZE = 4096;
+	static std::array<float, SIZE + 1> Make();
+	inline static const std::array<float, SIZE + 1> values = Make();
+};
 
 // sin(2 pi cycles) from a table: fast and accurate to about 1e-5, for any cycles. Inline,
 // because the synthesiser calls it for nearly every sample it makes.
@@ -46,10 +30,10 @@ inline float SineOfCycles(double cycles)
 	double wrapped = cycles - static_cast<double>(static_cast<long long>(cycles));
 	if(wrapped < 0.0)
 		wrapped += 1.0;
-	const double position = wrapped * synth_detail::SINE_TABLE_SIZE;
+	const double position = wrapped * SineTable::SIZE;
 	const int index = static_cast<int>(position);
 	const float fraction = static_cast<float>(position - index);
-	const auto &table = synth_detail::SINE_TABLE;
+	const auto &table = SineTable::values;
 	return table[index] + (table[index + 1] - table[index]) * fraction;
 }
 
@@ -80,18 +64,18 @@ public:
 			break;
 		case Waveform::Saw:
 			if(dt < 0.5)
-				value = static_cast<float>(2.0 * t - 1.0) - synth_detail::PolyBlep(t, dt);
+				value = static_cast<float>(2.0 * t - 1.0) - PolyBlep(t, dt);
 			break;
 		case Waveform::Square:
 			if(dt < 0.5)
 			{
 				const double width = std::clamp(static_cast<double>(pulseWidth), 0.05, 0.95);
 				value = t < width ? 1.f : -1.f;
-				value += synth_detail::PolyBlep(t, dt);
+				value += PolyBlep(t, dt);
 				double falling = t - width;
 				if(falling < 0.0)
 					falling += 1.0;
-				value -= synth_detail::PolyBlep(falling, dt);
+				value -= PolyBlep(falling, dt);
 			}
 			break;
 		}
@@ -99,5 +83,23 @@ public:
 		if(phase >= 1.0 || phase < 0.0)
 			phase -= std::floor(phase);
 		return value;
+	}
+
+private:
+	// The polynomial band-limited step: subtracted around each jump of a naive saw or square,
+	// it rounds the corner over two samples and removes most of the aliasing.
+	static float PolyBlep(double t, double dt)
+	{
+		if(t < dt)
+		{
+			const double x = t / dt;
+			return static_cast<float>(x + x - x * x - 1.0);
+		}
+		if(t > 1.0 - dt)
+		{
+			const double x = (t - 1.0) / dt;
+			return static_cast<float>(x * x + x + x + 1.0);
+		}
+		return 0.f;
 	}
 };

@@ -17,12 +17,7 @@ namespace {
 }
 
 ParamReader::ParamReader(const nlohmann::json &object, std::string fileName, std::string path)
-    : ParamReader(object, std::move(fileName), std::move(path), std::make_shared<int>(0))
-{}
-
-ParamReader::ParamReader(const nlohmann::json &object, std::string fileName, std::string path,
-                         std::shared_ptr<int> errorCount)
-    : object(&object), fileName(std::move(fileName)), path(std::move(path)), errorCount(std::move(errorCount))
+    : object(&object), fileName(std::move(fileName)), path(std::move(path))
 {
 	if(!object.is_object())
 	{
@@ -44,13 +39,7 @@ std::string ParamReader::KeyPath(const std::string &key) const
 
 void ParamReader::Error(const std::string &key, const std::string &what) const
 {
-	++*errorCount;
 	Log::Error(fileName + ": " + KeyPath(key) + ": " + what);
-}
-
-bool ParamReader::Has(const char *key) const
-{
-	return object->contains(key);
 }
 
 std::vector<std::string> ParamReader::Keys() const
@@ -230,13 +219,13 @@ ParamReader ParamReader::Child(const char *key)
 	const nlohmann::json *value = Member(key);
 	if(!value)
 	{
-		ParamReader empty(nlohmann::json::object(), fileName, KeyPath(key), errorCount);
+		ParamReader empty(nlohmann::json::object(), fileName, KeyPath(key));
 		// The temporary above would dangle; keep the empty object inside the reader instead.
 		empty.emptyObject = std::make_unique<nlohmann::json>(nlohmann::json::object());
 		empty.object = empty.emptyObject.get();
 		return empty;
 	}
-	return ParamReader(*value, fileName, KeyPath(key), errorCount);
+	return ParamReader(*value, fileName, KeyPath(key));
 }
 
 std::vector<std::pair<std::string, ParamReader>> ParamReader::Members(const char *key)
@@ -251,7 +240,7 @@ std::vector<std::pair<std::string, ParamReader>> ParamReader::Members(const char
 		return members;
 	}
 	for(const auto &[name, entry] : value->items())
-		members.push_back({name, ParamReader(entry, fileName, KeyPath(key) + "." + name, errorCount)});
+		members.push_back({name, ParamReader(entry, fileName, KeyPath(key) + "." + name)});
 	return members;
 }
 
@@ -267,7 +256,7 @@ std::vector<ParamReader> ParamReader::List(const char *key)
 		return list;
 	}
 	for(size_t i = 0; i < value->size(); ++i)
-		list.push_back(ParamReader((*value)[i], fileName, KeyPath(key) + "[" + std::to_string(i) + "]", errorCount));
+		list.push_back(ParamReader((*value)[i], fileName, KeyPath(key) + "[" + std::to_string(i) + "]"));
 	return list;
 }
 

@@ -38,7 +38,6 @@ public:
 	std::vector<std::pair<std::string, ParamReader>> Members(const char *key);
 	// The entries of a nested list of objects.
 	std::vector<ParamReader> List(const char *key);
-	bool Has(const char *key) const;
 	// The keys of the object, in key order.
 	std::vector<std::string> Keys() const;
 
@@ -46,13 +45,8 @@ public:
 	void Finish();
 	// Reports a problem with the value under key (for checks across several fields).
 	void Error(const std::string &key, const std::string &what) const;
-	// True while no error has been reported by this reader or its children.
-	bool IsClean() const { return *errorCount == 0; }
-	const std::string &Path() const { return path; }
 
 private:
-	ParamReader(const nlohmann::json &object, std::string fileName, std::string path,
-	            std::shared_ptr<int> errorCount);
 	const nlohmann::json *Member(const char *key);
 	std::string KeyPath(const std::string &key) const;
 
@@ -60,7 +54,6 @@ private:
 	std::string fileName;
 	std::string path;
 	std::set<std::string> readKeys;
-	std::shared_ptr<int> errorCount;
 	// A missing child object reads from this empty one.
 	std::unique_ptr<nlohmann::json> emptyObject;
 };

@@ -106,30 +106,6 @@ void MixInto(SoundBuffer &target, const SoundBuffer &source, long long offset, f
 	}
 }
 
-SoundBuffer CrossfadeLoop(const SoundBuffer &rendered, size_t loopFrames, size_t fadeFrames)
-{
-	SoundBuffer loop(rendered.channels, rendered.sampleRate, loopFrames);
-	const size_t channels = static_cast<size_t>(rendered.channels);
-	const size_t available = rendered.Frames();
-	std::copy_n(rendered.samples.begin(), std::min(available, loopFrames) * channels, loop.samples.begin());
-	const size_t tail = available > loopFrames ? available - loopFrames : 0;
-	const size_t fade = std::min({fadeFrames, tail, loopFrames});
-	for(size_t i = 0; i < fade; ++i)
-	{
-		// Equal-power: the sum of uncorrelated parts (noise) keeps its loudness through the
-		// fade, and correlated parts (a tone whose cycles fit) stay within a fraction of a dB.
-		const float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(fade);
-		const float headGain = std::sin(x * 0.5f * std::numbers::pi_v<float>);
-		const float tailGain = std::cos(x * 0.5f * std::numbers::pi_v<float>);
-		for(size_t c = 0; c < channels; ++c)
-		{
-			float &sample = loop.samples[i * channels + c];
-			sample = sample * headGain + rendered.samples[(loopFrames + i) * channels + c] * tailGain;
-		}
-	}
-	return loop;
-}
-
 float Peak(const SoundBuffer &buffer)
 {
 	float peak = 0.f;
@@ -146,34 +122,6 @@ void Normalize(SoundBuffer &buffer, float peak)
 	const float gain = peak / current;
 	for(float &sample : buffer.samples)
 		sample *= gain;
-}
-
-float Rms(const SoundBuffer &buffer, int channel, size_t first, size_t count)
-{
-	const size_t frames = buffer.Frames();
-	const size_t end = std::min(frames, first + count);
-	if(first >= end)
-		return 0.f;
-	double sum = 0.0;
-	size_t samples = 0;
-	for(size_t frame = first; frame < end; ++frame)
-		for(int c = 0; c < buffer.channels; ++c)
-			if(channel < 0 || channel == c)
-			{
-				const double value = buffer.At(frame, c);
-				sum += value * value;
-				++samples;
-			}
-	return samples ? static_cast<float>(std::sqrt(sum / static_cast<double>(samples))) : 0.f;
-}
-
-void Saturate(SoundBuffer &buffer, float drive)
-{
-	if(!(drive > 0.f))
-		return;
-	const float scale = 1.f / FastTanh(drive);
-	for(float &sample : buffer.samples)
-		sample = FastTanh(sample * drive) * scale;
 }
 
 void SaturateToPeak(SoundBuffer &buffer, float drive, float peak)
@@ -202,27 +150,4 @@ void FadeEdges(SoundBuffer &buffer, float fadeIn, float fadeOut)
 	for(size_t i = 0; i < outFrames; ++i)
 		for(int c = 0; c < buffer.channels; ++c)
 			buffer.At(frames - 1 - i, c) *= static_cast<float>(i) / static_cast<float>(outFrames);
-}
-
-float LoopSeamRatio(const SoundBuffer &buffer)
-{
-	const size_t frames = buffer.Frames();
-	if(frames < 4)
-		return 0.f;
-	float worst = 0.f;
-	std::vector<float> steps(frames - 1);
-	for(int c = 0; c < buffer.channels; ++c)
-	{
-		for(size_t i = 0; i + 1 < frames; ++i)
-			steps[i] = std::abs(buffer.At(i + 1, c) - buffer.At(i, c));
-		const size_t rank = (steps.size() * 99) / 100;
-		std::nth_element(steps.begin(), steps.begin() + static_cast<long>(rank), steps.end());
-		const float typical = steps[rank];
-		const float seam = std::abs(buffer.At(0, c) - buffer.At(frames - 1, c));
-		if(typical > 0.f)
-			worst = std::max(worst, seam / typical);
-		else if(seam > 0.f)
-			worst = std::max(worst, 1e6f);
-	}
-	return worst;
 }

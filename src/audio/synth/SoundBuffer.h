@@ -43,27 +43,11 @@ void MixPanned(SoundBuffer &target, const SoundBuffer &mono, long long offset, f
 // the same wrap rule.
 void MixInto(SoundBuffer &target, const SoundBuffer &source, long long offset, float gain, bool wrap = false);
 
-// A seamless loop of loopFrames from a rendering at least loopFrames + fadeFrames long:
-// the frames after the loop's end are cross-faded (equal power) into its first fadeFrames,
-// so the end runs on into the start without a jump. With a shorter rendering the loop is
-// the rendering cut to loopFrames with the fade taken from what there is.
-SoundBuffer CrossfadeLoop(const SoundBuffer &rendered, size_t loopFrames, size_t fadeFrames);
-
 // The largest absolute sample.
 float Peak(const SoundBuffer &buffer);
 // Scales the buffer so that its peak is peak (a silent buffer stays silent).
 void Normalize(SoundBuffer &buffer, float peak);
-// Root mean square of channel (or of all channels for channel -1) over [first, first + count).
-float Rms(const SoundBuffer &buffer, int channel, size_t first, size_t count);
-// Soft saturation: tanh(drive x) / tanh(drive), so full scale stays full scale. drive > 0.
-void Saturate(SoundBuffer &buffer, float drive);
 // Normalize(1), Saturate(drive) and Normalize(peak) in one pass over the samples.
 void SaturateToPeak(SoundBuffer &buffer, float drive, float peak);
 // Linear fades of the first and last seconds, against clicks at the ends of one-shots.
 void FadeEdges(SoundBuffer &buffer, float fadeIn, float fadeOut);
-
-// How much the sound jumps where the loop wraps from its last frame to its first,
-// measured against how much it moves between neighbouring frames inside: the wrap's step
-// divided by the 99th percentile of the inner steps (per channel, the worst channel).
-// Near 1 or below is seamless; a click stands out as many times that.
-float LoopSeamRatio(const SoundBuffer &buffer);

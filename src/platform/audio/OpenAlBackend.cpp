@@ -37,7 +37,8 @@ namespace {
 		for(size_t i = 0; i < samples.size(); ++i)
 		{
 			const float clamped = Clamped(samples[i], -1.f, 1.f);
-			pcm[i] = static_cast<int16_t>(std::lround(clamped * 32767.f));
+			// lrint rounds in one instruction; lround calls out of line for every sample.
+			pcm[i] = static_cast<int16_t>(std::lrint(clamped * 32767.f));
 		}
 		return pcm;
 	}

@@ -9,11 +9,11 @@
 
 namespace {
 	// Line height the glyphs are baked at. Distance fields scale up well past this, and at
-	// 48 px both faces with every glyph fit in a 1024 x 1024 atlas.
-	constexpr float BAKE_LINE_HEIGHT = 48.f;  // px
+	// 40 px both faces with every glyph fit in a 1024 x 512 atlas, baked in a fraction of a second.
+	constexpr float BAKE_LINE_HEIGHT = 40.f;  // px
 	// Texels of distance field around each outline: enough for clean edges when a glyph is
 	// drawn a few times smaller or larger than baked.
-	constexpr int SDF_PADDING = 6;  // px
+	constexpr int SDF_PADDING = 5;  // px
 	constexpr unsigned char SDF_ON_EDGE = 128;
 	constexpr float SDF_PIXEL_DISTANCE_SCALE = static_cast<float>(SDF_ON_EDGE) / SDF_PADDING;
 	constexpr int ATLAS_WIDTH = 1024;  // px

@@ -6,11 +6,14 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "scenes/SoundScene.h"
+#include "unit/audio/synth/SignalProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+
+using signal_probe::LoopSeamRatio;
 
 namespace {
 	class SoundBankTest : public ::testing::Test {

@@ -31,9 +31,9 @@ namespace {
 		return log.c_str();
 	}
 
-	GLuint Compile(GLenum stage, const char *body, std::string &log)
+	GLuint Compile(GLenum stage, const std::string &header, const char *body, std::string &log)
 	{
-		const std::string source = Shaders::ShaderHeader() + body;
+		const std::string source = (header.empty() ? Shaders::ShaderHeader() : header) + body;
 		const char *text = source.c_str();
 		const GLuint shader = glCreateShader(stage);
 		glShaderSource(shader, 1, &text, nullptr);
@@ -56,16 +56,17 @@ GlProgram::~GlProgram()
 		glDeleteProgram(id);
 }
 
-bool GlProgram::Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error)
+bool GlProgram::Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error,
+                      const std::string &header)
 {
 	std::string log;
-	const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexBody, log);
+	const GLuint vertex = Compile(GL_VERTEX_SHADER, header, vertexBody, log);
 	if(!vertex)
 	{
 		error = std::string("the ") + name + " vertex shader does not compile: " + log;
 		return false;
 	}
-	const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentBody, log);
+	const GLuint fragment = Compile(GL_FRAGMENT_SHADER, header, fragmentBody, log);
 	if(!fragment)
 	{
 		glDeleteShader(vertex);

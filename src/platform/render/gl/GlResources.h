@@ -17,9 +17,10 @@ public:
 	GlProgram(const GlProgram &) = delete;
 	GlProgram &operator=(const GlProgram &) = delete;
 
-	// Compiles and links; on failure returns false with error naming the program and the
-	// driver's log.
-	bool Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error);
+	// Compiles and links with the header in front of both bodies (Shaders::ShaderHeader()
+	// when empty); on failure returns false with error naming the program and the driver's log.
+	bool Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error,
+	           const std::string &header = {});
 	void Use() const { glUseProgram(id); }
 	// The location of a uniform (-1 if the driver optimised it away), looked up once. The
 	// name is kept by pointer: pass a string literal.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,6 +20,11 @@ namespace {
 	// Where the light block is bound; the mesh program's block is pointed at it.
 	constexpr GLuint LIGHT_BLOCK_BINDING = 0;
 	constexpr GLsizei INSTANCE_STRIDE = sizeof(MeshInstance);
+
+	// Elevations of the sky dome's rings, degrees: dense at the horizon, where the gradient
+	// and the fog band change fastest, and a skirt below it for cameras that look down.
+	constexpr float SKY_RINGS[] = {-30.f, 0.f, 1.5f, 3.5f, 6.f, 9.f, 13.f, 18.f, 25.f, 35.f, 48.f, 62.f, 76.f, 90.f};
+	constexpr int SKY_SEGMENTS = 24;
 
 	template <class T>
 	void Upload(GLenum target, GLuint buffer, const std::vector<T> &data)
@@ -45,9 +52,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string &error)
 
 Renderer::~Renderer()
 {
-	const GLuint buffers[] = {instanceBuffer, lightBuffer, shadowBuffer, particleBuffer, uiBuffer, uiIndexBuffer};
+	const GLuint buffers[] = {instanceBuffer, lightBuffer, shadowBuffer, particleBuffer, uiBuffer, uiIndexBuffer,
+	                          skyBuffer, skyIndexBuffer};
 	glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-	const GLuint arrays[] = {emptyVertexArray, shadowArray, particleArray, uiArray};
+	const GLuint arrays[] = {emptyVertexArray, shadowArray, particleArray, uiArray, skyArray};
 	glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
 	const GLuint textureIds[] = {fontTexture, whiteTexture};
 	glDeleteTextures(2, textureIds);
@@ -76,6 +84,7 @@ bool Renderer::Build(std::string &error)
 	glUniformBlockBinding(meshProgram.Id(), blockIndex, LIGHT_BLOCK_BINDING);
 
 	glGenVertexArrays(1, &emptyVertexArray);
+	BuildSkyDome();
 	glGenBuffers(1, &instanceBuffer);
 	glGenBuffers(1, &lightBuffer);
 	glBindBuffer(GL_UNIFORM_BUFFER, lightBuffer);
@@ -152,6 +161,42 @@ bool Renderer::Build(std::string &error)
 	return true;
 }
 
+void Renderer::BuildSkyDome()
+{
+	std::vector<glm::vec3> points;
+	for(float ring : SKY_RINGS)
+		for(int segment = 0; segment < SKY_SEGMENTS; ++segment)
+		{
+			const float elevation = glm::radians(ring);
+			const float around = glm::two_pi<float>() * static_cast<float>(segment) / SKY_SEGMENTS;
+			points.push_back({std::cos(elevation) * std::cos(around), std::sin(elevation),
+			                  std::cos(elevation) * std::sin(around)});
+		}
+	std::vector<uint32_t> indices;
+	for(uint32_t ring = 0; ring + 1 < std::size(SKY_RINGS); ++ring)
+		for(uint32_t segment = 0; segment < SKY_SEGMENTS; ++segment)
+		{
+			const uint32_t next = (segment + 1) % SKY_SEGMENTS;
+			const uint32_t a = ring * SKY_SEGMENTS + segment, b = ring * SKY_SEGMENTS + next;
+			const uint32_t c = a + SKY_SEGMENTS, d = b + SKY_SEGMENTS;
+			for(uint32_t index : {a, b, d, a, d, c})
+				indices.push_back(index);
+		}
+	glGenVertexArrays(1, &skyArray);
+	glGenBuffers(1, &skyBuffer);
+	glGenBuffers(1, &skyIndexBuffer);
+	glBindVertexArray(skyArray);
+	glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+	glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec3)), points.data(), GL_STATIC_DRAW);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+	             GL_STATIC_DRAW);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+	glBindVertexArray(0);
+	skyIndexCount = static_cast<GLsizei>(indices.size());
+}
+
 void Renderer::Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances)
 {
 	glDrawElementsInstanced(mode, count, indexType, offset, instances);
@@ -173,6 +218,9 @@ void Renderer::Render(World &world, glm::ivec2 size)
 	glDepthMask(GL_TRUE);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
+	// Everything the frame uploads goes up before its first draw: a software renderer waits
+	// for the draws already queued before it lets a buffer they read change.
+	PrepareUi(world, size);
 	cameras.assign(Camera::Enabled().begin(), Camera::Enabled().end());
 	std::stable_sort(cameras.begin(), cameras.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
 	if(cameras.empty())
@@ -186,7 +234,7 @@ void Renderer::Render(World &world, glm::ivec2 size)
 		DrawCamera(*cameras[i], i == 0);
 	}
 	stats.cameras = static_cast<int>(cameras.size());
-	DrawUi(world, size);
+	DrawUi(size);
 	glBindVertexArray(0);
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();
@@ -231,6 +279,10 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 	glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.size() * sizeof(glm::vec4)), block.data());
 	glBindBufferBase(GL_UNIFORM_BUFFER, LIGHT_BLOCK_BINDING, lightBuffer);
 	Upload(GL_ARRAY_BUFFER, instanceBuffer, scene.instances);
+	if(!scene.shadows.empty())
+		Upload(GL_ARRAY_BUFFER, shadowBuffer, scene.shadows);
+	if(!scene.particles.empty())
+		Upload(GL_ARRAY_BUFFER, particleBuffer, scene.particles);
 
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_LEQUAL);
@@ -251,8 +303,8 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 void Renderer::DrawSky()
 {
 	skyProgram.Use();
-	const glm::mat4 inverse = glm::inverse(scene.projection * scene.view);
-	glUniformMatrix4fv(skyProgram.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+	const glm::mat4 viewProjection = scene.projection * scene.view;
+	glUniformMatrix4fv(skyProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
 	glUniform3fv(skyProgram.Uniform("uCameraPosition"), 1, glm::value_ptr(scene.cameraPosition));
 	glUniform3fv(skyProgram.Uniform("uSkyTop"), 1, glm::value_ptr(scene.skyTop));
 	glUniform3fv(skyProgram.Uniform("uSkyHorizon"), 1, glm::value_ptr(scene.skyHorizon));
@@ -264,8 +316,8 @@ void Renderer::DrawSky()
 	glDepthMask(GL_FALSE);
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
-	glBindVertexArray(emptyVertexArray);
-	DrawArrays(GL_TRIANGLES, 3, 1);
+	glBindVertexArray(skyArray);
+	Draw(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_INT, nullptr, 1);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_CULL_FACE);
 }
@@ -337,7 +389,6 @@ void Renderer::DrawShadows()
 	glUniformMatrix4fv(shadowProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
 	glUniform4fv(shadowProgram.Uniform("uShadowColor"), 1, glm::value_ptr(scene.shadowColor));
 	SetFrameUniforms(shadowProgram);
-	Upload(GL_ARRAY_BUFFER, shadowBuffer, scene.shadows);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glDepthMask(GL_FALSE);
@@ -361,7 +412,6 @@ void Renderer::DrawParticles()
 	glUniformMatrix4fv(particleProgram.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(scene.view));
 	glUniformMatrix4fv(particleProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(scene.projection));
 	SetFrameUniforms(particleProgram);
-	Upload(GL_ARRAY_BUFFER, particleBuffer, scene.particles);
 	glEnable(GL_BLEND);
 	glDepthMask(GL_FALSE);
 	glDisable(GL_CULL_FACE);
@@ -390,7 +440,7 @@ void Renderer::DrawParticles()
 	glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawUi(World &world, glm::ivec2 size)
+void Renderer::PrepareUi(World &world, glm::ivec2 size)
 {
 	const CanvasScaler scaler(size.x, size.y);
 	uiCollector->Collect(world, scaler, ui);
@@ -414,7 +464,15 @@ void Renderer::DrawUi(World &world, glm::ivec2 size)
 	}
 	glBindVertexArray(uiArray);
 	Upload(GL_ARRAY_BUFFER, uiBuffer, ui.vertices);
+	glBindVertexArray(0);
+}
 
+void Renderer::DrawUi(glm::ivec2 size)
+{
+	if(ui.vertices.empty())
+		return;
+	const CanvasScaler scaler(size.x, size.y);
+	glBindVertexArray(uiArray);
 	uiProgram.Use();
 	const glm::mat4 projection = glm::ortho(ui.left, ui.right, 0.f, CANVAS_HEIGHT, -1.f, 1.f);
 	glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));

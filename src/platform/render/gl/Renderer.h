@@ -57,12 +57,14 @@ public:
 private:
 	Renderer() = default;
 	bool Build(std::string &error);
+	void BuildSkyDome();
 	void DrawCamera(const Camera &camera, bool isFirst);
 	void DrawSky();
 	void DrawBatches(bool isTransparent);
 	void DrawShadows();
 	void DrawParticles();
-	void DrawUi(World &world, glm::ivec2 size);
+	void PrepareUi(World &world, glm::ivec2 size);
+	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
@@ -75,6 +77,8 @@ private:
 	MeshCache meshes;
 	TextureCache textures;
 	GLuint emptyVertexArray = 0;   // for draws that take everything from the vertex number
+	GLuint skyArray = 0, skyBuffer = 0, skyIndexBuffer = 0;
+	GLsizei skyIndexCount = 0;
 	GLuint instanceBuffer = 0;
 	GLuint lightBuffer = 0;
 	GLuint shadowArray = 0, shadowBuffer = 0;

@@ -7,7 +7,12 @@ std::string Shaders::ShaderHeader()
 	return "#version 330 core\nprecision highp float;\nprecision highp int;\n";
 }
 
-// Shared by every lit surface: distance fog towards the fog colour.
+std::string Shaders::EsShaderHeader()
+{
+	return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
+// Distance fog towards the fog colour, worked out per vertex by every program that fogs.
 #define FOG_UNIFORMS \
 	"uniform vec3 uCameraPosition;\n" \
 	"uniform vec3 uFogColor;\n" \
@@ -122,22 +127,9 @@ void main()
 )";
 
 const char *const Shaders::SKY_VERTEX = R"(
-uniform mat4 uInverseViewProjection;
+layout(location = 0) in vec3 aDirection;  // a point of the unit sky dome
 
-out vec4 vFar;
-
-void main()
-{
-	// One triangle covering the screen, from the vertex number alone, on the far plane. The
-	// world point under each corner varies linearly across the screen (before the divide),
-	// so it is worked out here rather than per pixel.
-	vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-	vFar = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-	gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-
-const char *const Shaders::SKY_FRAGMENT = R"(
+uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -145,19 +137,32 @@ uniform float uSkyPower;
 uniform vec3 uFogColor;
 uniform float uFogEnabled;
 
-in vec4 vFar;
-layout(location = 0) out vec4 fragColor;
+out vec3 vColor;
 
 void main()
 {
-	vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
-	float elevation = clamp(direction.y, 0.0, 1.0);
+	// The gradient is worked out at the dome's corners, which are dense near the horizon
+	// where it changes fastest; the pixels between only blend.
+	float elevation = clamp(aDirection.y, 0.0, 1.0);
 	vec3 sky = mix(uSkyHorizon, uSkyTop, pow(elevation, uSkyPower));
 	// Near the horizon the sky turns into the fog, so that fogged hills and roads meet it
 	// without a seam.
 	if(uFogEnabled > 0.5)
-		sky = mix(uFogColor, sky, smoothstep(0.0, 0.12, direction.y));
-	fragColor = vec4(sky, 1.0);
+		sky = mix(uFogColor, sky, smoothstep(0.0, 0.12, aDirection.y));
+	vColor = sky;
+	vec4 position = uViewProjection * vec4(uCameraPosition + aDirection, 1.0);
+	// On the far plane, behind everything drawn before it.
+	gl_Position = position.xyww;
+}
+)";
+
+const char *const Shaders::SKY_FRAGMENT = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -166,10 +171,11 @@ layout(location = 0) in vec4 iCenterAlpha;
 layout(location = 1) in vec4 iAxes;
 
 uniform mat4 uViewProjection;
+uniform vec4 uShadowColor;
+)" FOG_UNIFORMS R"(
 
 out vec2 vCorner;
-out vec3 vWorld;
-flat out float vAlpha;
+out float vAlpha;
 
 void main()
 {
@@ -177,27 +183,24 @@ void main()
 	vec2 offset = iAxes.xy * corner.x + iAxes.zw * corner.y;
 	vec3 world = iCenterAlpha.xyz + vec3(offset.x, 0.0, offset.y);
 	vCorner = corner;
-	vWorld = world;
-	vAlpha = iCenterAlpha.w;
+	vAlpha = iCenterAlpha.w * uShadowColor.a * (1.0 - FogFactor(world));
 	gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char *const Shaders::SHADOW_FRAGMENT = R"(
 uniform vec4 uShadowColor;
-)" FOG_UNIFORMS R"(
+
 in vec2 vCorner;
-in vec3 vWorld;
-flat in float vAlpha;
+in float vAlpha;
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-	// A rounded rectangle (a superellipse) with a soft rim: the footprint of a car.
-	vec2 p = abs(vCorner);
-	float r = pow(pow(p.x, 4.0) + pow(p.y, 4.0), 0.25);
-	float alpha = (1.0 - smoothstep(0.55, 1.0, r)) * vAlpha * uShadowColor.a * (1.0 - FogFactor(vWorld));
-	fragColor = vec4(uShadowColor.rgb, alpha);
+	// A rounded rectangle (the superellipse x^4 + y^4 = 1) with a soft rim: a car's footprint.
+	vec2 q = vCorner * vCorner;
+	float r = sqrt(sqrt(q.x * q.x + q.y * q.y));
+	fragColor = vec4(uShadowColor.rgb, (1.0 - smoothstep(0.55, 1.0, r)) * vAlpha);
 }
 )";
 
@@ -207,10 +210,10 @@ layout(location = 1) in vec4 iColor;
 
 uniform mat4 uView;
 uniform mat4 uProjection;
+)" FOG_UNIFORMS R"(
 
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
 
 void main()
 {
@@ -218,23 +221,19 @@ void main()
 	vec4 view = uView * vec4(iPositionSize.xyz, 1.0);
 	view.xy += corner * (iPositionSize.w * 0.5);
 	vCorner = corner;
-	vColor = iColor;
-	vWorld = iPositionSize.xyz;
+	vColor = vec4(iColor.rgb, iColor.a * (1.0 - FogFactor(iPositionSize.xyz)));
 	gl_Position = uProjection * view;
 }
 )";
 
 const char *const Shaders::PARTICLE_FRAGMENT = R"(
-)" FOG_UNIFORMS R"(
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-	float alpha = vColor.a * (1.0 - smoothstep(0.5, 1.0, length(vCorner))) * (1.0 - FogFactor(vWorld));
-	fragColor = vec4(vColor.rgb, alpha);
+	fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, dot(vCorner, vCorner))));
 }
 )";
 

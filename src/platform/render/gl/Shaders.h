@@ -9,8 +9,11 @@
 // stages), and gets its version line from ShaderHeader(): a phone build swaps that one line
 // for "#version 300 es".
 namespace Shaders {
-	// "#version 330 core" and default precisions.
+	// "#version 330 core" and default precisions: what the desktop renderer compiles with.
 	std::string ShaderHeader();
+	// The same for OpenGL ES 3.0: the one line a phone build swaps in (the rendering tests
+	// compile every program with it on an ES context, to keep the bodies inside the subset).
+	std::string EsShaderHeader();
 
 	extern const char *const MESH_VERTEX;
 	extern const char *const MESH_FRAGMENT;

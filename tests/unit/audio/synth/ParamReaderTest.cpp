@@ -38,7 +38,6 @@ TEST_F(ParamReaderTest, ReadsGoodValuesAndNamesEveryBadOneWithItsPath)
 	EXPECT_EQ(inner.Whole("a", 0, 5, 0), 1);
 	inner.Finish();
 	reader.Finish();
-	EXPECT_FALSE(reader.IsClean());
 
 	struct Case {
 		const char *line;
@@ -68,7 +67,6 @@ TEST_F(ParamReaderTest, CleanReaderReportsNothing)
 	EXPECT_EQ(reader.Text("name", ""), "saw");
 	EXPECT_TRUE(reader.Flag("on", false));
 	reader.Finish();
-	EXPECT_TRUE(reader.IsClean());
 	EXPECT_TRUE(Log::History().empty());
 
 	const nlohmann::json backwards = nlohmann::json::parse(R"({"points": [[0.5, 1], [0, 2]]})");

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "audio/synth/Noise.h"
 #include "audio/synth/Oscillator.h"
 #include "audio/synth/SoundBuffer.h"
+
+#include "SignalProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace signal_probe;
 
 namespace {
 	constexpr int RATE = 44100;
@@ -14,22 +17,6 @@ namespace {
 	{
 		SoundBuffer buffer(1, RATE, samples.size());
 		buffer.samples.assign(samples);
-		return buffer;
-	}
-
-	// A rendering of a sine that does not fit the loop (a click where a plain cut wraps)
-	// with lowpassed noise on top, longer than the loop by fadeFrames.
-	SoundBuffer Rendering(size_t frames)
-	{
-		SoundBuffer buffer(1, RATE, frames);
-		Oscillator sine;
-		Noise noise(5);
-		float smooth = 0.f;
-		for(size_t i = 0; i < frames; ++i)
-		{
-			smooth += 0.05f * (noise.Next() - smooth);
-			buffer.samples[i] = 0.6f * sine.Next(137.3f, static_cast<float>(RATE)) + smooth;
-		}
 		return buffer;
 	}
 }
@@ -86,24 +73,6 @@ TEST(SoundBuffer, MixingPlacesPansAndWrapsRoundTheLoop)
 	EXPECT_EQ(longNote.samples, (std::vector<float>{4.f, 2.f})) << "a note longer than the loop goes round again";
 }
 
-TEST(SoundBuffer, CrossfadeLoopRemovesTheClickOfAPlainCut)
-{
-	const size_t loopFrames = RATE / 2;
-	const size_t fade = RATE / 50;
-	const SoundBuffer rendered = Rendering(loopFrames + fade);
-
-	SoundBuffer plainCut = rendered;
-	plainCut.samples.resize(loopFrames);
-	const float clickRatio = LoopSeamRatio(plainCut);
-	const SoundBuffer loop = CrossfadeLoop(rendered, loopFrames, fade);
-	ASSERT_EQ(loop.Frames(), loopFrames);
-	EXPECT_GT(clickRatio, 5.f) << "the test signal must click when cut plainly, or it proves nothing";
-	EXPECT_LT(LoopSeamRatio(loop), 1.5f);
-	// Beyond the fade the loop is the rendering untouched.
-	EXPECT_EQ(loop.samples[fade + 10], rendered.samples[fade + 10]);
-	EXPECT_EQ(loop.samples[loopFrames - 1], rendered.samples[loopFrames - 1]);
-}
-
 TEST(SoundBuffer, LoopSeamRatioSeesAClickInEitherChannel)
 {
 	SoundBuffer stereo(2, RATE, RATE / 10);
@@ -118,6 +87,14 @@ TEST(SoundBuffer, LoopSeamRatioSeesAClickInEitherChannel)
 	EXPECT_LT(LoopSeamRatio(stereo), 1.2f);
 	stereo.At(stereo.Frames() - 1, 1) += 0.5f;
 	EXPECT_GT(LoopSeamRatio(stereo), 5.f) << "a jump in the right channel alone is a click";
+
+	// Half a cycle too many: the loop ends at zero where it starts, but going down, not up.
+	SoundBuffer kinked(1, RATE, RATE / 10);
+	Oscillator half;
+	for(float &sample : kinked.samples)
+		sample = half.Next(445.f, static_cast<float>(RATE));
+	EXPECT_LT(std::abs(kinked.samples.back() - kinked.samples.front()), 0.07f) << "no jump to speak of";
+	EXPECT_GT(LoopSeamRatio(kinked), 5.f) << "yet the wave turns back on itself at the seam";
 }
 
 TEST(SoundBuffer, LevelsAndShapes)
@@ -127,8 +104,6 @@ TEST(SoundBuffer, LevelsAndShapes)
 	Normalize(buffer, 0.8f);
 	EXPECT_FLOAT_EQ(buffer.samples[1], -0.8f);
 	EXPECT_FLOAT_EQ(buffer.samples[0], 0.2f);
-	EXPECT_NEAR(Rms(buffer, 0, 0, 2), std::sqrt((0.04f + 0.64f) / 2.f), 1e-6f);
-	EXPECT_EQ(Rms(buffer, 0, 10, 5), 0.f) << "a range past the end is silence";
 
 	SoundBuffer silent(1, RATE, 8);
 	Normalize(silent, 1.f);

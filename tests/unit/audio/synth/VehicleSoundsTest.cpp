@@ -27,7 +27,7 @@ TEST(RenderEngine, LoopsWithoutASeamWhateverItsFiringFrequency)
 	};
 	const Case cases[] = {
 		{110.f, 1.f, "the game's engine: whole cycles already"},
-		{97.3f, 1.f, "a firing that does not fit is moved to one that does"},
+		{97.f, 1.f, "an odd firing: whole cycles, but its half-order rumble would not fit"},
 		{61.f, 0.37f, "an odd loop length"},
 	};
 	for(const Case &c : cases)
@@ -41,6 +41,20 @@ TEST(RenderEngine, LoopsWithoutASeamWhateverItsFiringFrequency)
 		EXPECT_LT(LoopSeamRatio(engine), 2.f);
 		EXPECT_NEAR(Peak(engine), params.peak, 1e-4f);
 	}
+}
+
+TEST(RenderEngine, FiringThatDoesNotFitTheLoopMovesToTheNearestThatDoes)
+{
+	EngineParams params;
+	params.firing = 97.3f;
+	params.combustionNoise = 0.f;
+	const SoundBuffer engine = RenderEngine(params, Loop(1.f));
+	// 98 Hz is the nearest firing with whole cycles of its half (49) in one second.
+	EXPECT_GT(LevelAt(engine, 98.f, 0.f, 1.f), LevelAt(engine, 97.3f, 0.f, 1.f) * 2.f);
+	params.firing = 97.3f;
+	const SoundBuffer oneShot = RenderEngine(params, OneShot(1.f));
+	EXPECT_GT(LevelAt(oneShot, 97.3f, 0.f, 1.f), LevelAt(oneShot, 98.f, 0.f, 1.f) * 2.f)
+	    << "a one-shot keeps the firing it was given";
 }
 
 TEST(RenderEngine, SoundsAtItsFiringFrequencyAndItsHarmonics)

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// How long the sound bank takes to make: what the start of the game waits for (Start: the
+// effects and the menu music), the whole bank with the ride music, its parts, and what
+// reading a cached piece of music back from disk would cost instead of synthesising it.
+#include "audio/SoundBank.h"
+#include "audio/synth/MusicComposer.h"
+#include "audio/synth/MusicRenderer.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+	const SoundBankContent &Content()
+	{
+		static const SoundBankContent content = LoadSoundBankContent();
+		return content;
+	}
+
+	const SoundBankRecipe *FirstMusic(bool background)
+	{
+		for(const SoundBankRecipe &recipe : Content().recipes)
+			if(std::holds_alternative<MusicTheme>(recipe.params) && recipe.background == background)
+				return &recipe;
+		return nullptr;
+	}
+
+	// What the first frame of the home screen waits for.
+	void SoundBankStart(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Warning);
+		for(auto _ : state)
+		{
+			AudioSystem audio;
+			auto bank = std::make_unique<SoundBank>(Content());
+			bank->Start(audio);
+			benchmark::DoNotOptimize(audio.FindClip("menu_music"));
+			// The worker carries on with the ride music; stopping it is not part of the start.
+			state.PauseTiming();
+			bank.reset();
+			state.ResumeTiming();
+		}
+	}
+	BENCHMARK(SoundBankStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
+
+	// Every clip of the game, the ride music included.
+	void SoundBankWhole(benchmark::State &state)
+	{
+		for(auto _ : state)
+		{
+			AudioSystem audio;
+			SoundBank bank(Content());
+			bank.Start(audio);
+			bank.Finish(audio);
+			benchmark::DoNotOptimize(audio.FindClip("ride_music_night"));
+		}
+	}
+	BENCHMARK(SoundBankWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
+
+	// The effects alone, one after another on one thread.
+	void SoundBankEffects(benchmark::State &state)
+	{
+		for(auto _ : state)
+			for(const SoundBankRecipe &recipe : Content().recipes)
+				if(!std::holds_alternative<MusicTheme>(recipe.params))
+					benchmark::DoNotOptimize(SynthesizeClip(recipe, Content()));
+	}
+	BENCHMARK(SoundBankEffects)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+	// One piece of music in its two layers, each on its own, as the two threads make them.
+	void MusicLayer(benchmark::State &state, bool background, MusicLayer layer)
+	{
+		const SoundBankRecipe *recipe = FirstMusic(background);
+		if(!recipe)
+		{
+			state.SkipWithError("content/soundbank.json has no such music");
+			return;
+		}
+		const MusicTheme &theme = std::get<MusicTheme>(recipe->params);
+		const MusicScore score = ComposeMusic(theme);
+		const int rate = Content().musicSampleRate;
+		state.SetLabel(recipe->clip);
+		for(auto _ : state)
+			benchmark::DoNotOptimize(RenderMusicLayer(theme, score, layer, rate, FramesOf(recipe->duration, rate)));
+	}
+	BENCHMARK_CAPTURE(MusicLayer, MenuMelodic, false, MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, false, MusicLayer::Rhythm)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, true, MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+	// The best a disk cache could do for the menu music: its samples read back from a file
+	// that is already in the page cache.
+	void MenuMusicFromWarmCache(benchmark::State &state)
+	{
+		const SoundBankRecipe *recipe = FirstMusic(false);
+		if(!recipe)
+		{
+			state.SkipWithError("content/soundbank.json has no menu music");
+			return;
+		}
+		const std::shared_ptr<AudioClip> clip = SynthesizeClip(*recipe, Content());
+		const std::string path = "/tmp/slipstream-bench-music-" + std::to_string(getpid()) + ".raw";
+		{
+			std::ofstream out(path, std::ios::binary);
+			out.write(reinterpret_cast<const char *>(clip->samples.data()),
+			          static_cast<std::streamsize>(clip->samples.size() * sizeof(float)));
+		}
+		for(auto _ : state)
+		{
+			std::vector<float> samples(clip->samples.size());
+			std::ifstream in(path, std::ios::binary);
+			in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+			benchmark::DoNotOptimize(samples.data());
+		}
+		std::remove(path.c_str());
+	}
+	BENCHMARK(MenuMusicFromWarmCache)->Unit(benchmark::kMillisecond)->Repetitions(3);
+}
