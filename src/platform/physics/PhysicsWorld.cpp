@@ -199,6 +199,8 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	broadphase = std::make_unique<btDbvtBroadphase>();
 	collisionWorld =
 	    std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
+	// Scenery bounds are refreshed by SyncBody when they move, not by the world every step.
+	collisionWorld->setForceUpdateAllAabbs(false);
 	pairFilter = std::make_unique<PairFilter>(*this);
 	broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
 	bodies.reserve(RESERVED_BODIES);
@@ -308,6 +310,13 @@ bool PhysicsWorld::IsCurrent(uint32_t slot, uint64_t serial) const
 
 // Mirroring -------------------------------------------------------------------------------------
 
+namespace {
+	bool SameBox(const OrientedBox &a, const OrientedBox &b)
+	{
+		return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
+	}
+}
+
 void PhysicsWorld::SyncBody(Body &body)
 {
 	const Collider &collider = *body.collider;
@@ -332,6 +341,7 @@ void PhysicsWorld::SyncBody(Body &body)
 	if(!isValid)
 		// A placeholder the broadphase can hold; the filter keeps it out of every pair.
 		box = OrientedBox{};
+	const OrientedBox previousBox = body.box;
 	body.box = box;
 	body.isValid = isValid;
 	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
@@ -349,6 +359,15 @@ void PhysicsWorld::SyncBody(Body &body)
 	}
 	const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
 	body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+
+	// Colliders without a rigid body are scenery: the world does not refresh their bounds
+	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
+	// only when they moved. Moving colliders stay active and are refreshed every step.
+	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+	if(body.object.getActivationState() != activation)
+		body.object.forceActivationState(activation);
+	if(!body.isRigid && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
+		collisionWorld->updateSingleAabb(&body.object);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 	{

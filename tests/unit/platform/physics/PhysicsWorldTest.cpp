@@ -482,3 +482,19 @@ TEST_F(ColliderTest, NegativeSizeIsRefusedLoudlyUntilFixed)
 	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));
 	Log::SetEcho(true);
 }
+
+TEST_F(PhysicsTest, SceneryMovedByCodeMeetsACarAtItsNewPlace)
+{
+	// Scenery is not refreshed every step; a road piece that leapfrogs ahead must still be met
+	// where it now stands, and no longer where it stood.
+	BoxCollider &gate = AddTrigger("gate", {0.f, 0.f, 0.f}, {4.f, 2.f, 1.f});
+	AddCar("car", {0.f, 0.f, 50.f});
+	Step(30);  // long enough for the broadphase to file the gate among the fixed objects
+	EXPECT_TRUE(TakeCalls().empty());
+	gate.transform().localPosition = {0.f, 0.f, 50.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerEnter car", "car TriggerEnter gate"}));
+	gate.transform().localPosition = {0.f, 0.f, 200.f};
+	Step();
+	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerExit car", "car TriggerExit gate"}));
+}
