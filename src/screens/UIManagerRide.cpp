@@ -4,6 +4,7 @@
 #include "screens/UIManager.h"
 
 #include "audio/SoundManager.h"
+#include "audio/TrafficVehicleSounds.h"
 #include "camera/SmoothFollow1.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
@@ -216,12 +217,11 @@ void UIManager::Gameover()
 		sound->PlayPoliceSound(false);
 		sound->PlayMenuMusic(true);
 	}
-	// TODO: keep the traffic vehicle sounds silent from here (their GameOverCheck) once the
-	// traffic's own bus, truck and police sounds exist; the switchboard's sources are paused above.
+	// The traffic's bus, truck and police sounds stay silent until the ride goes on.
+	PoliceCarSound::GameOverCheck = true;
 }
 
 void UIManager::GameOverNow()
 {
-	// TODO: clear the traffic vehicle sounds' GameOverCheck once they exist; nothing else
-	// depends on this moment.
+	PoliceCarSound::GameOverCheck = false;
 }
