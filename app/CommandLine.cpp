@@ -15,7 +15,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <chrono>
+#include <memory>
 #include <regex>
+#include <thread>
 
 namespace {
 	struct Settings {
@@ -26,11 +29,26 @@ namespace {
 		std::string scriptFile;
 		int fps = 60;
 		bool render = false;
-		std::string audio = "default";
+		std::string audio = "null";
 		std::string key;
 		std::string type;
 		std::string value;
 	};
+
+	// The wave recorder takes what the device would play in real time, so a recorded script
+	// waits out each frame's real duration instead of running as fast as it can.
+	void PaceToRealTime(World &world)
+	{
+		auto previous = world.onEndOfFrame;
+		auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+		world.onEndOfFrame = [&world, previous, next] {
+			if(previous)
+				previous();
+			*next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+				std::chrono::duration<double>(world.time.frameDuration));
+			std::this_thread::sleep_until(*next);
+		};
+	}
 
 	// "1280x720" (already checked by the option's validator).
 	glm::ivec2 ParseWindowSize(const std::string &text)
@@ -68,7 +86,7 @@ namespace {
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 			return 1;
 		}
-		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60}, error);
+		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default"}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -90,11 +108,9 @@ namespace {
 			std::fprintf(stderr, "%s\n", error->Message().c_str());
 			return 2;
 		}
-		if(settings.audio.rfind("wave:", 0) == 0)
-			Log::Warning("this build makes no sound yet; --audio " + settings.audio + " records nothing");
 		std::string error;
 		std::unique_ptr<GameSession> session =
-			GameSession::Start({settings.store, settings.seed, settings.fps}, error);
+			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -113,6 +129,8 @@ namespace {
 				return 1;
 			}
 		}
+		if(settings.audio.rfind("wave:", 0) == 0)
+			PaceToRealTime(*session->world);
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
 		if(rendered)
@@ -151,7 +169,8 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
 		->check(CLI::Range(1, 1000));
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
-	script->add_option("--audio", settings.audio, "Sound output: null, or wave:PATH to record a WAV file")
+	script->add_option("--audio", settings.audio,
+	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {
 			return text == "null" || text == "default" || (text.rfind("wave:", 0) == 0 && text.size() > 5)
 			           ? std::string()

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "GameSession.h"
 
+#include "audio/SoundBank.h"
 #include "platform/World.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "scenes/Levels.h"
@@ -45,6 +48,17 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
 	worldOptions.store = session->store.get();
 	session->world = std::make_unique<World>(worldOptions);
+	if(!StartAudio(options.audio, error))
+		return nullptr;
+	// The effects and the menu music are ready now; the ride themes follow from a worker and
+	// are handed over at the end of frames (all of them before a level load completes).
+	session->soundBank = StartSoundBank(AudioSystem::Current());
+	World &world = *session->world;
+	SoundBank *bank = session->soundBank.get();
+	world.onEndOfFrame = [&world, bank] {
+		if(bank)
+			bank->Update(AudioSystem::Current(), world.IsLoadingLevel());
+	};
 	RegisterLevels(*session->world);
 	session->world->LoadLevelNow(Levels::MENU);
 	return session;
@@ -52,7 +66,9 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 
 GameSession::~GameSession()
 {
-	// The world commits its last writes into the store as it goes, so it must go first.
+	// The world commits its last writes into the store as it goes, so it must go first; the
+	// sound bank's worker stops before the audio system it feeds goes with the world.
+	soundBank.reset();
 	world.reset();
 	store.reset();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class PrefStore;
+class SoundBank;
 class World;
 
 // A running game without its front end: the preference store and the World with every
@@ -15,10 +16,12 @@ struct GameSession {
 		std::string storePath;        // empty: an in-memory store (scripts without --store)
 		uint64_t seed = 1;
 		int framesPerSecond = 60;
+		std::string audio = "default";  // "default", "null" or "wave:PATH" (see AudioOutput)
 	};
 
 	std::unique_ptr<PrefStore> store;
 	std::unique_ptr<World> world;
+	std::unique_ptr<SoundBank> soundBank;
 
 	// Opens the store and boots the game. On failure returns null and sets error to one line
 	// for the user (a store in use by another process, a folder that cannot be written).

@@ -110,3 +110,22 @@ TEST_F(RecordingFixture, ListenerGainScalesEverythingHeard)
 	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.5), 0.05);
 	EXPECT_LT(wav.Rms(*onset + 0.85, *onset + 1.2), 1e-4) << "listener gain 0 silences the voices";
 }
+
+TEST_F(RecordingFixture, ABackendThatReplacesAnotherKeepsItsOwnContext)
+{
+	START_RECORDING_OR_SKIP();
+	// A second StartAudio opens the new device before the old one is closed; closing the old
+	// must leave the new one able to make sources.
+	std::string error;
+	ASSERT_TRUE(StartAudio("wave:" + WavePath(), error)) << error;
+	auto *replacement = dynamic_cast<OpenAlBackend *>(&AudioSystem::Current().Backend());
+	ASSERT_NE(replacement, nullptr);
+	ASSERT_NE(replacement, backend);
+	const std::shared_ptr<AudioClip> tone = Tone("tone", 0.5f, 1);
+	const VoiceId voice = replacement->CreateVoice(*tone);
+	ASSERT_NE(voice, 0u) << "the new device lost its context when the old one closed";
+	replacement->Play(voice);
+	EXPECT_TRUE(replacement->IsVoicePlaying(voice));
+	replacement->DestroyVoice(voice);
+	AudioSystem::Current().SetBackend(nullptr);
+}

@@ -6,7 +6,6 @@
 #include "audio/SoundBank.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,8 +22,8 @@
 
 // A world whose sound goes into a WAV file through OpenAL Soft's wave writer, with the
 // game's own clips from content/soundbank.json (only those a test asks for, to keep it
-// quick) and a listener that drives the audio system. Frames run at the wall clock's pace,
-// because the wave writer records in real time. A test that cannot record at all is
+// quick); the World advances the audio system every frame. Frames run at the wall clock's
+// pace, because the wave writer records in real time. A test that cannot record at all is
 // skipped with the reason; one that records nothing fails.
 class RecordingFixture : public ::testing::Test {
 protected:
@@ -43,7 +42,6 @@ protected:
 		world = std::make_unique<World>();
 		world->RegisterLevel(0, "Recording", [](World &) {});
 		world->LoadLevelNow(0);
-		world->CreateObject("Ears").AddComponent<AudioListener>();
 	}
 	void TearDown() override
 	{

@@ -185,22 +185,24 @@ namespace {
 		                           ? static_cast<size_t>(std::ceil(std::log(INAUDIBLE) / std::log(theme.echoFeedback))) + 1
 		                           : 1;
 		const size_t preroll = std::min(frames, delay * repeats);
-		// The echo's own last `delay` frames live in a ring indexed by a running count, which
-		// carries on from the pre-roll into the main pass.
+		// The echo's own last `delay` frames live in a ring whose position carries on from the
+		// pre-roll into the main pass.
 		std::vector<float> ring(2 * delay, 0.f);
 		const float *in = send.samples.data();
 		float *out = mix.samples.data();
 		const float level = theme.echo * sendGain * 0.5f;
-		size_t count = 0;
+		size_t slotIndex = 0;
 		auto run = [&](size_t first, size_t last, bool isHeard) {
-			for(size_t i = first; i < last; ++i, ++count)
+			for(size_t i = first; i < last; ++i)
 			{
 				const size_t from = 2 * (i >= delay ? i - delay : i + frames - delay);
-				float *slot = ring.data() + 2 * (count % delay);
+				float *slot = ring.data() + 2 * slotIndex;
 				const float left = level * (in[from] + in[from + 1]) + theme.echoFeedback * slot[1];
 				const float right = theme.echoFeedback * slot[0];
 				slot[0] = left;
 				slot[1] = right;
+				if(++slotIndex == delay)
+					slotIndex = 0;
 				if(isHeard)
 				{
 					out[2 * i] += left;
@@ -243,7 +245,8 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 	// The lead echoes in the melodic layer, the arpeggio (more softly) in the rhythm layer.
 	const MusicNote::Part echoed = layer == MusicLayer::Melodic ? MusicNote::Part::Lead : MusicNote::Part::Arp;
 	const float sendGain = layer == MusicLayer::Melodic ? 1.f : ARP_ECHO_SEND;
-	SoundBuffer echoSend(2, sampleRate, frames);
+	SoundBuffer echoSend;
+	bool hasEcho = false;
 
 	using Key = std::tuple<int, int, long long, int>;  // part, note, length in quarter steps, loudness
 	std::map<Key, SoundBuffer> voices;
@@ -262,8 +265,13 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 			            .first;
 		const long long offset = std::llround(note.step * framesPerStep);
 		MixInto(mix, found->second, offset, 1.f, true);
-		if(note.part == echoed)
+		if(note.part == echoed && theme.echo > 0.f)
+		{
+			if(!hasEcho)
+				echoSend = SoundBuffer(2, sampleRate, frames);
+			hasEcho = true;
 			MixInto(echoSend, found->second, offset, 1.f, true);
+		}
 	}
 
 	if(layer == MusicLayer::Rhythm)
@@ -281,7 +289,8 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 			}
 		}
 	}
-	AddEcho(mix, echoSend, theme, sendGain, framesPerStep);
+	if(hasEcho)
+		AddEcho(mix, echoSend, theme, sendGain, framesPerStep);
 	return mix;
 }
 

@@ -96,6 +96,9 @@ OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device) : device(std::move(
 
 OpenAlBackend::~OpenAlBackend()
 {
+	// A backend is replaced by one opened before it goes (AudioSystem::SetBackend), so the
+	// context current now may be the newcomer's: clean up in ours, then give it back.
+	ALCcontext *previous = alcGetCurrentContext();
 	alcMakeContextCurrent(device->context);
 	for(auto &[id, voice] : voices)
 	{
@@ -107,6 +110,7 @@ OpenAlBackend::~OpenAlBackend()
 		if(buffer.buffer)
 			alDeleteBuffers(1, &buffer.buffer);
 	buffers.clear();
+	alcMakeContextCurrent(previous != device->context ? previous : nullptr);
 }
 
 OpenAlBackend::Buffer *OpenAlBackend::AcquireBuffer(const AudioClip &clip)

@@ -3,7 +3,9 @@
 
 #include "audio/synth/SoundBuffer.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "scenes/SoundScene.h"
 #include "unit/audio/synth/SignalProbe.h"
@@ -125,6 +127,31 @@ TEST_F(SoundBankTest, GameContentLoadsCleanlyAndCoversEverySourceOfTheSoundScene
 		}
 	for(const SoundBankRecipe &recipe : bank.recipes)
 		EXPECT_NE(scene.Clip(recipe.clip), nullptr) << recipe.clip << " is made but no source plays it";
+}
+
+TEST_F(SoundBankTest, EverySourceTheSoundSceneBuildsPlaysASynthesisedClip)
+{
+	World world;
+	SoundBank bank(LoadSoundBankContent());
+	bank.Start(AudioSystem::Current());
+	bank.Finish(AudioSystem::Current());
+	const SoundContent content = LoadSoundContent();
+	GameObject &root = world.CreateObject("MainParent");
+	{
+		World::Batch batch(world);
+		BuildSoundManager(world, root.transform(), content);
+		for(int level = 1; level <= 4; ++level)
+			BuildRideMusic(world, level, content);
+	}
+	const std::vector<AudioSource *> sources = world.FindObjectsOfType<AudioSource>(true);
+	ASSERT_GE(sources.size(), content.sources.size() + content.otherCarHorns.size() + 4);
+	for(const AudioSource *source : sources)
+	{
+		SCOPED_TRACE(source->gameObject().Path());
+		ASSERT_NE(source->clip, nullptr);
+		EXPECT_TRUE(source->clip->HasSamples()) << "clip '" << source->clip->name << "' is a silent stand-in";
+		EXPECT_EQ(source->clip, bank.Clip(source->clip->name));
+	}
 }
 
 TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
