@@ -8,18 +8,18 @@
 void AudioListener::OnEnable()
 {
 	AudioSystem &audio = AudioSystem::Current();
-	if(!audio.drivingListener)
-		audio.drivingListener = this;
-	else if(audio.drivingListener != this && !hasWarnedSecond)
+	if(!audio.activeListener)
+		audio.activeListener = this;
+	else if(audio.activeListener != this && !hasWarnedSecond)
 	{
 		hasWarnedSecond = true;
 		Log::Warning("audio: a second AudioListener on '" + gameObject().Path() + "'; only the one on '" +
-		             audio.drivingListener->gameObject().Path() + "' advances the sounds. Keep one listener.");
+		             audio.activeListener->gameObject().Path() + "' counts. Keep one listener.");
 	}
 }
 
 void AudioListener::OnDisable()
 {
-	if(AudioSystem *audio = AudioSystem::CurrentOrNull(); audio && audio->drivingListener == this)
-		audio->drivingListener = nullptr;
+	if(AudioSystem *audio = AudioSystem::CurrentOrNull(); audio && audio->activeListener == this)
+		audio->activeListener = nullptr;
 }

@@ -61,12 +61,6 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> newBackend)
 
 void AudioSystem::Update(float realSeconds)
 {
-	isDrivenExternally = true;
-	Advance(realSeconds);
-}
-
-void AudioSystem::Advance(float realSeconds)
-{
 	const double seconds = std::isfinite(realSeconds) && realSeconds > 0.f ? realSeconds : 0.0;
 	// Advance may stop a source but never adds or removes one, so the list stays as it is.
 	for(AudioSource *source : sources)

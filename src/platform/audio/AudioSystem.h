@@ -39,12 +39,9 @@ public:
 
 	// Advances every playing source by realSeconds (times its pitch), ends the non-looping
 	// ones that reach their clip's end, and pushes changed settings to the backend. Call once
-	// per frame; a negative or NaN duration counts as 0. Allocates nothing. Once anyone but a
-	// listener has called it, listeners stop advancing the sources, so the World can take
-	// over without time running twice as fast.
+	// per frame (the World does, after LateUpdate); a negative or NaN duration counts as 0.
+	// Allocates nothing.
 	void Update(float realSeconds);
-	// Whether Update has been called from outside a listener.
-	bool IsDrivenExternally() const { return isDrivenExternally; }
 
 	// The sound bank. Adding a clip under a name already taken replaces it for later look-ups
 	// (sources that hold the old one keep it).
@@ -55,19 +52,17 @@ public:
 	// The sources that have a voice, in the order they got it.
 	const std::vector<AudioSource *> &Sources() const { return sources; }
 
-	// The listener that drives Update, if any (see AudioListener).
-	AudioListener *DrivingListener() const { return drivingListener; }
+	// The first enabled listener, if any (see AudioListener).
+	AudioListener *ActiveListener() const { return activeListener; }
 
 private:
 	friend class AudioSource;
 	friend class AudioListener;
 	void Register(AudioSource &source);
 	void Unregister(AudioSource &source);
-	void Advance(float realSeconds);
 
 	std::unique_ptr<AudioBackend> backend;
 	std::vector<AudioSource *> sources;
 	std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
-	AudioListener *drivingListener = nullptr;
-	bool isDrivenExternally = false;
+	AudioListener *activeListener = nullptr;
 };
