@@ -15,10 +15,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <chrono>
 #include <memory>
 #include <regex>
-#include <thread>
 
 namespace {
 	struct Settings {
@@ -34,21 +32,6 @@ namespace {
 		std::string type;
 		std::string value;
 	};
-
-	// The wave recorder takes what the device would play in real time, so a recorded script
-	// waits out each frame's real duration instead of running as fast as it can.
-	void PaceToRealTime(World &world)
-	{
-		auto previous = world.onEndOfFrame;
-		auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-		world.onEndOfFrame = [&world, previous, next] {
-			if(previous)
-				previous();
-			*next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-				std::chrono::duration<double>(world.time.frameDuration));
-			std::this_thread::sleep_until(*next);
-		};
-	}
 
 	// "1280x720" (already checked by the option's validator).
 	glm::ivec2 ParseWindowSize(const std::string &text)
@@ -129,8 +112,6 @@ namespace {
 				return 1;
 			}
 		}
-		if(settings.audio.rfind("wave:", 0) == 0)
-			PaceToRealTime(*session->world);
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
 		if(rendered)

@@ -9,7 +9,10 @@
 #include "platform/prefs/SqlitePrefStore.h"
 #include "scenes/Levels.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 std::string DefaultStorePath(std::string &error)
 {
@@ -55,9 +58,19 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	session->soundBank = StartSoundBank(AudioSystem::Current());
 	World &world = *session->world;
 	SoundBank *bank = session->soundBank.get();
-	world.onEndOfFrame = [&world, bank] {
+	// The wave recorder takes what the device would play in real time, so a recorded run
+	// waits out each frame's real duration instead of running as fast as it can.
+	const bool isPaced = options.audio.rfind("wave:", 0) == 0;
+	auto nextFrame = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+	world.onEndOfFrame = [&world, bank, isPaced, nextFrame] {
 		if(bank)
 			bank->Update(AudioSystem::Current(), world.IsLoadingLevel());
+		if(isPaced)
+		{
+			*nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+				std::chrono::duration<double>(world.time.frameDuration));
+			std::this_thread::sleep_until(*nextFrame);
+		}
 	};
 	RegisterLevels(*session->world);
 	session->world->LoadLevelNow(Levels::MENU);

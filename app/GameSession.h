@@ -16,7 +16,8 @@ struct GameSession {
 		std::string storePath;        // empty: an in-memory store (scripts without --store)
 		uint64_t seed = 1;
 		int framesPerSecond = 60;
-		std::string audio = "default";  // "default", "null" or "wave:PATH" (see AudioOutput)
+		// "default", "null" or "wave:PATH" (see AudioOutput); a recording runs in real time.
+		std::string audio = "default";
 	};
 
 	std::unique_ptr<PrefStore> store;

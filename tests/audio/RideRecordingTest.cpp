@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Whole rides recorded through the wave writer: what a player hears, with the store's sound
+// settings as a player left them. Each test runs in a process of its own and in real time.
+#include "Autopilot.h"
+#include "GameSession.h"
+#include "ScriptRunner.h"
+#include "WavFile.h"
+#include "core/PrefKeys.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+	constexpr const char *TO_THE_RIDE = "tap Play\n"
+	                                    "until screen carSelectionObject timeout 6\n"
+	                                    "tap StartGame\n"
+	                                    "tap Mode_Btn_OneWay\n"
+	                                    "tap EnvSuburb\n"
+	                                    "until game.isGameStart == true timeout 15\n";
+
+	class RideRecordingTest : public ::testing::Test {
+	protected:
+		void SetUp() override
+		{
+			path = std::filesystem::temp_directory_path() / ("slipstream-ride-" + std::to_string(getpid()) + ".wav");
+			storePath = path.string() + ".db";
+		}
+		void TearDown() override
+		{
+			session.reset();
+			std::filesystem::remove(path);
+			for(const char *suffix : {"", "-wal", "-shm", ".lock"})
+				std::filesystem::remove(storePath + suffix);
+		}
+
+		// Starts the game recording into the WAV file, with these settings in the store.
+		void Start(int canPlayMusic, int canPlaySound)
+		{
+			std::string error;
+			{
+				auto seed = GameSession::Start({storePath, 3, 60, "null"}, error);
+				ASSERT_TRUE(seed) << error;
+				PrefStore &prefs = seed->world->prefs();
+				prefs.SetInt(PrefKeys::CanPlayMusic, canPlayMusic);
+				prefs.SetInt(PrefKeys::CanPlaySound, canPlaySound);
+				prefs.SetInt(PrefKeys::IsForTheFirstTime, 1);
+			}
+			session = GameSession::Start({storePath, 3, 60, "wave:" + path.string()}, error);
+			ASSERT_TRUE(session) << error;
+		}
+
+		void Run(const std::string &text)
+		{
+			auto parsed = ParseScript("recording.script", text);
+			ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
+			script = std::get<Script>(std::move(parsed));
+			ScriptRunner runner(*session->world, script);
+			runner.autopilot = &DriveAutopilot;
+			ASSERT_EQ(runner.Run(), 0) << runner.Failure();
+		}
+
+		// Seconds of recording so far: the run is paced to real time from the audio start.
+		double Now() const { return static_cast<double>(session->world->time.FrameCount()) / 60.0; }
+
+		WavFile Stop()
+		{
+			session.reset();  // closing the device finishes the file
+			std::string error;
+			std::optional<WavFile> wav = WavFile::Read(path.string(), error);
+			EXPECT_TRUE(wav) << error;
+			return wav ? *wav : WavFile{};
+		}
+
+		std::filesystem::path path;
+		std::string storePath;
+		std::unique_ptr<GameSession> session;
+		Script script;
+	};
+}
+
+TEST_F(RideRecordingTest, EngineIsHeardAndItsPitchRisesWithTheSpeed)
+{
+	Start(0, 1);  // effects only, so the engine is what the recording holds
+	ASSERT_NO_FATAL_FAILURE(Run(TO_THE_RIDE));
+	const double go = Now();
+	// The pitch follows the speed from 80 km/h on; the automatic throttle gets there and well
+	// beyond within the ride's first 25 s.
+	ASSERT_NO_FATAL_FAILURE(Run("autopilot avoid\nwait 26\nexpect game.CurrentSpeedPerKM > 120\n"));
+	const WavFile wav = Stop();
+	ASSERT_GT(wav.Seconds(), go + 25.0);
+	const double slow = wav.CrossingRate(go + 1.5, go + 2.5);
+	const double fast = wav.CrossingRate(go + 24.0, go + 25.0);
+	EXPECT_GT(wav.Rms(go + 1.0, go + 25.0), 0.01) << "the engine is heard";
+	EXPECT_GT(fast, slow * 1.15) << "slow " << slow << " fast " << fast;
+}
+
+TEST_F(RideRecordingTest, SoundAndMusicSwitchedOffInTheStoreIsSilent)
+{
+	Start(0, 0);
+	ASSERT_NO_FATAL_FAILURE(Run(std::string("wait 1\n") + TO_THE_RIDE + "autopilot lane 2\nwait 3\n"));
+	const WavFile wav = Stop();
+	ASSERT_GT(wav.Seconds(), 5.0);
+	EXPECT_LT(wav.Rms(0.0, wav.Seconds()), 1e-4);
+}
+
+TEST_F(RideRecordingTest, MusicOnlyIsHeardOnTheHomeScreen)
+{
+	Start(1, 0);
+	ASSERT_NO_FATAL_FAILURE(Run("wait 3\n"));
+	const WavFile wav = Stop();
+	EXPECT_GT(wav.Rms(0.5, 2.5), 0.01) << "the menu theme plays";
+}
