@@ -2,21 +2,78 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "garage/GarageRecords.h"
 #include "platform/Ref.h"
 
+#include <string>
 #include <vector>
 
-// The keeper of everything the garage sells, on the persistent root. For now it holds what a
-// ride needs: the race car templates (car id = index), which the follow camera copies when a
-// ride starts, and the garage cars in the same order. The scene sets both lists. The stored
-// per-car records (levels, locks, colours, wheel sets) and the environment locks come with
-// the garage; until then every car keeps the levels on its template (1 for each).
+class CarIndividual;
+class EnvironmentSelection;
+class PlayerCar;
+
+// The keeper of everything the garage sells, on the persistent root: per car its bought state,
+// levels, looks and locks as the records "PlayerCarUpgrades" and "CarTyresAndMaterials", kept in
+// step on the race car template and the garage car, and per environment its lock. Loads (repairing
+// damaged records, their text kept aside) or builds the records at creation; writes every change.
 class UpgradeManager : public Singleton<UpgradeManager> {
 public:
+	std::vector<Ref<EnvironmentSelection>> environmentSelection; // environment i at index i; scene
+	UpgradeList upgrades;                                        // upgrade record of all cars, by car id
+	VisualAppearanceList visualAppearance;                       // appearance record of all cars, by car id
 	std::vector<Ref<GameObject>> PlayerCars; // race car templates, each with a PlayerCar on its root
-	std::vector<Ref<GameObject>> PlayerCarsForSelection; // garage cars, in the order of PlayerCars
+	std::vector<Ref<GameObject>> PlayerCarsForSelection; // garage cars (CarIndividual), same order
+	std::vector<bool> isTyreMaterialsLocked; // starting wheel-set locks of every car (true = locked); scene
+	std::vector<bool> isCarColorsLocked;     // starting colour locks of every car; scene
 
 	// The race car template of the given car id, or null (with an error line naming the id
 	// and the roster size) when the id is outside the roster or the template is gone.
 	GameObject *RaceCarTemplate(int carId) const;
+	// The PlayerCar of template carId, or null (no error) when there is none.
+	PlayerCar *RaceCar(int carId) const;
+	// The garage car of carId, or null when the roster has none for it.
+	CarIndividual *GarageCar(int carId) const;
+
+	// Called by the garage car's setters: copy the car's value into its race template and its
+	// record entry (index car.currentCarID), then write the whole record. An id outside the
+	// records logs an error and changes nothing.
+	void UpdateCarSpeedUpgrade(CarIndividual &car);
+	void UpdateCarHandlingUpgrade(CarIndividual &car);
+	void UpdateCarBrakeUpgrade(CarIndividual &car);
+	void UpdateCarLockedUnlockedData(CarIndividual &car);
+	void UpdateCurrentCarColorID(CarIndividual &car);
+	void UpdateCurrentCarTyreMaterialID(CarIndividual &car);
+	void UpdateIsTyreMaterialLockedData(CarIndividual &car);
+	void UpdateIsCarColorLockedData(CarIndividual &car);
+	// Writes 1 under "Environment" + environmentId when locked, else 0.
+	void UpdateEnvironmentDetails(const EnvironmentSelection &environment);
+	static void StoreEnvironmentLock(int environmentId, bool isLocked);
+
+	// Write the records as compact JSON under "PlayerCarUpgrades" / "CarTyresAndMaterials".
+	void StoreCarUpgradeUpdate();
+	void StoreCarTyresAndMaterialsUpdate();
+
+	// Rebuilds both records from the garage cars' bought state and the race templates' levels
+	// and looks, then writes both (subscribed to onGameStop while enabled).
+	void OnGameStop();
+	void OnGameOver() {}
+
+protected:
+	void Awake() override;
+	void OnEnable() override;
+	void OnDisable() override;
+
+private:
+	int CarCount() const { return static_cast<int>(PlayerCars.size()); }
+	// True when car.currentCarID indexes a record of entryCount entries; else an error line.
+	bool HasEntry(const CarIndividual &car, size_t entryCount, const char *operation) const;
+	void BuildUpgradeRecord();
+	void LoadUpgradeRecord();
+	void BuildAppearanceRecord();
+	void LoadAppearanceRecord();
+	void SetEnvironmentLocks();
+	void PushUpgradesInto(int carId);
+	void PushAppearanceInto(int carId);
+	// Stores text under "<key>.unreadable.<UTC time>" and logs one error line with the problems.
+	void KeepAside(const char *key, const std::string &text, const RecordReadResult &result);
 };

@@ -6,6 +6,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "scenes/RoadScene.h"
+#include "scenes/art/Art.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
@@ -144,7 +145,7 @@ namespace {
 		else
 			reader.OnlyKeys(entry, path,
 			                {"name", "displayName", "speedRating", "sideSpeed", "tyreGrip", "steeringAngle",
-			                 "bodySize", "camPosition", "wheelSets"});
+			                 "bodySize", "camPosition", "wheelSets", "garage"});
 		reader.Text(entry, path, "name", model.name);
 		reader.Text(entry, path, "displayName", model.displayName);
 		if(isAmbulance)
@@ -261,7 +262,7 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 		reader.Error("(document)", "must be a JSON object");
 		return {};
 	}
-	reader.OnlyKeys(document, "", {"roadHalfWidth", "raceCars", "ambulance"});
+	reader.OnlyKeys(document, "", {"roadHalfWidth", "garageStartingLocks", "raceCars", "ambulance"});
 	float roadHalfWidth = 0.f;
 	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
 	reader.Positive("roadHalfWidth", roadHalfWidth);
@@ -310,6 +311,7 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model)
 {
 	GameObject &root = BuildPlayerCar(world, model);
 	BuildTrackGenerationBody(world, root.transform());
+	AttachRaceCarArt(world, root, LoadArtContent());
 	return root;
 }
 
@@ -323,6 +325,7 @@ GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
 	GameObject &lights = Child(world, body, "AmbulanceLights", {0.f, size.y, 0.f}, false);
 	root.GetComponent<PlayerCarController>()->ambulanceLights = &lights;
 	BuildTrackGenerationBody(world, root.transform());
+	AttachRaceCarArt(world, root, LoadArtContent());
 	return root;
 }
 

@@ -201,6 +201,8 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 	view.fieldOfView = camera.fieldOfView;
 	view.nearClipPlane = camera.nearClipPlane;
 	view.farClipPlane = camera.farClipPlane;
+	// The level's RenderSettings paint the sky behind the road.
+	view.clearFlags = CameraClear::Sky;
 	CameraVibration &vibration = lens.AddComponent<CameraVibration>();
 	vibration.SetVibration(camera.vibrationDuration, camera.vibrationAmplitude, camera.vibrationFrequency);
 

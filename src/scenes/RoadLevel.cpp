@@ -8,6 +8,7 @@
 #include "scenes/RideCamera.h"
 #include "scenes/RoadScene.h"
 #include "scenes/SoundScene.h"
+#include "scenes/art/Art.h"
 #include "scenes/TrafficSounds.h"
 
 void BuildRoadLevel(World &world, int levelIndex)
@@ -26,4 +27,6 @@ void BuildRoadLevel(World &world, int levelIndex)
 	BuildRideCameraAndInput(world, LoadCameraContent(), LoadControlsContent(), ambulance);
 	BuildRideButtons(world);
 	BuildRideMusic(world, levelIndex, LoadSoundContent());
+	// The look comes last: it dresses the segments and the backdrop made above.
+	BuildLevelArt(world, levelIndex, LoadRoadContent());
 }

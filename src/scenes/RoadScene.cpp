@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "scenes/art/Art.h"
 #include "traffic/CheckSideTraffic.h"
 #include "traffic/OtherCarMovement.h"
 #include "traffic/TrackAndOtherCarHandler.h"
@@ -342,6 +343,7 @@ GameObject &BuildTrafficCarTemplate(World &world, const TrafficModel &model, con
 			AddBox(sensor, glm::vec3(0.f, sensorY, 0.f), volume, true);
 		}
 	}
+	AttachTrafficArt(world, root, LoadArtContent());
 	return root;
 }
 

@@ -2,6 +2,8 @@
 #include "vehicle/PlayerCar.h"
 
 #include "VehicleFixture.h"
+#include "core/PrefKeys.h"
+#include "platform/prefs/PrefStore.h"
 
 // Set-up ------------------------------------------------------------------------------------------
 
@@ -31,9 +33,11 @@ TEST_F(VehicleWorld, SetUpTurnsUpgradeLevelsIntoDrivingValues)
 		world = std::make_unique<World>();
 		carTemplate = nullptr;
 		PlayerCar &tmpl = *CarTemplate().GetComponent<PlayerCar>();
-		tmpl.currentSpeedUpgrade = c.speedLevel;
-		tmpl.currentHandlingUpgrade = c.handlingLevel;
-		tmpl.currentBrakeUpgrade = c.brakeLevel;
+		// The garage's stored record gives the template its levels when the game starts.
+		world->prefs().SetString(PrefKeys::PlayerCarUpgrades,
+		                         "{\"upgrades\":[{\"isCarLocked\":false,\"carHandling\":" + std::to_string(c.handlingLevel) +
+		                             ",\"carSpeed\":" + std::to_string(c.speedLevel) +
+		                             ",\"carBrake\":" + std::to_string(c.brakeLevel) + "}]}");
 		StartRide(c.mode);
 		world->RunFrames(1);
 		EXPECT_NEAR(car->maxForwardSpeed, c.maxForwardSpeed, 1e-5f);
@@ -61,9 +65,10 @@ TEST_F(VehicleWorld, ChosenWheelSetIsShownWithTheSkidMarks)
 		world.reset();
 		world = std::make_unique<World>();
 		carTemplate = nullptr;
-		CarTemplate().GetComponent<PlayerCar>()->currentTyreMaterialID = c.wheelSet;
 		StartRide(GameMode::OneWay);
 		world->RunFrames(1);
+		car->currentTyreMaterialID = c.wheelSet;
+		car->AttachSelectedTyres();
 		for(int i = 0; i < static_cast<int>(car->Tyres.size()); ++i)
 			EXPECT_EQ(car->Tyres[static_cast<size_t>(i)]->ActiveSelf(), i == c.shown) << "wheel set " << i;
 		if(c.shown >= 0)

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "garage/PurchaseFlow.h"
+
+#include "platform/Log.h"
+
+namespace {
+	constexpr size_t UPGRADE_NAME_PREFIX = 9; // characters of an upgrade button's name before its stat
+
+	template <class F, class... Args> void Call(const F &hook, Args &&...args)
+	{
+		if(hook)
+			hook(std::forward<Args>(args)...);
+	}
+} // namespace
+
+std::string PurchaseFlow::ColorQuestion(const std::string &colorButtonName, int colorPrice)
+{
+	// Plain concatenation; the price is a whole decimal number without separators.
+	return "Do You Want To Unlock [00BFFF]" + colorButtonName + "[-] Color for [80ff00]" +
+	       std::to_string(colorPrice) + "[-] ??";
+}
+
+void PurchaseFlow::Ask(const std::string &question)
+{
+	if(hooks.setQuestion)
+		hooks.setQuestion(question);
+	else
+		Log::Error("PurchaseFlow: no pop-up to ask in; question not shown: " + question);
+	Call(hooks.showPopUp, true);
+}
+
+void PurchaseFlow::OnUpgradeColor(const ColorChoice &button)
+{
+	Call(hooks.playOtherButtonsSound);
+	tempColorButton = button;
+	if(!button.isLocked)
+	{
+		Call(hooks.changeCarColor, button.currentColorId);
+		return;
+	}
+	isUpgradeColor = true;
+	Ask(ColorQuestion(button.buttonName, button.colorPrice));
+	Call(hooks.showUpgradePanel, false);
+}
+
+void PurchaseFlow::OnUpgradeCar(const std::string &upgradeButtonName)
+{
+	Call(hooks.playOtherButtonsSound);
+	isUpgradeCar = true;
+	tempUpgradeName = upgradeButtonName;
+	Ask(UPGRADE_CAR_QUESTION);
+}
+
+void PurchaseFlow::OnUpgradeCarWheel(const WheelChoice &button)
+{
+	Call(hooks.playOtherButtonsSound);
+	tempWheelButton = button;
+	if(!button.isLocked)
+	{
+		Call(hooks.changeCarWheel, button.currentWheelId);
+		return;
+	}
+	isUpgradeCarWheel = true;
+	Ask(CHANGE_WHEELS_QUESTION);
+	Call(hooks.showUpgradePanel, false);
+}
+
+void PurchaseFlow::OnBUY()
+{
+	Call(hooks.playOtherButtonsSound);
+	isPurchaseCar = true;
+	Ask(PURCHASE_CAR_QUESTION);
+}
+
+void PurchaseFlow::OnUnlockEnvironment(const EnvironmentChoice &button, const std::string &question)
+{
+	tempEnvironmentButton = button;
+	isUnlockEnvironment = true;
+	Ask(question);
+}
+
+void PurchaseFlow::OnGFXQuality(const std::string &question)
+{
+	isChangeQuality = true;
+	Ask(question);
+}
+
+PurchaseFlow::Kind PurchaseFlow::UpgradeCar()
+{
+	Call(hooks.playOtherButtonsSound);
+	Kind ran = Kind::None;
+	if(isUpgradeColor)
+	{
+		Call(hooks.unlockCarColor, tempColorButton.currentColorId, tempColorButton.colorPrice);
+		ran = Kind::Color;
+	}
+	else if(isUpgradeCar)
+	{
+		// A name shorter than the prefix has no stat after it.
+		tempUpgradeName = tempUpgradeName.size() > UPGRADE_NAME_PREFIX
+		                      ? tempUpgradeName.substr(UPGRADE_NAME_PREFIX)
+		                      : std::string();
+		if(tempUpgradeName == "Speed" || tempUpgradeName == "Breaking" || tempUpgradeName == "Handling")
+		{
+			Call(hooks.upgradeCar, tempUpgradeName);
+			ran = Kind::Upgrade;
+		}
+		else
+			Log::Warning("PurchaseFlow: upgrade button name ends in '" + tempUpgradeName +
+			             "', none of Speed, Breaking, Handling; nothing upgraded");
+	}
+	else if(isPurchaseCar)
+	{
+		Call(hooks.purchaseCar);
+		ran = Kind::Purchase;
+	}
+	else if(isChangeQuality)
+	{
+		Call(hooks.changeGfxQuality);
+		ran = Kind::Quality;
+	}
+	else if(isUnlockEnvironment)
+	{
+		Call(hooks.unlockEnvironment, tempEnvironmentButton.environmentId, tempEnvironmentButton.price);
+		ran = Kind::Environment;
+	}
+	else if(isUpgradeCarWheel)
+	{
+		Call(hooks.unlockCarWheel, tempWheelButton.currentWheelId, tempWheelButton.unlockPrice);
+		ran = Kind::Wheel;
+	}
+	HidePopUpPanel();
+	return ran;
+}
+
+void PurchaseFlow::HidePopUpPanel()
+{
+	Call(hooks.playOtherButtonsSound);
+	Call(hooks.showPopUp, false);
+	Call(hooks.showUpgradePanel, true);
+	isUpgradeColor = isUpgradeCar = isPurchaseCar = isUpgradeCarWheel = isChangeQuality =
+	    isUnlockEnvironment = false;
+}
+
+bool PurchaseFlow::IsPending() const
+{
+	return isUpgradeColor || isUpgradeCar || isPurchaseCar || isUpgradeCarWheel || isChangeQuality ||
+	       isUnlockEnvironment;
+}

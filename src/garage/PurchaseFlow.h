@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The confirmation pop-up's pending state, openers, confirm and cancel, for the screen controller
+// to own and call from its button handlers. An opener records one pending kind and its subject and
+// asks the question; confirm runs the first pending kind's action, then closes whatever it did.
+// The actions, the sound and the showing of panels are hooks.
+class PurchaseFlow {
+public:
+	// The subjects, copied from the pressed button (they stay after a close).
+	struct ColorChoice {
+		std::string buttonName; // scene-object name of the colour button, shown in the question
+		int currentColorId = 0;
+		bool isLocked = false;
+		int colorPrice = 0;
+	};
+	struct WheelChoice {
+		int currentWheelId = 0;
+		bool isLocked = false;
+		int unlockPrice = 0;
+	};
+	struct EnvironmentChoice {
+		int price = 0;
+		int environmentId = 0;
+		bool isLocked = false;
+	};
+
+	// What confirm and the openers call; an unset hook is skipped.
+	struct Hooks {
+		std::function<void()> playOtherButtonsSound;
+		std::function<void(const std::string &question)> setQuestion; // PopUpView::SetQuestion
+		std::function<void(bool shown)> showPopUp;                    // the pop-up panel
+		std::function<void(bool shown)> showUpgradePanel;             // the garage's upgrade panel
+		std::function<void(int colorId)> changeCarColor;              // an unlocked colour tapped
+		std::function<void(int wheelId)> changeCarWheel;              // an unlocked wheel set tapped
+		std::function<void(int colorId, int price)> unlockCarColor;
+		std::function<void(const std::string &stat)> upgradeCar; // "Speed", "Breaking" or "Handling"
+		std::function<void()> purchaseCar;
+		std::function<void()> changeGfxQuality;
+		std::function<void(int environmentId, int price)> unlockEnvironment;
+		std::function<void(int wheelId, int price)> unlockCarWheel;
+	};
+
+	enum class Kind { None, Color, Upgrade, Purchase, Quality, Environment, Wheel };
+
+	ColorChoice tempColorButton;
+	std::string tempUpgradeName; // scene-object name of the upgrade button; cut to its rest on confirm
+	EnvironmentChoice tempEnvironmentButton;
+	WheelChoice tempWheelButton;
+	bool isUpgradeColor = false;
+	bool isUpgradeCar = false;
+	bool isPurchaseCar = false;
+	bool isUpgradeCarWheel = false;
+	bool isChangeQuality = false;
+	bool isUnlockEnvironment = false;
+
+	Hooks hooks;
+
+	// "Do You Want To Unlock [00BFFF]<button name>[-] Color for [80ff00]<price>[-] ??"
+	static std::string ColorQuestion(const std::string &colorButtonName, int colorPrice);
+	static constexpr const char *UPGRADE_CAR_QUESTION = "Do You Want To Upgrade Car??";
+	static constexpr const char *CHANGE_WHEELS_QUESTION = "Do You Want To Change Car Wheels??";
+	static constexpr const char *PURCHASE_CAR_QUESTION = "Do You Want To Purchase This Car??";
+	static constexpr const char *UNLOCK_SNOWY_QUESTION = "Do You Want To Unlock Snowy??";
+	static constexpr const char *UNLOCK_CITY_NIGHT_QUESTION = "Do You Want To Unlock City Night??";
+
+	// Openers. A colour or wheel set that is not locked is applied at once without the pop-up.
+	void OnUpgradeColor(const ColorChoice &button);
+	void OnUpgradeCar(const std::string &upgradeButtonName);
+	void OnUpgradeCarWheel(const WheelChoice &button);
+	void OnBUY();
+	// A locked environment asks its question (UNLOCK_SNOWY_QUESTION or UNLOCK_CITY_NIGHT_QUESTION).
+	void OnUnlockEnvironment(const EnvironmentChoice &button, const std::string &question);
+	// The graphics question is written by the options screen; this marks it pending and shows it.
+	void OnGFXQuality(const std::string &question);
+
+	// The confirm button: sound, the first pending action, then HidePopUpPanel. Returns the kind
+	// that ran (None when nothing was pending or the upgrade name was not recognised).
+	Kind UpgradeCar();
+	// The cancel button (and the end of every confirm): sound, hide the pop-up, show the
+	// upgrade panel again, clear all six flags.
+	void HidePopUpPanel();
+
+	bool IsPending() const;
+
+private:
+	void Ask(const std::string &question);
+};

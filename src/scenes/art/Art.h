@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameObject;
+class World;
+struct RoadContent;
+
+// The procedural look of the rides, from content/art.json (road, vehicles) and
+// content/environments.json (one entry per road level): low-poly, flat-shaded meshes built
+// with MeshBuilder and attached to the objects the scene builders make. Sizes in m; colours
+// red, green, blue, alpha (0-1).
+
+// The proportions of a vehicle body, as shares of its collider's box.
+struct BodyShape {
+	float lowerShare = .5f;     // of the height: the painted lower body
+	float cabinLength = .5f;    // of the length: the glasshouse
+	float cabinOffset = 0.f;    // of the length: the cabin's centre ahead (+) or behind (-) the middle
+	float cabinTopShare = .8f;  // of the cabin's width and length: its roof
+	std::string feature;        // "", "lightBar", "taxiSign", "pickupBed", "trailer", "bus", "spoiler", "open"
+};
+
+struct VehicleArt {
+	std::string name;   // template name ("OtherCar12", "Hatch")
+	std::string shape;  // a key of ArtContent::shapes
+	glm::vec4 color{1.f};
+};
+
+struct RoadArt {
+	glm::vec4 asphaltColor{.25f, .26f, .28f, 1.f};
+	glm::vec4 shoulderColor{.32f, .32f, .33f, 1.f};
+	glm::vec4 lineColor{.95f, .95f, .92f, 1.f};
+	glm::vec4 edgeLineColor{.98f, .85f, .25f, 1.f};
+	glm::vec4 railColor{.75f, .77f, .8f, 1.f};
+	glm::vec4 postColor{.45f, .46f, .5f, 1.f};
+	std::vector<float> laneLineX;  // x of each dashed line
+	float lineWidth = .15f;
+	float dashLength = 4.f;
+	float dashPeriod = 10.f;       // must divide the segment length so segments join
+	float edgeLineX = 7.7f;        // |x| of the solid edge lines
+	float roadHalfWidth = 8.f;     // |x| of the asphalt's edge
+	float shoulderWidth = 1.2f;    // beyond the road edge, up to the rail
+	float railHeight = .75f;
+	float postSpacing = 4.f;
+	float cellLength = 10.f;       // z size of the road's and ground's lighting cells
+};
+
+struct WheelArt {
+	float radius = .35f;
+	float width = .26f;
+	int sides = 10;
+	glm::vec4 tyreColor{.08f, .08f, .09f, 1.f};
+	std::vector<glm::vec4> rimColors;  // one per wheel set (cycled)
+};
+
+struct LampArt {
+	glm::vec4 indicatorColor{1.f, .6f, .05f, 1.f};
+	glm::vec4 brakeColor{1.f, .1f, .08f, 1.f};
+	glm::vec4 tailColor{.45f, .05f, .05f, 1.f};   // the unlit tail lamps on the body
+	glm::vec4 headColor{.95f, .95f, .8f, 1.f};    // the unlit head lamps on the body
+	glm::vec4 glassColor{.16f, .2f, .26f, 1.f};
+	glm::vec4 trimColor{.12f, .12f, .13f, 1.f};   // bumpers
+	glm::vec4 warningColorA{1.f, .1f, .1f, 1.f};  // light bars
+	glm::vec4 warningColorB{.1f, .3f, 1.f, 1.f};
+	float size = .22f;  // a lamp's width and height
+};
+
+struct ArtContent {
+	RoadArt road;
+	WheelArt wheel;
+	LampArt lamps;
+	std::vector<std::pair<std::string, BodyShape>> shapes;
+	std::vector<VehicleArt> traffic;
+	std::vector<VehicleArt> raceCars;  // race cars and the ambulance
+
+	const BodyShape *Shape(std::string_view name) const;
+	const VehicleArt *Traffic(std::string_view name) const;
+	const VehicleArt *RaceCar(std::string_view name) const;
+};
+
+// A kind of scenery placed along both sides of every segment (or, far away, on the backdrop).
+struct SceneryItem {
+	std::string type;          // "house", "tree", "pine", "rock", "cactus", "snowbank", "building", "mesa"
+	float spacing = 30.f;      // m between items along z on each side
+	float nearX = 14.f;        // |x| of the nearest item centres
+	float farX = 40.f;         // |x| of the furthest
+	float minSize = 4.f;       // the item's main size, m
+	float maxSize = 8.f;
+	std::vector<glm::vec4> colors;  // picked per item; at least one
+};
+
+struct EnvironmentArt {
+	int levelIndex = 1;
+	std::string name;
+	glm::vec4 skyTopColor{.25f, .47f, .85f, 1.f};
+	glm::vec4 skyHorizonColor{.75f, .86f, .95f, 1.f};
+	float skyGradientPower = 1.f;
+	bool isFogEnabled = true;
+	glm::vec4 fogColor{.75f, .86f, .95f, 1.f};
+	float fogStart = 80.f;
+	float fogEnd = 400.f;
+	glm::vec4 ambientColor{.35f, .38f, .45f, 1.f};
+	glm::vec4 sunColor{1.f};
+	float sunIntensity = 1.f;
+	glm::vec2 sunAngles{50.f, 30.f};  // degrees: pitch down, yaw
+	glm::vec4 shadowColor{0.f, 0.f, 0.f, .45f};
+	glm::vec4 groundColor{.35f, .6f, .3f, 1.f};
+	float groundWidth = 120.f;  // m of ground beyond each shoulder
+	int seed = 1;               // scenery placement
+	std::vector<SceneryItem> scenery;
+	std::vector<SceneryItem> backdrop;  // far away, travelling with the camera
+	// Street lamps: spacing 0 means none.
+	float lampSpacing = 0.f;
+	float lampHeight = 7.f;
+	glm::vec4 lampColor{1.f, .85f, .6f, 1.f};
+	float lampIntensity = 1.5f;
+	float lampRange = 18.f;
+	glm::vec4 windowColor{1.f, .85f, .5f, 1.f};  // lit windows of buildings
+};
+
+// Reads content/art.json / content/environments.json. A missing file, malformed JSON, an
+// unknown key or a missing or mistyped field is logged with the file name and the key path,
+// and gives nullopt (the loaders then fall back to the defaults above, with no vehicles or
+// environments).
+std::optional<ArtContent> ArtContentFromJson(const nlohmann::json &document, std::string_view fileName);
+std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const nlohmann::json &document,
+                                                                std::string_view fileName);
+ArtContent LoadArtContent();
+std::vector<EnvironmentArt> LoadEnvironments();
+
+// Gives a traffic template (BuildTrafficCarTemplate's root) its look: the body mesh on
+// "Body", sized to its BoxCollider, wheels on "Tyre_*", emissive lamps on the indicators and
+// "BrakeLight", a light bar for police cars. A template without art logs an error and gets
+// a plain grey body.
+void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art);
+// Gives a race car or ambulance template (BuildPlayerCar's root) its look: the body mesh on
+// "Maneuvering/Body", wheels in every "Tyres/WheelSet<i>", brake and head lamp meshes, and
+// the ambulance's warning lights on "AmbulanceLights" when present.
+void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art);
+// The look of a road level: its "Environment" object (RenderSettings and the sun), and the
+// road, ground, rails and scenery on every "RoadSegment<i>", lamps (point lights tagged
+// "light") when the environment has them, far scenery on the "Backdrop". An unknown level
+// index logs an error and uses the first environment.
+void BuildLevelArt(World &world, int levelIndex, const RoadContent &road);

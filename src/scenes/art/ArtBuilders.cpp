@@ -1,0 +1,568 @@
+// SPDX-License-Identifier: MIT
+// The meshes of the rides: vehicle bodies fitted to their colliders, and each road level's
+// segment of road, ground, rails and scenery (built once and shared by every segment, so the
+// renderer draws all segments of a kind in one batch).
+#include "scenes/art/Art.h"
+
+#include "camera/CamFollow.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "scenes/RoadScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+	// Proportions of the parts of a body, as shares of the body's size, and small gaps in m.
+	constexpr float BUMPER_DEPTH = .12f;        // m, at both ends
+	constexpr float BUMPER_HEIGHT_SHARE = .35f; // of the lower body
+	constexpr float LAMP_DEPTH = .05f;          // m, how far a lamp stands out of the body
+	constexpr float BODY_LIFT = .25f;           // m: a body starts no lower than this above the road
+	constexpr float ROOF_SHARE = .07f;          // of the height: the painted roof slab
+	constexpr float TOP_FEATURE_SHARE = .1f;    // of the height: taxi sign, light bar
+	constexpr float CABIN_WIDTH_SHARE = .92f;   // of the width
+	constexpr float BEVEL = .08f;               // m
+	constexpr float WINDOW_BAND_LOW = .5f;      // bus: window band, shares of the height
+	constexpr float WINDOW_BAND_HIGH = .85f;
+	constexpr float TRUCK_CAB_SHARE = .2f;      // of the length
+	constexpr float TRAILER_GAP = .25f;         // m between cab and trailer
+	constexpr float WARNING_BAR_HEIGHT = .18f;  // m
+	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
+	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
+	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
+	constexpr float WINDOW_DARKENING = .75f;    // a house's windows: its secondary colour this much darker
+
+	// Art placement draws from its own generator seeded per environment, never the game's
+	// random service: the look must not change a replayed ride.
+	class Scatter {
+	public:
+		explicit Scatter(int seed) : state(static_cast<uint32_t>(seed) * 2654435761u + 1u) {}
+		float Next()
+		{
+			state = state * 1664525u + 1013904223u;
+			return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+		}
+		float Range(float low, float high) { return low + (high - low) * Next(); }
+		size_t Pick(size_t count) { return std::min(count - 1, static_cast<size_t>(Next() * static_cast<float>(count))); }
+	private:
+		uint32_t state;
+	};
+
+	glm::vec4 Mix(const glm::vec4 &a, const glm::vec4 &b, float t) { return a + (b - a) * t; }
+
+	MeshRenderer &AddRenderer(GameObject &object, std::shared_ptr<const Mesh> mesh, bool isEmissive,
+	                          bool isCastingShadow)
+	{
+		MeshRenderer &renderer = object.AddComponent<MeshRenderer>();
+		renderer.mesh = std::move(mesh);
+		renderer.material.isEmissive = isEmissive;
+		renderer.isCastingShadow = isCastingShadow;
+		return renderer;
+	}
+
+	GameObject &Child(World &world, Transform &parent, const char *name, const glm::vec3 &position)
+	{
+		GameObject &child = world.CreateObject(name, &parent);
+		child.transform().localPosition = position;
+		return child;
+	}
+
+	// A vehicle body filling the box (center, size) of its collider.
+	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint, const LampArt &lamps,
+	                                     const glm::vec3 &center, const glm::vec3 &size)
+	{
+		MeshBuilder mesh;
+		const float w = size.x, l = size.z;
+		const float top = center.y + size.y * .5f;
+		const float bottom = std::min(std::max(center.y - size.y * .5f, BODY_LIFT), top - .2f);
+		const float h = top - bottom;
+		const float cz = center.z;
+		const float front = cz + l * .5f, rear = cz - l * .5f;
+		const glm::vec4 light = Mix(paint, glm::vec4(1.f), .75f);
+
+		float lowerH = h * shape.lowerShare;
+		float bodyTop = top;
+		if(shape.feature == "taxiSign" || shape.feature == "lightBar")
+			bodyTop -= h * TOP_FEATURE_SHARE;
+		if(shape.feature == "warningLights")
+			bodyTop -= WARNING_BAR_HEIGHT;
+		if(shape.feature == "bus")
+			lowerH = bodyTop - bottom;
+
+		if(shape.feature == "trailer")
+		{
+			// A cab at the front, a long box trailer behind it, on a dark chassis.
+			const float cabL = l * TRUCK_CAB_SHARE;
+			const float cabZ = front - cabL * .5f;
+			const float cabH = h * shape.lowerShare;
+			mesh.Box({0.f, bottom + h * .08f, cz}, {w * .8f, h * .16f, l}, lamps.trimColor);
+			mesh.BevelledBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH}, BEVEL, paint);
+			mesh.TaperedBox({0.f, bottom + cabH + (bodyTop - bottom - cabH) * .5f, cabZ - cabL * .1f},
+			                {w * CABIN_WIDTH_SHARE, bodyTop - bottom - cabH, cabL * .7f},
+			                {w * CABIN_WIDTH_SHARE * .9f, cabL * .55f}, lamps.glassColor);
+			const float trailerL = l - cabL - TRAILER_GAP;
+			mesh.Box({0.f, bottom + h * .18f + (bodyTop - bottom - h * .18f) * .5f, rear + trailerL * .5f},
+			         {w, bodyTop - bottom - h * .18f, trailerL}, light);
+			mesh.Box({0.f, bottom + h * .19f + (bodyTop - bottom - h * .2f) * .5f, rear + trailerL * .5f},
+			         {w * 1.f, h * .08f, trailerL * .98f}, paint);
+		}
+		else
+		{
+			const float bodyL = l - 2.f * BUMPER_DEPTH + .02f;
+			mesh.BevelledBox({0.f, bottom + lowerH * .5f, cz}, {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL},
+			                 BEVEL, paint);
+			const float bumperH = std::min(lowerH, h * shape.lowerShare) * BUMPER_HEIGHT_SHARE;
+			for(const float end : {front - BUMPER_DEPTH * .5f, rear + BUMPER_DEPTH * .5f})
+				mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH}, lamps.trimColor);
+			if(shape.feature == "bus")
+			{
+				mesh.Box({0.f, bottom + h * (WINDOW_BAND_LOW + WINDOW_BAND_HIGH) * .5f, cz},
+				         {w, h * (WINDOW_BAND_HIGH - WINDOW_BAND_LOW), bodyL - .3f}, lamps.glassColor);
+				mesh.Box({0.f, bottom + h * WINDOW_BAND_LOW - .1f, cz}, {w, .12f, bodyL - .3f}, light);
+			}
+			else if(shape.feature == "open")
+			{
+				// No roof: a raked windscreen and two seats in the open cabin.
+				const float cabinZ = cz + l * shape.cabinOffset;
+				const float cl = l * shape.cabinLength;
+				const float screenH = (bodyTop - bottom - lowerH) * .8f;
+				mesh.TaperedBox({0.f, bottom + lowerH + screenH * .5f, cabinZ + cl * .4f},
+				                {w * .85f, screenH, .3f}, {w * .8f, .06f}, lamps.glassColor);
+				for(const float side : {-1.f, 1.f})
+					mesh.Box({side * w * .22f, bottom + lowerH + screenH * .3f, cabinZ - cl * .1f},
+					         {w * .3f, screenH * .6f, cl * .35f}, lamps.trimColor);
+			}
+			else
+			{
+				const float cabinZ = cz + l * shape.cabinOffset;
+				const float cl = l * shape.cabinLength;
+				const float cabinBottom = bottom + lowerH;
+				const float roofH = h * ROOF_SHARE;
+				const float glassH = std::max(bodyTop - cabinBottom - roofH, .05f);
+				const glm::vec2 roofSize(w * CABIN_WIDTH_SHARE * shape.cabinTopShare, cl * shape.cabinTopShare);
+				mesh.TaperedBox({0.f, cabinBottom + glassH * .5f, cabinZ}, {w * CABIN_WIDTH_SHARE, glassH, cl}, roofSize,
+				                lamps.glassColor);
+				mesh.Box({0.f, cabinBottom + glassH + roofH * .5f, cabinZ}, {roofSize.x, roofH, roofSize.y}, paint);
+				if(shape.feature == "taxiSign")
+					mesh.Box({0.f, bodyTop + h * TOP_FEATURE_SHARE * .5f, cabinZ}, {w * .35f, h * TOP_FEATURE_SHARE, .35f},
+					         lamps.headColor);
+				if(shape.feature == "pickupBed")
+				{
+					// The load bed behind the cab: two side walls and a tailgate.
+					const float bedFront = cabinZ - cl * .5f;
+					const float bedL = bedFront - rear - BUMPER_DEPTH;
+					const float wallH = h * .18f;
+					for(const float side : {-1.f, 1.f})
+						mesh.Box({side * (w * .5f - .06f), cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + bedL * .5f},
+						         {.12f, wallH, bedL}, paint);
+					mesh.Box({0.f, cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + .06f}, {w, wallH, .12f}, paint);
+					mesh.Box({0.f, cabinBottom + .01f, rear + BUMPER_DEPTH + bedL * .5f}, {w - .24f, .02f, bedL},
+					         lamps.trimColor);
+				}
+				if(shape.feature == "spoiler")
+				{
+					const float wingY = std::min(cabinBottom + h * .12f, top - .04f);
+					mesh.Box({0.f, wingY, rear + BUMPER_DEPTH + .2f}, {w * .9f, .06f, .35f}, lamps.trimColor);
+					for(const float side : {-1.f, 1.f})
+						mesh.Box({side * w * .3f, (cabinBottom + wingY) * .5f, rear + BUMPER_DEPTH + .2f},
+						         {.06f, wingY - cabinBottom, .15f}, lamps.trimColor);
+				}
+			}
+		}
+		// Unlit lamps on the faces; the emissive ones on the lamp objects cover them when lit.
+		const float lampY = bottom + h * shape.lowerShare * .65f;
+		const glm::vec3 lampSize(w * .18f, std::min(lamps.size, h * .15f), LAMP_DEPTH);
+		for(const float side : {-1.f, 1.f})
+		{
+			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize, lamps.headColor);
+			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize, lamps.tailColor);
+		}
+		return mesh.BuildShared();
+	}
+
+	std::shared_ptr<const Mesh> WheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	{
+		MeshBuilder mesh;
+		mesh.Wheel(glm::vec3(0.f), wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim);
+		return mesh.BuildShared();
+	}
+
+	// Boxes of a lamp colour at the given centres, in the lamp object's coordinates.
+	std::shared_ptr<const Mesh> LampMesh(const std::vector<glm::vec3> &centers, const glm::vec3 &size,
+	                                     const glm::vec4 &color)
+	{
+		MeshBuilder mesh;
+		for(const glm::vec3 &c : centers)
+			mesh.Box(c, size, color);
+		return mesh.BuildShared();
+	}
+
+	// A red and blue bar: its top at the object's origin.
+	std::shared_ptr<const Mesh> WarningBarMesh(float width, float height, const LampArt &lamps)
+	{
+		MeshBuilder mesh;
+		mesh.Box({-width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f}, lamps.warningColorA);
+		mesh.Box({width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f}, lamps.warningColorB);
+		return mesh.BuildShared();
+	}
+
+	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
+	{
+		static const BodyShape PLAIN{};
+		if(!vehicle)
+		{
+			Log::Error("art.json: no art for \"" + name + "\"; it gets a plain body");
+			return PLAIN;
+		}
+		const BodyShape *shape = art.Shape(vehicle->shape);
+		return shape ? *shape : PLAIN;
+	}
+
+	// ---- Scenery -------------------------------------------------------------------------
+
+	void AddSceneryItem(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter,
+	                    const glm::vec3 &at, float side, const EnvironmentArt &environment)
+	{
+		const float s = scatter.Range(item.minSize, item.maxSize);
+		const glm::vec4 &last = item.colors.back();
+		const size_t count = item.colors.size();
+		// The last colour of a list is the secondary one (roof, trunk, windows' frame); the
+		// others are picked per item.
+		const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
+		const float face = at.x - side * s * .5f;  // x of the face towards the road
+		mesh.SetPlacement(glm::mat4(1.f));
+		if(item.type == "house")
+		{
+			const float wallH = s * .6f;
+			mesh.Box({at.x, at.y + wallH * .5f, at.z}, {s, wallH, s * .9f}, main);
+			mesh.TaperedBox({at.x, at.y + wallH + s * .2f, at.z}, {s * 1.1f, s * .4f, s}, {.1f, s}, last);
+			for(const float dz : {-.25f, .25f})
+				mesh.Box({face - side * .02f, at.y + wallH * .6f, at.z + dz * s}, {.1f, s * .18f, s * .2f},
+				         Mix(last, glm::vec4(0.f, 0.f, 0.f, 1.f), WINDOW_DARKENING));
+			mesh.Box({face - side * .02f, at.y + s * .15f, at.z}, {.1f, s * .3f, s * .15f}, last);
+		}
+		else if(item.type == "tree")
+		{
+			mesh.Box({at.x, at.y + s * .25f, at.z}, {s * .12f, s * .5f, s * .12f}, last);
+			mesh.Sphere({at.x, at.y + s * .7f, at.z}, s * .35f, 3, 6, main);
+		}
+		else if(item.type == "pine")
+		{
+			mesh.Box({at.x, at.y + s * .1f, at.z}, {s * .1f, s * .2f, s * .1f}, last);
+			for(int tier = 0; tier < 3; ++tier)
+			{
+				const float t = static_cast<float>(tier);
+				mesh.Cone({at.x, at.y + s * (.15f + .25f * t), at.z}, s * (.3f - .07f * t), s * .45f, 6,
+				          tier == 2 ? Mix(main, glm::vec4(1.f), .6f) : main);
+			}
+		}
+		else if(item.type == "rock" || item.type == "snowbank")
+		{
+			const bool bank = item.type == "snowbank";
+			const glm::vec3 scale = bank ? glm::vec3(s * .6f, s * .25f, s * 2.f) : glm::vec3(s, s * .6f, s * .8f);
+			glm::mat4 placement = glm::translate(glm::mat4(1.f), at);
+			placement = glm::rotate(placement, scatter.Range(0.f, 6.28f) * (bank ? 0.f : 1.f), glm::vec3(0.f, 1.f, 0.f));
+			mesh.SetPlacement(glm::scale(placement, scale));
+			mesh.Sphere(glm::vec3(0.f), .5f, 3, bank ? 7 : 5, main);
+			mesh.SetPlacement(glm::mat4(1.f));
+		}
+		else if(item.type == "cactus")
+		{
+			mesh.Box({at.x, at.y + s * .5f, at.z}, {s * .16f, s, s * .16f}, main);
+			for(const float dz : {-1.f, 1.f})
+			{
+				const float armY = at.y + s * (dz < 0.f ? .45f : .6f);
+				mesh.Box({at.x, armY, at.z + dz * s * .16f}, {s * .12f, s * .1f, s * .2f}, main);
+				mesh.Box({at.x, armY + s * .12f, at.z + dz * s * .24f}, {s * .12f, s * .3f, s * .12f}, main);
+			}
+		}
+		else if(item.type == "building")
+		{
+			const float height = s * scatter.Range(1.2f, 3.2f);
+			const float depth = s * .9f;
+			mesh.Box({at.x, at.y + height * .5f, at.z}, {s, height, depth}, main);
+			mesh.Box({at.x, at.y + height + .3f, at.z}, {s * .9f, .6f, depth * .9f}, last);
+			// Lit windows on the face towards the road, in rows and columns, some left dark.
+			const int columns = std::max(1, static_cast<int>(depth / 3.f));
+			const int rows = std::max(1, static_cast<int>((height - 3.f) / 3.5f));
+			for(int r = 0; r < rows; ++r)
+				for(int c = 0; c < columns; ++c)
+				{
+					if(scatter.Next() < .35f)
+						continue;
+					const float y = at.y + 3.f + 3.5f * static_cast<float>(r);
+					const float z = at.z - depth * .5f + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
+					windows.Box({face - side * .03f, y, z}, {.1f, 1.6f, 1.4f}, environment.windowColor);
+				}
+		}
+		else if(item.type == "mesa")
+		{
+			mesh.TaperedBox({at.x, at.y + s * .15f, at.z}, {s, s * .3f, s * .8f}, {s * .8f, s * .6f}, main);
+			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f}, {s * .6f, s * .45f}, last);
+		}
+	}
+
+	// Half an item's extent along z, as a share of its size.
+	float HalfLengthShare(const std::string &type)
+	{
+		if(type == "snowbank")
+			return 1.f;
+		return .6f;
+	}
+
+	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items, Scatter &scatter,
+	                float zFrom, float zTo, const EnvironmentArt &environment)
+	{
+		for(const SceneryItem &item : items)
+		{
+			if(item.colors.empty())
+				continue;
+			for(const float side : {-1.f, 1.f})
+				for(float z = zFrom + item.spacing * .5f; z < zTo; z += item.spacing)
+				{
+					const float x = side * scatter.Range(item.nearX, item.farX);
+					// Items stay within their segment, so two segments never overlap their scenery.
+					const float margin = item.maxSize * HalfLengthShare(item.type);
+					const float at = std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
+					AddSceneryItem(mesh, windows, item, scatter, {x, -GROUND_DROP, at}, side, environment);
+				}
+		}
+	}
+
+	// One segment's road, lines, shoulders, rails, ground and scenery, from its start (z = 0)
+	// to length.
+	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, const RoadArt &road, const EnvironmentArt &environment,
+	                  float length)
+	{
+		const int cellsAlong = std::max(1, static_cast<int>(length / road.cellLength));
+		const float rh = road.roadHalfWidth;
+		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {4, cellsAlong});
+		for(const float x : road.laneLineX)
+			for(float z = 0.f; z + road.dashLength <= length + .001f; z += road.dashPeriod)
+				mesh.Plane({x, LINE_LIFT, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength}, road.lineColor);
+		const float railX = rh + road.shoulderWidth;
+		const float groundW = environment.groundWidth;
+		const int cellsAcross = std::max(1, static_cast<int>(groundW / GROUND_CELL));
+		for(const float side : {-1.f, 1.f})
+		{
+			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length}, road.edgeLineColor);
+			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -GROUND_DROP * .5f, length * .5f},
+			           {road.shoulderWidth, length}, road.shoulderColor, {1, cellsAlong});
+			mesh.Plane({side * (railX + groundW * .5f), -GROUND_DROP, length * .5f}, {groundW, length},
+			           environment.groundColor, {cellsAcross, cellsAlong});
+			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
+			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
+				mesh.Box({side * (railX - .1f), road.railHeight * .5f, z}, {.12f, road.railHeight, .12f}, road.postColor);
+			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length}, road.railColor);
+		}
+		Scatter scatter(environment.seed);
+		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment);
+		if(environment.lampSpacing > 0.f)
+			for(const float side : {-1.f, 1.f})
+				for(float z = environment.lampSpacing * .5f; z < length; z += environment.lampSpacing)
+				{
+					const float x = side * (railX + .4f);
+					mesh.Box({x, environment.lampHeight * .5f, z}, {.2f, environment.lampHeight, .2f}, road.postColor);
+					mesh.Box({x - side * 1.f, environment.lampHeight, z}, {2.2f, .15f, .2f}, road.postColor);
+				}
+	}
+} // namespace
+
+void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
+{
+	Transform *bodyTransform = root.transform().Find("Body");
+	BoxCollider *collider = bodyTransform ? bodyTransform->gameObject().GetComponent<BoxCollider>() : nullptr;
+	if(!collider)
+	{
+		Log::Error("Traffic art: \"" + root.name + "\" has no Body with a collider; left without a look");
+		return;
+	}
+	const VehicleArt *vehicle = art.Traffic(root.name);
+	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
+	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	AddRenderer(bodyTransform->gameObject(), BodyMesh(shape, paint, art.lamps, collider->center, collider->size),
+	            false, true);
+	const glm::vec3 size = collider->size;
+	const float top = collider->center.y + size.y * .5f;
+
+	const std::shared_ptr<const Mesh> wheel =
+	    WheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	for(const char *name : {"Tyre_FL", "Tyre_FR", "Tyre_RL", "Tyre_RR"})
+		if(Transform *tyre = root.transform().Find(name))
+			AddRenderer(tyre->gameObject(), wheel, false, false);
+
+	// The lamps' objects sit on the body's front (indicators) and back (brake light) faces.
+	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
+	const float length = size.z;
+	// One mesh for both sides: a lamp at the front corner and one at the back.
+	const std::shared_ptr<const Mesh> indicator = LampMesh(
+	    {{0.f, 0.f, -LAMP_DEPTH * .5f}, {0.f, 0.f, -length + LAMP_DEPTH * .5f}}, lampSize, art.lamps.indicatorColor);
+	for(const char *name : {"LeftIndicator", "RightIndicator"})
+		if(Transform *lamp = root.transform().Find(name))
+			AddRenderer(lamp->gameObject(), indicator, true, false);
+	if(Transform *brake = root.transform().Find("BrakeLight"))
+	{
+		const float x = size.x * .34f;
+		AddRenderer(brake->gameObject(),
+		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize * glm::vec3(1.3f, 1.f, 1.f),
+		                     art.lamps.brakeColor),
+		            true, false);
+	}
+	if(shape.feature == "lightBar")
+	{
+		GameObject &bar = Child(world, *bodyTransform, "LightBar", {0.f, top, collider->center.z});
+		AddRenderer(bar, WarningBarMesh(size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps), true, false);
+	}
+}
+
+void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
+{
+	Transform *bodyTransform = root.transform().Find("Maneuvering/Body");
+	BoxCollider *collider = bodyTransform ? bodyTransform->gameObject().GetComponent<BoxCollider>() : nullptr;
+	if(!collider)
+	{
+		Log::Error("Car art: \"" + root.name + "\" has no Maneuvering/Body with a collider; left without a look");
+		return;
+	}
+	const VehicleArt *vehicle = art.RaceCar(root.name);
+	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
+	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	const glm::vec3 size = collider->size;
+	const glm::vec3 center = collider->center;
+	AddRenderer(bodyTransform->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+
+	// Every wheel set has four wheels of its own rim colour; only the active set shows.
+	if(Transform *tyres = bodyTransform->Find("Tyres"))
+		for(size_t i = 0; i < tyres->ChildCount(); ++i)
+		{
+			Transform &set = *tyres->GetChild(i);
+			const glm::vec4 rim = art.wheel.rimColors.empty() ? glm::vec4(.7f)
+			                                                  : art.wheel.rimColors[i % art.wheel.rimColors.size()];
+			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
+			const float x = size.x * .5f - art.wheel.width * .5f - .04f;
+			const float z = size.z * .32f;
+			const struct {
+				const char *name;
+				float x, z;
+			} wheels[] = {{"Wheel_FL", -x, z}, {"Wheel_FR", x, z}, {"Wheel_RL", -x, -z}, {"Wheel_RR", x, -z}};
+			for(const auto &w : wheels)
+				AddRenderer(Child(world, set, w.name, {w.x, 0.f, center.z + w.z}), wheel, false, false);
+		}
+
+	const glm::vec3 lampSize(size.x * .2f, art.lamps.size * .7f, LAMP_DEPTH);
+	const float x = size.x * .34f;
+	if(Transform *head = bodyTransform->Find("HeadLight"))
+		AddRenderer(head->gameObject(),
+		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize, art.lamps.headColor),
+		            true, false);
+	if(Transform *brake = bodyTransform->Find("BrakeLights"))
+		AddRenderer(brake->gameObject(),
+		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize, art.lamps.brakeColor),
+		            true, false);
+	if(Transform *warning = bodyTransform->Find("AmbulanceLights"))
+		AddRenderer(warning->gameObject(), WarningBarMesh(size.x * .7f, WARNING_BAR_HEIGHT, art.lamps), true, false);
+}
+
+void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
+{
+	const std::vector<EnvironmentArt> environments = LoadEnvironments();
+	if(environments.empty())
+	{
+		Log::Error("Level art: no environments; level " + std::to_string(levelIndex) + " keeps the default sky");
+		return;
+	}
+	const EnvironmentArt *environment = &environments.front();
+	const auto found = std::find_if(environments.begin(), environments.end(),
+	                                [&](const EnvironmentArt &e) { return e.levelIndex == levelIndex; });
+	if(found == environments.end())
+		Log::Error("Level art: no environment for level " + std::to_string(levelIndex) + "; using \"" +
+		           environment->name + "\"");
+	else
+		environment = &*found;
+	const ArtContent art = LoadArtContent();
+
+	World::Batch batch(world);
+	GameObject &settingsObject = world.CreateObject("Environment");
+	RenderSettings &settings = settingsObject.AddComponent<RenderSettings>();
+	settings.skyTopColor = environment->skyTopColor;
+	settings.skyHorizonColor = environment->skyHorizonColor;
+	settings.skyGradientPower = environment->skyGradientPower;
+	settings.isFogEnabled = environment->isFogEnabled;
+	settings.fogColor = environment->fogColor;
+	settings.fogStart = environment->fogStart;
+	settings.fogEnd = environment->fogEnd;
+	settings.ambientColor = environment->ambientColor;
+	settings.shadowColor = environment->shadowColor;
+	GameObject &sunObject = Child(world, settingsObject.transform(), "Sun", glm::vec3(0.f));
+	sunObject.transform().localRotation =
+	    Transform::FromEuler({environment->sunAngles.x, environment->sunAngles.y, 0.f});
+	Light &sun = sunObject.AddComponent<Light>();
+	sun.type = LightType::Directional;
+	sun.color = environment->sunColor;
+	sun.intensity = environment->sunIntensity;
+	settings.sun = &sun;
+
+	MeshBuilder segmentBuilder, windowBuilder;
+	BuildSegment(segmentBuilder, windowBuilder, art.road, *environment, road.segmentLength);
+	const std::shared_ptr<const Mesh> segmentMesh = segmentBuilder.BuildShared();
+	const std::shared_ptr<const Mesh> windowMesh = windowBuilder.VertexCount() ? windowBuilder.BuildShared() : nullptr;
+	MeshBuilder headBuilder;
+	headBuilder.Box(glm::vec3(0.f, .1f, 0.f), {.8f, .12f, .4f}, environment->lampColor);
+	const std::shared_ptr<const Mesh> lampHead = headBuilder.BuildShared();
+
+	for(int i = 0; i < road.segmentCount; ++i)
+	{
+		GameObject *segment = world.Find("RoadSegment" + std::to_string(i));
+		if(!segment)
+		{
+			Log::Error("Level art: no RoadSegment" + std::to_string(i) + " to dress");
+			continue;
+		}
+		AddRenderer(Child(world, segment->transform(), "RoadArt", glm::vec3(0.f)), segmentMesh, false, false);
+		if(windowMesh)
+			AddRenderer(Child(world, segment->transform(), "LitWindows", glm::vec3(0.f)), windowMesh, true, false);
+		if(environment->lampSpacing > 0.f)
+			for(const float side : {-1.f, 1.f})
+				for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
+				{
+					const float x = side * (art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f);
+					GameObject &lamp =
+					    Child(world, segment->transform(), "StreetLamp", {x, environment->lampHeight - .15f, z});
+					lamp.tag = "light";
+					AddRenderer(lamp, lampHead, true, false);
+					Light &light = lamp.AddComponent<Light>();
+					light.type = LightType::Point;
+					light.color = environment->lampColor;
+					light.intensity = environment->lampIntensity;
+					light.range = environment->lampRange;
+				}
+	}
+
+	if(!environment->backdrop.empty())
+	{
+		// The ride camera's backdrop is the object that follows the camera (the canvas has a
+		// "Backdrop" of its own).
+		if(CamFollow *follow = world.FindObjectOfType<CamFollow>())
+		{
+			MeshBuilder far, unused;
+			Scatter scatter(environment->seed + 1);
+			// The backdrop stays level with the camera, so the far scenery lies ahead of it, beyond the road
+			// segments in view.
+			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength, 3.f * road.segmentLength,
+			           *environment);
+			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
+			const float groundY = -follow->transform().Position().y;
+			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(), false,
+			            false);
+		}
+		else
+			Log::Error("Level art: no Backdrop for the far scenery");
+	}
+}

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "garage/PurchaseFlow.h"
+
+#include "GarageWorld.h"
+#include "garage/UpgradePricing.h"
+#include "screens/PopUpView.h"
+
+namespace {
+	// The pop-up over the garage data store, with the hooks as the screen controller wires them.
+	class PurchaseFlowTest : public GarageWorld {
+	protected:
+		void SetUp() override
+		{
+			Launch();
+			GameObject &panel = world->CreateObject("PopUp");
+			view = &panel.AddComponent<PopUpView>();
+			view->popUpMessage = &world->CreateObject("Message", &panel.transform()).AddComponent<Label>();
+			flow.hooks.setQuestion = [this](const std::string &question) { view->SetQuestion(question); };
+			panel.SetActive(false);
+			popUpPanel = &panel;
+			flow.hooks.playOtherButtonsSound = [this] { ++sounds; };
+			flow.hooks.showPopUp = [this](bool shown) { popUpPanel->SetActive(shown); };
+			flow.hooks.showUpgradePanel = [this](bool shown) { isUpgradePanelShown = shown; };
+			flow.hooks.changeCarColor = [this](int id) { Car().SetCurrentCarColorID(id); };
+			flow.hooks.unlockCarColor = [this](int id, int price) {
+				UnlockCarColor(Car(), id, price, *game);
+			};
+			flow.hooks.upgradeCar = [this](const std::string &rest) {
+				UpgradeStat stat;
+				ASSERT_TRUE(UpgradeStatFromName(rest, stat));
+				BuyUpgrade(stat, Car(), *game);
+			};
+			flow.hooks.purchaseCar = [this] { PurchaseCar(Car(), *game); };
+			flow.hooks.changeGfxQuality = [this] { ++qualityChanges; };
+			flow.hooks.unlockEnvironment = [this](int id, int price) {
+				environmentUnlocks.push_back({id, price});
+			};
+			flow.hooks.unlockCarWheel = [this](int id, int price) {
+				UnlockCarWheel(Car(), id, price, *game);
+			};
+		}
+		CarIndividual &Car() { return *garages[1]; }
+		std::string Question() { return view->popUpMessage->text; }
+
+		PurchaseFlow flow;
+		PopUpView *view = nullptr;
+		GameObject *popUpPanel = nullptr;
+		bool isUpgradePanelShown = true;
+		int sounds = 0;
+		int qualityChanges = 0;
+		std::vector<std::pair<int, int>> environmentUnlocks;
+	};
+} // namespace
+
+TEST_F(PurchaseFlowTest, LockedColourAsksWithItsNameAndPriceAndConfirmBuysItOnce)
+{
+	game->LoadPlayerMoney(1200.f);
+	flow.OnUpgradeColor({"Red", 2, true, 1200});
+	EXPECT_EQ(Question(), "Do You Want To Unlock [00BFFF]Red[-] Color for [80ff00]1200[-] ??");
+	EXPECT_EQ(view->popUpMessage->PlainText(), "Do You Want To Unlock Red Color for 1200 ??");
+	EXPECT_TRUE(popUpPanel->ActiveSelf());
+	EXPECT_FALSE(isUpgradePanelShown);
+	EXPECT_TRUE(flow.isUpgradeColor);
+	EXPECT_EQ(flow.UpgradeCar(), PurchaseFlow::Kind::Color);
+	EXPECT_EQ(sounds, 3) << "the opener, the confirm and the close";
+	EXPECT_FLOAT_EQ(game->PlayerMoney(), 0.f);
+	EXPECT_FALSE((*Car().IsCarColorsLocked())[2]);
+	EXPECT_EQ(races[1]->currentCarColorID, 2);
+	EXPECT_FALSE(popUpPanel->ActiveSelf());
+	EXPECT_TRUE(isUpgradePanelShown);
+	EXPECT_FALSE(flow.IsPending());
+	EXPECT_EQ(flow.UpgradeCar(), PurchaseFlow::Kind::None) << "a confirm with nothing pending only closes";
+	EXPECT_FLOAT_EQ(game->PlayerMoney(), 0.f);
+}
+
+TEST_F(PurchaseFlowTest, UnlockedColourOrWheelIsAppliedWithoutAsking)
+{
+	flow.OnUpgradeColor({"White", 0, false, 500});
+	flow.OnUpgradeCarWheel({0, false, 500});
+	EXPECT_FALSE(popUpPanel->ActiveSelf());
+	EXPECT_FALSE(flow.IsPending());
+	EXPECT_EQ(Question(), "");
+}
+
+TEST_F(PurchaseFlowTest, EachKindAsksItsQuestionAndConfirmRunsOnlyItsAction)
+{
+	game->LoadPlayerMoney(100000.f);
+	Car().carPrice = 5000;
+	struct Case {
+		std::function<void()> open;
+		const char *question;
+		PurchaseFlow::Kind kind;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {[this] { flow.OnUpgradeCar("UpgradeBtSpeed"); }, "Do You Want To Upgrade Car??",
+	     PurchaseFlow::Kind::Upgrade, "speed upgrade"},
+	    {[this] { flow.OnUpgradeCar("UpgradeBtspeed"); }, "Do You Want To Upgrade Car??",
+	     PurchaseFlow::Kind::None, "the stat after 9 characters is compared exactly"},
+	    {[this] { flow.OnUpgradeCar("Speed"); }, "Do You Want To Upgrade Car??", PurchaseFlow::Kind::None,
+	     "a name shorter than the prefix confirms nothing"},
+	    {[this] { flow.OnBUY(); }, "Do You Want To Purchase This Car??", PurchaseFlow::Kind::Purchase,
+	     "buy the car"},
+	    {[this] {
+		     flow.OnUpgradeCarWheel({2, true, 700});
+	     },
+	     "Do You Want To Change Car Wheels??", PurchaseFlow::Kind::Wheel, "locked wheel set"},
+	    {[this] {
+		     flow.OnUnlockEnvironment({3000, 2, true}, PurchaseFlow::UNLOCK_SNOWY_QUESTION);
+	     },
+	     "Do You Want To Unlock Snowy??", PurchaseFlow::Kind::Environment, "snowy road"},
+	    {[this] {
+		     flow.OnUnlockEnvironment({6000, 3, true}, PurchaseFlow::UNLOCK_CITY_NIGHT_QUESTION);
+	     },
+	     "Do You Want To Unlock City Night??", PurchaseFlow::Kind::Environment, "city at night"},
+	    {[this] { flow.OnGFXQuality("Quality?"); }, "Quality?", PurchaseFlow::Kind::Quality,
+	     "graphics quality"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		c.open();
+		EXPECT_EQ(Question(), c.question);
+		EXPECT_TRUE(popUpPanel->ActiveSelf());
+		EXPECT_EQ(flow.UpgradeCar(), c.kind);
+		EXPECT_FALSE(popUpPanel->ActiveSelf());
+		EXPECT_FALSE(flow.IsPending());
+	}
+	EXPECT_EQ(Car().CurrentSpeedUpgrade(), 2);
+	EXPECT_FALSE(Car().IsCarLocked());
+	EXPECT_EQ(races[1]->currentTyreMaterialID, 2);
+	EXPECT_EQ(qualityChanges, 1);
+	EXPECT_EQ(environmentUnlocks, (std::vector<std::pair<int, int>>{{2, 3000}, {3, 6000}}));
+	EXPECT_FLOAT_EQ(game->PlayerMoney(), 100000.f - 500.f - 5000.f - 700.f);
+}
+
+TEST_F(PurchaseFlowTest, FirstPendingKindWinsAndCancelOrShortMoneyChangesNothing)
+{
+	game->LoadPlayerMoney(100.f);
+	const std::string before = Stored("CarTyresAndMaterials");
+	flow.OnUpgradeCarWheel({1, true, 700});
+	flow.HidePopUpPanel();
+	EXPECT_FALSE(flow.IsPending());
+	flow.OnUpgradeCarWheel({1, true, 700});
+	flow.OnUpgradeColor({"Blue", 3, true, 900});
+	EXPECT_EQ(flow.UpgradeCar(), PurchaseFlow::Kind::Color) << "colour is tested before wheels";
+	EXPECT_FLOAT_EQ(game->PlayerMoney(), 100.f);
+	EXPECT_EQ(Stored("CarTyresAndMaterials"), before);
+	EXPECT_FALSE(popUpPanel->ActiveSelf());
+}
+
+TEST_F(PurchaseFlowTest, EnvironmentUnlockNeedsItsPriceAndSetsTheAllEnvironmentsFlag)
+{
+	GameObject &screen = world->CreateObject("EnvironmentView");
+	EnvironmentSelectionView &environmentView = screen.AddComponent<EnvironmentSelectionView>();
+	for(EnvironmentSelection *entry : environments)
+		environmentView.Environments.push_back(entry);
+	environments[2]->price = 3000;
+	environments[3]->price = 6000;
+	game->LoadPlayerMoney(5999.f);
+	EXPECT_FALSE(environmentView.UnLockEnvironment(3, 6000));
+	EXPECT_TRUE(environments[3]->IsLocked());
+	game->LoadPlayerMoney(6000.f);
+	EXPECT_TRUE(environmentView.UnLockEnvironment(3, 6000));
+	EXPECT_FLOAT_EQ(game->PlayerMoney(), 0.f);
+	EXPECT_EQ(storage->GetInt("Environment3", -1), 0);
+	EXPECT_FALSE(environments[3]->environmentLock->ActiveSelf() && environments[3]->IsLocked());
+	EXPECT_FALSE(game->isAllEnvironmentsUnLocked) << "environment 2 is still locked";
+	game->LoadPlayerMoney(3000.f);
+	EXPECT_TRUE(environmentView.UnLockEnvironment(2, 3000));
+	EXPECT_TRUE(game->isAllEnvironmentsUnLocked);
+	EXPECT_FALSE(environmentView.UnLockEnvironment(7, 0));
+}

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+// The look of the rides: the content files, the vehicles' meshes fitted to their colliders,
+// and each road level's sky, road and lamps.
+#include "scenes/art/Art.h"
+
+#include "camera/CamFollow.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "scenes/CarTemplates.h"
+#include "scenes/RoadScene.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+	constexpr float FIT_TOLERANCE = .01f;  // m
+
+	nlohmann::json ReadShipped(const char *name)
+	{
+		std::ifstream in(std::string(SLIPSTREAM_CONTENT_DIR) + "/" + name);
+		return nlohmann::json::parse(in, nullptr, false);
+	}
+
+	// Every visible renderer under root, including those of inactive children (lamps).
+	std::vector<MeshRenderer *> Renderers(GameObject &root)
+	{
+		std::vector<MeshRenderer *> renderers;
+		for(MeshRenderer *renderer : root.GetComponentsInChildren<MeshRenderer>(true))
+			if(renderer->isVisible && renderer->mesh && renderer->mesh->VertexCount() > 0)
+				renderers.push_back(renderer);
+		return renderers;
+	}
+
+	MeshRenderer *RendererOn(Transform &root, const char *path)
+	{
+		Transform *child = root.Find(path);
+		return child ? child->gameObject().GetComponent<MeshRenderer>() : nullptr;
+	}
+
+	// Every renderer of a vehicle lies inside its body's collider, widened down to the road
+	// (the wheels stand on it).
+	void ExpectFitsCollider(GameObject &root, GameObject &body)
+	{
+		const BoxCollider *collider = body.GetComponent<BoxCollider>();
+		ASSERT_NE(collider, nullptr);
+		Bounds box;
+		box.min = collider->center - collider->size * .5f;
+		box.max = collider->center + collider->size * .5f;
+		box.isEmpty = false;
+		box = box.Transformed(body.transform().LocalToWorldMatrix());
+		box.min.y = 0.f;
+		const std::vector<MeshRenderer *> renderers = Renderers(root);
+		ASSERT_FALSE(renderers.empty());
+		for(const MeshRenderer *renderer : renderers)
+		{
+			const Bounds bounds = renderer->WorldBounds();
+			SCOPED_TRACE(renderer->gameObject().Path());
+			for(int axis = 0; axis < 3; ++axis)
+			{
+				EXPECT_GE(bounds.min[axis], box.min[axis] - FIT_TOLERANCE) << "axis " << axis;
+				EXPECT_LE(bounds.max[axis], box.max[axis] + FIT_TOLERANCE) << "axis " << axis;
+			}
+		}
+		// The body fills most of its box, so it reads as the size the game plays with.
+		const MeshRenderer *shell = body.GetComponent<MeshRenderer>();
+		ASSERT_NE(shell, nullptr);
+		const glm::vec3 size = shell->WorldBounds().Size();
+		EXPECT_GT(size.x, collider->size.x * .9f);
+		EXPECT_GT(size.z, collider->size.z * .9f);
+	}
+} // namespace
+
+TEST(ArtContent, ShippedFilesLoadAndCoverEveryVehicleAndLevel)
+{
+	World world;
+	Log::ClearHistory();
+	const ArtContent art = LoadArtContent();
+	const std::vector<EnvironmentArt> environments = LoadEnvironments();
+	for(const Log::Line &line : Log::History())
+		EXPECT_NE(line.level, Log::Level::Error) << line.text;
+	for(const TrafficModel &model : LoadTrafficContent().models)
+		EXPECT_NE(art.Traffic(model.name), nullptr) << model.name;
+	for(const CarModel &model : LoadCarModels())
+		EXPECT_NE(art.RaceCar(model.name), nullptr) << model.name;
+	std::set<int> levels;
+	for(const EnvironmentArt &environment : environments)
+		levels.insert(environment.levelIndex);
+	EXPECT_EQ(levels, (std::set<int>{1, 2, 3, 4}));
+	// Dashes repeat exactly along a segment, so leapfrogged segments join without a seam.
+	const float segment = LoadRoadContent().segmentLength;
+	const float dashes = segment / art.road.dashPeriod;
+	EXPECT_FLOAT_EQ(dashes, std::round(dashes));
+}
+
+TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
+{
+	World world;
+	Log::SetEcho(false);
+	const nlohmann::json art = ReadShipped("art.json");
+	const nlohmann::json environments = ReadShipped("environments.json");
+	ASSERT_TRUE(ArtContentFromJson(art, "art.json").has_value());
+	ASSERT_TRUE(EnvironmentsFromJson(environments, "environments.json").has_value());
+
+	struct Case {
+		bool isArt;
+		std::function<void(nlohmann::json &)> spoil;
+		const char *message;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {true, [](nlohmann::json &d) { d["road"]["lineColour"] = {1, 1, 1}; }, "art.json: road.lineColour: unknown key",
+	     "a misspelt key inside an object"},
+	    {true, [](nlohmann::json &d) { d["wheel"].erase("radius"); }, "art.json: wheel.radius: missing field",
+	     "a missing field"},
+	    {true, [](nlohmann::json &d) { d["traffic"][2]["color"] = {1, 0}; },
+	     "art.json: traffic[2].color: expected an array of 3 numbers", "a colour needs three channels"},
+	    {true, [](nlohmann::json &d) { d["traffic"][0]["shape"] = "hovercraft"; },
+	     "art.json: traffic[0].shape: \"hovercraft\" is not among the shapes", "a vehicle needs a known shape"},
+	    {true, [](nlohmann::json &d) { d["shapes"]["saloon"]["cabinLength"] = 1.5; },
+	     "art.json: shapes.saloon: shares must lie in 0-1", "a cabin longer than the body"},
+	    {true, [](nlohmann::json &d) { d["road"]["dashLength"] = 20; }, "art.json: road.dashLength: must be shorter",
+	     "dashes that would run together"},
+	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
+	     "environments.json: environments[1].fogEnd: must lie beyond fogStart", "fog that ends before it starts"},
+	    {false, [](nlohmann::json &d) { d["environments"][3]["scenery"][0]["type"] = "volcano"; },
+	     "environments.json: environments[3].scenery[0].type: unknown scenery type", "an unknown scenery item"},
+	    {false, [](nlohmann::json &d) { d["environments"][2]["levelIndex"] = 1; },
+	     "environments.json: environments[2].levelIndex: level 1 appears twice", "two looks for one level"},
+	    {false, [](nlohmann::json &d) { d["environments"][0]["isFogEnabled"] = 1; },
+	     "environments.json: environments[0].isFogEnabled: expected true or false", "a value of the wrong kind"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Log::ClearHistory();
+		nlohmann::json document = c.isArt ? art : environments;
+		c.spoil(document);
+		const bool loaded = c.isArt ? ArtContentFromJson(document, "art.json").has_value()
+		                            : EnvironmentsFromJson(document, "environments.json").has_value();
+		EXPECT_FALSE(loaded);
+		EXPECT_TRUE(Log::Contains(c.message)) << "expected a line containing: " << c.message;
+	}
+	Log::SetEcho(true);
+}
+
+TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
+{
+	World world;
+	const TrafficContent traffic = LoadTrafficContent();
+	const ArtContent art = LoadArtContent();
+	ASSERT_FALSE(traffic.models.empty());
+	std::set<const Mesh *> bodies;
+	for(const TrafficModel &model : traffic.models)
+	{
+		SCOPED_TRACE(model.name);
+		GameObject &root = BuildTrafficCarTemplate(world, model, traffic);
+		Transform *body = root.transform().Find("Body");
+		ASSERT_NE(body, nullptr);
+		ExpectFitsCollider(root, body->gameObject());
+		for(const char *tyre : {"Tyre_FL", "Tyre_FR", "Tyre_RL", "Tyre_RR"})
+			EXPECT_NE(RendererOn(root.transform(), tyre), nullptr) << tyre;
+		for(const char *lamp : {"LeftIndicator", "RightIndicator", "BrakeLight"})
+		{
+			const MeshRenderer *renderer = RendererOn(root.transform(), lamp);
+			ASSERT_NE(renderer, nullptr) << lamp;
+			EXPECT_TRUE(renderer->material.isEmissive) << lamp;
+			EXPECT_FALSE(renderer->gameObject().ActiveSelf()) << lamp << " stays off until the car uses it";
+		}
+		const VehicleArt *vehicle = art.Traffic(model.name);
+		ASSERT_NE(vehicle, nullptr);
+		const bool hasLightBar = art.Shape(vehicle->shape)->feature == "lightBar";
+		EXPECT_EQ(RendererOn(*body, "LightBar") != nullptr, hasLightBar);
+		bodies.insert(body->gameObject().GetComponent<MeshRenderer>()->mesh.get());
+	}
+	EXPECT_EQ(bodies.size(), traffic.models.size()) << "each model has a body of its own";
+}
+
+TEST(ArtVehicles, EveryRaceCarAndTheAmbulanceIsDressedWithinItsCollider)
+{
+	World world;
+	World::Batch batch(world);
+	const std::vector<CarModel> models = LoadCarModels();
+	ASSERT_FALSE(models.empty());
+	for(const CarModel &model : models)
+	{
+		SCOPED_TRACE(model.name);
+		GameObject &root = model.isAmbulance ? BuildAmbulanceTemplate(world, model) : BuildRaceCarTemplate(world, model);
+		Transform *body = root.transform().Find("Maneuvering/Body");
+		ASSERT_NE(body, nullptr);
+		ExpectFitsCollider(root, body->gameObject());
+		Transform *tyres = body->Find("Tyres");
+		ASSERT_NE(tyres, nullptr);
+		ASSERT_EQ(tyres->ChildCount(), static_cast<size_t>(model.wheelSets));
+		for(Transform *set : tyres->Children())
+		{
+			std::vector<MeshRenderer *> wheels = set->gameObject().GetComponentsInChildren<MeshRenderer>(true);
+			EXPECT_EQ(wheels.size(), 4u) << set->gameObject().name;
+		}
+		for(const char *lamp : {"HeadLight", "BrakeLights"})
+		{
+			const MeshRenderer *renderer = RendererOn(*body, lamp);
+			ASSERT_NE(renderer, nullptr) << lamp;
+			EXPECT_TRUE(renderer->material.isEmissive) << lamp;
+		}
+		const MeshRenderer *warning = RendererOn(*body, "AmbulanceLights");
+		EXPECT_EQ(warning != nullptr, model.isAmbulance);
+		if(warning)
+		{
+			EXPECT_TRUE(warning->material.isEmissive);
+		}
+	}
+}
+
+TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
+{
+	struct Case {
+		int levelIndex;
+		bool hasLamps;
+		bool hasHorizon;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {1, false, true, "the suburb by day"},
+	    {2, false, true, "the desert by day"},
+	    {3, false, false, "the snowy road"},
+	    {4, true, false, "the city at night lights the road with street lamps"},
+	};
+	const RoadContent road = LoadRoadContent();
+	TrafficContent traffic;  // no traffic models: only the segments matter here
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		World world;
+		Log::ClearHistory();
+		{
+			World::Batch batch(world);
+			BuildRoadAndTraffic(world, road, traffic);
+			// A canvas object of the same name must not take the far scenery.
+			world.CreateObject("Backdrop");
+			GameObject &rideBackdrop = world.CreateObject("RideBackdrop");
+			rideBackdrop.AddComponent<CamFollow>();
+			rideBackdrop.transform().localPosition = {0.f, 5.f, 400.f};
+			BuildLevelArt(world, c.levelIndex, road);
+		}
+		for(const Log::Line &line : Log::History())
+			EXPECT_NE(line.level, Log::Level::Error) << line.text;
+
+		const std::vector<RenderSettings *> settings = world.FindObjectsOfType<RenderSettings>();
+		ASSERT_EQ(settings.size(), 1u);
+		ASSERT_TRUE(settings.front()->sun);
+		EXPECT_EQ(settings.front()->sun->type, LightType::Directional);
+		EXPECT_LT(settings.front()->fogStart, settings.front()->fogEnd);
+
+		// Every segment draws the one shared mesh, which spans exactly its length and the road.
+		std::set<const Mesh *> meshes;
+		for(int i = 0; i < road.segmentCount; ++i)
+		{
+			GameObject *segment = world.Find("RoadSegment" + std::to_string(i));
+			ASSERT_NE(segment, nullptr);
+			const MeshRenderer *renderer = RendererOn(segment->transform(), "RoadArt");
+			ASSERT_NE(renderer, nullptr);
+			meshes.insert(renderer->mesh.get());
+			const Bounds local = renderer->mesh->LocalBounds();
+			EXPECT_NEAR(local.min.z, 0.f, FIT_TOLERANCE);
+			EXPECT_NEAR(local.max.z, road.segmentLength, FIT_TOLERANCE);
+			EXPECT_LT(local.min.x, -road.roadWidth * .5f);
+			EXPECT_GT(local.max.x, road.roadWidth * .5f);
+		}
+		EXPECT_EQ(meshes.size(), 1u);
+
+		// The far scenery travels with the camera on the backdrop, ahead of the road in view.
+		const MeshRenderer *horizon = RendererOn(world.Find("RideBackdrop")->transform(), "Horizon");
+		EXPECT_EQ(horizon != nullptr, c.hasHorizon);
+		if(horizon)
+		{
+			EXPECT_GT(horizon->mesh->LocalBounds().min.z, 0.f);
+			EXPECT_NEAR(horizon->WorldBounds().min.y, 0.f, .1f) << "standing on the ground, not floating";
+		}
+
+		const std::vector<GameObject *> tagged = world.FindObjectsWithTag("light");
+		EXPECT_EQ(!tagged.empty(), c.hasLamps);
+		for(GameObject *lamp : tagged)
+		{
+			const Light *light = lamp->GetComponent<Light>();
+			ASSERT_NE(light, nullptr);
+			EXPECT_EQ(light->type, LightType::Point);
+			EXPECT_GT(light->range, 0.f);
+		}
+	}
+}
