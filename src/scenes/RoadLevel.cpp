@@ -10,6 +10,7 @@
 #include "scenes/SoundScene.h"
 #include "scenes/art/Art.h"
 #include "scenes/TrafficSounds.h"
+#include "screens/KeyboardPedals.h"
 
 void BuildRoadLevel(World &world, int levelIndex)
 {
@@ -26,6 +27,7 @@ void BuildRoadLevel(World &world, int levelIndex)
 			ambulance = &BuildAmbulanceTemplate(world, model);
 	BuildRideCameraAndInput(world, LoadCameraContent(), LoadControlsContent(), ambulance);
 	BuildRideButtons(world);
+	world.CreateObject("KeyboardPedals").AddComponent<KeyboardPedals>();
 	BuildRideMusic(world, levelIndex, LoadSoundContent());
 	// The look comes last: it dresses the segments and the backdrop made above.
 	BuildLevelArt(world, levelIndex, LoadRoadContent());

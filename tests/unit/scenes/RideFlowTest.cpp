@@ -143,3 +143,21 @@ TEST_F(RideFlowTest, TimeTrialEndsWithTheTimeUpBadgeAndRestartsFromOneHundred)
 	ASSERT_NE(timer, nullptr);
 	EXPECT_GT(std::stof(timer->get<std::string>()), 99.f);
 }
+
+TEST_F(RideFlowTest, KeysWorkThePedalsWithTheManualThrottle)
+{
+	session->world->prefs().SetInt(PrefKeys::CurrentAcceleration, 1);
+	GameManager::Instance()->SetCurrentAcceleration(1);
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_OneWay\n"
+	                               "tap EnvSuburb\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "wait 1\n"
+	                               "key down Up\n"
+	                               "wait 5\n");
+	const float pressed = Snapshot()["player"]["forwardSpeed"].get<float>();
+	EXPECT_GT(pressed, 0.55f) << "the held key accelerates (a release at a crawl would keep the pedal down)";
+	Run("key up Up\nwait 2\n");
+	const float released = Snapshot()["player"]["forwardSpeed"].get<float>();
+	EXPECT_LT(released, pressed) << "letting go coasts";
+	Run("key down Down\nframes 2\nexpect player.isBrake == true\nkey up Down\nframes 2\nexpect player.isBrake == false\n");
+}
