@@ -5,15 +5,20 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
-	// Writes the text to a file of its own and loads it as the UI content.
+	// Writes the text to a file of its own and loads it as the UI content. The name carries
+	// the process id: the test runner runs tests in parallel processes.
 	UiContent LoadText(const std::string &text)
 	{
-		const std::string path = ::testing::TempDir() + "/ui-content-test.json";
+		const std::string path = ::testing::TempDir() + "/ui-content-test-" + std::to_string(getpid()) + ".json";
 		std::ofstream(path) << text;
-		return LoadUiContent(path);
+		UiContent content = LoadUiContent(path);
+		std::remove(path.c_str());
+		return content;
 	}
 
 	constexpr const char *VALID_TOP =
