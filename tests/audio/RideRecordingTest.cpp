@@ -115,3 +115,18 @@ TEST_F(RideRecordingTest, MusicOnlyIsHeardOnTheHomeScreen)
 	const WavFile wav = Stop();
 	EXPECT_GT(wav.Rms(0.5, 2.5), 0.01) << "the menu theme plays";
 }
+
+TEST_F(RideRecordingTest, ACrashIsHeard)
+{
+	Start(0, 1);
+	ASSERT_NO_FATAL_FAILURE(Run(std::string(TO_THE_RIDE) + "autopilot lane 2\n"
+	                                                       "until game.totalPriceEarningPerRide > 0 timeout 120\n"));
+	const double crash = Now();  // the ride was paid out on the frame after the fatal hit
+	ASSERT_NO_FATAL_FAILURE(Run("wait 1.5\n"));
+	const WavFile wav = Stop();
+	ASSERT_GT(wav.Seconds(), crash + 1.0);
+	const double before = wav.Rms(crash - 2.0, crash - 0.5);
+	const double hit = wav.Rms(crash - 0.1, crash + 0.3);
+	// The engine stops with the crash, so what is louder than the engine here is the crash.
+	EXPECT_GT(hit, before * 1.3) << "engine " << before << " crash " << hit;
+}
