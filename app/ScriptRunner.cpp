@@ -29,26 +29,6 @@ namespace {
 		return "no active button named '" + name + "' (active buttons: " + (list.empty() ? "none" : list) + ")";
 	}
 
-	bool Compare(double a, ScriptCondition::Op op, double b)
-	{
-		switch(op)
-		{
-		case ScriptCondition::Op::Equal:
-			return a == b;
-		case ScriptCondition::Op::NotEqual:
-			return a != b;
-		case ScriptCondition::Op::Less:
-			return a < b;
-		case ScriptCondition::Op::LessEqual:
-			return a <= b;
-		case ScriptCondition::Op::Greater:
-			return a > b;
-		case ScriptCondition::Op::GreaterEqual:
-			return a >= b;
-		}
-		return false;
-	}
-
 	template <class T>
 	bool CompareOrdered(const T &a, ScriptCondition::Op op, const T &b)
 	{
@@ -119,7 +99,7 @@ std::string ScriptRunner::Evaluate(const ScriptCondition &condition, bool &holds
 		return "the snapshot has no field '" + condition.field + "'";
 	const nlohmann::json &value = condition.value;
 	if(field->is_number() && value.is_number())
-		holds = Compare(field->get<double>(), condition.op, value.get<double>());
+		holds = CompareOrdered(field->get<double>(), condition.op, value.get<double>());
 	else if(field->is_boolean() && value.is_boolean())
 	{
 		if(condition.op != ScriptCondition::Op::Equal && condition.op != ScriptCondition::Op::NotEqual)

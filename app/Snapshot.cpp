@@ -91,9 +91,7 @@ const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapsh
 					                                   : entry.end();
 					if(key == entry.end() || !key->is_string())
 						continue;
-					const std::string &text = key->get_ref<const std::string &>();
-					if(text == part || (text.size() > part.size() && text.compare(text.size() - part.size(), part.size(), part) == 0 &&
-					                    text[text.size() - part.size() - 1] == '/'))
+					if(PathEndsWith(key->get_ref<const std::string &>(), part))
 					{
 						match = &entry;
 						break;

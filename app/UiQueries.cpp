@@ -7,17 +7,9 @@
 #include "platform/ui/Slider.h"
 
 namespace {
-	// The object is named name, or its path ends with "/name" (so "Home/Play" picks one of
-	// several buttons named Play).
 	bool Matches(const GameObject &object, const std::string &name)
 	{
-		if(object.name == name)
-			return true;
-		const std::string path = object.Path();
-		if(path == name)
-			return true;
-		return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-		       path[path.size() - name.size() - 1] == '/';
+		return object.name == name || PathEndsWith(object.Path(), name);
 	}
 
 	template <class T>
@@ -29,6 +21,14 @@ namespace {
 				found.push_back(control);
 		return found;
 	}
+}
+
+bool PathEndsWith(const std::string &path, const std::string &name)
+{
+	if(path == name)
+		return true;
+	return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+	       path[path.size() - name.size() - 1] == '/';
 }
 
 std::vector<LabelEntry> ActiveLabelEntries(World &world)

@@ -16,6 +16,10 @@ struct LabelEntry {
 std::vector<LabelEntry> ActiveLabelEntries(World &world);
 std::vector<std::string> ActiveButtonPaths(World &world);
 
+// Whether an object path names the object: it is that name, or ends with "/name"
+// ("Home/Play" picks one of several buttons named Play).
+bool PathEndsWith(const std::string &path, const std::string &name);
+
 // The active buttons (or sliders) whose object is named name or whose path ends with "/name".
 std::vector<Button *> FindActiveButtons(World &world, const std::string &name);
 std::vector<Slider *> FindActiveSliders(World &world, const std::string &name);

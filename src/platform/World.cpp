@@ -46,6 +46,7 @@ World::World(Options options) : random(options.seed), scheduler(time)
 	uiSystem = std::make_unique<UiSystem>(*this);
 	objects.reserve(RESERVED_OBJECTS);
 	behaviours.reserve(RESERVED_OBJECTS);
+	activeChanges.reserve(RESERVED_OBJECTS);
 	scheduler.Reserve(RESERVED_ROUTINES);
 }
 
@@ -134,21 +135,17 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 
 GameObject &World::Instantiate(const GameObject &original)
 {
-	BeginBatch();
-	CloneMap map;
-	GameObject *copy;
-	{
-		CloneMap::Scope scope(map);
-		copy = &CloneTree(original, nullptr, map);
-	}
-	map.RemapRefs();
-	copy->name = original.name + "(Clone)";
-	EndBatch();
-	return *copy;
+	return Copy(original, nullptr, nullptr);
 }
 
 GameObject &World::Instantiate(const GameObject &original, const glm::vec3 &position, const glm::quat &rotation,
                                Transform *parent)
+{
+	const Placement placement{position, rotation};
+	return Copy(original, parent, &placement);
+}
+
+GameObject &World::Copy(const GameObject &original, Transform *parent, const Placement *placement)
 {
 	BeginBatch();
 	CloneMap map;
@@ -159,8 +156,11 @@ GameObject &World::Instantiate(const GameObject &original, const glm::vec3 &posi
 	}
 	map.RemapRefs();
 	copy->name = original.name + "(Clone)";
-	copy->transformPart.SetPosition(position);
-	copy->transformPart.SetRotation(rotation);
+	if(placement)
+	{
+		copy->transformPart.SetPosition(placement->position);
+		copy->transformPart.SetRotation(placement->rotation);
+	}
 	EndBatch();
 	return *copy;
 }
@@ -227,20 +227,25 @@ void World::RegisterBehaviour(Component &component)
 
 void World::RefreshActive(GameObject &root)
 {
-	std::vector<GameObject *> changed;
+	// The changed objects go on a list kept by the World, so that switching pooled cars on and
+	// off during a ride allocates nothing. Callbacks below may switch other objects and come
+	// back here: each call works on its own stretch of the list and trims it when done.
+	const size_t first = activeChanges.size();
 	auto visit = [&](GameObject &object, bool parentActive, auto &self) -> void {
 		const bool active = !object.isTemplate && !object.isDestroyed && object.activeSelf && parentActive;
 		if(active == object.activeInHierarchy)
 			return;
 		object.activeInHierarchy = active;
-		changed.push_back(&object);
+		activeChanges.push_back(&object);
 		for(Transform *child : object.transformPart.children)
 			self(child->gameObject(), active, self);
 	};
 	const Transform *parent = root.transformPart.Parent();
 	visit(root, !parent || parent->gameObject().activeInHierarchy, visit);
-	for(GameObject *object : changed)
+	const size_t last = activeChanges.size();
+	for(size_t i = first; i < last; ++i)
 	{
+		GameObject *object = activeChanges[i];
 		if(object->isDestroyed)
 			continue;
 		if(!object->activeInHierarchy)
@@ -248,6 +253,7 @@ void World::RefreshActive(GameObject &root)
 				scheduler.StopAll(*component);
 		Reconcile(*object);
 	}
+	activeChanges.resize(first);
 }
 
 void World::Destroy(GameObject &object, float delay)

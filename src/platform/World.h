@@ -137,6 +137,12 @@ private:
 	void CompactDestroyed();
 	void StartPending();
 	void CompleteLevelLoad();
+	struct Placement {
+		glm::vec3 position;
+		glm::quat rotation;
+	};
+	// Both Instantiate overloads: the copy, woken once its references are remapped.
+	GameObject &Copy(const GameObject &original, Transform *parent, const Placement *placement);
 	GameObject &CloneTree(const GameObject &original, Transform *parent, CloneMap &map);
 	void RegisterBehaviour(Component &component);
 	void CallStep(void (Component::*step)());
@@ -162,6 +168,7 @@ private:
 	std::vector<GameObject *> templates;
 	std::vector<Component *> behaviours;
 	std::vector<GameObject *> pendingDestroy;
+	std::vector<GameObject *> activeChanges;  // scratch list of RefreshActive
 	struct DelayedDestroy {
 		Ref<GameObject> object;
 		double when;  // game clock, s
