@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/CarTemplates.h"
 
-#include "camera/DiffuseLighting.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -268,7 +267,6 @@ namespace {
 		tilt.targetRotation = {0.f, 0.f, model.motion.bodyRoll};
 		tilt.brakeRotation = model.motion.brakeRotation;
 		tilt.accelerateRotation = model.motion.accelerateRotation;
-		shell.AddComponent<DiffuseLighting>().ObjectToRender = &shell.transform();
 		Transform &shellTransform = shell.transform();
 		GameObject &headLight =
 		    Child(world, shellTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);

@@ -70,6 +70,10 @@ struct LampArt {
 	glm::vec4 warningColorB{.1f, .3f, 1.f, 1.f};
 	float size = .22f;  // a lamp's width and height
 	float warningFlashSeconds = .25f;  // s each half of a light bar stays lit before the other takes over
+	// The night lighting effect's base material colour on car bodies (its ShaddedColor): the
+	// renderer already lights them with the night's ambient light, so 1 keeps that look between
+	// the lamps and the lamps' sum brightens it.
+	glm::vec4 nightShadedColor{1.f};
 };
 
 // The particle effects of the player car: tyre smoke while it skids, sparks at a crash that

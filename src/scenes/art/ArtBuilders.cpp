@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <iterator>
 
 namespace {
 	// Proportions of the parts of a body, as shares of the body's size, and small gaps in m.
@@ -243,6 +242,14 @@ namespace {
 		}
 	}
 
+	// The night level's lamp light on a car body (the effect does nothing in other levels).
+	void AddNightLighting(GameObject &owner, Transform &painted, const LampArt &lamps)
+	{
+		DiffuseLighting &lighting = owner.AddComponent<DiffuseLighting>();
+		lighting.ObjectToRender = &painted;
+		lighting.ShaddedColor = lamps.nightShadedColor;
+	}
+
 	// Tyre smoke: a looping emitter that puffs upward while its object is shown, left behind in
 	// the world as the car drives on.
 	void AddTyreSmoke(GameObject &emitter, const EffectsArt &effects, uint32_t seed)
@@ -454,21 +461,23 @@ namespace {
 	// transparent than the one inside it, so the pool fades out toward its edge.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
 	{
-		constexpr int SEGMENTS = 20;
-		constexpr float RING_ALPHAS[] = {.30f, .22f, .14f, .07f}; // innermost first
-		constexpr int RINGS = static_cast<int>(std::size(RING_ALPHAS));
+		constexpr int SEGMENTS = 24;
+		constexpr int RINGS = 8;
+		constexpr float CENTRE_ALPHA = .3f;
 		for(int ring = 0; ring < RINGS; ++ring)
 		{
 			const float inner = radius * static_cast<float>(ring) / RINGS;
 			const float outer = radius * static_cast<float>(ring + 1) / RINGS;
-			const glm::vec4 tint(glm::vec3(color), RING_ALPHAS[ring]);
+			// A smooth fall-off, like the renderer's own lamp light: (1 - x^2)^2 at the ring's middle.
+			const float x = (static_cast<float>(ring) + .5f) / RINGS;
+			const glm::vec4 tint(glm::vec3(color), CENTRE_ALPHA * (1.f - x * x) * (1.f - x * x));
 			for(int i = 0; i < SEGMENTS; ++i)
 			{
 				const float a0 = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
 				const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / SEGMENTS;
 				const glm::vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
-				// Counter-clockwise seen from above, so the face points up.
-				mesh.Quad(center + d0 * inner, center + d1 * inner, center + d1 * outer, center + d0 * outer, tint);
+				// In the corner order of MeshBuilder::Plane, so the face points up.
+				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner, tint);
 			}
 		}
 	}
@@ -517,7 +526,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 			hub.AddComponent<Rotaion>().seed = wheelSeed++;
 		}
 	// The night level tints the body as the car passes the street lamps.
-	root.AddComponent<DiffuseLighting>().ObjectToRender = bodyTransform;
+	AddNightLighting(root, *bodyTransform, art.lamps);
 
 	// The lamps' objects sit on the body's front (indicators) and back (brake light) faces.
 	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
@@ -560,6 +569,7 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 center = collider->center;
 	// The painted body sits on the Shell, which tilts; the collider stays on the steered Body.
 	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+	AddNightLighting(shell->gameObject(), *shell, art.lamps);
 
 	// Every wheel set has four wheels of its own rim colour; only the active set shows. The
 	// front wheels hang from steering pivots at their own centres, so they turn where they stand.

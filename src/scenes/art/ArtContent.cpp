@@ -331,7 +331,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		LampArt &l = art.lamps;
 		reader.Keys(*lamps, "lamps",
 		            {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
-		             "warningColorA", "warningColorB", "size", "warningFlashSeconds"});
+		             "warningColorA", "warningColorB", "size", "warningFlashSeconds", "nightShadedColor"});
 		reader.Color(*lamps, "lamps", "indicatorColor", l.indicatorColor);
 		reader.Color(*lamps, "lamps", "brakeColor", l.brakeColor);
 		reader.Color(*lamps, "lamps", "tailColor", l.tailColor);
@@ -344,6 +344,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		reader.Positive("lamps.size", l.size);
 		reader.Number(*lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
 		reader.Positive("lamps.warningFlashSeconds", l.warningFlashSeconds);
+		reader.Color(*lamps, "lamps", "nightShadedColor", l.nightShadedColor);
 	}
 
 	if(const json *effects = reader.Member(document, "", "effects"); effects && reader.IsObject(*effects, "effects"))
