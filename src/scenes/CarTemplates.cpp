@@ -31,6 +31,8 @@ namespace {
 	constexpr float HORN_RAY_GAP =
 	    0.05f; // world units in front of the bumper, so the ray starts outside the body
 	constexpr float HORN_RAY_HEIGHT_SHARE = 0.5f; // of the height
+	constexpr float SPARK_HEIGHT_SHARE = 0.8f;    // crash sparks, of the height
+	constexpr float SPARK_AHEAD_SHARE = 0.3f;     // crash sparks ahead of the middle, of the length
 
 	// Reads cars.json, reporting each problem with the file name and the key path.
 	class CarsReader {
@@ -242,8 +244,9 @@ namespace {
 		Child(world, rootTransform, "camPosition", model.camPosition);
 		GameObject &hornRay = Child(world, rootTransform, "HornRay",
 		                            {0.f, size.y * HORN_RAY_HEIGHT_SHARE, size.z * 0.5f + HORN_RAY_GAP});
+		// On the bonnet's top rather than at the bumper, which a crash has pushed into the other car.
 		GameObject &spark =
-		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * 0.5f, size.z * 0.5f}, false);
+		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * SPARK_HEIGHT_SHARE, size.z * SPARK_AHEAD_SHARE}, false);
 
 		GameObject &body = Child(world, rootTransform, "Body", glm::vec3(0.f));
 		body.tag = "Car";

@@ -272,10 +272,11 @@ namespace {
 		smoke.seed = seed;
 	}
 
-	// The crash sparks: one burst when the object is first shown.
+	// The crash sparks: one burst when the object is first shown, up and back over the car,
+	// toward the camera behind it.
 	void AddCrashSparks(GameObject &emitter, const EffectsArt &effects)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-60.f, 0.f, 0.f});
+		emitter.transform().localRotation = Transform::FromEuler({-120.f, 0.f, 0.f});
 		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
 		sparks.isPlayingOnAwake = true;
 		sparks.isLooping = false;
@@ -287,13 +288,14 @@ namespace {
 		sparks.lifetimeVariation = effects.sparkLifetime * .4f;
 		sparks.startSpeed = effects.sparkSpeed;
 		sparks.spreadAngle = 150.f;
-		sparks.startSize = .12f;
-		sparks.endSize = .04f;
+		sparks.startSize = .22f;
+		sparks.endSize = .06f;
 		sparks.startColor = effects.sparkColor;
 		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * glm::vec3(1.f, .4f, .2f), 0.f);
 		sparks.gravity = {0.f, -9.8f, 0.f};
 		sparks.drag = .5f;
-		sparks.isAdditive = true;
+		// Blended rather than added: added to a white lorry or a bright sky they would vanish.
+		sparks.isAdditive = false;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)

@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/ParticleSystem.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
@@ -211,6 +212,31 @@ TEST(CarTemplates, AmbulanceKeepsItsOwnValuesAndCarriesWarningLights)
 	const PlayerCar &car = *tmpl.GetComponent<PlayerCar>();
 	EXPECT_FLOAT_EQ(car.maxForwardSpeed, model.maxForwardSpeed);
 	EXPECT_FLOAT_EQ(car.currentBrakeSpeed, model.brakeSpeed);
+}
+
+TEST(CarTemplates, SmokeAndSparksPlayWhenTheCarShowsThem)
+{
+	World world;
+	GameObject *copy = nullptr;
+	{
+		World::Batch batch(world);
+		world.CreateObject("MainParent").AddComponent<GameManager>();
+		copy = &world.Instantiate(BuildRaceCarTemplate(world, LoadCarModels().at(0)));
+	}
+	world.RunFrames(1);
+	const PlayerCar &car = *copy->GetComponent<PlayerCar>();
+	GameObject &spark = copy->transform().Find("GameOverSpark")->gameObject();
+	ParticleSystem *sparks = spark.GetComponent<ParticleSystem>();
+	ParticleSystem *smoke = car.leftTyreSmoke->GetComponent<ParticleSystem>();
+	ASSERT_NE(sparks, nullptr);
+	ASSERT_NE(smoke, nullptr);
+	EXPECT_EQ(sparks->ParticleCount(), 0) << "nothing while hidden";
+	spark.SetActive(true);
+	car.leftTyreSmoke->SetActive(true);
+	world.RunFrames(6);
+	EXPECT_GT(sparks->ParticleCount(), 20) << "a burst at once";
+	EXPECT_GT(smoke->ParticleCount(), 0);
+	EXPECT_TRUE(smoke->IsPlaying());
 }
 
 TEST(CarTemplates, GarageCarIsNamedAfterTheCar)
