@@ -8,8 +8,8 @@
 #include "scenes/RoadScene.h"
 #include "scenes/art/Art.h"
 #include "vehicle/PlayerCar.h"
-#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarBodyController.h"
+#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
 
@@ -207,11 +207,12 @@ namespace {
 				Transform *pivot = set.Find(pivotName);
 				if(!pivot)
 				{
-					Log::Error("Car template \"" + root.name + "\": " + set.gameObject().name + " has no " + pivotName +
-					           "; that wheel does not steer");
+					Log::Error("Car template \"" + root.name + "\": " + set.gameObject().name + " has no " +
+					           pivotName + "; that wheel does not steer");
 					continue;
 				}
-				PlayerCarWheelController &wheels = pivot->gameObject().AddComponent<PlayerCarWheelController>();
+				PlayerCarWheelController &wheels =
+				    pivot->gameObject().AddComponent<PlayerCarWheelController>();
 				wheels.targetRotation = model.motion.wheelSteer;
 				if(isFirst)
 				{
@@ -245,8 +246,8 @@ namespace {
 		GameObject &hornRay = Child(world, rootTransform, "HornRay",
 		                            {0.f, size.y * HORN_RAY_HEIGHT_SHARE, size.z * 0.5f + HORN_RAY_GAP});
 		// On the bonnet's top rather than at the bumper, which a crash has pushed into the other car.
-		GameObject &spark =
-		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * SPARK_HEIGHT_SHARE, size.z * SPARK_AHEAD_SHARE}, false);
+		GameObject &spark = Child(world, rootTransform, "GameOverSpark",
+		                          {0.f, size.y * SPARK_HEIGHT_SHARE, size.z * SPARK_AHEAD_SHARE}, false);
 
 		GameObject &body = Child(world, rootTransform, "Body", glm::vec3(0.f));
 		body.tag = "Car";
@@ -271,8 +272,8 @@ namespace {
 		tilt.brakeRotation = model.motion.brakeRotation;
 		tilt.accelerateRotation = model.motion.accelerateRotation;
 		Transform &shellTransform = shell.transform();
-		GameObject &headLight =
-		    Child(world, shellTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
+		GameObject &headLight = Child(world, shellTransform, "HeadLight",
+		                              {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
 		GameObject &brakeLights = Child(world, shellTransform, "BrakeLights",
 		                                {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
 
@@ -315,7 +316,8 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 		reader.Error("(document)", "must be a JSON object");
 		return {};
 	}
-	reader.OnlyKeys(document, "", {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
+	reader.OnlyKeys(document, "",
+	                {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
 	float roadHalfWidth = 0.f;
 	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
 	reader.Positive("roadHalfWidth", roadHalfWidth);
@@ -326,8 +328,9 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 			reader.Error("bodyMotion", "must be an object");
 		else
 		{
-			reader.OnlyKeys(*motionEntry, "bodyMotion",
-			                {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
+			reader.OnlyKeys(
+			    *motionEntry, "bodyMotion",
+			    {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
 			reader.Number(*motionEntry, "bodyMotion", "bodyRoll", motion.bodyRoll);
 			reader.Vector(*motionEntry, "bodyMotion", "brakeRotation", motion.brakeRotation);
 			reader.Vector(*motionEntry, "bodyMotion", "accelerateRotation", motion.accelerateRotation);

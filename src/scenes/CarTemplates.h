@@ -12,11 +12,11 @@ class World;
 
 // How a player car's parts move (degrees), shared by every car: content/cars.json "bodyMotion".
 struct CarMotion {
-	float bodyRoll = 3.f;                       // the body's roll at full steering (positive leans out of a right turn)
-	glm::vec3 brakeRotation{2.5f, 0.f, 0.f};    // the body's rotation while braking (positive x dips the nose)
+	float bodyRoll = 3.f; // the body's roll at full steering (positive leans out of a right turn)
+	glm::vec3 brakeRotation{2.5f, 0.f, 0.f}; // the body's rotation while braking (positive x dips the nose)
 	glm::vec3 accelerateRotation{-3.f, 0.f, 0.f}; // the body's rotation while accelerating straight
-	glm::vec3 wheelSteer{0.f, 25.f, 0.f};       // the front wheels' rotation at full input
-	float maxSteerAngle = 6.f;                  // the largest extra yaw of the maneuvering part
+	glm::vec3 wheelSteer{0.f, 25.f, 0.f};         // the front wheels' rotation at full input
+	float maxSteerAngle = 6.f;                    // the largest extra yaw of the maneuvering part
 };
 
 // The scene values of one player car model, loaded from content/cars.json: the six race cars

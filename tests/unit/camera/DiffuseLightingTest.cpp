@@ -7,8 +7,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -81,7 +81,8 @@ TEST_F(DiffuseLightingTest, TakesTheTaggedLampsOverOnlyInTheNightLevel)
 		if(isNight)
 			EXPECT_NE(Tint(*effect), glm::vec4(1.f));
 		else
-			EXPECT_EQ(Tint(*effect), glm::vec4(1.f)) << "outside the night level the material is never touched";
+			EXPECT_EQ(Tint(*effect), glm::vec4(1.f))
+			    << "outside the night level the material is never touched";
 	}
 }
 
@@ -109,22 +110,44 @@ TEST_F(DiffuseLightingTest, SumsLampsByDistanceSpotConeAndCapsTheBrightness)
 {
 	struct Case {
 		LightType type;
-		glm::vec3 lamp;     // the car is at the origin
-		glm::vec3 aim;      // Euler angles of the lamp (spot lights aim along their forward)
+		glm::vec3 lamp; // the car is at the origin
+		glm::vec3 aim;  // Euler angles of the lamp (spot lights aim along their forward)
 		float spotAngle;
-		float red;          // expected red of the sum: (C x 0.5) x (range / d) - C x 0.5
+		float red; // expected red of the sum: (C x 0.5) x (range / d) - C x 0.5
 		const char *why;
 	};
 	const Case cases[] = {
-	    {LightType::Point, {0.f, 5.f, 0.f}, glm::vec3(0.f), 30.f, .5f, "at half its range a lamp adds half its colour"},
+	    {LightType::Point,
+	     {0.f, 5.f, 0.f},
+	     glm::vec3(0.f),
+	     30.f,
+	     .5f,
+	     "at half its range a lamp adds half its colour"},
 	    {LightType::Point, {0.f, 10.f, 0.f}, glm::vec3(0.f), 30.f, 0.f, "at its range it adds nothing"},
 	    {LightType::Point, {0.f, 12.f, 0.f}, glm::vec3(0.f), 30.f, 0.f, "beyond its range it is skipped"},
-	    {LightType::Spot, {0.f, 5.f, 0.f}, {90.f, 0.f, 0.f}, 30.f, .5f, "a spot aimed straight down lights the car"},
-	    {LightType::Spot, {0.f, 5.f, 2.f}, {90.f, 0.f, 0.f}, 40.f, 0.f,
+	    {LightType::Spot,
+	     {0.f, 5.f, 0.f},
+	     {90.f, 0.f, 0.f},
+	     30.f,
+	     .5f,
+	     "a spot aimed straight down lights the car"},
+	    {LightType::Spot,
+	     {0.f, 5.f, 2.f},
+	     {90.f, 0.f, 0.f},
+	     40.f,
+	     0.f,
 	     "22 degrees off the axis: twice that is beyond 40 - 6"},
-	    {LightType::Spot, {0.f, 5.f, 1.f}, {90.f, 0.f, 0.f}, 40.f, .5f * 10.f / glm::length(glm::vec3(0.f, 5.f, 1.f)) - .5f,
+	    {LightType::Spot,
+	     {0.f, 5.f, 1.f},
+	     {90.f, 0.f, 0.f},
+	     40.f,
+	     .5f * 10.f / glm::length(glm::vec3(0.f, 5.f, 1.f)) - .5f,
 	     "11 degrees off the axis is inside the cone"},
-	    {LightType::Directional, {0.f, 50.f, 0.f}, {90.f, 0.f, 0.f}, 30.f, 1.2f,
+	    {LightType::Directional,
+	     {0.f, 50.f, 0.f},
+	     {90.f, 0.f, 0.f},
+	     30.f,
+	     1.2f,
 	     "a directional light without shadows adds 1.2 times its colour anywhere"},
 	};
 	for(const Case &c : cases)
@@ -148,7 +171,8 @@ TEST_F(DiffuseLightingTest, SumsLampsByDistanceSpotConeAndCapsTheBrightness)
 	EXPECT_FLOAT_EQ(capped.x, 2.f);
 	EXPECT_FLOAT_EQ(capped.y, .5f);
 	EXPECT_FLOAT_EQ(capped.z, .25f);
-	EXPECT_EQ(effect.CapBrightness({1.f, 3.f, 0.f, 0.f}), glm::vec4(2.f / 3.f, 2.f, 0.f, 0.f)) << "green is capped too";
+	EXPECT_EQ(effect.CapBrightness({1.f, 3.f, 0.f, 0.f}), glm::vec4(2.f / 3.f, 2.f, 0.f, 0.f))
+	    << "green is capped too";
 }
 
 TEST_F(DiffuseLightingTest, RecomputesOnThreeFramesOutOfFiveAndFadesTowardTheSum)

@@ -64,7 +64,8 @@ TEST(Rotaion, SpinsAboutTheCarsRightAxisAtItsSpeed)
 		Transform &hub = car.spinner->transform();
 		EXPECT_NEAR(AngleBetween(hub.localRotation, glm::quat(1.f, 0.f, 0.f, 0.f)), speed * .1f, .05f);
 		const glm::vec3 axle = hub.Right();
-		EXPECT_NEAR(glm::dot(axle, car.root->transform().Right()), 1.f, 1e-4f) << "the axle stays the car's right axis";
+		EXPECT_NEAR(glm::dot(axle, car.root->transform().Right()), 1.f, 1e-4f)
+		    << "the axle stays the car's right axis";
 	}
 }
 

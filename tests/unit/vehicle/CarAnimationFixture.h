@@ -22,10 +22,10 @@ protected:
 	static constexpr float DT = 1.f / 60.f;
 	static constexpr float GRIP = 1.5f;
 	static constexpr float ROAD_EDGE = 7.f;
-	static constexpr float MAX_STEER = 6.f;            // degrees
-	static constexpr float BODY_ROLL = 3.f;            // degrees at full steering
-	static constexpr float BRAKE_PITCH = 2.5f;         // degrees
-	static constexpr float WHEEL_STEER = 25.f;         // degrees at full input
+	static constexpr float MAX_STEER = 6.f;    // degrees
+	static constexpr float BODY_ROLL = 3.f;    // degrees at full steering
+	static constexpr float BRAKE_PITCH = 2.5f; // degrees
+	static constexpr float WHEEL_STEER = 25.f; // degrees at full input
 
 	void SetUp() override
 	{

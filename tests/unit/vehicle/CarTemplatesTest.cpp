@@ -11,8 +11,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/PlayerCar.h"
-#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarBodyController.h"
+#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
 
@@ -107,7 +107,8 @@ TEST(CarTemplates, BrokenContentIsReportedWithItsKeyPath)
 	     "a repeated name"},
 	    {[](nlohmann::json &d) { d["bodyMotion"]["wheelSteer"] = 20; }, "bodyMotion.wheelSteer",
 	     "the wheels' steering is a rotation"},
-	    {[](nlohmann::json &d) { d.erase("bodyMotion"); }, "bodyMotion", "the parts' motion is shared content"},
+	    {[](nlohmann::json &d) { d.erase("bodyMotion"); }, "bodyMotion",
+	     "the parts' motion is shared content"},
 	};
 	Log::SetEcho(false);
 	ASSERT_EQ(CarModelsFromJson(ValidDocument(), "cars.json").size(), 7u);
@@ -137,8 +138,8 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 		EXPECT_EQ(tmpl.tag, "Car");
 		EXPECT_NE(tmpl.GetComponent<RigidBody>(), nullptr);
 		for(const char *path :
-		    {"camPosition", "HornRay", "GameOverSpark", "Body/forwardVector", "Body/Maneuvering/Shell/HeadLight",
-		     "Body/Maneuvering/Shell/BrakeLights", "TrackGeneration"})
+		    {"camPosition", "HornRay", "GameOverSpark", "Body/forwardVector",
+		     "Body/Maneuvering/Shell/HeadLight", "Body/Maneuvering/Shell/BrakeLights", "TrackGeneration"})
 			EXPECT_NE(tmpl.transform().Find(path), nullptr) << path;
 		EXPECT_EQ(tmpl.transform().Find("TrackGeneration")->gameObject().tag, "TrackGeneration");
 		EXPECT_EQ(tmpl.transform().Find("Body")->gameObject().tag, "Car");
@@ -165,7 +166,8 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 	ASSERT_NE(maneuvering, nullptr);
 	EXPECT_FALSE(controller.forwardVector->IsChildOf(*maneuvering));
 	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxSteerAngle, model.motion.maxSteerAngle);
-	const PlayerCarBodyController *tilt = maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
+	const PlayerCarBodyController *tilt =
+	    maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
 	ASSERT_NE(tilt, nullptr);
 	EXPECT_FLOAT_EQ(tilt->targetRotation.z, model.motion.bodyRoll);
 	EXPECT_EQ(tilt->brakeRotation, model.motion.brakeRotation);

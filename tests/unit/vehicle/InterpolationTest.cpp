@@ -19,6 +19,7 @@ TEST(Interpolation, RatesAreClampedAndRotationsTakeTheShortWay)
 		EXPECT_NEAR(glm::length(half), 1.f, 1e-6f);
 	}
 	EXPECT_NEAR(AngleBetween(LerpRotation(from, to, 3.f), to), 0.f, 1e-3f);
-	EXPECT_NEAR(AngleBetween(Transform::FromEuler({.05f, 0.f, 0.f}), glm::quat(1.f, 0.f, 0.f, 0.f)), .05f, 1e-5f);
+	EXPECT_NEAR(AngleBetween(Transform::FromEuler({.05f, 0.f, 0.f}), glm::quat(1.f, 0.f, 0.f, 0.f)), .05f,
+	            1e-5f);
 	EXPECT_NEAR(AngleBetween(from, -from), 0.f, 1e-4f) << "q and -q are the same rotation";
 }

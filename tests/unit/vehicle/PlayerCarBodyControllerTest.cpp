@@ -27,14 +27,16 @@ TEST_F(PlayerCarBodyControllerTest, BrakingTakesTheWholeFrame)
 	PlayerCarController::isBrake = true;
 	world->RunFrames(1);
 	// One step toward the brake pose at dt x currentBrakeSpeed, with no lean or pitch of the tilt.
-	const glm::quat expected = SlerpRotation(glm::quat(1.f, 0.f, 0.f, 0.f),
-	                                         Transform::FromEuler({BRAKE_PITCH, 0.f, 0.f}), DT * car->currentBrakeSpeed);
+	const glm::quat expected =
+	    SlerpRotation(glm::quat(1.f, 0.f, 0.f, 0.f), Transform::FromEuler({BRAKE_PITCH, 0.f, 0.f}),
+	                  DT * car->currentBrakeSpeed);
 	EXPECT_NEAR(AngleBetween(shell->localRotation, expected), 0.f, 0.01f);
 	EXPECT_NEAR(Signed(shell->LocalEulerAngles().z), 0.f, 1e-3f);
 
 	PlayerCarController::isBrake = false;
 	world->RunFrames(1);
-	EXPECT_GT(Signed(shell->LocalEulerAngles().z), 0.05f) << "without the brake the same input leans the body";
+	EXPECT_GT(Signed(shell->LocalEulerAngles().z), 0.05f)
+	    << "without the brake the same input leans the body";
 }
 
 TEST_F(PlayerCarBodyControllerTest, RollFollowsTheSteeringOnlyWithSpeed)

@@ -15,10 +15,10 @@ TEST_F(PlayerCarManeuveringTest, CopiesTheGripAndPublishesItself)
 TEST_F(PlayerCarManeuveringTest, YawsTowardTheInputStraighteningInsideTheDeadBand)
 {
 	struct Case {
-		float startYaw;  // degrees
+		float startYaw; // degrees
 		float side, turn;
-		float carX;      // world units
-		float yaw;       // degrees after one frame
+		float carX; // world units
+		float yaw;  // degrees after one frame
 		const char *why;
 	};
 	// Straightening: 5 toward 0 at grip x 2 x dt x 0.8 = 0.04. Following: 5 toward turn x grip x 2 = 3 at dt.
@@ -27,7 +27,8 @@ TEST_F(PlayerCarManeuveringTest, YawsTowardTheInputStraighteningInsideTheDeadBan
 	    {5.f, -.09f, -1.f, 0.f, 4.8f, "the band is open on both sides"},
 	    {5.f, .5f, 1.f, 0.f, 5.f + (3.f - 5.f) / 60.f, "outside the band it follows the input"},
 	    {5.f, .5f, 1.f, 7.5f, 4.8f, "beyond the road edge it straightens"},
-	    {10.f, .5f, 1.f, 0.f, MAX_STEER * .5f, "past maxSteerAngle the yaw is pinned to maxSteerAngle x side"},
+	    {10.f, .5f, 1.f, 0.f, MAX_STEER * .5f,
+	     "past maxSteerAngle the yaw is pinned to maxSteerAngle x side"},
 	};
 	world->RunFrames(1);
 	for(const Case &c : cases)

@@ -47,7 +47,8 @@ TEST_F(PlayerCarWheelControllerTest, FrontPivotSteersWithTheInputAndStraightensW
 
 	Steer(-.5f, -.5f);
 	world->RunFrames(120);
-	EXPECT_NEAR(Signed(pivot->LocalEulerAngles().y), -WHEEL_STEER * .5f, 0.05f) << "the steer follows the input";
+	EXPECT_NEAR(Signed(pivot->LocalEulerAngles().y), -WHEEL_STEER * .5f, 0.05f)
+	    << "the steer follows the input";
 
 	Steer(0.f, -.5f);
 	world->RunFrames(120);
@@ -61,5 +62,6 @@ TEST_F(PlayerCarWheelControllerTest, NothingTurnsBeforeTheStart)
 	Steer(1.f, 1.f);
 	world->RunFrames(30);
 	for(Transform *part : {pivot, frontWheel, rearWheel})
-		EXPECT_EQ(AngleBetween(part->localRotation, glm::quat(1.f, 0.f, 0.f, 0.f)), 0.f) << part->gameObject().name;
+		EXPECT_EQ(AngleBetween(part->localRotation, glm::quat(1.f, 0.f, 0.f, 0.f)), 0.f)
+		    << part->gameObject().name;
 }
