@@ -95,7 +95,7 @@ TEST_F(SoundSceneTest, SourcesTakeTheSoundBankClipOrASilentOneOfTheContentLength
 	auto synthesised = std::make_shared<AudioClip>();
 	synthesised->name = "menuMusicClip";
 	synthesised->duration = 42.f;
-	synthesised->samples.assign(16, 0.25f);
+	synthesised->samples.assign(16, int16_t{8192});
 	AudioSystem::Current().AddClip(synthesised);
 
 	Start();
