@@ -129,3 +129,63 @@ std::optional<double> WavFile::Onset(float threshold) const
 			return static_cast<double>(i / static_cast<size_t>(channels)) / sampleRate;
 	return std::nullopt;
 }
+
+double WavFile::Peak(double from, double to) const
+{
+	const size_t first = static_cast<size_t>(std::max(0.0, from * sampleRate)) * static_cast<size_t>(channels);
+	const size_t last =
+	    std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate))) * static_cast<size_t>(channels);
+	double peak = 0.0;
+	for(size_t i = first; i < last; ++i)
+		peak = std::max(peak, static_cast<double>(std::abs(samples[i])));
+	return peak;
+}
+
+WavFile::Band WavFile::BandOf(double from, double to, double lowHz, double highHz) const
+{
+	const size_t first = static_cast<size_t>(std::max(0.0, from * sampleRate));
+	const size_t last = std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate)));
+	Band band;
+	if(last <= first + 16)
+		return band;
+	const size_t count = last - first;
+	std::vector<double> windowed(count);
+	double total = 0.0;  // the windowed signal's energy; by Parseval, the sum over all bins
+	for(size_t i = 0; i < count; ++i)
+	{
+		double mono = 0.0;
+		for(int c = 0; c < channels; ++c)
+			mono += samples[(first + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+		const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(count));
+		windowed[i] = mono / channels * hann;
+		total += windowed[i] * windowed[i];
+	}
+	if(total <= 0.0)
+		return band;
+	const double binWidth = static_cast<double>(sampleRate) / static_cast<double>(count);
+	double inBand = 0.0;
+	double strongest = -1.0;
+	for(size_t bin = static_cast<size_t>(std::ceil(lowHz / binWidth));
+	    bin <= static_cast<size_t>(highHz / binWidth) && bin < count / 2; ++bin)
+	{
+		// Goertzel: one bin's power without a whole transform.
+		const double coefficient = 2.0 * std::cos(2.0 * M_PI * static_cast<double>(bin) / static_cast<double>(count));
+		double s1 = 0.0, s2 = 0.0;
+		for(double x : windowed)
+		{
+			const double s0 = x + coefficient * s1 - s2;
+			s2 = s1;
+			s1 = s0;
+		}
+		// Bins other than 0 and count/2 stand for a pair of bins, hence the factor 2 / count.
+		const double power = (s1 * s1 + s2 * s2 - coefficient * s1 * s2) * 2.0 / static_cast<double>(count);
+		inBand += power;
+		if(power > strongest)
+		{
+			strongest = power;
+			band.peakFrequency = static_cast<double>(bin) * binWidth;
+		}
+	}
+	band.share = std::min(1.0, inBand / total);
+	return band;
+}

@@ -25,4 +25,15 @@ struct WavFile {
 	double CrossingRate(double from, double to) const;
 	// The time of the first frame louder than threshold in any channel, or nothing.
 	std::optional<double> Onset(float threshold) const;
+	// The largest magnitude of any sample over [from, to).
+	double Peak(double from, double to) const;
+
+	// Where the sound of the channels' mean over [from, to) lies in frequency (a Hann-windowed
+	// DFT, bins of 1 / (to - from) Hz): the share of its energy between lowHz and highHz, and
+	// the frequency of the strongest bin in that band.
+	struct Band {
+		double share = 0.0;          // 0-1
+		double peakFrequency = 0.0;  // Hz
+	};
+	Band BandOf(double from, double to, double lowHz, double highHz) const;
 };
