@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "WavFile.h"
 
+#include "platform/audio/AudioClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -188,4 +190,85 @@ WavFile::Band WavFile::BandOf(double from, double to, double lowHz, double highH
 	}
 	band.share = std::min(1.0, inBand / total);
 	return band;
+}
+
+WavFile::ClipMatch WavFile::MatchClip(const AudioClip &clip, double from, double to, double earliest,
+                                      double latest) const
+{
+	ClipMatch match;
+	const int factor = clip.sampleRate > 0 ? sampleRate / clip.sampleRate : 0;
+	if(channels != 2 || clip.channels != 2 || factor < 1 || factor * clip.sampleRate != sampleRate || factor > 2)
+		return match;
+	const size_t clipFrames = clip.samples.size() / 2;
+	// The clip at this file's rate, frame f of channel c; silent outside the clip.
+	auto reference = [&](long f, int c) -> double {
+		if(f < 0)
+			return 0.0;
+		const size_t at = static_cast<size_t>(f / factor);
+		if(at >= clipFrames)
+			return 0.0;
+		const double a = clip.Sample(at * 2 + static_cast<size_t>(c));
+		if(factor == 1 || f % 2 == 0)
+			return a;
+		const double b = at + 1 < clipFrames ? clip.Sample((at + 1) * 2 + static_cast<size_t>(c)) : a;
+		return 0.5 * (a + b);
+	};
+	const long first = static_cast<long>(std::max(0.0, from * sampleRate));
+	const long last = std::min(static_cast<long>(Frames()), static_cast<long>(std::max(0.0, to * sampleRate)));
+	const long lagLow = static_cast<long>(std::floor(earliest * sampleRate));
+	const long lagHigh = static_cast<long>(std::ceil(latest * sampleRate));
+	if(last <= first || lagHigh < lagLow)
+		return match;
+	auto mono = [&](long f) { return static_cast<double>(samples[static_cast<size_t>(f) * 2]) + samples[static_cast<size_t>(f) * 2 + 1]; };
+
+	// The best start by normalised correlation of the channels' sums over a short stretch.
+	// The clip's sums are laid out once: offset i holds reference frame (first - lagHigh + i).
+	const long probeEnd = std::min(last, first + sampleRate / 5);
+	const long probe = probeEnd - first;
+	std::vector<double> recorded(static_cast<size_t>(probe));
+	for(long f = 0; f < probe; ++f)
+		recorded[static_cast<size_t>(f)] = mono(first + f);
+	std::vector<double> sums(static_cast<size_t>(probe + lagHigh - lagLow));
+	for(size_t i = 0; i < sums.size(); ++i)
+	{
+		const long f = first - lagHigh + static_cast<long>(i);
+		sums[i] = reference(f, 0) + reference(f, 1);
+	}
+	double best = -2.0;
+	long bestLag = lagLow;
+	for(long lag = lagLow; lag <= lagHigh; ++lag)
+	{
+		const double *r = sums.data() + (lagHigh - lag);
+		double cross = 0.0, energy = 0.0;
+		for(long f = 0; f < probe; ++f)
+		{
+			cross += recorded[static_cast<size_t>(f)] * r[f];
+			energy += r[f] * r[f];
+		}
+		const double score = energy > 0.0 ? cross / std::sqrt(energy) : -1.0;
+		if(score > best)
+		{
+			best = score;
+			bestLag = lag;
+		}
+	}
+	match.start = static_cast<double>(bestLag) / sampleRate;
+
+	// Least squares over the whole stretch, both channels.
+	double cross = 0.0, referenceEnergy = 0.0, recordedEnergy = 0.0;
+	for(long f = first; f < last; ++f)
+		for(int c = 0; c < 2; ++c)
+		{
+			const double x = samples[static_cast<size_t>(f) * 2 + static_cast<size_t>(c)];
+			const double r = reference(f - bestLag, c);
+			cross += x * r;
+			referenceEnergy += r * r;
+			recordedEnergy += x * x;
+		}
+	if(recordedEnergy <= 0.0 || referenceEnergy <= 0.0)
+		return match;
+	match.gain = cross / referenceEnergy;
+	const double residual = recordedEnergy - match.gain * cross;  // |x - g r|^2 at the best g
+	match.residualShare = std::clamp(residual / recordedEnergy, 0.0, 1.0);
+	return match;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct AudioClip;
+
 // A WAV file as the recorded-sound tests read it: 16-bit or float samples, plain or
 // extensible header, any channel count, turned into floats -1 to 1; and the measurements
 // the tests make on it. Times are in seconds from the start of the recording.
@@ -36,4 +38,16 @@ struct WavFile {
 		double peakFrequency = 0.0;  // Hz
 	};
 	Band BandOf(double from, double to, double lowHz, double highHz) const;
+
+	// How well [from, to) of the recording is one clip and nothing else: the clip (stereo, at
+	// this file's rate or an exact half of it, upsampled linearly) is slid so that its start
+	// lies between earliest and latest (recording time), to where it matches best; then the
+	// recording is fitted as gain times the clip. residualShare is the share of the
+	// recording's energy that the clip does not explain: near 0 when only the clip sounds.
+	struct ClipMatch {
+		double start = 0.0;  // s, where the clip's start lies in the recording
+		double gain = 0.0;
+		double residualShare = 1.0;  // 0-1
+	};
+	ClipMatch MatchClip(const AudioClip &clip, double from, double to, double earliest, double latest) const;
 };
