@@ -12,12 +12,12 @@
 #include "screens/UIManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
-	// Inside a card, in canvas units: the heading strip on top, then the rows, all inset by the
-	// padding. Every card has as many row slots as the longest group, so rows line up across
-	// cards side by side.
+	// Inside a card, in canvas units: the heading strip on top, then the rows from the top, all
+	// inset by the padding.
 	constexpr float CARD_PADDING = 8.f;
 	constexpr float HEADER_HEIGHT = 38.f;
 	constexpr float ROW_GAP = 4.f;
@@ -27,7 +27,7 @@ namespace {
 	constexpr float ROW_CORNER = 6.f;
 	// Text sizes as shares of the heading strip's or the row's height (baseline to baseline).
 	constexpr float HEADING_FONT_SHARE = 0.66f;
-	constexpr float TITLE_FONT_SHARE = 0.42f;
+	constexpr float TITLE_FONT_SHARE = 0.40f;
 	constexpr float DESCRIPTION_FONT_SHARE = 0.32f;
 	constexpr float STATE_FONT_SHARE = 0.33f;
 	constexpr float TITLE_LINE_SHARE = 0.55f; // of a row's height: the title line; the rest describes
@@ -86,7 +86,13 @@ namespace {
 		view.rows.push_back({item.key, &title, &state, &background});
 	}
 
-	void AddCard(UiBuilder &ui, GameObject &cards, const AchievementListGroup &group, size_t rowSlots,
+	// The height of a card's rows area, from its entry in ui.json.
+	float RowsHeight(float cardHeight)
+	{
+		return cardHeight - 2.f * CARD_PADDING - HEADER_HEIGHT;
+	}
+
+	void AddCard(UiBuilder &ui, GameObject &cards, const AchievementListGroup &group, float slotHeight,
 	             AchievementsView &view)
 	{
 		Sprite &card = ui.AddSprite(group.name, cards, "achievementCard", CARD_LAYER);
@@ -106,8 +112,6 @@ namespace {
 		view.groups.push_back({&share, view.rows.size(), group.achievements.size()});
 
 		const float rowsTop = size.y * .5f - CARD_PADDING - HEADER_HEIGHT;
-		const float rowsHeight = size.y - 2.f * CARD_PADDING - HEADER_HEIGHT;
-		const float slotHeight = rowsHeight / static_cast<float>(std::max<size_t>(rowSlots, 1));
 		const glm::vec2 rowSize{size.x - 2.f * CARD_PADDING, slotHeight - ROW_GAP};
 		for(size_t i = 0; i < group.achievements.size(); ++i)
 		{
@@ -138,12 +142,18 @@ void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &pare
 	count.color = ui.Color("achievementEarned", UiWidgetLayout{});
 	view.count = &count;
 
-	size_t rowSlots = 0;
-	for(const AchievementListGroup &group : list.groups)
-		rowSlots = std::max(rowSlots, group.achievements.size());
+	// One row height for every card, the largest that fits each card's rows into it, so
+	// that rows of cards side by side line up.
 	GameObject &cards = ui.Group("Groups", screen);
+	float slotHeight = std::numeric_limits<float>::max();
 	for(const AchievementListGroup &group : list.groups)
-		AddCard(ui, cards, group, rowSlots, view);
+	{
+		const float cardHeight = ui.content.Widget(ui.PathOf(cards) + "/" + group.name).size.y;
+		const size_t rows = std::max<size_t>(group.achievements.size(), 1);
+		slotHeight = std::min(slotHeight, RowsHeight(cardHeight) / static_cast<float>(rows));
+	}
+	for(const AchievementListGroup &group : list.groups)
+		AddCard(ui, cards, group, slotHeight, view);
 
 	ui.AddButton("AchievementsBack", screen, "Back", "backButton")
 	    .onClick.Add(UiCall(&UIManager::OnAchievementsBack));
