@@ -4,7 +4,10 @@
 #include "achievements/AchievementList.h"
 #include "achievements/Achievements.h"
 #include "achievements/GameCentreManager.h"
+#include "audio/SoundManager.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "scenes/SoundScene.h"
 #include "screens/AchievementsView.h"
 #include "unit/screens/ScreenWorld.h"
 
@@ -121,6 +124,24 @@ TEST_F(AchievementsScreen, BackButtonAndBackKeyReturnHome)
 	EXPECT_FALSE(Shown("panelAchievements"));
 	PressBack();
 	EXPECT_TRUE(Shown("panelHome")) << "the key does nothing on home";
+}
+
+TEST_F(AchievementsScreen, ButtonsKeepTheirSounds)
+{
+	StartWithAchievements();
+	{
+		World::Batch batch(*world);
+		BuildSoundManager(*world, *uiRoot->transform().Parent(), LoadSoundContent());
+	}
+	world->Tick();
+	const SoundManager &sound = *SoundManager::instance;
+	ASSERT_TRUE(sound.otherButtonSound && sound.backButtonSound);
+	ASSERT_FALSE(sound.otherButtonSound->IsPlaying());
+	ASSERT_TRUE(Tap("Main/Home/Achievements"));
+	EXPECT_TRUE(sound.otherButtonSound->IsPlaying()) << "the home button keeps its sound";
+	ASSERT_FALSE(sound.backButtonSound->IsPlaying());
+	ASSERT_TRUE(Tap(std::string(SCREEN) + "/AchievementsBack"));
+	EXPECT_TRUE(sound.backButtonSound->IsPlaying());
 }
 
 TEST_F(AchievementsScreen, WithoutAchievementsInTheSceneEveryRowReadsNotEarnedAndSaysWhy)
