@@ -18,7 +18,7 @@ namespace {
 			count += line.level == Log::Level::Error && line.text.find(text) != std::string::npos ? 1 : 0;
 		return count;
 	}
-}
+} // namespace
 
 TEST(AchievementList, ShippedContentListsEveryStoredKeyOnceWithWords)
 {
@@ -68,13 +68,15 @@ TEST(AchievementList, ReportsFaultsAndKeepsTheRest)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"achievements.json: colour: unknown key", "an unknown top-level key"},
-		{"groups[0].achievements[1].key: \"SpeedyBeginner\" is not a stored achievement key", "a misspelt key"},
-		{"groups[0].achievements[2].key: \"SpeedyBegginer\" is listed already", "a key listed twice"},
-		{"groups[0].achievements[3].description: missing field", "a missing field"},
-		{"groups[0].achievements[4].icon: unknown key", "an unknown key in an item"},
-		{"groups[1].name: \"Bad/Name\" must be letters and digits only", "a group name that is no object name"},
-		{"missing achievement \"CloseOvertakeMaseter\"", "a stored key no group lists"},
+	    {"achievements.json: colour: unknown key", "an unknown top-level key"},
+	    {"groups[0].achievements[1].key: \"SpeedyBeginner\" is not a stored achievement key",
+	     "a misspelt key"},
+	    {"groups[0].achievements[2].key: \"SpeedyBegginer\" is listed already", "a key listed twice"},
+	    {"groups[0].achievements[3].description: missing field", "a missing field"},
+	    {"groups[0].achievements[4].icon: unknown key", "an unknown key in an item"},
+	    {"groups[1].name: \"Bad/Name\" must be letters and digits only",
+	     "a group name that is no object name"},
+	    {"missing achievement \"CloseOvertakeMaseter\"", "a stored key no group lists"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The achievements screen: opened from home, filled from the granted flags, and left by its
 // back button or the back key.
+#include "screens/AchievementsView.h"
+
 #include "achievements/AchievementList.h"
 #include "achievements/Achievements.h"
 #include "achievements/GameCentreManager.h"
 #include "audio/SoundManager.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Font.h"
+#include "platform/render/LabelStyle.h"
+#include "platform/render/TextLayout.h"
 #include "scenes/SoundScene.h"
-#include "screens/AchievementsView.h"
 #include "unit/screens/ScreenWorld.h"
 
 #include <string>
@@ -47,7 +51,7 @@ namespace {
 
 		GameCentreManager *achievements = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(AchievementsScreen, OpensFromHomeWithEveryAchievementNotYetEarned)
 {
@@ -83,11 +87,11 @@ TEST_F(AchievementsScreen, ShowsRestoredAchievementsAsEarned)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"SpeedyBegginer", true, "restored from the store"},
-		{"SpeedyHero", false, "the next tier is still to earn"},
-		{"CloseOvertakeMaseter", true, "the stored key keeps its spelling"},
-		{"UnlockAllCars", true, "a garage achievement"},
-		{"TheImpossible", false, "never granted"},
+	    {"SpeedyBegginer", true, "restored from the store"},
+	    {"SpeedyHero", false, "the next tier is still to earn"},
+	    {"CloseOvertakeMaseter", true, "the stored key keeps its spelling"},
+	    {"UnlockAllCars", true, "a garage achievement"},
+	    {"TheImpossible", false, "never granted"},
 	};
 	for(const Case &c : cases)
 	{
@@ -104,7 +108,7 @@ TEST_F(AchievementsScreen, AGrantWhileShownAppearsAtTheNextCheck)
 	StartWithAchievements();
 	ASSERT_TRUE(Tap("Main/Home/Achievements"));
 	ASSERT_EQ(State("BronzeMedal"), LoadAchievementList().notEarnedText);
-	game->totalDistanceCovered = 6.f;  // the last ride's distance, still due
+	game->totalDistanceCovered = 6.f; // the last ride's distance, still due
 	world->RunFrames(61);
 	EXPECT_EQ(State("BronzeMedal"), LoadAchievementList().earnedText);
 	EXPECT_EQ(Text(std::string(SCREEN) + "/Count"), "1 / 25");
@@ -154,4 +158,40 @@ TEST_F(AchievementsScreen, WithoutAchievementsInTheSceneEveryRowReadsNotEarnedAn
 	EXPECT_TRUE(Log::Contains("found no GameCentreManager"));
 	EXPECT_EQ(Text(std::string(SCREEN) + "/Count"), "0 / 25");
 	EXPECT_EQ(State("SpeedyBegginer"), LoadAchievementList().notEarnedText);
+}
+
+TEST_F(AchievementsScreen, EveryTextFitsItsRectAt1280x720)
+{
+	std::string error;
+	const std::unique_ptr<Font> font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, error);
+	ASSERT_NE(font, nullptr) << error;
+	TextLayout layout(*font);
+	store().SetInt("SpeedyBegginer", 1); // one row in each state
+	store().Commit();
+	StartWithAchievements();
+	ASSERT_TRUE(Tap("Main/Home/Achievements"));
+	const AchievementList list = LoadAchievementList();
+	size_t labels = 0;
+	for(Label *label : Object(SCREEN).GetComponentsInChildren<Label>())
+	{
+		// A state label must fit both of its texts.
+		const bool isState = label->gameObject().name == "State";
+		for(const std::string &text : isState ? std::vector<std::string>{list.earnedText, list.notEarnedText}
+		                                      : std::vector<std::string>{label->text})
+		{
+			SCOPED_TRACE(label->gameObject().Path() + ": " + text);
+			Label probe;
+			probe.SetText(text);
+			TextLayout::Request request;
+			request.spans = &probe.Spans();
+			request.rect = label->CanvasRect();
+			request.fontSize = label->fontSize;
+			const LabelStyle *style = label->GetComponent<LabelStyle>();
+			request.isBold = style && style->isBold;
+			for(float width : layout.LineWidths(request))
+				EXPECT_LE(width, label->size.x);
+			++labels;
+		}
+	}
+	EXPECT_GT(labels, 3u * 25u) << "every row's title, description and state were measured";
 }

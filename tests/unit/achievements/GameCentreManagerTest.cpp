@@ -44,7 +44,7 @@ namespace {
 		GameManager *game = nullptr;
 		GameCentreManager *achievements = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(GameCentreManagerTest, TenthCloseOvertakeGrantsTheFirstTierWithinASecond)
 {
@@ -54,7 +54,8 @@ TEST_F(GameCentreManagerTest, TenthCloseOvertakeGrantsTheFirstTierWithinASecond)
 	EXPECT_EQ(Stored("CloseOvertakeBegginer"), 0);
 	game->closeOvertakes = 10;
 	world->RunFrames(60);
-	EXPECT_TRUE(achievements->isCloseOvertakeBegginerAchieved) << "the tenth grants the first tier within a second";
+	EXPECT_TRUE(achievements->isCloseOvertakeBegginerAchieved)
+	    << "the tenth grants the first tier within a second";
 	EXPECT_EQ(Stored("CloseOvertakeBegginer"), 1);
 	EXPECT_FALSE(achievements->isCloseOvertakeHeroAchieved);
 	game->closeOvertakes = 30;
@@ -68,34 +69,34 @@ TEST_F(GameCentreManagerTest, TiersOfAGroupComeOneSecondApart)
 {
 	struct Case {
 		void (*reachAll)(GameManager &);
-		std::vector<const char *> tiers;  // in the order they must come, one per check
+		std::vector<const char *> tiers; // in the order they must come, one per check
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](GameManager &g) { g.CurrentSpeedPerKM = 210; },
-		 {"SpeedyBegginer", "SpeedyHero", "SpeedyMaster", "SpeedyKing"},
-		 "a steady 210 km/h"},
-		{[](GameManager &g) { g.closeOvertakes = 150; },
-		 {"CloseOvertakeBegginer", "CloseOvertakeHero", "CloseOvertakeMaseter", "CloseOvertakeKing"},
-		 "150 close overtakes at once"},
-		{[](GameManager &g) { g.totalDistanceCovered = 600.f; },
-		 {"BronzeMedal", "SilverMedal", "GoldMedal", "PlatinumMedal", "TheImpossible"},
-		 "600 km: five medals, five checks"},
-		{[](GameManager &g) { g.totalCoveredDistanceInOppositeSide = 400.f; },
-		 {"WrongSideBegginer", "WrongSideHero", "WrongSideMaster", "WrongSideKing"},
-		 "400 in the oncoming lanes"},
-		{[](GameManager &g) {
-			 g.overtakeWith100KmSpeed = g.overtakeWith140KmSpeed = g.overtakeWith175KmSpeed =
-			     g.overtakeWith200KmSpeed = 100;
-		 },
-		 {"SpeedyOvertakeBegginer", "SpeedyOvertakeHero", "SpeedyOvertakeMaster", "SpeedyOvertakeKing"},
-		 "the ungated group comes in tier order too"},
+	    {[](GameManager &g) { g.CurrentSpeedPerKM = 210; },
+	     {"SpeedyBegginer", "SpeedyHero", "SpeedyMaster", "SpeedyKing"},
+	     "a steady 210 km/h"},
+	    {[](GameManager &g) { g.closeOvertakes = 150; },
+	     {"CloseOvertakeBegginer", "CloseOvertakeHero", "CloseOvertakeMaseter", "CloseOvertakeKing"},
+	     "150 close overtakes at once"},
+	    {[](GameManager &g) { g.totalDistanceCovered = 600.f; },
+	     {"BronzeMedal", "SilverMedal", "GoldMedal", "PlatinumMedal", "TheImpossible"},
+	     "600 km: five medals, five checks"},
+	    {[](GameManager &g) { g.totalCoveredDistanceInOppositeSide = 400.f; },
+	     {"WrongSideBegginer", "WrongSideHero", "WrongSideMaster", "WrongSideKing"},
+	     "400 in the oncoming lanes"},
+	    {[](GameManager &g) {
+		     g.overtakeWith100KmSpeed = g.overtakeWith140KmSpeed = g.overtakeWith175KmSpeed =
+		         g.overtakeWith200KmSpeed = 100;
+	     },
+	     {"SpeedyOvertakeBegginer", "SpeedyOvertakeHero", "SpeedyOvertakeMaster", "SpeedyOvertakeKing"},
+	     "the ungated group comes in tier order too"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
 		Restart(true);
-		world->Tick();  // the first check has run: nothing held yet
+		world->Tick(); // the first check has run: nothing held yet
 		c.reachAll(*game);
 		for(size_t check = 0; check < c.tiers.size(); ++check)
 		{
@@ -116,19 +117,24 @@ TEST_F(GameCentreManagerTest, ThresholdsAreExact)
 		bool granted;
 	};
 	const Case cases[] = {
-		{"99 km/h is not 100", [](GameManager &g) { g.CurrentSpeedPerKM = 99; }, &GameCentreManager::isSpeedyBegginerAchieved, false},
-		{"100 km/h is", [](GameManager &g) { g.CurrentSpeedPerKM = 100; }, &GameCentreManager::isSpeedyBegginerAchieved, true},
-		{"a one-way score of exactly 100000 is not above it",
-		 [](GameManager &g) { g.currentMode = GameMode::OneWay, g.currentScore = 100000.f; },
-		 &GameCentreManager::isEndlessOneWayAchieved, false},
-		{"100000.5 is", [](GameManager &g) { g.currentMode = GameMode::OneWay, g.currentScore = 100000.5f; },
-		 &GameCentreManager::isEndlessOneWayAchieved, true},
-		{"the score must be made in its mode", [](GameManager &g) { g.currentMode = GameMode::TimeTrial, g.currentScore = 300000.f; },
-		 &GameCentreManager::isEndlessTwoWayAchieved, false},
-		{"4.99 km is no medal", [](GameManager &g) { g.totalDistanceCovered = 4.99f; }, &GameCentreManager::isBronzeMedalAchieved, false},
-		{"12 speedy overtakes", [](GameManager &g) { g.overtakeWith100KmSpeed = 12; },
-		 &GameCentreManager::isSpeedyCloseOvertakeBegginerAchieved, true},
-		{"all cars bought", [](GameManager &g) { g.isAllCarsUnlocked = true; }, &GameCentreManager::isUnlockAllCarsAchieved, true},
+	    {"99 km/h is not 100", [](GameManager &g) { g.CurrentSpeedPerKM = 99; },
+	     &GameCentreManager::isSpeedyBegginerAchieved, false},
+	    {"100 km/h is", [](GameManager &g) { g.CurrentSpeedPerKM = 100; },
+	     &GameCentreManager::isSpeedyBegginerAchieved, true},
+	    {"a one-way score of exactly 100000 is not above it",
+	     [](GameManager &g) { g.currentMode = GameMode::OneWay, g.currentScore = 100000.f; },
+	     &GameCentreManager::isEndlessOneWayAchieved, false},
+	    {"100000.5 is", [](GameManager &g) { g.currentMode = GameMode::OneWay, g.currentScore = 100000.5f; },
+	     &GameCentreManager::isEndlessOneWayAchieved, true},
+	    {"the score must be made in its mode",
+	     [](GameManager &g) { g.currentMode = GameMode::TimeTrial, g.currentScore = 300000.f; },
+	     &GameCentreManager::isEndlessTwoWayAchieved, false},
+	    {"4.99 km is no medal", [](GameManager &g) { g.totalDistanceCovered = 4.99f; },
+	     &GameCentreManager::isBronzeMedalAchieved, false},
+	    {"12 speedy overtakes", [](GameManager &g) { g.overtakeWith100KmSpeed = 12; },
+	     &GameCentreManager::isSpeedyCloseOvertakeBegginerAchieved, true},
+	    {"all cars bought", [](GameManager &g) { g.isAllCarsUnlocked = true; },
+	     &GameCentreManager::isUnlockAllCarsAchieved, true},
 	};
 	for(const Case &c : cases)
 	{
@@ -144,7 +150,7 @@ TEST_F(GameCentreManagerTest, RestoredAchievementsAreNotWrittenAgainButScoresAre
 {
 	for(const Achievement &achievement : AchievementTable())
 		store().SetInt(achievement.key, 1);
-	store().SetInt("UnlockAllCars", 7);  // any value but 0 counts as granted
+	store().SetInt("UnlockAllCars", 7); // any value but 0 counts as granted
 	store().Commit();
 	Restart();
 	for(const Achievement &achievement : AchievementTable())
@@ -166,13 +172,14 @@ TEST_F(GameCentreManagerTest, RestoredAchievementsAreNotWrittenAgainButScoresAre
 		game->isAllCarsUnlocked = game->isAllEnvironmentsUnLocked = true;
 		game->currentMode = mode;
 		game->currentScore = 250000.f;
-		world->RunFrames(120);  // two checks
+		world->RunFrames(120); // two checks
 		const char *rewritten = mode == GameMode::OneWay ? "EndlessOneWay" : "EndlessTwoWay";
 		for(const Achievement &achievement : AchievementTable())
 			EXPECT_EQ(Stored(achievement.key), std::string_view(achievement.key) == rewritten ? 1 : 5)
-			    << achievement.key << (std::string_view(achievement.key) == rewritten
-			                               ? " is written whenever its condition holds"
-			                               : " was granted before and is not written again");
+			    << achievement.key
+			    << (std::string_view(achievement.key) == rewritten
+			            ? " is written whenever its condition holds"
+			            : " was granted before and is not written again");
 	}
 }
 
@@ -190,12 +197,31 @@ TEST_F(GameCentreManagerTest, ChecksGoOnAtTimeScaleOneOnlyInGameTime)
 
 TEST(Achievements, TableHasEveryStoredKeyOnce)
 {
-	const char *keys[] = {"SpeedyBegginer", "SpeedyHero", "SpeedyMaster", "SpeedyKing", "CloseOvertakeBegginer",
-	                      "CloseOvertakeHero", "CloseOvertakeMaseter", "CloseOvertakeKing", "BronzeMedal",
-	                      "SilverMedal", "GoldMedal", "PlatinumMedal", "TheImpossible", "SpeedyOvertakeBegginer",
-	                      "SpeedyOvertakeHero", "SpeedyOvertakeMaster", "SpeedyOvertakeKing", "WrongSideBegginer",
-	                      "WrongSideHero", "WrongSideMaster", "WrongSideKing", "EndlessOneWay", "EndlessTwoWay",
-	                      "UnlockAllCars", "UnlockAllEnvironments"};
+	const char *keys[] = {"SpeedyBegginer",
+	                      "SpeedyHero",
+	                      "SpeedyMaster",
+	                      "SpeedyKing",
+	                      "CloseOvertakeBegginer",
+	                      "CloseOvertakeHero",
+	                      "CloseOvertakeMaseter",
+	                      "CloseOvertakeKing",
+	                      "BronzeMedal",
+	                      "SilverMedal",
+	                      "GoldMedal",
+	                      "PlatinumMedal",
+	                      "TheImpossible",
+	                      "SpeedyOvertakeBegginer",
+	                      "SpeedyOvertakeHero",
+	                      "SpeedyOvertakeMaster",
+	                      "SpeedyOvertakeKing",
+	                      "WrongSideBegginer",
+	                      "WrongSideHero",
+	                      "WrongSideMaster",
+	                      "WrongSideKing",
+	                      "EndlessOneWay",
+	                      "EndlessTwoWay",
+	                      "UnlockAllCars",
+	                      "UnlockAllEnvironments"};
 	ASSERT_EQ(AchievementTable().size(), std::size(keys));
 	std::vector<bool GameCentreManager::*> flags;
 	for(const char *key : keys)
@@ -203,7 +229,8 @@ TEST(Achievements, TableHasEveryStoredKeyOnce)
 		SCOPED_TRACE(key);
 		const Achievement *found = FindAchievement(key);
 		ASSERT_NE(found, nullptr);
-		EXPECT_EQ(std::find(flags.begin(), flags.end(), found->flag), flags.end()) << "each key has a flag of its own";
+		EXPECT_EQ(std::find(flags.begin(), flags.end(), found->flag), flags.end())
+		    << "each key has a flag of its own";
 		flags.push_back(found->flag);
 	}
 	EXPECT_EQ(FindAchievement("CloseOvertakeMaster"), nullptr) << "stored keys keep their historic spelling";
