@@ -123,6 +123,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	BuildGarage(ui, manager, main);
 	BuildModeChoice(ui, manager, main);
 	BuildEnvironmentChoice(ui, manager, main);
+	BuildAchievementsScreen(ui, manager, main);
 }
 
 GameObject &BuildUiRoot(World &world, Transform &mainParent)
