@@ -284,7 +284,7 @@ namespace {
 		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);
 	}
 
-	// A lock overlay over a button: a dim cover with the price on it, hidden until the button
+	// A lock overlay along the bottom of a button: a dark strip with the price on it, hidden until the button
 	// finds its item locked.
 	GameObject &AddLock(UiBuilder &ui, GameObject &button, int price)
 	{
@@ -454,6 +454,7 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 
 	GameObject &lock = ui.Group("CarLock", garage, false);
 	view.carLock = &lock;
+	ui.AddSprite("Frame", lock, "frame", 0);
 	ui.AddLabel("Caption", lock, "Price");
 	view.carPrice = &ui.AddLabel("Price", lock, "");
 	view.carPrice->color = ui.Color("points", UiWidgetLayout{});
