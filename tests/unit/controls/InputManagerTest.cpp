@@ -273,8 +273,10 @@ TEST_F(InputManagerTest, StickFeedsItsAnalogValue)
 	UseSteering(SteeringScheme::Analog);
 	world->input.SetStickAxis(0.4f);
 	world->RunFrames(120);
-	EXPECT_NEAR(manager->side, 0.4f, 1e-3f);
-	EXPECT_NEAR(manager->inputAcceleration, 0.4f, 1e-3f);
+	// Past the 0.15 dead zone the rest of the travel spreads over 0 to 1 again.
+	const float expected = (0.4f - 0.15f) / 0.85f;
+	EXPECT_NEAR(manager->side, expected, 1e-3f);
+	EXPECT_NEAR(manager->inputAcceleration, expected, 1e-3f);
 }
 
 TEST_F(InputManagerTest, KeysTiltAVirtualDeviceWithTilt)
