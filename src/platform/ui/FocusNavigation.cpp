@@ -15,9 +15,8 @@
 namespace {
 	// Controls whose centres lie this close in height share a row of the reading order.
 	constexpr float ROW_TOLERANCE = 12.f;  // canvas units
-	// How much a control off to the side of the direction counts against it, per unit of the
-	// gap between the two across the direction: a control straight ahead wins over a nearer
-	// one far to the side.
+	// Among controls off to the side, how much the gap across the direction counts against
+	// one, per unit: one nearly ahead wins over a nearer one far to the side.
 	constexpr float ACROSS_WEIGHT = 2.f;
 	// A control must lie at least this far ahead in the direction to be reached by a move.
 	constexpr float AHEAD_MIN = 1.f;  // canvas units
@@ -111,6 +110,7 @@ Control *FocusNavigation::Toward(glm::vec2 direction) const
 	const Rect from = AreaOf(*current);
 	const bool isSideways = direction.x != 0.f;
 	Control *best = nullptr;
+	bool isBestInLine = false;
 	float bestScore = 0.f;
 	for(Control *control : Reachable())
 	{
@@ -122,10 +122,15 @@ Control *FocusNavigation::Toward(glm::vec2 direction) const
 			continue;
 		const float across = isSideways ? Gap(from.min.y, from.max.y, to.min.y, to.max.y)
 		                                : Gap(from.min.x, from.max.x, to.min.x, to.max.x);
+		// A control in line with the focused one (overlapping it across the direction) wins
+		// over any off to the side, however near: Right from a row's first button is the next
+		// one in the row, not one above it.
+		const bool isInLine = across == 0.f;
 		const float score = ahead + ACROSS_WEIGHT * across;
-		if(!best || score < bestScore)
+		if(!best || (isInLine && !isBestInLine) || (isInLine == isBestInLine && score < bestScore))
 		{
 			best = control;
+			isBestInLine = isInLine;
 			bestScore = score;
 		}
 	}
