@@ -329,7 +329,27 @@ GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
 	return root;
 }
 
-GameObject &BuildGarageCarTemplate(World &world, const CarModel &model)
+GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent)
 {
-	return world.CreateTemplate(model.displayName);
+	// The race car's shape and look without its driving parts: the same "Maneuvering/Body" with
+	// its collider (the garage picks the car by it), lamps and wheel sets, so the art fits alike.
+	const glm::vec3 size = model.bodySize;
+	GameObject &root = world.CreateObject(model.name, &parent);
+	GameObject &maneuvering = Child(world, root.transform(), "Maneuvering", glm::vec3(0.f));
+	GameObject &body = Child(world, maneuvering.transform(), "Body", glm::vec3(0.f));
+	body.tag = "Car";
+	BoxCollider &collider = body.AddComponent<BoxCollider>();
+	collider.center = {0.f, size.y * 0.5f, 0.f};
+	collider.size = size;
+	Transform &bodyTransform = body.transform();
+	Child(world, bodyTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
+	Child(world, bodyTransform, "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
+	GameObject &tyres = Child(world, bodyTransform, "Tyres", glm::vec3(0.f));
+	for(int i = 0; i < model.wheelSets; ++i)
+	{
+		const std::string name = "WheelSet" + std::to_string(i);
+		Child(world, tyres.transform(), name.c_str(), {0.f, WHEEL_HEIGHT, 0.f}, i == 0);
+	}
+	AttachRaceCarArt(world, root, LoadArtContent());
+	return root;
 }

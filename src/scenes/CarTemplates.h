@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameObject;
+class Transform;
 class World;
 
 // The scene values of one player car model, loaded from content/cars.json: the six race cars
@@ -59,5 +60,8 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model);
 // "Siren" and "AmbulanceLights" (hidden until the siren is switched on), the latter wired as
 // the controller's ambulanceLights.
 GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model);
-// A garage car template: for now a plain object named after the car's display name.
-GameObject &BuildGarageCarTemplate(World &world, const CarModel &model);
+// A garage car below parent, for the showroom's turntable: the root "<name>" with
+// "Maneuvering" > "Body" (BoxCollider, tag "Car", the body mesh) > "HeadLight", "BrakeLights"
+// (hidden), "Tyres" > "WheelSet<i>" (only the first shown), shaped and painted as the race car.
+// No driving parts. Build it inside the level's World::Batch.
+GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent);

@@ -422,6 +422,12 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	}
 }
 
+std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name, const glm::vec4 &paint,
+                                            const glm::vec3 &center, const glm::vec3 &size)
+{
+	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art.lamps, center, size);
+}
+
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 {
 	Transform *bodyTransform = root.transform().Find("Maneuvering/Body");
