@@ -58,6 +58,7 @@ namespace {
 			}
 			OnlyKeys(entry, path + ".", {"key", "title", "description"});
 			AchievementListItem item;
+			// `&`, not `&&`: every missing field is reported, not only the first.
 			const bool isComplete = Text(entry, path + ".", "key", item.key) &
 			                        Text(entry, path + ".", "title", item.title) &
 			                        Text(entry, path + ".", "description", item.description);
