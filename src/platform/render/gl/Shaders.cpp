@@ -12,6 +12,8 @@ std::string Shaders::EsShaderHeader()
 	return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
+const char *const Shaders::TEXTURED_DEFINE = "#define TEXTURED 1\n";
+
 // Distance fog towards the fog colour, worked out per vertex by every program that fogs.
 #define FOG_UNIFORMS \
 	"uniform vec3 uCameraPosition;\n" \
@@ -47,10 +49,16 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunRadiance;
 )" FOG_UNIFORMS R"(
+// Built twice: with TEXTURED defined for batches with a picture, which pass the light and
+// the fog on to be applied per pixel, and without, where the vertex works out the final lit
+// and fogged colour and the fragment only writes it. On a software renderer every varying
+// and every texture fetch is paid per pixel, so the untextured bulk of the scene gets one.
 out vec4 vColor;
+#ifdef TEXTURED
 out vec3 vLight;
 out vec2 vUv;
 out float vFog;
+#endif
 
 // Lighting is worked out per vertex. Every face of a low-poly mesh has its own vertices and
 // its face normal, so the sun and the ambient light shade each facet evenly, exactly as per
@@ -97,32 +105,40 @@ void main()
 	// applying it gives the inverse transpose, so normals stay normal under stretching.
 	vec3 squaredScale = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
 	vec3 normal = normalize(linear * (aNormal / max(squaredScale, vec3(1e-8))));
-	vColor = aColor * iColor;
-	vLight = iLightInfo.y > 0.5 ? vec3(1.0) : Lighting(world.xyz, normal);
+	vec4 albedo = aColor * iColor;
+	vec3 light = iLightInfo.y > 0.5 ? vec3(1.0) : Lighting(world.xyz, normal);
+#ifdef TEXTURED
+	vColor = albedo;
+	vLight = light;
 	vUv = aUv;
 	vFog = FogFactor(world.xyz);
+#else
+	vColor = vec4(mix(albedo.rgb * light, uFogColor, FogFactor(world.xyz)), albedo.a);
+#endif
 	gl_Position = uViewProjection * world;
 }
 )";
 
 const char *const Shaders::MESH_FRAGMENT = R"(
-uniform sampler2D uTexture;
-uniform float uIsTextured;
-uniform vec3 uFogColor;
-
 in vec4 vColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
 in vec3 vLight;
 in vec2 vUv;
 in float vFog;
+#endif
 
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-	vec4 albedo = vColor;
-	if(uIsTextured > 0.5)
-		albedo *= texture(uTexture, vUv);
+#ifdef TEXTURED
+	vec4 albedo = vColor * texture(uTexture, vUv);
 	fragColor = vec4(mix(albedo.rgb * vLight, uFogColor, vFog), albedo.a);
+#else
+	fragColor = vColor;
+#endif
 }
 )";
 
