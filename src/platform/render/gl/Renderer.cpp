@@ -135,7 +135,8 @@ bool Renderer::Build(std::string &error)
 	glEnableVertexAttribArray(3);
 	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, local)));
 	glEnableVertexAttribArray(4);
-	glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, radius)));
+	// Radius, mode, gradient and softness lie one after the other.
+	glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, radius)));
 	glBindVertexArray(0);
 
 	// A white texel stands in when a program samples but the draw has no picture.

@@ -257,22 +257,25 @@ const char *const Shaders::UI_VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;   // local x, y from the centre; half width, half height
-layout(location = 4) in vec2 aRadiusMode;
+layout(location = 3) in vec4 aShape;  // canvas units from the rounded rectangle's centre, its half size
+layout(location = 4) in vec4 aStyle;  // corner radius, mode, gradient, edge softness
 
 uniform mat4 uProjection;
 
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
-flat out vec2 vRadiusMode;
+flat out vec4 vStyle;
 
 void main()
 {
 	vUv = aUv;
-	vColor = aColor;
+	// The gradient is linear in the height, so the corners carry it and the rasteriser
+	// interpolates it: the top lighter, the bottom darker.
+	float height = aShape.w > 0.0 ? clamp(aShape.y / aShape.w, -1.0, 1.0) : 0.0;
+	vColor = vec4(clamp(aColor.rgb * (1.0 + aStyle.z * height), 0.0, 1.0), aColor.a);
 	vShape = aShape;
-	vRadiusMode = aRadiusMode;
+	vStyle = aStyle;
 	gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -284,7 +287,7 @@ uniform float uUnitsPerPixel;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
-flat in vec2 vRadiusMode;
+flat in vec4 vStyle;
 layout(location = 0) out vec4 fragColor;
 
 float RoundedBox(vec2 p, vec2 halfSize, float radius)
@@ -296,7 +299,7 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius)
 void main()
 {
 	vec4 color = vColor;
-	if(vRadiusMode.y > 1.5)
+	if(vStyle.y > 1.5)
 	{
 		// Text: the distance field is 0.5 on the outline; the edge is smoothed over about
 		// one screen pixel at whatever size the glyph is drawn.
@@ -306,10 +309,13 @@ void main()
 	}
 	else
 	{
-		if(vRadiusMode.y > 0.5)
+		if(vStyle.y > 0.5)
 			color *= texture(uTexture, vUv);
-		float edge = RoundedBox(vShape.xy, vShape.zw, vRadiusMode.x);
-		color.a *= clamp(0.5 - edge / uUnitsPerPixel, 0.0, 1.0);
+		// The edge is smoothed over one pixel, or over the softness of a shadow (which
+		// reaches that far out of its shape).
+		float edge = RoundedBox(vShape.xy, vShape.zw, vStyle.x);
+		float soft = max(uUnitsPerPixel, vStyle.w * 2.0);
+		color.a *= clamp(0.5 - edge / soft, 0.0, 1.0);
 	}
 	if(color.a <= 0.0)
 		discard;
