@@ -77,6 +77,11 @@ void UpgradeManager::Awake()
 	else
 		BuildAppearanceRecord();
 	SetEnvironmentLocks();
+	// The levels are in place: each garage car's bars start from them (the cars themselves
+	// may wake only when the garage first shows them).
+	for(int i = 0; i < static_cast<int>(PlayerCarsForSelection.size()); ++i)
+		if(CarIndividual *car = GarageCar(i))
+			car->ApplyLevelBonus();
 }
 
 void UpgradeManager::OnEnable()

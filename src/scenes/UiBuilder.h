@@ -68,8 +68,10 @@ public:
 std::function<void()> UiCall(void (UIManager::*operation)());
 
 // The screens, each built below `parent` by its own function (MenuUi.cpp, UiHud.cpp,
-// UiScreens.cpp); each sets the UIManager's field of its screen.
+// UiScreens.cpp, UiAchievements.cpp); each sets the UIManager's field of its screen.
 void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildRideScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
+// The achievements list (UiAchievements.cpp), from content/achievements.json.
+void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);

@@ -8,6 +8,8 @@
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/audio/AudioClip.h"
+#include "audio/SoundBank.h"
 #include "platform/prefs/PrefStore.h"
 
 #include <cstdio>
@@ -108,12 +110,57 @@ TEST_F(RideRecordingTest, SoundAndMusicSwitchedOffInTheStoreIsSilent)
 	EXPECT_LT(wav.Rms(0.0, wav.Seconds()), 1e-4);
 }
 
-TEST_F(RideRecordingTest, MusicOnlyIsHeardOnTheHomeScreen)
+TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 {
 	Start(1, 0);
-	ASSERT_NO_FATAL_FAILURE(Run("wait 3\n"));
-	const WavFile wav = Stop();
-	EXPECT_GT(wav.Rms(0.5, 2.5), 0.01) << "the menu theme plays";
+	ASSERT_NO_FATAL_FAILURE(Run("wait 0.5\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
+	const double garage = Now();
+	ASSERT_NO_FATAL_FAILURE(Run("tap StartGame\ntap Mode_Btn_OneWay\ntap EnvSuburb\nframes 1\n"));
+	const double chosen = Now();
+	ASSERT_NO_FATAL_FAILURE(Run("until game.isGameStart == true timeout 15\n"));
+	const double go = Now();
+	ASSERT_NO_FATAL_FAILURE(Run("autopilot avoid\nwait 2.5\nexpect player.forwardSpeed > 0.3\n"));
+	const std::shared_ptr<const AudioClip> menu = session->soundBank->Clip("menu_music");
+	const std::shared_ptr<const AudioClip> ride = session->soundBank->Clip("ride_music_suburb");
+	const std::shared_ptr<const AudioClip> engine = session->soundBank->Clip("engine_loop");
+	ASSERT_TRUE(menu && ride && engine);
+	WavFile wav = Stop();
+	ASSERT_GT(wav.Seconds(), go + 2.4);
+
+	// The recording runs ahead of the frames by the sound bank's start (a few tenths of a
+	// second), so each piece is looked for a little after where the frames put it.
+	struct Case {
+		const std::shared_ptr<const AudioClip> &clip;
+		double from, to, earliest, latest;
+		const char *why;
+	};
+	const Case cases[] = {
+		{menu, 0.3, garage + 0.3, -0.1, 0.6, "the menu theme over the Play tap and no click"},
+		{menu, garage - 0.1, chosen + 1.3, -0.1, 0.6,
+		 "the garage with the start, mode and environment taps: no click, no start jingle"},
+		{ride, go + 0.6, go + 2.4, go - 0.1, go + 0.6, "the ride: its theme, and no engine, swoosh or horn"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		const WavFile::ClipMatch match = wav.MatchClip(*c.clip, c.from, c.to, c.earliest, c.latest);
+		EXPECT_GT(wav.Rms(c.from, c.to), 0.01) << "the music is heard";
+		EXPECT_NEAR(match.gain, 1.0, 0.1) << "at the full music volume; starts at " << match.start;
+		EXPECT_LT(match.residualShare, 1e-3) << "something besides the music sounds";
+	}
+	// Between the level's arrival (the menu theme pauses) and "Go!!" nothing sounds: no
+	// countdown beeps.
+	EXPECT_LT(wav.Rms(go - 1.2, go - 0.6), 1e-4) << "the countdown is silent with sound off";
+
+	// The measure would hear the engine: the same ride with the engine clip at the sound
+	// volume added to it leaves most of the engine unexplained.
+	const WavFile::ClipMatch clean = wav.MatchClip(*ride, go + 0.6, go + 2.4, go - 0.1, go + 0.6);
+	for(size_t frame = 0; frame < wav.Frames(); ++frame)
+		for(int c = 0; c < 2; ++c)
+			wav.samples[frame * 2 + static_cast<size_t>(c)] +=
+			    engine->Sample(frame % (engine->samples.size()));
+	const WavFile::ClipMatch withEngine = wav.MatchClip(*ride, go + 0.6, go + 2.4, clean.start, clean.start);
+	EXPECT_GT(withEngine.residualShare, 0.1) << "an engine at full volume would show";
 }
 
 TEST_F(RideRecordingTest, ACrashIsHeard)

@@ -95,7 +95,9 @@ namespace {
 	SoundBuffer BufferOf(const AudioClip &clip)
 	{
 		SoundBuffer buffer(clip.channels, clip.sampleRate, 0);
-		buffer.samples = clip.samples;
+		buffer.samples.resize(clip.samples.size());
+		for(size_t i = 0; i < clip.samples.size(); ++i)
+			buffer.samples[i] = clip.Sample(i);
 		return buffer;
 	}
 }
@@ -168,16 +170,13 @@ TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
 		EXPECT_EQ(clip->duration, recipe.duration);
 		const SoundBuffer buffer = BufferOf(*clip);
 		EXPECT_EQ(buffer.Frames(), FramesOf(recipe.duration, clip->sampleRate));
-		float peak = 0.f;
-		bool isFinite = true;
-		for(float sample : clip->samples)
-		{
-			isFinite = isFinite && std::isfinite(sample);
-			peak = std::max(peak, std::abs(sample));
-		}
-		EXPECT_TRUE(isFinite);
-		EXPECT_GT(peak, 0.2f) << "clearly audible";
-		EXPECT_LE(peak, 1.f) << "never clipped";
+		int peak = 0;
+		for(int16_t sample : clip->samples)
+			peak = std::max(peak, std::abs(static_cast<int>(sample)));
+		EXPECT_GT(peak, 0.2f * AudioClip::FULL_SCALE) << "clearly audible";
+		// A synthesised value beyond full scale is held at it when stored, so reaching it is
+		// the mark of a clipped clip.
+		EXPECT_LT(peak, 32767) << "never clipped";
 		if(recipe.loop)
 		{
 			EXPECT_LT(LoopSeamRatio(buffer), 2.5f) << "a click where the loop wraps";
