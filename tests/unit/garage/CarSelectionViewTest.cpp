@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
 #include "garage/CarUpgradePanels.h"
+#include "garage/UpgradeManager.h"
 #include "platform/World.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/MeshRenderer.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/Slider.h"
 #include "scenes/MenuLevel.h"
 #include "screens/UIManager.h"
+#include "vehicle/PlayerCar.h"
+#include "vehicle/PlayerCarController.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -164,6 +167,12 @@ TEST_F(GarageScreen, ChosenColoursAndWheelsShowOnTheTurntableCar)
 	ASSERT_TRUE(Tap("PopUp/Yes"));
 	EXPECT_EQ(car.CurrentCarColorID(), 2);
 	EXPECT_EQ(body.mesh, car.carColores[2]);
+	const PlayerCar *race = UpgradeManager::Instance()->RaceCar(0);
+	ASSERT_NE(race, nullptr);
+	const MeshRenderer *raceBody =
+	    race->gameObject().GetComponent<PlayerCarController>()->PlayerCarBody->gameObject().GetComponent<MeshRenderer>();
+	ASSERT_NE(raceBody, nullptr);
+	EXPECT_EQ(raceBody->mesh, car.carColores[2]) << "the ride's car is painted alike";
 	ASSERT_TRUE(Tap("Main/Garage/Upgrades/Colors/Factory"));
 	EXPECT_FALSE(Shown("PopUp")) << "an open colour is applied without asking";
 	EXPECT_EQ(body.mesh, car.carColores[0]);
@@ -179,4 +188,27 @@ TEST_F(GarageScreen, ChosenColoursAndWheelsShowOnTheTurntableCar)
 	EXPECT_FALSE(Shown("Main/Garage/Upgrades/Colors/Purple/Lock"));
 	EXPECT_TRUE(Shown("Main/Garage/Upgrades/Colors/Black/Lock"));
 	EXPECT_FALSE(Shown("Main/Garage/Upgrades/Wheels/GoldRims/Lock"));
+}
+
+TEST_F(GarageScreen, ALockedColourTappedBeforeItsButtonCheckedStillAsks)
+{
+	game->SetPlayerMoney(0.f);
+	// The buttons last saw Lime and the gold rims open (as on a car that has them) ...
+	(*Car(0).IsCarColorsLocked())[3] = false;
+	(*Car(0).IsTyreMaterialsLocked())[2] = false;
+	ui->carSelectionObject->SetActive(false);
+	ui->carSelectionObject->SetActive(true);
+	RunSeconds(.1f);
+	// ... and the car shown now has them locked; the tap comes before the buttons look again.
+	(*Car(0).IsCarColorsLocked())[3] = true;
+	(*Car(0).IsTyreMaterialsLocked())[2] = true;
+	ui->carSelectionObject->SetActive(false);
+	ui->carSelectionObject->SetActive(true);
+	ASSERT_TRUE(Tap("Main/Garage/Upgrades/Colors/Lime"));
+	EXPECT_TRUE(Shown("PopUp")) << "a locked colour asks, however soon it is tapped";
+	EXPECT_EQ(Car(0).CurrentCarColorID(), 0);
+	ASSERT_TRUE(Tap("PopUp/No"));
+	ASSERT_TRUE(Tap("Main/Garage/Upgrades/Wheels/GoldRims"));
+	EXPECT_TRUE(Shown("PopUp"));
+	EXPECT_EQ(Car(0).CurrentTyreMaterialID(), 0);
 }
