@@ -284,6 +284,16 @@ namespace {
 		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);
 	}
 
+	// The frame round the colour or wheel set the shown car wears: a rectangle just larger than
+	// the button, drawn under it.
+	GameObject &AddSelectedMark(UiBuilder &ui, GameObject &button)
+	{
+		Sprite &mark = ui.AddSprite("Selected", button, "toggleState", 0);
+		mark.isHitTarget = false;
+		mark.gameObject().SetActive(false);
+		return mark.gameObject();
+	}
+
 	// A lock overlay along the bottom of a button: a dark strip with the price on it, hidden until the button
 	// finds its item locked.
 	GameObject &AddLock(UiBuilder &ui, GameObject &button, int price)
@@ -434,6 +444,7 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 		selection.currentColorId = static_cast<int>(i);
 		selection.colorPrice = offer.price;
 		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
 	}
 	GameObject &wheels = ui.Group("Wheels", upgrades);
 	view.wheelsMenu = &wheels;
@@ -450,6 +461,7 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 		selection.currentWheelId = static_cast<int>(i);
 		selection.unlockPrice = offer.price;
 		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
 	}
 
 	GameObject &lock = ui.Group("CarLock", garage, false);

@@ -113,6 +113,9 @@ void UIManager::OnUpgradeColor()
 	CarColorSelection *button = PressedComponent<CarColorSelection>("OnUpgradeColor");
 	if(!button)
 		return;
+	// The button's own check runs a moment after it is shown; a tap before it (or right after
+	// a car change) must not apply a colour the shown car has not bought.
+	button->CheckForLock();
 	purchaseFlow.OnUpgradeColor(
 	    {button->gameObject().name, button->currentColorId, button->isLocked, button->colorPrice});
 }
@@ -132,6 +135,7 @@ void UIManager::OnUpgradeCarWheel()
 	CarWheelSelection *button = PressedComponent<CarWheelSelection>("OnUpgradeCarWheel");
 	if(!button)
 		return;
+	button->CheckForLock();
 	purchaseFlow.OnUpgradeCarWheel({button->currentWheelId, button->isLocked, button->unlockPrice});
 }
 
