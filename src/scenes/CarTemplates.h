@@ -74,8 +74,9 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model);
 // "Siren" and "AmbulanceLights" of the Shell (hidden until the siren is switched on; a flashing
 // red and blue bar), the latter wired as the controller's ambulanceLights.
 GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model);
-// A garage car below parent, for the showroom's turntable: the root "<name>" with
-// "Maneuvering" > "Body" (BoxCollider, tag "Car", the body mesh) > "HeadLight", "BrakeLights"
-// (hidden), "Tyres" > "WheelSet<i>" (only the first shown), shaped and painted as the race car.
+// A garage car below parent, for the showroom's turntable: the root "<name>" with "Body"
+// (BoxCollider, tag "Car") > "Maneuvering" > "Shell" (the body mesh) > "HeadLight",
+// "BrakeLights" (hidden), and "Maneuvering" > "Tyres" > "WheelSet<i>" (only the first shown),
+// shaped and painted as the race car.
 // No driving parts. Build it inside the level's World::Batch.
 GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent);

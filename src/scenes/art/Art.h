@@ -162,7 +162,7 @@ std::vector<EnvironmentArt> LoadEnvironments();
 // a plain grey body.
 void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art);
 // Gives a race car or ambulance template (BuildPlayerCar's root) its look: the body mesh on
-// "Maneuvering/Body", wheels in every "Tyres/WheelSet<i>", brake and head lamp meshes, and
+// "Body/Maneuvering/Shell", wheels in every "Body/Maneuvering/Tyres/WheelSet<i>", brake and head lamp meshes, and
 // the ambulance's warning lights on "AmbulanceLights" when present.
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art);
 // The body mesh of race car `name` (a race template's name) in `paint`, fitted to a body

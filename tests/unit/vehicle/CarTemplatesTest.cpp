@@ -222,12 +222,12 @@ TEST(CarTemplates, GarageCarHasTheRaceCarsShapeWithoutItsDrivingParts)
 	EXPECT_FALSE(garageCar.IsTemplate());
 	EXPECT_EQ(garageCar.name, model.name) << "the art is looked up by the race template's name";
 	EXPECT_EQ(garageCar.GetComponent<PlayerCar>(), nullptr);
-	Transform *body = garageCar.transform().Find("Maneuvering/Body");
+	Transform *body = garageCar.transform().Find("Body");
 	ASSERT_NE(body, nullptr);
 	EXPECT_EQ(body->gameObject().tag, "Car") << "the garage picks the car to drag by this tag";
 	ASSERT_NE(body->gameObject().GetComponent<BoxCollider>(), nullptr);
 	EXPECT_EQ(body->gameObject().GetComponent<BoxCollider>()->size, model.bodySize);
-	Transform *tyres = garageCar.transform().Find("Maneuvering/Body/Tyres");
+	Transform *tyres = garageCar.transform().Find("Body/Maneuvering/Tyres");
 	ASSERT_NE(tyres, nullptr);
 	ASSERT_EQ(static_cast<int>(tyres->ChildCount()), model.wheelSets);
 	for(size_t i = 0; i < tyres->ChildCount(); ++i)
