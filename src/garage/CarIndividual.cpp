@@ -5,6 +5,8 @@
 #include "garage/UpgradeManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "screens/CarSelectionView.h"
 
 #include <utility>
 
@@ -99,17 +101,36 @@ void CarIndividual::FitTyres()
 			set->SetActive(static_cast<int>(i) == currentTyreMaterialID);
 }
 
-void CarIndividual::Start()
+void CarIndividual::ShowColor(int colorId)
+{
+	MeshRenderer *body = bodyMaterial.Get();
+	if(!body || colorId < 0 || colorId >= static_cast<int>(carColores.size()))
+		return;
+	body->mesh = carColores[static_cast<size_t>(colorId)];
+}
+
+void CarIndividual::ApplyLevelBonus()
 {
 	// The minimums are not stored: they are rebuilt from the levels the store set at creation.
+	// The store calls this right after setting the levels (a garage car may wake much later,
+	// when the garage first shows it); Start is the fallback for a car without a store.
+	if(isLevelBonusApplied)
+		return;
+	isLevelBonusApplied = true;
 	const float step = Constants::ON_UPGRADE_INCREASE_PERCENTAGE;
 	minimumBrakePercentage += static_cast<float>(currentBrakeUpgrade - 1) * step;
 	minimumForwardSpeedPercentage += static_cast<float>(currentSpeedUpgrade - 1) * step;
 	minimumHandlingPercentage += static_cast<float>(currentHandlingUpgrade - 1) * step;
 }
 
+void CarIndividual::Start()
+{
+	ApplyLevelBonus();
+}
+
 void CarIndividual::OnEnable()
 {
-	// The garage screen's bar refresh is asked by the screen itself when it shows this car.
+	if(CarSelectionView *view = carSelectionViewObject.Get())
+		view->SetCurrentCarUpgrades();
 	FitTyres();
 }

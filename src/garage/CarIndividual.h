@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class CarSelectionView;
+class Mesh;
+class MeshRenderer;
 class UpgradeManager;
 
 // The garage's display copy of one car of the roster: its price, its three stats as percentages,
@@ -25,7 +28,11 @@ public:
 	float maximumBrakePercentage = 0.f;
 	int carPrice = 0;                      // price of the car, money
 	std::string priceForDisplay;           // the price text of the locked car
+	std::string displayName;               // the car's name as the garage shows it
 	int carColorCount = 0;                 // number of body colours (colour id = index)
+	Ref<MeshRenderer> bodyMaterial;        // the painted body on the turntable
+	std::vector<std::shared_ptr<const Mesh>> carColores; // one body mesh per colour (colour id = index)
+	Ref<CarSelectionView> carSelectionViewObject;        // the garage screen; its bars follow this car
 	std::vector<Ref<GameObject>> carTyres; // wheel sets (wheel-set id = index); only the fitted one is shown
 	Ref<UpgradeManager> store;             // the data store; set by UpgradeManager when it wires the roster
 
@@ -54,10 +61,15 @@ public:
 
 	// Shows carTyres[currentTyreMaterialID] and hides the others (none shown for an index outside).
 	void FitTyres();
+	// The body shows carColores[colorId]; an index outside carColores leaves it as it is.
+	void ShowColor(int colorId);
+	// Raises each minimum by (level - 1) x 5 points from the levels the store set at creation;
+	// only the first call does anything.
+	void ApplyLevelBonus();
 
 protected:
-	// Raises each minimum by (level - 1) x 5 points, once, from the levels the store set at creation.
-	void Start() override;
+	void Start() override; // ApplyLevelBonus, if the store has not run it
+	// The garage's bars refresh and the wheels are fitted.
 	void OnEnable() override;
 
 private:
@@ -71,4 +83,5 @@ private:
 	std::shared_ptr<std::vector<bool>> isCarColorsLocked = std::make_shared<std::vector<bool>>();
 	int currentCarColorID = 0;
 	bool isCarLocked = false;
+	bool isLevelBonusApplied = false;
 };

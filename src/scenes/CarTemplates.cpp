@@ -407,7 +407,28 @@ GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
 	return root;
 }
 
-GameObject &BuildGarageCarTemplate(World &world, const CarModel &model)
+GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent)
 {
-	return world.CreateTemplate(model.displayName);
+	// The race car's shape and look without its driving parts: the same "Body" with its collider
+	// (the garage picks the car by it) and the same "Maneuvering/Shell" and wheel sets, so the
+	// art and the garage's body colours fit alike.
+	const glm::vec3 size = model.bodySize;
+	GameObject &root = world.CreateObject(model.name, &parent);
+	GameObject &body = Child(world, root.transform(), "Body", glm::vec3(0.f));
+	body.tag = "Car";
+	BoxCollider &collider = body.AddComponent<BoxCollider>();
+	collider.center = {0.f, size.y * 0.5f, 0.f};
+	collider.size = size;
+	GameObject &maneuvering = Child(world, body.transform(), "Maneuvering", glm::vec3(0.f));
+	GameObject &shell = Child(world, maneuvering.transform(), "Shell", glm::vec3(0.f));
+	Child(world, shell.transform(), "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
+	Child(world, shell.transform(), "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
+	GameObject &tyres = Child(world, maneuvering.transform(), "Tyres", glm::vec3(0.f));
+	for(int i = 0; i < model.wheelSets; ++i)
+	{
+		const std::string name = "WheelSet" + std::to_string(i);
+		Child(world, tyres.transform(), name.c_str(), {0.f, WHEEL_HEIGHT, 0.f}, i == 0);
+	}
+	AttachRaceCarArt(world, root, LoadArtContent());
+	return root;
 }

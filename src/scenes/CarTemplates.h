@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameObject;
+class Transform;
 class World;
 
 // How a player car's parts move (degrees), shared by every car: content/cars.json "bodyMotion".
@@ -73,5 +74,9 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model);
 // "Siren" and "AmbulanceLights" of the Shell (hidden until the siren is switched on; a flashing
 // red and blue bar), the latter wired as the controller's ambulanceLights.
 GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model);
-// A garage car template: for now a plain object named after the car's display name.
-GameObject &BuildGarageCarTemplate(World &world, const CarModel &model);
+// A garage car below parent, for the showroom's turntable: the root "<name>" with "Body"
+// (BoxCollider, tag "Car") > "Maneuvering" > "Shell" (the body mesh) > "HeadLight",
+// "BrakeLights" (hidden), and "Maneuvering" > "Tyres" > "WheelSet<i>" (only the first shown),
+// shaped and painted as the race car.
+// No driving parts. Build it inside the level's World::Batch.
+GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent);

@@ -3,16 +3,20 @@
 
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "scenes/GarageScene.h"
 #include "scenes/UiBuilder.h"
 #include "screens/ButtonHandler.h"
-#include "screens/CurrentCarView.h"
 #include "screens/DailyRewardView.h"
+#include "screens/InGamePlayView.h"
 #include "screens/ModeSelectionView.h"
 #include "screens/TrafficDensityView.h"
 #include "screens/UIManager.h"
+
+#include <tuple>
 
 namespace {
 	// Depths of the screens: later screens lie over earlier ones.
@@ -44,11 +48,7 @@ namespace {
 	{
 		GameObject &garage = ui.Group("Garage", main, false);
 		manager.carSelectionObject = &garage;
-		ui.AddLabel("Title", garage, "Garage");
-		CurrentCarView &view = garage.AddComponent<CurrentCarView>();
-		view.carName = &ui.AddLabel("CarName", garage, "");
-		ui.AddButton("Back", garage, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnBack));
-		ui.AddButton("StartGame", garage, "Start").onClick.Add(UiCall(&UIManager::OnStartGame));
+		BuildGarageScreen(ui, manager, garage, LoadGarageContent());
 	}
 
 	void BuildTrafficDensity(UiBuilder &ui, UIManager &manager, GameObject &modeChoice)
@@ -105,8 +105,21 @@ namespace {
 		manager.environmentViewObject = &entries;
 		ui.AddButton("EnvSuburb", entries, "Suburb").onClick.Add(UiCall(&UIManager::OnSuberb));
 		ui.AddButton("EnvDesert", entries, "Desert").onClick.Add(UiCall(&UIManager::OnDesert));
-		ui.AddButton("EnvSnowy", entries, "Snowy Road").onClick.Add(UiCall(&UIManager::OnSnowy));
-		ui.AddButton("EnvCityNight", entries, "City Night").onClick.Add(UiCall(&UIManager::OnCityNight));
+		// The two lockable environments carry a lock overlay with their price, shown by their
+		// entry while locked.
+		for(const auto &[name, caption, handler] :
+		    {std::tuple{"EnvSnowy", "Snowy Road", &UIManager::OnSnowy},
+		     std::tuple{"EnvCityNight", "City Night", &UIManager::OnCityNight}})
+		{
+			Button &button = ui.AddButton(name, entries, caption);
+			button.onClick.Add(UiCall(handler));
+			Sprite &lock = ui.AddSprite("Lock", button.gameObject(), "dim", 4);
+			lock.isHitTarget = false;
+			ui.AddLabel("Caption", lock.gameObject(), "Locked", 5);
+			Label &price = ui.AddLabel("Price", lock.gameObject(), "", 5);
+			price.color = ui.Color("points", UiWidgetLayout{});
+			lock.gameObject().SetActive(false);
+		}
 		ui.AddButton("EnvironmentBack", choice, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnEnvironmentBack));
 	}
 }
@@ -123,6 +136,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	BuildGarage(ui, manager, main);
 	BuildModeChoice(ui, manager, main);
 	BuildEnvironmentChoice(ui, manager, main);
+	BuildAchievementsScreen(ui, manager, main);
 }
 
 GameObject &BuildUiRoot(World &world, Transform &mainParent)
@@ -143,6 +157,11 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildHud(ui, manager, root);
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
+	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
+	root.AddComponent<FocusNavigation>().isSuspended = [] {
+		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		return ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf();
+	};
 	content.ReportUnused();
 	return root;
 }

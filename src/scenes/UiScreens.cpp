@@ -11,6 +11,7 @@
 #include "screens/CalibrationView.h"
 #include "screens/GameOverView.h"
 #include "screens/OptionView.h"
+#include "screens/PopUpView.h"
 #include "screens/UIManager.h"
 
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 	constexpr int SUMMARY_DEPTH = 200;
 	constexpr int OPTIONS_DEPTH = 300;
 	constexpr int CALIBRATION_DEPTH = 400;
+	constexpr int POP_UP_DEPTH = 450;  // over the garage, the environment choice and the options
 	constexpr int LOADING_DEPTH = 500;
 	constexpr int FADE_DEPTH = 600;
 
@@ -151,16 +153,13 @@ namespace {
 		soundVolume.onChange.Add([call = UiCall(&UIManager::OnSoundVolumeChange)](float) { call(); });
 		view.soundVolume = &soundVolume;
 
-		// The graphics row switches at once until the confirmation pop-up exists.
+		// The graphics row switches at once and asks the pop-up to confirm the change.
 		GameObject &graphics = ui.Group("GFXQualityRow", screen);
 		view.GFXQuality = &graphics;
 		Label &gfxLabel = AddChoiceRow(ui, graphics, "GFXQuality", "Graphics", nullptr);
 		view.gfxLabel = &gfxLabel;
-		graphics.transform().Find("GFXQuality")->gameObject().GetComponent<Button>()->onClick.Add([] {
-			if(UIManager *manager = UIManager::Instance())
-				if(manager->optionViewObject)
-					manager->optionViewObject->OnGFX();
-		});
+		graphics.transform().Find("GFXQuality")->gameObject().GetComponent<Button>()->onClick.Add(
+		    UiCall(&UIManager::OnGFXQuality));
 
 		Button &calibrate = ui.AddButton("Calibrate", screen, "Calibrate");
 		calibrate.onClick.Add(UiCall(&UIManager::OnCalibrate));
@@ -201,6 +200,21 @@ namespace {
 
 		ui.AddButton("CalibrateBack", screen, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnCalibrateBack));
 	}
+
+	// The yes/no confirmation of every purchase and of the graphics switch. Its backdrop
+	// keeps taps from reaching the screen under it while a question is open.
+	void BuildPopUp(UiBuilder &ui, UIManager &manager, GameObject &parent)
+	{
+		ui.depth = POP_UP_DEPTH;
+		GameObject &popUp = ui.Group("PopUp", parent, false);
+		manager.popUpPanelObject = &popUp;
+		ui.AddBackdrop(popUp, "dim");
+		ui.AddSprite("Frame", popUp, "frame");
+		PopUpView &view = popUp.AddComponent<PopUpView>();
+		view.popUpMessage = &ui.AddLabel("Message", popUp, "");
+		ui.AddButton("No", popUp, "No", "backButton").onClick.Add(UiCall(&UIManager::HidePopUpPanel));
+		ui.AddButton("Yes", popUp, "Yes").onClick.Add(UiCall(&UIManager::UpgradeCar));
+	}
 }
 
 void BuildRideScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
@@ -215,4 +229,5 @@ void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {
 	BuildOptions(ui, manager, parent);
 	BuildCalibration(ui, manager, parent);
+	BuildPopUp(ui, manager, parent);
 }

@@ -16,7 +16,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiSystem.h"
+#include "garage/EnvironmentSelection.h"
 #include "screens/CalibrationView.h"
+#include "screens/CarSelectionView.h"
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
 #include "screens/OptionView.h"
@@ -89,6 +91,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["panelTrafficDencity"] = isVisible(panelTrafficDencity);
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
+	states["panelAchievements"] = isVisible(panelAchievements);
 	return states;
 }
 
@@ -96,6 +99,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 void UIManager::OnEnable()
 {
+	WirePurchaseFlow();
 	GameSignals::onGameStart.Subscribe<&UIManager::OnGameStart>(this);
 	GameSignals::onGameOver.Subscribe<&UIManager::OnGameOver>(this);
 	GameSignals::onGameStop.Subscribe<&UIManager::OnGameStop>(this);
@@ -148,6 +152,8 @@ void UIManager::BackKeyCheck()
 		OnModeBack();
 	else if(IsShown(panelEnvironment))
 		OnEnvironmentBack();
+	else if(IsShown(panelAchievements))
+		OnAchievementsBack();
 	else if(IsShown(HudObject()))
 		OnPause();
 	else if(IsShown(panelPause))
@@ -226,12 +232,16 @@ void UIManager::OnBack()
 
 void UIManager::OnLeftArrow()
 {
+	if(CarSelectionView *garage = Garage())
+		garage->OnLeftArrow();
 	if(SoundManager *sound = Sounds())
 		sound->PlayGameStartSound();
 }
 
 void UIManager::OnRightArrow()
 {
+	if(CarSelectionView *garage = Garage())
+		garage->OnRightArrow();
 	if(SoundManager *sound = Sounds())
 		sound->PlayGameStartSound();
 }
@@ -339,14 +349,16 @@ void UIManager::OnSnowy()
 {
 	if(SoundManager *sound = Sounds())
 		sound->PlayGameStartSound();
-	ChooseLockableEnvironment(SNOWY_ENVIRONMENT, SNOWY_LEVEL, false, "the snowy road");
+	ChooseLockableEnvironment(SNOWY_ENVIRONMENT, SNOWY_LEVEL, false, "the snowy road",
+	                          PurchaseFlow::UNLOCK_SNOWY_QUESTION);
 }
 
 void UIManager::OnCityNight()
 {
 	if(SoundManager *sound = Sounds())
 		sound->PlayGameStartSound();
-	ChooseLockableEnvironment(CITY_NIGHT_ENVIRONMENT, CITY_NIGHT_LEVEL, true, "the city at night");
+	ChooseLockableEnvironment(CITY_NIGHT_ENVIRONMENT, CITY_NIGHT_LEVEL, true, "the city at night",
+	                          PurchaseFlow::UNLOCK_CITY_NIGHT_QUESTION);
 }
 
 bool UIManager::IsEnvironmentLocked(int environmentId) const
@@ -355,14 +367,25 @@ bool UIManager::IsEnvironmentLocked(int environmentId) const
 	return world().prefs().GetInt(key, LOCKED) == LOCKED;
 }
 
-void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name)
+void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
+                                          const char *question)
 {
-	if(IsEnvironmentLocked(environmentId))
+	// The pressed entry carries the lock and the price; without one (a layout with no garage
+	// store) the stored lock decides and a locked environment cannot be bought here.
+	EnvironmentSelection *entry =
+	    Button::current ? Button::current->gameObject().GetComponent<EnvironmentSelection>() : nullptr;
+	if(entry)
 	{
-		// Unlocking goes through the confirmation pop-up, which does not exist yet; until then
-		// a locked environment simply cannot be chosen.
+		if(entry->IsLocked())
+		{
+			purchaseFlow.OnUnlockEnvironment({entry->price, entry->environmentId, true}, question);
+			return;
+		}
+	}
+	else if(IsEnvironmentLocked(environmentId))
+	{
 		Log::Info(std::string(name) + " is locked (store key \"" + PrefKeys::EnvironmentPrefix +
-		          std::to_string(environmentId) + "\" is 1 or absent); it can be chosen once it is bought");
+		          std::to_string(environmentId) + "\" is 1 or absent) and its button has no entry to buy it with");
 		return;
 	}
 	LoadCurrentEnvironment(levelNo, isCityNight);
@@ -410,7 +433,19 @@ void UIManager::OnAchivements()
 {
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();
-	DebugView::Log("Achivements");
+	// A layout without the screen keeps home shown rather than leave the player on nothing.
+	if(!panelAchievements)
+		return;
+	SetShown(panelHome, false);
+	SetShown(panelAchievements, true);
+}
+
+void UIManager::OnAchievementsBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(panelAchievements, false);
+	SetShown(panelHome, true);
 }
 
 void UIManager::OnLeaderBoard()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "garage/PurchaseFlow.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -15,6 +16,8 @@ class Panel;
 class OptionView;
 class CalibrationView;
 class InGamePlayView;
+class CarSelectionView;
+class PopUpView;
 
 // The one controller of the game's screens. It holds every screen, switches between them,
 // turns the choice of mode and environment into a level load, and runs pause, continue,
@@ -35,12 +38,10 @@ public:
 	Ref<GameObject> panelHome;
 	Ref<GameObject> panelLoading;  // over everything while a screen or level loads
 	Ref<GameObject> panelMain;     // the menu root behind the menu screens; hidden during a ride
-	// The garage screen. Until the garage's own view exists it shows the car stored under
-	// "currentCar" with the StartGame and Back buttons.
-	Ref<GameObject> carSelectionObject;
+	Ref<GameObject> carSelectionObject;  // the garage screen (its CarSelectionView is on it)
 	Ref<OptionView> optionViewObject;
 	Ref<InGamePlayView> inGamePlayViewObject;
-	Ref<GameObject> popUpPanelObject;  // the confirmation pop-up; none until it is built
+	Ref<GameObject> popUpPanelObject;  // the confirmation pop-up (its PopUpView is on it)
 	Ref<GameObject> panelModeSelection;
 	Ref<GameObject> panelPause;
 	Ref<Label> totalMoney;  // the player's balance
@@ -50,8 +51,13 @@ public:
 	Ref<GameObject> panelTrafficDencity;  // the FreeRide traffic density, over the mode choice
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
+	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
 
 	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
+
+	// The pending confirmation: the six flags and the subjects of the last presses
+	// (tempColorButton, tempUpgradeName, tempEnvironmentButton, tempWheelButton).
+	PurchaseFlow purchaseFlow;
 
 	// The name of the level whose headlights flash by high beam (the city at night), set by
 	// the scene; the horn/light button compares the loaded level's name with it.
@@ -88,7 +94,8 @@ public:
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
 	void OnOptionsBack();      // options -> where they were opened from
-	void OnAchivements();      // sound only
+	void OnAchivements();      // home -> achievements
+	void OnAchievementsBack(); // achievements -> home
 	void OnLeaderBoard();      // sound only
 
 	void ShowwEnvironmentPanel();
@@ -120,6 +127,20 @@ public:
 	Routine LoadLevel(int levelNum, bool canCountDown);
 	// Fades the screen over, reloads the level, waits 1 or 2 s, fades back and counts down.
 	Routine FadeInOut(int levelNum);
+
+	// Garage and the confirmation pop-up (UIManagerGarage.cpp) -----------------------------------
+	void OnUpgradeColor();     // a colour button: applied at once when open, else asks to unlock it
+	void OnUpgradeCar();       // an upgrade panel ("Upgrade__Speed" ...): asks to upgrade
+	void OnUpgradeCarWheel();  // a wheel button: fitted at once when open, else asks to unlock it
+	void OnBUY();              // the locked car's Buy button: asks to purchase it
+	void OnGFXQuality();       // options: switches the quality at once and asks to confirm it
+	void UpgradeCar();         // the pop-up's Yes: runs the pending action, then closes
+	void HidePopUpPanel();     // the pop-up's No (and the end of every Yes)
+	// The environment view hidden and shown again, so that every entry re-reads its lock.
+	void ReloadScreen();
+	// Confirmed quality change: the label follows, the options close, home after loading.
+	void ChangeGFXQuality();
+	CarSelectionView *Garage() const;
 
 	// Options and calibration ------------------------------------------------------------------
 	void OnAcceleration();       // throttle row
@@ -164,8 +185,8 @@ protected:
 	void OnDisable() override;
 
 private:
-	// The back key: the first of options, garage, mode choice, environment choice, HUD and
-	// pause that is shown decides.
+	// The back key: the first of options, garage, mode choice, environment choice,
+	// achievements, HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
 	static bool IsShown(const GameObject *screen);
@@ -175,5 +196,8 @@ private:
 	GameObject *CalibrationObject() const;
 	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
 	bool IsEnvironmentLocked(int environmentId) const;
-	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name);
+	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
+	                               const char *question);
+	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
+	void WirePurchaseFlow();
 };

@@ -3,12 +3,14 @@
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class GameObject;
+class Mesh;
 class World;
 struct RoadContent;
 
@@ -160,9 +162,13 @@ std::vector<EnvironmentArt> LoadEnvironments();
 // a plain grey body.
 void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art);
 // Gives a race car or ambulance template (BuildPlayerCar's root) its look: the body mesh on
-// "Maneuvering/Body", wheels in every "Tyres/WheelSet<i>", brake and head lamp meshes, and
+// "Body/Maneuvering/Shell", wheels in every "Body/Maneuvering/Tyres/WheelSet<i>", brake and head lamp meshes, and
 // the ambulance's warning lights on "AmbulanceLights" when present.
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art);
+// The body mesh of race car `name` (a race template's name) in `paint`, fitted to a body
+// collider of this centre and size as AttachRaceCarArt fits it: the garage's body colours.
+std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name, const glm::vec4 &paint,
+                                            const glm::vec3 &center, const glm::vec3 &size);
 // The look of a road level: its "Environment" object (RenderSettings and the sun), and the
 // road, ground, rails and scenery on every "RoadSegment<i>", street lamps when the environment
 // has them (point lights tagged "light", with their heads and pools of light on the road in

@@ -384,7 +384,11 @@ namespace {
 						continue;
 					const float y = at.y + 3.f + 3.5f * static_cast<float>(r);
 					const float z = at.z - depth * .5f + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
-					windows.Box({face - side * .03f, y, z}, {.1f, 1.6f, 1.4f}, environment.windowColor);
+					// One face towards the road, standing just proud of the wall: the only side a
+					// rider sees, at a sixth of a box's vertices.
+					const float x = face - side * .08f;
+					windows.Quad({x, y - .8f, z + side * .7f}, {x, y - .8f, z - side * .7f}, {x, y + .8f, z - side * .7f},
+					             {x, y + .8f, z + side * .7f}, environment.windowColor);
 				}
 		}
 		else if(item.type == "mesa")
@@ -553,6 +557,12 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 		GameObject &bar = Child(world, *bodyTransform, "LightBar", {0.f, top, collider->center.z});
 		AddWarningBar(world, bar, size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps);
 	}
+}
+
+std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name, const glm::vec4 &paint,
+                                            const glm::vec3 &center, const glm::vec3 &size)
+{
+	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art.lamps, center, size);
 }
 
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)

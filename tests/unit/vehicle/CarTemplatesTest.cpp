@@ -241,11 +241,23 @@ TEST(CarTemplates, SmokeAndSparksPlayWhenTheCarShowsThem)
 	EXPECT_TRUE(smoke->IsPlaying());
 }
 
-TEST(CarTemplates, GarageCarIsNamedAfterTheCar)
+TEST(CarTemplates, GarageCarHasTheRaceCarsShapeWithoutItsDrivingParts)
 {
 	World world;
 	const CarModel model = LoadCarModels().front();
-	GameObject &garageCar = BuildGarageCarTemplate(world, model);
-	EXPECT_TRUE(garageCar.IsTemplate());
-	EXPECT_EQ(garageCar.name, model.displayName);
+	GameObject &stage = world.CreateObject("Stage");
+	GameObject &garageCar = BuildGarageCar(world, model, stage.transform());
+	EXPECT_FALSE(garageCar.IsTemplate());
+	EXPECT_EQ(garageCar.name, model.name) << "the art is looked up by the race template's name";
+	EXPECT_EQ(garageCar.GetComponent<PlayerCar>(), nullptr);
+	Transform *body = garageCar.transform().Find("Body");
+	ASSERT_NE(body, nullptr);
+	EXPECT_EQ(body->gameObject().tag, "Car") << "the garage picks the car to drag by this tag";
+	ASSERT_NE(body->gameObject().GetComponent<BoxCollider>(), nullptr);
+	EXPECT_EQ(body->gameObject().GetComponent<BoxCollider>()->size, model.bodySize);
+	Transform *tyres = garageCar.transform().Find("Body/Maneuvering/Tyres");
+	ASSERT_NE(tyres, nullptr);
+	ASSERT_EQ(static_cast<int>(tyres->ChildCount()), model.wheelSets);
+	for(size_t i = 0; i < tyres->ChildCount(); ++i)
+		EXPECT_EQ(tyres->GetChild(i)->gameObject().ActiveSelf(), i == 0) << "only the first set is fitted";
 }

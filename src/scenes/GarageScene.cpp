@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: MIT
+#include "scenes/GarageScene.h"
+
+#include "garage/CarIndividual.h"
+#include "garage/CarUpgradePanels.h"
+#include "garage/EnvironmentSelection.h"
+#include "garage/GarageRoster.h"
+#include "garage/UpgradeManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "scenes/CarTemplates.h"
+#include "scenes/UiBuilder.h"
+#include "scenes/art/Art.h"
+#include "screens/CarColorSelection.h"
+#include "screens/CarRotation.h"
+#include "screens/CarSelectionView.h"
+#include "screens/CarWheelSelection.h"
+#include "screens/UIManager.h"
+#include "screens/ViewCar.h"
+
+#include <cmath>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::json;
+
+namespace {
+	constexpr const char *GARAGE_FILE = "garage.json";
+	constexpr size_t ENVIRONMENT_COUNT = 4;
+	constexpr size_t DEFAULT_COLOR_COUNT = 4;
+	constexpr size_t DEFAULT_WHEEL_COUNT = 3;
+	constexpr int DISC_SIDES = 48;
+	constexpr int BACKDROP_PANELS = 20;
+	constexpr float BACKDROP_ARC = 220.f;   // degrees of wall behind the turntable
+	constexpr float FLOOR_SIZE = 60.f;      // m
+	constexpr int FLOOR_CELLS = 20;
+	constexpr float STRIPE_WIDTH = .25f;    // m: the turntable's stripe, so its turning shows
+	constexpr float RING_WIDTH = .2f;       // m: the lit ring round the turntable
+	constexpr float PI = 3.14159265358979f;
+
+	// The lockable environments' buttons and their numbers.
+	struct EnvironmentButton {
+		const char *name;
+		int environmentId;
+	};
+	constexpr EnvironmentButton ENVIRONMENT_BUTTONS[] = {
+		{"EnvSuburb", 0}, {"EnvDesert", 1}, {"EnvSnowy", 2}, {"EnvCityNight", 3}};
+
+	class Reader {
+	public:
+		explicit Reader(std::string_view fileName) : fileName(fileName) {}
+		void Error(const std::string &path, const std::string &problem)
+		{
+			Log::Error(fileName + ": " + path + ": " + problem);
+			isValid = false;
+		}
+		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> keys)
+		{
+			for(const auto &[key, value] : object.items())
+			{
+				bool known = false;
+				for(const char *k : keys)
+					known = known || key == k;
+				if(!known)
+					Error(path.empty() ? key : path + "." + key, "unknown key");
+			}
+		}
+		const json *Member(const json &object, const std::string &path, const char *key, bool required = true)
+		{
+			const auto found = object.find(key);
+			if(found == object.end())
+			{
+				if(required)
+					Error(path.empty() ? key : path + "." + key, "missing");
+				return nullptr;
+			}
+			return &*found;
+		}
+		void Int(const json &object, const std::string &path, const char *key, int &out)
+		{
+			if(const json *value = Member(object, path, key))
+			{
+				if(value->is_number_integer() && value->get<int>() >= 0)
+					out = value->get<int>();
+				else
+					Error(path + "." + key, "must be a whole number, 0 or more");
+			}
+		}
+		void Float(const json &object, const std::string &path, const char *key, float &out)
+		{
+			if(const json *value = Member(object, path, key, false))
+			{
+				if(value->is_number())
+					out = value->get<float>();
+				else
+					Error(path + "." + key, "must be a number");
+			}
+		}
+		bool Color(const json &value, const std::string &path, glm::vec4 &out)
+		{
+			if(!value.is_array() || (value.size() != 3 && value.size() != 4))
+			{
+				Error(path, "must be [red, green, blue] with channels 0-1");
+				return false;
+			}
+			glm::vec4 color{1.f};
+			for(size_t i = 0; i < value.size(); ++i)
+			{
+				if(!value[i].is_number())
+				{
+					Error(path, "must be [red, green, blue] with channels 0-1");
+					return false;
+				}
+				color[static_cast<int>(i)] = value[i].get<float>();
+			}
+			out = color;
+			return true;
+		}
+		void OptionalColor(const json &object, const std::string &path, const char *key, glm::vec4 &out)
+		{
+			if(const json *value = Member(object, path, key, false))
+				Color(*value, path + "." + key, out);
+		}
+		std::string fileName;
+		bool isValid = true;
+	};
+
+	void ReadShowroom(Reader &reader, const json &object, ShowroomContent &out)
+	{
+		const std::string path = "showroom";
+		if(!object.is_object())
+		{
+			reader.Error(path, "must be an object");
+			return;
+		}
+		reader.OnlyKeys(object, path,
+		                {"carSpacing", "rotationSpeed", "turntableRadius", "turntableHeight", "cameraDistance",
+		                 "cameraHeight", "cameraPitch", "cameraYaw", "fieldOfView", "backdropRadius", "backdropHeight",
+		                 "floorColor", "turntableColor", "accentColor", "backdropColor", "skyTopColor",
+		                 "skyHorizonColor", "ambientColor", "keyLightColor", "keyLightIntensity", "keyLightAngles",
+		                 "fillLightColor", "fillLightIntensity", "fillLightRange"});
+		reader.Float(object, path, "carSpacing", out.carSpacing);
+		if(const json *speed = reader.Member(object, path, "rotationSpeed", false))
+		{
+			if(speed->is_number_integer())
+				out.rotationSpeed = speed->get<int>();
+			else
+				reader.Error(path + ".rotationSpeed", "must be a whole number of degrees per second");
+		}
+		reader.Float(object, path, "turntableRadius", out.turntableRadius);
+		reader.Float(object, path, "turntableHeight", out.turntableHeight);
+		reader.Float(object, path, "cameraDistance", out.cameraDistance);
+		reader.Float(object, path, "cameraHeight", out.cameraHeight);
+		reader.Float(object, path, "cameraPitch", out.cameraPitch);
+		reader.Float(object, path, "cameraYaw", out.cameraYaw);
+		reader.Float(object, path, "fieldOfView", out.fieldOfView);
+		reader.Float(object, path, "backdropRadius", out.backdropRadius);
+		reader.Float(object, path, "backdropHeight", out.backdropHeight);
+		reader.OptionalColor(object, path, "floorColor", out.floorColor);
+		reader.OptionalColor(object, path, "turntableColor", out.turntableColor);
+		reader.OptionalColor(object, path, "accentColor", out.accentColor);
+		reader.OptionalColor(object, path, "backdropColor", out.backdropColor);
+		reader.OptionalColor(object, path, "skyTopColor", out.skyTopColor);
+		reader.OptionalColor(object, path, "skyHorizonColor", out.skyHorizonColor);
+		reader.OptionalColor(object, path, "ambientColor", out.ambientColor);
+		reader.OptionalColor(object, path, "keyLightColor", out.keyLightColor);
+		reader.Float(object, path, "keyLightIntensity", out.keyLightIntensity);
+		if(const json *angles = reader.Member(object, path, "keyLightAngles", false))
+		{
+			if(angles->is_array() && angles->size() == 2 && (*angles)[0].is_number() && (*angles)[1].is_number())
+				out.keyLightAngles = {(*angles)[0].get<float>(), (*angles)[1].get<float>()};
+			else
+				reader.Error(path + ".keyLightAngles", "must be [pitch, yaw] in degrees");
+		}
+		reader.OptionalColor(object, path, "fillLightColor", out.fillLightColor);
+		reader.Float(object, path, "fillLightIntensity", out.fillLightIntensity);
+		reader.Float(object, path, "fillLightRange", out.fillLightRange);
+		if(out.cameraPitch < 315.f || out.cameraPitch > 355.f)
+			reader.Error(path + ".cameraPitch", "must lie within 315-355 degrees, where the drag keeps it");
+		if(out.carSpacing <= 0.f || out.cameraDistance <= 0.f || out.turntableRadius <= 0.f)
+			reader.Error(path, "carSpacing, cameraDistance and turntableRadius must be above 0");
+	}
+
+	GarageContent Defaults()
+	{
+		GarageContent content;
+		content.environmentPrices.assign(ENVIRONMENT_COUNT, 0);
+		for(size_t i = 0; i < DEFAULT_COLOR_COUNT; ++i)
+			content.colors.push_back({"Color" + std::to_string(i), std::nullopt, 0});
+		for(size_t i = 0; i < DEFAULT_WHEEL_COUNT; ++i)
+			content.wheels.push_back({"Wheels" + std::to_string(i), 0});
+		return content;
+	}
+
+	GameObject &Child(World &world, Transform &parent, const std::string &name, const glm::vec3 &position)
+	{
+		GameObject &child = world.CreateObject(name, &parent);
+		child.transform().localPosition = position;
+		return child;
+	}
+
+	MeshRenderer &AddMesh(GameObject &object, std::shared_ptr<const Mesh> mesh, bool isCastingShadow = false)
+	{
+		MeshRenderer &renderer = object.AddComponent<MeshRenderer>();
+		renderer.mesh = std::move(mesh);
+		renderer.isCastingShadow = isCastingShadow;
+		return renderer;
+	}
+
+	// A disc standing on the floor: a cylinder (built along x) turned upright.
+	std::shared_ptr<const Mesh> Disc(float radius, float height, const glm::vec4 &color, float lift)
+	{
+		MeshBuilder builder;
+		builder.SetPlacement(glm::translate(glm::mat4(1.f), {0.f, lift + height * .5f, 0.f}) *
+		                     glm::rotate(glm::mat4(1.f), PI * .5f, {0.f, 0.f, 1.f}));
+		builder.Cylinder(glm::vec3(0.f), radius, height, DISC_SIDES, color);
+		return builder.BuildShared();
+	}
+
+	// The wall behind the turntable: panels on an arc, facing its centre.
+	std::shared_ptr<const Mesh> Backdrop(const ShowroomContent &room)
+	{
+		MeshBuilder builder;
+		const float start = (180.f - BACKDROP_ARC * .5f) * PI / 180.f;
+		const float step = BACKDROP_ARC / static_cast<float>(BACKDROP_PANELS) * PI / 180.f;
+		const float r = room.backdropRadius;
+		const float h = room.backdropHeight;
+		for(int i = 0; i < BACKDROP_PANELS; ++i)
+		{
+			const float a0 = start + step * static_cast<float>(i);
+			const float a1 = a0 + step;
+			const glm::vec3 p0(r * std::sin(a0), 0.f, r * std::cos(a0));
+			const glm::vec3 p1(r * std::sin(a1), 0.f, r * std::cos(a1));
+			// Lighter towards the middle of the arc, like a lit studio wall.
+			const float middle = 1.f - std::fabs(static_cast<float>(i) + .5f - BACKDROP_PANELS * .5f) /
+			                               (BACKDROP_PANELS * .5f);
+			const glm::vec4 color = room.backdropColor * (.8f + .5f * middle);
+			builder.Quad(p1, p0, p0 + glm::vec3(0.f, h, 0.f), p1 + glm::vec3(0.f, h, 0.f),
+			             glm::vec4(glm::vec3(color), 1.f));
+		}
+		return builder.BuildShared();
+	}
+
+	void AddLight(World &world, Transform &parent, const std::string &name, const glm::vec3 &position,
+	              const ShowroomContent &room, float intensityShare)
+	{
+		Light &light = Child(world, parent, name, position).AddComponent<Light>();
+		light.type = LightType::Point;
+		light.color = room.fillLightColor;
+		light.intensity = room.fillLightIntensity * intensityShare;
+		light.range = room.fillLightRange;
+	}
+
+	// The layout of one upgrade panel: its bar above, the button with its title and price.
+	template <class PanelType>
+	void AddUpgradePanel(UiBuilder &ui, GameObject &upgrades, CarSelectionView &view, const char *stat,
+	                     const char *title, Ref<Slider> &bar)
+	{
+		Slider &slider = ui.AddSlider(std::string(stat) + "Bar", upgrades);
+		slider.isInteractable = false;
+		bar = &slider;
+		Button &button = ui.AddButton(std::string("Upgrade__") + stat, upgrades, "");
+		button.onClick.Add(UiCall(&UIManager::OnUpgradeCar));
+		PanelType &panel = button.gameObject().template AddComponent<PanelType>();
+		panel.tapArea = &button;
+		panel.carSelectionViewObject = &view;
+		Label &titleLabel = ui.AddLabel("Title", button.gameObject(), title, 4);
+		titleLabel.alignment = TextAlignment::Left;
+		panel.upgradeLable = &titleLabel;
+		GameObject &price = ui.Group("Price", button.gameObject());
+		panel.upgradePrice = &price;
+		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);
+	}
+
+	// The frame round the colour or wheel set the shown car wears: a rectangle just larger than
+	// the button, drawn under it.
+	GameObject &AddSelectedMark(UiBuilder &ui, GameObject &button)
+	{
+		Sprite &mark = ui.AddSprite("Selected", button, "toggleState", 0);
+		mark.isHitTarget = false;
+		mark.gameObject().SetActive(false);
+		return mark.gameObject();
+	}
+
+	// A lock overlay along the bottom of a button: a dark strip with the price on it, hidden until the button
+	// finds its item locked.
+	GameObject &AddLock(UiBuilder &ui, GameObject &button, int price)
+	{
+		Sprite &cover = ui.AddSprite("Lock", button, "dim", 5);
+		cover.isHitTarget = false;
+		Label &label = ui.AddLabel("Price", cover.gameObject(), std::to_string(price), 6);
+		label.color = ui.Color("points", UiWidgetLayout{});
+		cover.gameObject().SetActive(false);
+		return cover.gameObject();
+	}
+}
+
+std::optional<GarageContent> GarageContentFromJson(const json &document, std::string_view fileName)
+{
+	Reader reader(fileName);
+	if(!document.is_object())
+	{
+		reader.Error("(document)", "must be a JSON object");
+		return std::nullopt;
+	}
+	GarageContent content;
+	reader.OnlyKeys(document, "", {"environmentPrices", "bodyColors", "wheelSets", "showroom"});
+	if(const json *prices = reader.Member(document, "", "environmentPrices"))
+	{
+		if(!prices->is_array() || prices->size() != ENVIRONMENT_COUNT)
+			reader.Error("environmentPrices", "must list " + std::to_string(ENVIRONMENT_COUNT) + " whole numbers");
+		else
+			for(size_t i = 0; i < prices->size(); ++i)
+			{
+				const json &price = (*prices)[i];
+				if(price.is_number_integer() && price.get<int>() >= 0)
+					content.environmentPrices.push_back(price.get<int>());
+				else
+					reader.Error("environmentPrices[" + std::to_string(i) + "]", "must be a whole number, 0 or more");
+			}
+	}
+	if(const json *colors = reader.Member(document, "", "bodyColors"))
+	{
+		if(!colors->is_array() || colors->empty())
+			reader.Error("bodyColors", "must be a list of colours");
+		else
+			for(size_t i = 0; i < colors->size(); ++i)
+			{
+				const std::string path = "bodyColors[" + std::to_string(i) + "]";
+				const json &entry = (*colors)[i];
+				if(!entry.is_object())
+				{
+					reader.Error(path, "must be an object");
+					continue;
+				}
+				reader.OnlyKeys(entry, path, {"name", "paint", "price"});
+				GarageColorOffer offer;
+				if(const json *name = reader.Member(entry, path, "name"))
+				{
+					if(name->is_string() && !name->get<std::string>().empty())
+						offer.name = name->get<std::string>();
+					else
+						reader.Error(path + ".name", "must be a non-empty string");
+				}
+				if(const json *paint = reader.Member(entry, path, "paint", false))
+				{
+					glm::vec4 color;
+					if(reader.Color(*paint, path + ".paint", color))
+						offer.paint = color;
+				}
+				reader.Int(entry, path, "price", offer.price);
+				content.colors.push_back(offer);
+			}
+	}
+	if(const json *wheels = reader.Member(document, "", "wheelSets"))
+	{
+		if(!wheels->is_array() || wheels->empty())
+			reader.Error("wheelSets", "must be a list of wheel sets");
+		else
+			for(size_t i = 0; i < wheels->size(); ++i)
+			{
+				const std::string path = "wheelSets[" + std::to_string(i) + "]";
+				const json &entry = (*wheels)[i];
+				if(!entry.is_object())
+				{
+					reader.Error(path, "must be an object");
+					continue;
+				}
+				reader.OnlyKeys(entry, path, {"name", "price"});
+				GarageWheelOffer offer;
+				if(const json *name = reader.Member(entry, path, "name"))
+				{
+					if(name->is_string() && !name->get<std::string>().empty())
+						offer.name = name->get<std::string>();
+					else
+						reader.Error(path + ".name", "must be a non-empty string");
+				}
+				reader.Int(entry, path, "price", offer.price);
+				content.wheels.push_back(offer);
+			}
+	}
+	if(const json *showroom = reader.Member(document, "", "showroom"))
+		ReadShowroom(reader, *showroom, content.showroom);
+	if(!reader.isValid)
+		return std::nullopt;
+	return content;
+}
+
+GarageContent LoadGarageContent()
+{
+	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + GARAGE_FILE;
+	std::ifstream in(path);
+	const json document = json::parse(in, nullptr, false);
+	if(!in.is_open() || document.is_discarded())
+	{
+		Log::Error(std::string(GARAGE_FILE) + ": cannot read " + path +
+		           " as JSON; the garage sells its colours, wheels and environments for nothing");
+		return Defaults();
+	}
+	if(std::optional<GarageContent> content = GarageContentFromJson(document, GARAGE_FILE))
+		return *content;
+	Log::Error(std::string(GARAGE_FILE) + ": unusable; the garage sells its colours, wheels and environments for nothing");
+	return Defaults();
+}
+
+void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, const GarageContent &content)
+{
+	CarSelectionView &view = garage.AddComponent<CarSelectionView>();
+	view.rotationSpeed = content.showroom.rotationSpeed;
+	view.carPos = {-content.showroom.carSpacing, 0.f, 0.f};
+	ui.AddLabel("Title", garage, "Garage");
+	view.carName = &ui.AddLabel("CarName", garage, "");
+
+	GameObject &upgrades = ui.Group("Upgrades", garage);
+	view.upgrades = &upgrades;
+	ui.AddSprite("StatsFrame", upgrades, "frame", 0);
+	AddUpgradePanel<CarSpeedUpgrade>(ui, upgrades, view, "Speed", "Speed", view.speed);
+	AddUpgradePanel<CarHandlingUpgrade>(ui, upgrades, view, "Handling", "Handling", view.handling);
+	AddUpgradePanel<CarBreakUpgrade>(ui, upgrades, view, "Breaking", "Breaking", view.breaking);
+
+	ui.AddSprite("LooksFrame", upgrades, "frame", 0);
+	GameObject &colors = ui.Group("Colors", upgrades);
+	ui.AddLabel("Caption", colors, "Colour");
+	for(size_t i = 0; i < content.colors.size(); ++i)
+	{
+		const GarageColorOffer &offer = content.colors[i];
+		Button &button = ui.AddButton(offer.name, colors, offer.paint ? "" : offer.name);
+		if(offer.paint)
+			button.GetComponent<Sprite>()->color = *offer.paint;
+		button.onClick.Add(UiCall(&UIManager::OnUpgradeColor));
+		CarColorSelection &selection = button.gameObject().AddComponent<CarColorSelection>();
+		selection.currentColorId = static_cast<int>(i);
+		selection.colorPrice = offer.price;
+		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
+	}
+	GameObject &wheels = ui.Group("Wheels", upgrades);
+	view.wheelsMenu = &wheels;
+	ui.AddLabel("Caption", wheels, "Wheels");
+	const ArtContent art = LoadArtContent();
+	for(size_t i = 0; i < content.wheels.size(); ++i)
+	{
+		const GarageWheelOffer &offer = content.wheels[i];
+		Button &button = ui.AddButton(offer.name, wheels, "");
+		if(!art.wheel.rimColors.empty())
+			button.GetComponent<Sprite>()->color = art.wheel.rimColors[i % art.wheel.rimColors.size()];
+		button.onClick.Add(UiCall(&UIManager::OnUpgradeCarWheel));
+		CarWheelSelection &selection = button.gameObject().AddComponent<CarWheelSelection>();
+		selection.currentWheelId = static_cast<int>(i);
+		selection.unlockPrice = offer.price;
+		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
+	}
+
+	GameObject &lock = ui.Group("CarLock", garage, false);
+	view.carLock = &lock;
+	ui.AddSprite("Frame", lock, "frame", 0);
+	ui.AddLabel("Caption", lock, "Price");
+	view.carPrice = &ui.AddLabel("Price", lock, "");
+	view.carPrice->color = ui.Color("points", UiWidgetLayout{});
+	ui.AddButton("Buy", lock, "Buy").onClick.Add(UiCall(&UIManager::OnBUY));
+
+	view.leftArrow = &ui.AddButton("LeftArrow", garage, "<").gameObject();
+	view.leftArrow->GetComponent<Button>()->onClick.Add(UiCall(&UIManager::OnLeftArrow));
+	view.rightArrow = &ui.AddButton("RightArrow", garage, ">").gameObject();
+	view.rightArrow->GetComponent<Button>()->onClick.Add(UiCall(&UIManager::OnRightArrow));
+
+	ui.AddButton("Back", garage, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnBack));
+	Button &start = ui.AddButton("StartGame", garage, "Start");
+	start.onClick.Add(UiCall(&UIManager::OnStartGame));
+	view.buttonPlay = &start.gameObject();
+	(void)manager;
+}
+
+void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades, UIManager &manager,
+                   const std::vector<CarModel> &models, const GarageContent &content)
+{
+	const ShowroomContent &room = content.showroom;
+	CarSelectionView *view = manager.carSelectionObject ? manager.carSelectionObject->GetComponent<CarSelectionView>()
+	                                                    : nullptr;
+	if(!view)
+		Log::Error("Showroom: the garage screen has no CarSelectionView; the cars cannot be chosen");
+
+	GameObject &showroom = world.CreateObject("Showroom", &mainParent);
+	showroom.SetActive(false);
+	Transform &root = showroom.transform();
+	RenderSettings &settings = showroom.AddComponent<RenderSettings>();
+	settings.skyTopColor = room.skyTopColor;
+	settings.skyHorizonColor = room.skyHorizonColor;
+	settings.isFogEnabled = false;
+	settings.ambientColor = room.ambientColor;
+	settings.groundHeight = 0.f;
+
+	GameObject &key = Child(world, root, "KeyLight", glm::vec3(0.f));
+	key.transform().localRotation = Transform::FromEuler({room.keyLightAngles.x, room.keyLightAngles.y, 0.f});
+	Light &sun = key.AddComponent<Light>();
+	sun.type = LightType::Directional;
+	sun.color = room.keyLightColor;
+	sun.intensity = room.keyLightIntensity;
+	settings.sun = &sun;
+	// Two fill lights at the front corners and a rim light behind, so the body reads all round.
+	AddLight(world, root, "FillLightLeft", {-6.f, 4.f, 5.f}, room, 1.f);
+	AddLight(world, root, "FillLightRight", {6.f, 4.f, 5.f}, room, 1.f);
+	AddLight(world, root, "RimLight", {0.f, 5.f, -7.f}, room, .7f);
+
+	AddMesh(Child(world, root, "Floor", glm::vec3(0.f)),
+	        MeshBuilder().Plane(glm::vec3(0.f), {FLOOR_SIZE, FLOOR_SIZE}, room.floorColor, {FLOOR_CELLS, FLOOR_CELLS})
+	            .BuildShared());
+	AddMesh(Child(world, root, "Backdrop", glm::vec3(0.f)), Backdrop(room));
+
+	GameObject &stage = Child(world, root, "Stage", glm::vec3(0.f));
+	AddMesh(Child(world, stage.transform(), "Ring", glm::vec3(0.f)),
+	        Disc(room.turntableRadius + RING_WIDTH, room.turntableHeight * .5f, room.accentColor, 0.f));
+	GameObject &turntable = Child(world, stage.transform(), "Turntable", glm::vec3(0.f));
+	MeshRenderer &disc = AddMesh(turntable, Disc(room.turntableRadius, room.turntableHeight, room.turntableColor, 0.f));
+	AddMesh(Child(world, turntable.transform(), "Stripe", glm::vec3(0.f)),
+	        MeshBuilder()
+	            .Box({0.f, room.turntableHeight + .003f, 0.f}, {STRIPE_WIDTH, .006f, room.turntableRadius * 1.9f},
+	                 room.accentColor * .7f)
+	            .BuildShared());
+	CarRotation &cycler = showroom.AddComponent<CarRotation>();
+	cycler.carBody = &disc;
+	cycler.carColors = {room.turntableColor, room.accentColor * .5f};
+
+	GameObject &carsHolder = Child(world, stage.transform(), "Cars", {0.f, room.turntableHeight, 0.f});
+
+	GameObject &rig = Child(world, root, "CameraRig", {0.f, room.cameraHeight, 0.f});
+	rig.transform().SetLocalEulerAngles({room.cameraPitch, room.cameraYaw, 0.f});
+	GameObject &lens = Child(world, rig.transform(), "ShowroomCamera", {0.f, 0.f, room.cameraDistance});
+	lens.transform().SetLocalEulerAngles({0.f, 180.f, 0.f});
+	Camera &camera = lens.AddComponent<Camera>();
+	camera.fieldOfView = room.fieldOfView;
+	camera.clearFlags = CameraClear::Sky;
+	ViewCar &drag = rig.AddComponent<ViewCar>();
+	drag.childCar = &stage.transform();
+	drag.uiCam = &camera;
+
+	const GarageRoster roster = LoadGarageRoster();
+	const ArtContent art = LoadArtContent();
+	int carId = 0;
+	for(const CarModel &model : models)
+	{
+		if(model.isAmbulance)
+			continue;
+		GameObject &car = BuildGarageCar(world, model, carsHolder.transform());
+		car.SetActive(false);
+		CarIndividual &individual = car.AddComponent<CarIndividual>();
+		individual.currentCarID = carId;
+		individual.displayName = model.displayName;
+		individual.carSelectionViewObject = view;
+		if(static_cast<size_t>(carId) < roster.cars.size())
+			ApplyGarageModel(individual, roster.cars[static_cast<size_t>(carId)]);
+		if(Transform *body = car.transform().Find("Body/Maneuvering/Shell"))
+		{
+			individual.bodyMaterial = body->gameObject().GetComponent<MeshRenderer>();
+			const glm::vec3 size = model.bodySize;
+			const glm::vec3 center{0.f, size.y * .5f, 0.f};
+			const VehicleArt *own = art.RaceCar(model.name);
+			for(const GarageColorOffer &offer : content.colors)
+				individual.carColores.push_back(RaceCarBodyMesh(
+				    art, model.name, offer.paint ? *offer.paint : (own ? own->color : glm::vec4(.6f)), center, size));
+			if(Transform *tyres = car.transform().Find("Body/Maneuvering/Tyres"))
+				for(size_t i = 0; i < tyres->ChildCount(); ++i)
+					individual.carTyres.push_back(&tyres->GetChild(i)->gameObject());
+		}
+		if(individual.carColorCount != static_cast<int>(content.colors.size()))
+			Log::Error("Showroom: car \"" + model.name + "\" has " + std::to_string(individual.carColorCount) +
+			           " colours in cars.json but garage.json sells " + std::to_string(content.colors.size()));
+		upgrades.PlayerCarsForSelection.push_back(Ref<GameObject>(&car));
+		if(view)
+			view->cars.push_back(Ref<CarIndividual>(&individual));
+		++carId;
+	}
+	if(view)
+	{
+		view->showroom = &showroom;
+		view->rotator = &turntable.transform();
+		if(manager.panelMain)
+			if(Transform *backdrop = manager.panelMain->transform().Find("Backdrop"))
+				view->menuBackdrop = &backdrop->gameObject();
+	}
+	if(content.wheels.size() != roster.startingWheelLocks.size())
+		Log::Error("Showroom: garage.json sells " + std::to_string(content.wheels.size()) +
+		           " wheel sets but the cars have " + std::to_string(roster.startingWheelLocks.size()));
+}
+
+void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager, const GarageContent &content)
+{
+	GameObject *group = manager.environmentViewObject.Get();
+	if(!group)
+	{
+		Log::Error("Environments: the environment screen has no group of entries; nothing can be unlocked");
+		return;
+	}
+	EnvironmentSelectionView &view = group->AddComponent<EnvironmentSelectionView>();
+	for(const EnvironmentButton &entry : ENVIRONMENT_BUTTONS)
+	{
+		Transform *button = group->transform().Find(entry.name);
+		if(!button)
+		{
+			Log::Error(std::string("Environments: no button ") + entry.name + "; its lock is kept all the same");
+			upgrades.environmentSelection.push_back(nullptr);
+			view.Environments.push_back(nullptr);
+			continue;
+		}
+		EnvironmentSelection &selection = button->gameObject().AddComponent<EnvironmentSelection>();
+		selection.environmentId = entry.environmentId;
+		const size_t id = static_cast<size_t>(entry.environmentId);
+		selection.price = id < content.environmentPrices.size() ? content.environmentPrices[id] : 0;
+		if(Transform *lock = button->Find("Lock"))
+		{
+			selection.environmentLock = &lock->gameObject();
+			if(Transform *price = lock->Find("Price"))
+				if(Label *label = price->gameObject().GetComponent<Label>())
+					label->SetText(std::to_string(selection.price));
+		}
+		upgrades.environmentSelection.push_back(&selection);
+		view.Environments.push_back(&selection);
+	}
+}
