@@ -9,6 +9,7 @@
 #include "ScriptRunner.h"
 #include "Screenshot.h"
 #include "core/GameManager.h"
+#include "screens/InGamePlayView.h"
 #include "screens/UIManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -40,12 +41,12 @@ namespace {
 		return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
 	}
 
-	// A window that loses the focus pauses a ride in progress, as the pause button would.
+	// A window that loses the focus pauses a ride, as the pause button would: while it runs
+	// and during its 3-2-1 as well, which would otherwise start the ride with nobody there.
 	void PauseRunningRide()
 	{
-		GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
 		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
-		if(game && ui && game->isGameStart && !game->isGamePause && !game->isGameOver)
+		if(ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf())
 			ui->OnPause();
 	}
 

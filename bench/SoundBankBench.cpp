@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,46 @@ namespace {
 				return &recipe;
 		return nullptr;
 	}
+
+	// The resident set of this process in bytes (VmRSS of /proc/self/status), 0 if unknown.
+	double ResidentBytes()
+	{
+		std::ifstream status("/proc/self/status");
+		std::string line;
+		while(std::getline(status, line))
+			if(line.rfind("VmRSS:", 0) == 0)
+				return std::stod(line.substr(6)) * 1024.0;
+		return 0.0;
+	}
+
+	// What the whole bank holds once made: the bytes of its clips' samples, and how much the
+	// process grew to make and keep them (RSS after the bank is complete minus RSS before).
+	void SoundBankMemory(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Warning);
+		for(auto _ : state)
+		{
+			const double before = ResidentBytes();
+			AudioSystem audio;
+			SoundBank bank(Content());
+			bank.Start(audio);
+			bank.Finish(audio);
+			double held = 0.0;
+			double music = 0.0;
+			for(const SoundBankRecipe &recipe : Content().recipes)
+				if(const std::shared_ptr<const AudioClip> clip = bank.Clip(recipe.clip))
+				{
+					const double bytes = static_cast<double>(clip->samples.size() * sizeof(clip->samples[0]));
+					held += bytes;
+					if(std::holds_alternative<MusicTheme>(recipe.params))
+						music += bytes;
+				}
+			state.counters["heldMB"] = held / 1e6;
+			state.counters["musicMB"] = music / 1e6;
+			state.counters["rssGrowthMB"] = (ResidentBytes() - before) / 1e6;
+		}
+	}
+	BENCHMARK(SoundBankMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 	// What the first frame of the home screen waits for.
 	void SoundBankStart(benchmark::State &state)
@@ -108,13 +149,14 @@ namespace {
 		{
 			std::ofstream out(path, std::ios::binary);
 			out.write(reinterpret_cast<const char *>(clip->samples.data()),
-			          static_cast<std::streamsize>(clip->samples.size() * sizeof(float)));
+			          static_cast<std::streamsize>(clip->samples.size() * sizeof(clip->samples[0])));
 		}
 		for(auto _ : state)
 		{
-			std::vector<float> samples(clip->samples.size());
+			std::vector<int16_t> samples(clip->samples.size());
 			std::ifstream in(path, std::ios::binary);
-			in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+			in.read(reinterpret_cast<char *>(samples.data()),
+			        static_cast<std::streamsize>(samples.size() * sizeof(samples[0])));
 			benchmark::DoNotOptimize(samples.data());
 		}
 		std::remove(path.c_str());

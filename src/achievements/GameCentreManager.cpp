@@ -6,21 +6,17 @@
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 
-#include <cstring>
-
 namespace {
 	// s between two checks.
 	constexpr float CHECK_INTERVAL = 1.f;
 
+	// The keys this file names are the table's own, so a miss is a typo here.
 	const Achievement &Find(const char *key)
 	{
-		for(const Achievement &achievement : AchievementTable())
-			if(std::strcmp(achievement.key, key) == 0)
-				return achievement;
-		// The keys below are the table's own; a miss is a typo in this file.
-		return AchievementTable().front();
+		const Achievement *found = FindAchievement(key);
+		return found ? *found : AchievementTable().front();
 	}
-}
+} // namespace
 
 void GameCentreManager::Awake()
 {
@@ -89,7 +85,7 @@ namespace {
 			}
 		}
 	}
-}
+} // namespace
 
 void GameCentreManager::RestoreSpeedAchievementsData()
 {
@@ -193,10 +189,16 @@ void GameCentreManager::CheckUnlockEnvironmentsAchivements()
 		Grant(*this, Find("UnlockAllEnvironments"));
 }
 
-std::vector<GameCentreManager::Entry> GameCentreManager::Entries() const
+bool GameCentreManager::IsAchieved(std::string_view key) const
 {
-	std::vector<Entry> entries;
+	const Achievement *achievement = FindAchievement(key);
+	return achievement && this->*achievement->flag;
+}
+
+int GameCentreManager::AchievedCount() const
+{
+	int count = 0;
 	for(const Achievement &achievement : AchievementTable())
-		entries.push_back({achievement.key, achievement.title, achievement.description, this->*achievement.flag});
-	return entries;
+		count += this->*achievement.flag ? 1 : 0;
+	return count;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/Component.h"
 
+#include <string_view>
+
 // The 25 local achievements. Once a second it looks at the ride's statistics and the two
 // garage flags in GameManager, grants at most one tier per group, and keeps each grant as a
 // flag and as an integer 1 in the store under the achievement's key. At creation it restores
@@ -57,15 +59,11 @@ public:
 	void CheckUnlockCarsAchivemment();
 	void CheckUnlockEnvironmentsAchivements();
 
-	// Every achievement in the order of the achievements list: key, title, and whether it is
-	// granted (for the achievements screen).
-	struct Entry {
-		const char *key;
-		const char *title;
-		const char *description;
-		bool isAchieved;
-	};
-	std::vector<Entry> Entries() const;
+	// Whether the achievement stored under key is granted; false for a key that is none of
+	// the 25 (spelled as stored, "CloseOvertakeMaseter" included).
+	bool IsAchieved(std::string_view key) const;
+	// How many of the 25 are granted, 0-25.
+	int AchievedCount() const;
 
 protected:
 	void Awake() override;

@@ -92,7 +92,8 @@ namespace {
 		clip->duration = recipe.duration;
 		clip->sampleRate = buffer.sampleRate;
 		clip->channels = buffer.channels;
-		clip->samples = std::move(buffer.samples);
+		// Kept as 16-bit samples, what the device takes: half the memory of the floats.
+		clip->samples = AudioClip::ToSamples(buffer.samples);
 		return clip;
 	}
 }

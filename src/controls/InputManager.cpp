@@ -155,8 +155,13 @@ void InputManager::Update()
 		return;
 	}
 	// A desktop has no touch screen: a pushed key or stick takes the place of the zones, the
-	// stick with its own analog value. A resting one leaves the zones in charge.
-	if(SteeringAxis() != 0.f)
+	// stick with its own analog value. A resting one leaves the zones in charge, and so does a
+	// zone held with a finger or the mouse taken up after the keys and the stick.
+	const Input &input = world().input;
+	const bool isZoneLater = buttonAcceleration != 0.f &&
+	    input.LastUsed(InputDevice::Pointer) >
+	        std::max(input.LastUsed(InputDevice::Keyboard), input.LastUsed(InputDevice::Controller));
+	if(SteeringAxis() != 0.f && !isZoneLater)
 		InputUsingKeyBoard();
 	else
 		InputButtons(buttonAcceleration);
@@ -168,18 +173,43 @@ void InputManager::OnDestroy()
 		instance = nullptr;
 }
 
+float InputManager::StickSteering(float raw) const
+{
+	// Past the dead zone the stick's travel is spread over 0 to 1 again, so steering starts
+	// gently at its edge instead of jumping to the dead zone's value.
+	const float magnitude = std::abs(raw);
+	if(magnitude < stickDeadZone || stickDeadZone >= 1.f)
+		return 0.f;
+	return std::copysign(std::min((magnitude - stickDeadZone) / (1.f - stickDeadZone), 1.f), raw);
+}
+
 float InputManager::SteeringAxis() const
 {
-	const float axis = world().input.GetAxis("Horizontal");
-	return std::abs(axis) < stickDeadZone ? 0.f : axis;
+	const Input &input = world().input;
+	const float keys = input.KeysHorizontal();
+	const float stick = StickSteering(input.StickHorizontal());
+	// Both pushed: the one taken up last wins.
+	if(keys != 0.f && stick != 0.f)
+		return input.LastUsed(InputDevice::Keyboard) > input.LastUsed(InputDevice::Controller) ? keys : stick;
+	return keys != 0.f ? keys : stick;
 }
 
 float InputManager::TiltReading() const
 {
-	// Keys and sticks tilt a virtual device on machines without an accelerometer; a real
-	// accelerometer reads on whenever they rest.
+	// Keys and sticks tilt a virtual device on machines without an accelerometer, from the
+	// neutral tilt (the calibrated one, if any), so that a calibration made with a sensor does
+	// not bend their steering. A real accelerometer reads on whenever they rest.
+	const float neutral = Calibration::isCalibrate ? Constants::CALIBRATE_ACCELERATION_VALUE : 0.f;
 	const float axis = SteeringAxis();
 	if(axis != 0.f)
-		return axis * keyboardTilt;
-	return world().input.Acceleration().x;
+		return neutral + axis * keyboardTilt;
+	const Input &input = world().input;
+	// A controller's sensor steers only while the controller is the device in use: one put
+	// down on the desk, tilted, while the player drives with the keys or the mouse, reads as
+	// held straight.
+	if(input.IsMotionFromController() &&
+	   input.LastUsed(InputDevice::Controller) <
+	       std::max(input.LastUsed(InputDevice::Keyboard), input.LastUsed(InputDevice::Pointer)))
+		return neutral;
+	return input.Acceleration().x;
 }

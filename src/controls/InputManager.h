@@ -11,7 +11,9 @@
 // and "Analog" follow `buttonAcceleration`, which the HUD's steering zones move by ramps
 // (LerpButtonInputs). On a desktop the Left/A and Right/D keys or a controller stick steer
 // too: in "Tilt" they tilt a virtual device, in the other schemes they take the place of the
-// zones while pushed. Throttle and brake are not handled here.
+// zones while pushed, and a controller's motion sensor is its accelerometer. When devices
+// disagree, the one the player took up last wins (Input::LastUsed). Throttle and brake are not
+// handled here.
 class InputManager : public Component {
 public:
 	static inline InputManager *instance = nullptr;  // the level's input manager; null when none is live
@@ -24,7 +26,7 @@ public:
 
 	// Scene values.
 	float keyboardTilt = 0.3f;   // g; the accelerometer x that a fully pushed key or stick stands for in "Tilt"
-	float stickDeadZone = 0.15f; // |axis| below this counts as a resting stick (0)
+	float stickDeadZone = 0.15f; // share of the stick's travel that rests (0); past it steering rises from 0
 
 	// A routine that ramps buttonAcceleration from its value at the start to the target over
 	// about 1/20 s (1/10 s with "Tilt"); the caller starts it, on any component. Ramps are not
@@ -40,7 +42,7 @@ public:
 	void InputUsingAccelerometer(float acceleration);
 	// Passes its argument to GetInput.
 	void InputButtons(float acceleration);
-	// Passes the "Horizontal" axis (-1 to +1, keys or stick) to GetInput.
+	// Passes the keys' or the stick's steering (-1 to +1, SteeringAxis) to GetInput.
 	void InputUsingKeyBoard();
 
 	// Ramps started and not yet ended (on any component).
@@ -57,7 +59,11 @@ protected:
 	void OnDestroy() override;
 
 private:
-	// The "Horizontal" axis with the stick's dead zone applied.
+	// The stick's raw value with the dead zone applied: 0 inside it, then 0 to +-1 over the
+	// rest of the travel.
+	float StickSteering(float raw) const;
+	// The keys' or the stick's steering, -1 to 1 (0 when both rest); when both are pushed, the
+	// one the player took up last.
 	float SteeringAxis() const;
 	// The sideways tilt this frame: the accelerometer's x, or the keys' and stick's virtual tilt.
 	float TiltReading() const;

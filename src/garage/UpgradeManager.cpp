@@ -298,8 +298,10 @@ void UpgradeManager::PaintRaceTemplate(const CarIndividual &car) const
 		return;
 	const PlayerCar *race = RaceCar(car.currentCarID);
 	const PlayerCarController *controller = race ? race->gameObject().GetComponent<PlayerCarController>() : nullptr;
+	// The painted mesh is on the body's tilting shell.
 	Transform *body = controller ? controller->PlayerCarBody.Get() : nullptr;
-	if(MeshRenderer *renderer = body ? body->gameObject().GetComponent<MeshRenderer>() : nullptr)
+	Transform *shell = body ? body->Find("Maneuvering/Shell") : nullptr;
+	if(MeshRenderer *renderer = shell ? shell->gameObject().GetComponent<MeshRenderer>() : nullptr)
 		renderer->mesh = car.carColores[static_cast<size_t>(colorId)];
 }
 

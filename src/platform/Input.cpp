@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 	// Pointer movement is reported in tenths of canvas units, so that a swipe across a
 	// fraction of the screen gives axis values of a few units per frame.
 	constexpr float POINTER_AXIS_SCALE = 0.1f;
+	// A stick or trigger pushed past this share of its travel is being worked on purpose; a
+	// worn stick resting off centre is not.
+	constexpr float CONTROLLER_USE_SHARE = 0.5f;
+	// A motion sensor that moves this far (g) from where it lay when another device was taken
+	// up is being held again: a real tilt of about 15 degrees.
+	constexpr float MOTION_WAKE = 0.25f;
+	const glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f};  // g; lying face up
 
 	bool SameKey(std::string_view a, std::string_view b)
 	{
@@ -52,6 +60,78 @@ void Input::TouchUp(int fingerId, glm::vec2 position)
 	queue.push_back({EventKind::TouchUp, {}, fingerId, position});
 }
 
+void Input::SetStickAxis(float horizontal)
+{
+	if(std::abs(horizontal) >= CONTROLLER_USE_SHARE && std::abs(stickHorizontal) < CONTROLLER_USE_SHARE)
+		MarkUsed(InputDevice::Controller);
+	stickHorizontal = horizontal;
+}
+
+void Input::SetTriggers(float left, float right)
+{
+	if((left >= CONTROLLER_USE_SHARE && leftTrigger < CONTROLLER_USE_SHARE) ||
+	   (right >= CONTROLLER_USE_SHARE && rightTrigger < CONTROLLER_USE_SHARE))
+		MarkUsed(InputDevice::Controller);
+	leftTrigger = left;
+	rightTrigger = right;
+}
+
+void Input::ControllerButtonDown(ControllerButton button)
+{
+	queue.push_back({EventKind::PadDown, {}, static_cast<int>(button)});
+}
+
+void Input::ControllerButtonUp(ControllerButton button)
+{
+	queue.push_back({EventKind::PadUp, {}, static_cast<int>(button)});
+}
+
+void Input::SetMotion(glm::vec3 reading)
+{
+	if(!hasMotionAnchor)
+	{
+		motionAnchor = reading;
+		hasMotionAnchor = true;
+	}
+	else if(!IsLastUsed(InputDevice::Controller) && glm::length(reading - motionAnchor) > MOTION_WAKE)
+		MarkUsed(InputDevice::Controller);
+	lastMotion = reading;
+	pendingAcceleration = reading;
+	isPendingMotionFromController = true;
+}
+
+void Input::ReleaseController()
+{
+	for(int i = 0; i < CONTROLLER_BUTTON_COUNT; ++i)
+		if(padHeld[i])
+			ControllerButtonUp(static_cast<ControllerButton>(i));
+	stickHorizontal = leftTrigger = rightTrigger = 0.f;
+	if(isPendingMotionFromController)
+	{
+		pendingAcceleration = REST_ACCELERATION;
+		isPendingMotionFromController = false;
+	}
+	hasMotionAnchor = false;
+}
+
+void Input::MarkUsed(InputDevice device)
+{
+	lastUsed[static_cast<int>(device)] = ++useCounter;
+	if(device != InputDevice::Controller)
+		motionAnchor = lastMotion;
+}
+
+bool Input::IsLastUsed(InputDevice device) const
+{
+	const uint64_t mine = LastUsed(device);
+	if(mine == 0)
+		return false;
+	for(int i = 0; i < INPUT_DEVICE_COUNT; ++i)
+		if(i != static_cast<int>(device) && lastUsed[i] >= mine)
+			return false;
+	return true;
+}
+
 void Input::Clear()
 {
 	queue.clear();
@@ -60,8 +140,11 @@ void Input::Clear()
 	std::fill(std::begin(buttonHeld), std::end(buttonHeld), false);
 	std::fill(std::begin(buttonDown), std::end(buttonDown), false);
 	std::fill(std::begin(buttonUp), std::end(buttonUp), false);
+	std::fill(std::begin(padHeld), std::end(padHeld), false);
+	std::fill(std::begin(padDown), std::end(padDown), false);
+	std::fill(std::begin(padUp), std::end(padUp), false);
 	pointerDelta = {0.f, 0.f};
-	stickHorizontal = 0.f;
+	stickHorizontal = leftTrigger = rightTrigger = 0.f;
 }
 
 Input::KeyState *Input::FindKey(std::string_view key)
@@ -103,6 +186,8 @@ void Input::BeginFrame()
 		state.down = state.up = false;
 	std::fill(std::begin(buttonDown), std::end(buttonDown), false);
 	std::fill(std::begin(buttonUp), std::end(buttonUp), false);
+	std::fill(std::begin(padDown), std::end(padDown), false);
+	std::fill(std::begin(padUp), std::end(padUp), false);
 	std::erase_if(touches, [](const Touch &t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
 	for(Touch &touch : touches)
 	{
@@ -111,6 +196,7 @@ void Input::BeginFrame()
 	}
 	framePointerStart = pointer;
 	acceleration = pendingAcceleration;
+	isMotionFromController = isPendingMotionFromController;
 
 	for(const Event &event : queue)
 	{
@@ -119,7 +205,10 @@ void Input::BeginFrame()
 		case EventKind::KeyDown: {
 			KeyState &state = Key(event.key);
 			if(!state.held)
+			{
 				state.down = true;
+				MarkUsed(InputDevice::Keyboard);
+			}
 			state.held = true;
 			break;
 		}
@@ -139,13 +228,17 @@ void Input::BeginFrame()
 			{
 				const bool down = event.kind == EventKind::ButtonDown;
 				if(down && !buttonHeld[event.id])
+				{
 					buttonDown[event.id] = true;
+					MarkUsed(InputDevice::Pointer);
+				}
 				if(!down && buttonHeld[event.id])
 					buttonUp[event.id] = true;
 				buttonHeld[event.id] = down;
 			}
 			break;
 		case EventKind::TouchDown:
+			MarkUsed(InputDevice::Pointer);
 			if(Touch *touch = FindTouch(event.id))
 			{
 				touch->position = event.position;
@@ -169,6 +262,21 @@ void Input::BeginFrame()
 				touch->deltaPosition += event.position - touch->position;
 				touch->position = event.position;
 				touch->phase = TouchPhase::Ended;
+			}
+			break;
+		case EventKind::PadDown:
+		case EventKind::PadUp:
+			if(event.id >= 0 && event.id < CONTROLLER_BUTTON_COUNT)
+			{
+				const bool down = event.kind == EventKind::PadDown;
+				if(down && !padHeld[event.id])
+				{
+					padDown[event.id] = true;
+					MarkUsed(InputDevice::Controller);
+				}
+				if(!down && padHeld[event.id])
+					padUp[event.id] = true;
+				padHeld[event.id] = down;
 			}
 			break;
 		}
@@ -215,15 +323,36 @@ bool Input::GetMouseButtonUp(int button) const
 	return button >= 0 && button < 3 && buttonUp[button];
 }
 
+bool Input::GetButton(ControllerButton button) const
+{
+	return padHeld[static_cast<int>(button)];
+}
+
+bool Input::GetButtonDown(ControllerButton button) const
+{
+	return padDown[static_cast<int>(button)];
+}
+
+bool Input::GetButtonUp(ControllerButton button) const
+{
+	return padUp[static_cast<int>(button)];
+}
+
+float Input::KeysHorizontal() const
+{
+	float value = 0.f;
+	if(GetKey("Right") || GetKey("D"))
+		value += 1.f;
+	if(GetKey("Left") || GetKey("A"))
+		value -= 1.f;
+	return value;
+}
+
 float Input::GetAxis(std::string_view axis) const
 {
 	if(SameKey(axis, "Horizontal"))
 	{
-		float keysValue = 0.f;
-		if(GetKey("Right") || GetKey("D"))
-			keysValue += 1.f;
-		if(GetKey("Left") || GetKey("A"))
-			keysValue -= 1.f;
+		const float keysValue = KeysHorizontal();
 		// Whichever source is pushed further wins, so a resting stick does not mask the keys.
 		const float value = std::abs(stickHorizontal) > std::abs(keysValue) ? stickHorizontal : keysValue;
 		return std::clamp(value, -1.f, 1.f);

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The kinds of device a player works. The steering follows the one worked last when two
+// disagree (a key held while the stick is pushed, a controller lying tilted on the desk).
+enum class InputDevice { Keyboard, Controller, Pointer };  // Pointer: the mouse and the touch screen
+constexpr int INPUT_DEVICE_COUNT = 3;
+
+// A game controller's buttons, in SDL's layout: A is the bottom face button, B the right one.
+enum class ControllerButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight };
+constexpr int CONTROLLER_BUTTON_COUNT = 12;
 
 struct Touch {
 	int fingerId = 0;
@@ -18,7 +28,11 @@ struct Touch {
 // The input of one frame, whoever feeds it: the window (SDL events) or a script. Feeding
 // calls queue events; BeginFrame, called by the World at the start of each frame, applies
 // them, so that everything a frame's steps read stays the same for the whole frame. Key
-// names are SDL key names, compared without case ("Left", "Escape", "Space", "A").
+// names are SDL key names, compared without case ("Left", "Escape", "Space", "A"). A game
+// controller adds buttons, its left stick, two triggers and, where it has one, a motion
+// sensor that stands in for the accelerometer. Every deliberate use of a device (a key or
+// button going down, a touch beginning, a stick or trigger pushed past half way, a real
+// move of the motion sensor) makes it the last device worked (LastUsed).
 class Input {
 public:
 	// Feeding ---------------------------------------------------------------------------------
@@ -29,11 +43,30 @@ public:
 	void TouchDown(int fingerId, glm::vec2 position);
 	void TouchMove(int fingerId, glm::vec2 position);
 	void TouchUp(int fingerId, glm::vec2 position);
-	// The accelerometer vector, in g (x to the device's right, y up its screen, z out of it).
-	void SetAcceleration(glm::vec3 acceleration) { pendingAcceleration = acceleration; }
-	// An analog axis from a controller, -1 to 1; combined with the keys of "Horizontal".
-	void SetStickAxis(float horizontal) { stickHorizontal = horizontal; }
-	// Forgets every held key, button and touch (focus lost, level reload in tests).
+	// The accelerometer vector, in g (x to the device's right, y up its screen, z out of it;
+	// a device lying face up reads (0, 0, -1)). A phone's accelerometer (or a script's) is the
+	// device itself, not a controller's sensor. Applied at the next BeginFrame.
+	void SetAcceleration(glm::vec3 acceleration)
+	{
+		pendingAcceleration = acceleration;
+		isPendingMotionFromController = false;
+	}
+
+	// The controller's left stick, -1 (left) to 1 (right), raw: dead zones are the reader's.
+	// Applies at once.
+	void SetStickAxis(float horizontal);
+	// The controller's triggers, 0 (resting) to 1 (pulled fully). Apply at once.
+	void SetTriggers(float left, float right);
+	void ControllerButtonDown(ControllerButton button);
+	void ControllerButtonUp(ControllerButton button);
+	// A controller's motion sensor, in g with the accelerometer's axes; it becomes
+	// Acceleration() at the next BeginFrame, and Acceleration counts as a controller's.
+	void SetMotion(glm::vec3 acceleration);
+	// The controller is gone: its buttons, stick and triggers rest; a sensor reading it gave
+	// becomes the resting accelerometer.
+	void ReleaseController();
+	// Forgets every held key, button and touch, and rests the stick and triggers (focus
+	// lost, level reload in tests).
 	void Clear();
 
 	// Called by the World at the start of each frame.
@@ -43,8 +76,8 @@ public:
 	bool GetKey(std::string_view key) const;
 	bool GetKeyDown(std::string_view key) const;
 	bool GetKeyUp(std::string_view key) const;
-	// The device back key: Escape on desktops.
-	bool BackKeyDown() const { return GetKeyDown("Escape"); }
+	// The device back key: Escape on desktops, B on a controller.
+	bool BackKeyDown() const { return GetKeyDown("Escape") || GetButtonDown(ControllerButton::B); }
 	bool GetMouseButton(int button) const;
 	bool GetMouseButtonDown(int button) const;
 	bool GetMouseButtonUp(int button) const;
@@ -57,10 +90,30 @@ public:
 	float GetAxis(std::string_view axis) const;
 	bool AnyKeyDown() const;
 
+	// The controller.
+	bool GetButton(ControllerButton button) const;
+	bool GetButtonDown(ControllerButton button) const;
+	bool GetButtonUp(ControllerButton button) const;
+	float LeftTrigger() const { return leftTrigger; }
+	float RightTrigger() const { return rightTrigger; }
+	float StickHorizontal() const { return stickHorizontal; }
+	// The steering keys alone: Left/A -1, Right/D +1, both or none 0.
+	float KeysHorizontal() const;
+	// Whether Acceleration() comes from a controller's motion sensor.
+	bool IsMotionFromController() const { return isMotionFromController; }
+
+	// When a device was last worked: larger is later, 0 never. Comparing two tells which the
+	// player took up last.
+	uint64_t LastUsed(InputDevice device) const { return lastUsed[static_cast<int>(device)]; }
+	// Whether `device` was worked after every other kind (false while none was worked).
+	bool IsLastUsed(InputDevice device) const;
+
 	bool multiTouchEnabled = true;
 
 private:
-	enum class EventKind { KeyDown, KeyUp, PointerMove, ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp };
+	enum class EventKind {
+		KeyDown, KeyUp, PointerMove, ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, PadDown, PadUp
+	};
 	struct Event {
 		EventKind kind;
 		std::string key;
@@ -77,6 +130,7 @@ private:
 	const KeyState *FindKey(std::string_view key) const;
 	KeyState &Key(std::string_view key);
 	Touch *FindTouch(int fingerId);
+	void MarkUsed(InputDevice device);
 
 	std::vector<Event> queue;
 	std::vector<KeyState> keys;
@@ -90,4 +144,18 @@ private:
 	glm::vec3 acceleration{0.f, 0.f, -1.f};
 	glm::vec3 pendingAcceleration{0.f, 0.f, -1.f};
 	float stickHorizontal = 0.f;
+	float leftTrigger = 0.f;
+	float rightTrigger = 0.f;
+	bool padHeld[CONTROLLER_BUTTON_COUNT] = {};
+	bool padDown[CONTROLLER_BUTTON_COUNT] = {};
+	bool padUp[CONTROLLER_BUTTON_COUNT] = {};
+	bool isMotionFromController = false;
+	bool isPendingMotionFromController = false;
+	// The sensor reading when another device was last taken up: a controller put down tilted
+	// on the desk does not count as worked until it moves away from there.
+	glm::vec3 motionAnchor{0.f, 0.f, -1.f};
+	glm::vec3 lastMotion{0.f, 0.f, -1.f};  // the sensor's latest reading
+	bool hasMotionAnchor = false;          // a sensor has reported since it was connected
+	uint64_t lastUsed[INPUT_DEVICE_COUNT] = {};
+	uint64_t useCounter = 0;
 };

@@ -9,7 +9,9 @@
 #include "scenes/art/Art.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
+#include "vehicle/PlayerCarBodyController.h"
 #include "vehicle/PlayerCarManeuvering.h"
+#include "vehicle/PlayerCarWheelController.h"
 
 #include <fstream>
 #include <initializer_list>
@@ -184,6 +186,43 @@ namespace {
 	}
 
 	// The parts every player car shares; the race car and the ambulance builders add theirs.
+	constexpr const char *SHELL_PATH = "Body/Maneuvering/Shell";
+	constexpr const char *TYRES_PATH = "Body/Maneuvering/Tyres";
+
+	// Each front wheel's steering pivot gets a wheel controller; the left one also spins all
+	// four wheels of its set, so every wheel spins once and each front wheel turns where it stands.
+	void AttachWheelControllers(GameObject &root, const CarModel &model)
+	{
+		Transform *tyres = root.transform().Find(TYRES_PATH);
+		if(!tyres)
+			return;
+		for(size_t i = 0; i < tyres->ChildCount(); ++i)
+		{
+			Transform &set = *tyres->GetChild(i);
+			bool isFirst = true;
+			for(const char *pivotName : {"SteerFL", "SteerFR"})
+			{
+				Transform *pivot = set.Find(pivotName);
+				if(!pivot)
+				{
+					Log::Error("Car template \"" + root.name + "\": " + set.gameObject().name + " has no " + pivotName +
+					           "; that wheel does not steer");
+					continue;
+				}
+				PlayerCarWheelController &wheels = pivot->gameObject().AddComponent<PlayerCarWheelController>();
+				wheels.targetRotation = model.motion.wheelSteer;
+				if(isFirst)
+				{
+					wheels.tyre1 = set.Find("SteerFL/Wheel_FL");
+					wheels.tyre2 = set.Find("SteerFR/Wheel_FR");
+					wheels.tyre3 = set.Find("Wheel_RL");
+					wheels.tyre4 = set.Find("Wheel_RR");
+				}
+				isFirst = false;
+			}
+		}
+	}
+
 	GameObject &BuildPlayerCar(World &world, const CarModel &model)
 	{
 		const glm::vec3 size = model.bodySize;
@@ -206,10 +245,7 @@ namespace {
 		GameObject &spark =
 		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * 0.5f, size.z * 0.5f}, false);
 
-		GameObject &maneuvering = Child(world, rootTransform, "Maneuvering", glm::vec3(0.f));
-		maneuvering.AddComponent<PlayerCarManeuvering>().maxRoadWidth = model.roadHalfWidth;
-
-		GameObject &body = Child(world, maneuvering.transform(), "Body", glm::vec3(0.f));
+		GameObject &body = Child(world, rootTransform, "Body", glm::vec3(0.f));
 		body.tag = "Car";
 		BoxCollider &collider = body.AddComponent<BoxCollider>();
 		collider.center = {0.f, size.y * 0.5f, 0.f};
@@ -218,12 +254,26 @@ namespace {
 		// forwardVector turns with the body, so the steered share of the motion (sideSpeed, which
 		// the handling upgrade raises) bends toward the steering and not only the sideways step.
 		GameObject &forward = Child(world, bodyTransform, "forwardVector", {0.f, size.y * 0.5f, 0.f});
+
+		// The animated parts hang below the steered body and above nothing that sets the heading,
+		// so their yaw, tilt and spin never change where the car goes.
+		GameObject &maneuvering = Child(world, bodyTransform, "Maneuvering", glm::vec3(0.f));
+		PlayerCarManeuvering &maneuver = maneuvering.AddComponent<PlayerCarManeuvering>();
+		maneuver.maxRoadWidth = model.roadHalfWidth;
+		maneuver.maxSteerAngle = model.motion.maxSteerAngle;
+		GameObject &shell = Child(world, maneuvering.transform(), "Shell", glm::vec3(0.f));
+		PlayerCarBodyController &tilt = shell.AddComponent<PlayerCarBodyController>();
+		tilt.forwardVector = &forward.transform();
+		tilt.targetRotation = {0.f, 0.f, model.motion.bodyRoll};
+		tilt.brakeRotation = model.motion.brakeRotation;
+		tilt.accelerateRotation = model.motion.accelerateRotation;
+		Transform &shellTransform = shell.transform();
 		GameObject &headLight =
-		    Child(world, bodyTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
-		GameObject &brakeLights = Child(world, bodyTransform, "BrakeLights",
+		    Child(world, shellTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
+		GameObject &brakeLights = Child(world, shellTransform, "BrakeLights",
 		                                {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
 
-		GameObject &tyres = Child(world, bodyTransform, "Tyres", glm::vec3(0.f));
+		GameObject &tyres = Child(world, maneuvering.transform(), "Tyres", glm::vec3(0.f));
 		for(int i = 0; i < model.wheelSets; ++i)
 		{
 			const std::string name = "WheelSet" + std::to_string(i);
@@ -262,10 +312,27 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 		reader.Error("(document)", "must be a JSON object");
 		return {};
 	}
-	reader.OnlyKeys(document, "", {"roadHalfWidth", "garageStartingLocks", "raceCars", "ambulance"});
+	reader.OnlyKeys(document, "", {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
 	float roadHalfWidth = 0.f;
 	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
 	reader.Positive("roadHalfWidth", roadHalfWidth);
+	CarMotion motion;
+	if(const json *motionEntry = reader.Member(document, "", "bodyMotion"))
+	{
+		if(!motionEntry->is_object())
+			reader.Error("bodyMotion", "must be an object");
+		else
+		{
+			reader.OnlyKeys(*motionEntry, "bodyMotion",
+			                {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
+			reader.Number(*motionEntry, "bodyMotion", "bodyRoll", motion.bodyRoll);
+			reader.Vector(*motionEntry, "bodyMotion", "brakeRotation", motion.brakeRotation);
+			reader.Vector(*motionEntry, "bodyMotion", "accelerateRotation", motion.accelerateRotation);
+			reader.Vector(*motionEntry, "bodyMotion", "wheelSteer", motion.wheelSteer);
+			reader.Number(*motionEntry, "bodyMotion", "maxSteerAngle", motion.maxSteerAngle);
+			reader.Positive("bodyMotion.maxSteerAngle", motion.maxSteerAngle);
+		}
+	}
 	if(const json *raceCars = reader.Member(document, "", "raceCars"))
 	{
 		if(!raceCars->is_array() || raceCars->size() != RACE_CAR_COUNT)
@@ -285,7 +352,10 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 	if(!reader.IsValid())
 		return {};
 	for(CarModel &model : models)
+	{
 		model.roadHalfWidth = roadHalfWidth;
+		model.motion = motion;
+	}
 	return models;
 }
 
@@ -312,6 +382,7 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model)
 	GameObject &root = BuildPlayerCar(world, model);
 	BuildTrackGenerationBody(world, root.transform());
 	AttachRaceCarArt(world, root, LoadArtContent());
+	AttachWheelControllers(root, model);
 	return root;
 }
 
@@ -319,32 +390,34 @@ GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
 {
 	GameObject &root = BuildPlayerCar(world, model);
 	const glm::vec3 size = model.bodySize;
-	Transform &body = *root.GetComponent<PlayerCarController>()->PlayerCarBody;
+	Transform &shell = *root.transform().Find(SHELL_PATH);
 	// The siren is heard through the sound switchboard; this object marks where it sits.
-	Child(world, body, "Siren", {0.f, size.y, size.z * 0.25f});
-	GameObject &lights = Child(world, body, "AmbulanceLights", {0.f, size.y, 0.f}, false);
+	Child(world, shell, "Siren", {0.f, size.y, size.z * 0.25f});
+	GameObject &lights = Child(world, shell, "AmbulanceLights", {0.f, size.y, 0.f}, false);
 	root.GetComponent<PlayerCarController>()->ambulanceLights = &lights;
 	BuildTrackGenerationBody(world, root.transform());
 	AttachRaceCarArt(world, root, LoadArtContent());
+	AttachWheelControllers(root, model);
 	return root;
 }
 
 GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent)
 {
-	// The race car's shape and look without its driving parts: the same "Maneuvering/Body" with
-	// its collider (the garage picks the car by it), lamps and wheel sets, so the art fits alike.
+	// The race car's shape and look without its driving parts: the same "Body" with its collider
+	// (the garage picks the car by it) and the same "Maneuvering/Shell" and wheel sets, so the
+	// art and the garage's body colours fit alike.
 	const glm::vec3 size = model.bodySize;
 	GameObject &root = world.CreateObject(model.name, &parent);
-	GameObject &maneuvering = Child(world, root.transform(), "Maneuvering", glm::vec3(0.f));
-	GameObject &body = Child(world, maneuvering.transform(), "Body", glm::vec3(0.f));
+	GameObject &body = Child(world, root.transform(), "Body", glm::vec3(0.f));
 	body.tag = "Car";
 	BoxCollider &collider = body.AddComponent<BoxCollider>();
 	collider.center = {0.f, size.y * 0.5f, 0.f};
 	collider.size = size;
-	Transform &bodyTransform = body.transform();
-	Child(world, bodyTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
-	Child(world, bodyTransform, "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
-	GameObject &tyres = Child(world, bodyTransform, "Tyres", glm::vec3(0.f));
+	GameObject &maneuvering = Child(world, body.transform(), "Maneuvering", glm::vec3(0.f));
+	GameObject &shell = Child(world, maneuvering.transform(), "Shell", glm::vec3(0.f));
+	Child(world, shell.transform(), "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
+	Child(world, shell.transform(), "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
+	GameObject &tyres = Child(world, maneuvering.transform(), "Tyres", glm::vec3(0.f));
 	for(int i = 0; i < model.wheelSets; ++i)
 	{
 		const std::string name = "WheelSet" + std::to_string(i);

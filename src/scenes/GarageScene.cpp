@@ -568,7 +568,7 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 		individual.displayName = model.displayName;
 		if(static_cast<size_t>(carId) < roster.cars.size())
 			ApplyGarageModel(individual, roster.cars[static_cast<size_t>(carId)]);
-		if(Transform *body = car.transform().Find("Maneuvering/Body"))
+		if(Transform *body = car.transform().Find("Body/Maneuvering/Shell"))
 		{
 			individual.bodyMaterial = body->gameObject().GetComponent<MeshRenderer>();
 			const glm::vec3 size = model.bodySize;
@@ -578,7 +578,7 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 				individual.carColores.push_back(RaceCarBodyMesh(
 				    art, model.name, offer.paint ? *offer.paint : (own ? own->color : glm::vec4(.6f)), center,
 				    size));
-			if(Transform *tyres = body->Find("Tyres"))
+			if(Transform *tyres = car.transform().Find("Body/Maneuvering/Tyres"))
 				for(size_t i = 0; i < tyres->ChildCount(); ++i)
 					individual.carTyres.push_back(&tyres->GetChild(i)->gameObject());
 		}

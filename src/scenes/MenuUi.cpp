@@ -3,6 +3,7 @@
 
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
@@ -10,6 +11,7 @@
 #include "scenes/UiBuilder.h"
 #include "screens/ButtonHandler.h"
 #include "screens/DailyRewardView.h"
+#include "screens/InGamePlayView.h"
 #include "screens/ModeSelectionView.h"
 #include "screens/TrafficDensityView.h"
 #include "screens/UIManager.h"
@@ -134,6 +136,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	BuildGarage(ui, manager, main);
 	BuildModeChoice(ui, manager, main);
 	BuildEnvironmentChoice(ui, manager, main);
+	BuildAchievementsScreen(ui, manager, main);
 }
 
 GameObject &BuildUiRoot(World &world, Transform &mainParent)
@@ -154,6 +157,11 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildHud(ui, manager, root);
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
+	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
+	root.AddComponent<FocusNavigation>().isSuspended = [] {
+		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		return ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf();
+	};
 	content.ReportUnused();
 	return root;
 }

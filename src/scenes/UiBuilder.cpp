@@ -2,6 +2,8 @@
 #include "scenes/UiBuilder.h"
 
 #include "platform/World.h"
+#include "platform/render/LabelStyle.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
@@ -51,6 +53,43 @@ glm::vec4 UiBuilder::Color(const std::string &kind, const UiWidgetLayout &layout
 	return found != content.colors.end() ? found->second : FALLBACK_COLOR;
 }
 
+void UiBuilder::ApplyStyle(Sprite &sprite, const std::string &styleName) const
+{
+	const auto found = content.styles.find(styleName);
+	if(found == content.styles.end())
+		return;
+	const UiStyle &style = found->second;
+	sprite.cornerRadius = style.cornerRadius;
+	if(style.gradient <= 0.f && style.shadowColor.w <= 0.f && style.borderColor.w <= 0.f &&
+	   style.pressedDarkening <= 0.f && style.hoverLightening <= 0.f)
+		return;
+	SpriteStyle &look = sprite.GetComponent<SpriteStyle>() ? *sprite.GetComponent<SpriteStyle>()
+	                                                       : sprite.gameObject().AddComponent<SpriteStyle>();
+	look.gradient = style.gradient;
+	look.shadowColor = style.shadowColor;
+	look.shadowOffset = style.shadowOffset;
+	look.shadowSoftness = style.shadowSoftness;
+	look.borderColor = style.borderColor;
+	look.borderWidth = style.borderWidth;
+	look.pressedDarkening = style.pressedDarkening;
+	look.hoverLightening = style.hoverLightening;
+}
+
+void UiBuilder::ApplyTextStyle(Label &label, const std::string &styleName) const
+{
+	const auto found = content.textStyles.find(styleName);
+	if(found == content.textStyles.end())
+		return;
+	const UiTextStyle &style = found->second;
+	if(style.color)
+		label.color = *style.color;
+	LabelStyle &look = label.GetComponent<LabelStyle>() ? *label.GetComponent<LabelStyle>()
+	                                                    : label.gameObject().AddComponent<LabelStyle>();
+	look.isBold = style.isBold;
+	look.shadowColor = style.shadowColor;
+	look.shadowOffset = style.shadowOffset;
+}
+
 GameObject &UiBuilder::Group(const std::string &name, GameObject &parent, bool active)
 {
 	GameObject &group = world.CreateObject(name, &parent.transform());
@@ -78,6 +117,7 @@ Sprite &UiBuilder::AddSprite(const std::string &name, GameObject &parent, const 
 	sprite.size = layout->size;
 	sprite.depth = depth + layer;
 	sprite.color = Color(kind, *layout);
+	ApplyStyle(sprite, layout->style.value_or(kind));
 	return sprite;
 }
 
@@ -91,6 +131,7 @@ Sprite &UiBuilder::AddBackdrop(GameObject &parent, const std::string &kind)
 	sprite.size = {CANVAS_WIDTH, CANVAS_HEIGHT};
 	sprite.depth = depth;
 	sprite.color = Color(kind, UiWidgetLayout{});
+	ApplyStyle(sprite, kind);
 	return sprite;
 }
 
@@ -105,6 +146,10 @@ Label &UiBuilder::AddLabel(const std::string &name, GameObject &parent, const st
 	label.fontSize = layout->fontSize.value_or(layout->size.y * DEFAULT_FONT_SHARE);
 	label.isHitTarget = false;
 	label.SetText(text);
+	// A colour of the widget's own wins over its text style's.
+	ApplyTextStyle(label, layout->style.value_or("label"));
+	if(layout->color)
+		label.color = *layout->color;
 	return label;
 }
 
@@ -130,8 +175,10 @@ Button &UiBuilder::AddButton(const std::string &name, GameObject &parent, const 
 {
 	Sprite &sprite = AddSprite(name, parent, kind);
 	const UiWidgetLayout &layout = content.Widget(PathOf(sprite.gameObject()));
-	AddCaption(world, sprite.gameObject(), "Caption", caption, sprite.size, sprite.depth + CAPTION_LAYER_STEP,
-	           Color("caption", UiWidgetLayout{}), layout.fontSize.value_or(sprite.size.y * DEFAULT_FONT_SHARE * .7f));
+	Label &label = AddCaption(world, sprite.gameObject(), "Caption", caption, sprite.size,
+	                          sprite.depth + CAPTION_LAYER_STEP, Color("caption", UiWidgetLayout{}),
+	                          layout.fontSize.value_or(sprite.size.y * DEFAULT_FONT_SHARE * .7f));
+	ApplyTextStyle(label, "caption");
 	return sprite.gameObject().AddComponent<Button>();
 }
 
@@ -147,9 +194,12 @@ Toggle &UiBuilder::AddToggle(const std::string &name, GameObject &parent, const 
 	Label &captionLabel = AddCaption(world, object, "Caption", caption, captionSize,
 	                                 sprite.depth + CAPTION_LAYER_STEP, Color("caption", UiWidgetLayout{}), fontSize);
 	captionLabel.transform().localPosition = {-sprite.size.x / 6.f, 0.f, 0.f};
+	ApplyTextStyle(captionLabel, "caption");
 	Label &state = AddCaption(world, object, "State", "Off", stateSize, sprite.depth + CAPTION_LAYER_STEP,
 	                          Color("toggleState", UiWidgetLayout{}), fontSize);
 	state.transform().localPosition = {sprite.size.x / 3.f, 0.f, 0.f};
+	ApplyTextStyle(state, "caption");
+	state.color = Color("toggleState", UiWidgetLayout{});
 	Toggle &toggle = object.AddComponent<Toggle>();
 	ToggleIndicator &indicator = object.AddComponent<ToggleIndicator>();
 	indicator.toggle = &toggle;
@@ -167,6 +217,7 @@ Slider &UiBuilder::AddSlider(const std::string &name, GameObject &parent)
 	fill.depth = track.depth + CAPTION_LAYER_STEP;
 	fill.color = Color("sliderFill", UiWidgetLayout{});
 	fill.isHitTarget = false;
+	ApplyStyle(fill, "sliderFill");
 	Slider &slider = object.AddComponent<Slider>();
 	slider.track = &track;
 	SliderFill &filler = object.AddComponent<SliderFill>();

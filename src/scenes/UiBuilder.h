@@ -18,7 +18,8 @@ class UIManager;
 
 // The helper the UI layout is written with: it creates widget objects below the UIManager
 // object, places each on the canvas from its entry in content/ui.json (keyed by its path
-// below the UIManager object) and gives it the depth of the screen being built. Groups sit
+// below the UIManager object), gives it the depth of the screen being built and the look of
+// its kind (or of the style its entry names). Groups sit
 // at the origin, so a widget's local position is its canvas centre. Used by the UI builders
 // only; it sets fields and adds components, and holds no rules.
 class UiBuilder {
@@ -49,6 +50,12 @@ public:
 	// An invisible touch area (a bare Widget), e.g. a steering zone.
 	Widget &AddZone(const std::string &name, GameObject &parent, int layer = 1);
 
+	// Gives a sprite the look of the named style of content/ui.json (corners, gradient,
+	// shadow, outline, pressed and hover looks); a name without a style leaves it flat.
+	void ApplyStyle(Sprite &sprite, const std::string &styleName) const;
+	// Gives a label the named text style (face, colour, shadow); none: left as it is.
+	void ApplyTextStyle(Label &label, const std::string &styleName) const;
+
 	// The caption label of a button made by AddButton.
 	static Label &CaptionOf(Button &button);
 	// The object path below the UIManager object ("Main/Home/Play").
@@ -61,8 +68,10 @@ public:
 std::function<void()> UiCall(void (UIManager::*operation)());
 
 // The screens, each built below `parent` by its own function (MenuUi.cpp, UiHud.cpp,
-// UiScreens.cpp); each sets the UIManager's field of its screen.
+// UiScreens.cpp, UiAchievements.cpp); each sets the UIManager's field of its screen.
 void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildRideScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
+// The achievements list (UiAchievements.cpp), from content/achievements.json.
+void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);

@@ -91,8 +91,90 @@ namespace {
 			}
 			else if(key == "color")
 				layout.color = ParseColor(value, path);
+			else if(key == "style")
+			{
+				if(value.is_string())
+					layout.style = value.get<std::string>();
+				else
+					Report(path, "must be the name of a style or text style");
+			}
 			else
-				Report(path, "unknown key (a widget has \"rect\", \"fontSize\" and \"color\")");
+				Report(path, "unknown key (a widget has \"rect\", \"fontSize\", \"color\" and \"style\")");
+		}
+	}
+
+	bool ReadOffset(const nlohmann::json &value, const std::string &keyPath, glm::vec2 &out)
+	{
+		if(!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+		{
+			Report(keyPath, "must be [x, y] in canvas units");
+			return false;
+		}
+		out = {value[0].get<float>(), value[1].get<float>()};
+		return true;
+	}
+
+	void ReadStyle(const nlohmann::json &entry, const std::string &keyPath, UiStyle &style)
+	{
+		if(!entry.is_object())
+		{
+			Report(keyPath, "must be an object of style fields");
+			return;
+		}
+		const std::pair<const char *, float *> numbers[] = {
+			{"radius", &style.cornerRadius},          {"gradient", &style.gradient},
+			{"shadowSoftness", &style.shadowSoftness}, {"borderWidth", &style.borderWidth},
+			{"pressed", &style.pressedDarkening},      {"hover", &style.hoverLightening},
+		};
+		for(const auto &[key, value] : entry.items())
+		{
+			const std::string path = keyPath + "." + key;
+			bool isKnown = false;
+			for(const auto &[name, target] : numbers)
+				if(key == name)
+				{
+					ReadNumber(value, path, *target);
+					isKnown = true;
+				}
+			if(isKnown)
+				continue;
+			if(key == "shadow")
+				style.shadowColor = ParseColor(value, path).value_or(glm::vec4(0.f));
+			else if(key == "shadowOffset")
+				ReadOffset(value, path, style.shadowOffset);
+			else if(key == "border")
+				style.borderColor = ParseColor(value, path).value_or(glm::vec4(0.f));
+			else
+				Report(path, "unknown key (a style has \"radius\", \"gradient\", \"shadow\", \"shadowOffset\", "
+				             "\"shadowSoftness\", \"border\", \"borderWidth\", \"pressed\" and \"hover\")");
+		}
+	}
+
+	void ReadTextStyle(const nlohmann::json &entry, const std::string &keyPath, UiTextStyle &style)
+	{
+		if(!entry.is_object())
+		{
+			Report(keyPath, "must be an object of text style fields");
+			return;
+		}
+		for(const auto &[key, value] : entry.items())
+		{
+			const std::string path = keyPath + "." + key;
+			if(key == "bold")
+			{
+				if(value.is_boolean())
+					style.isBold = value.get<bool>();
+				else
+					Report(path, "must be true or false");
+			}
+			else if(key == "color")
+				style.color = ParseColor(value, path);
+			else if(key == "shadow")
+				style.shadowColor = ParseColor(value, path).value_or(glm::vec4(0.f));
+			else if(key == "shadowOffset")
+				ReadOffset(value, path, style.shadowOffset);
+			else
+				Report(path, "unknown key (a text style has \"bold\", \"color\", \"shadow\" and \"shadowOffset\")");
 		}
 	}
 
@@ -146,6 +228,19 @@ namespace {
 				for(const auto &[kind, color] : value.items())
 					if(const std::optional<glm::vec4> parsed = ParseColor(color, key + "." + kind))
 						content.colors[kind] = *parsed;
+			}
+			else if(key == "styles" || key == "textStyles")
+			{
+				if(!value.is_object())
+				{
+					Report(key, "must be an object of style names and styles");
+					continue;
+				}
+				for(const auto &[name, entry] : value.items())
+					if(key == "styles")
+						ReadStyle(entry, key + "." + name, content.styles[name]);
+					else
+						ReadTextStyle(entry, key + "." + name, content.textStyles[name]);
 			}
 			else if(key == "widgets")
 			{

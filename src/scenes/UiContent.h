@@ -16,8 +16,31 @@ struct UiWidgetLayout {
 	glm::vec2 size{0.f};      // canvas units
 	std::optional<float> fontSize;       // labels only; canvas units
 	std::optional<glm::vec4> color;      // "#rrggbb" or "#rrggbbaa"; else the kind's default
+	std::optional<std::string> style;    // a sprite's style or a label's text style; else the kind's
 
 	glm::vec2 Center() const { return position + size * .5f; }
+};
+
+// The look of a kind of sprite ("button", "panel", ...): rounded corners, a vertical
+// gradient, a soft drop shadow, an outline and the pressed and hover looks of a button.
+struct UiStyle {
+	float cornerRadius = 0.f;              // canvas units
+	float gradient = 0.f;                  // 0-1: the top this share lighter, the bottom darker
+	glm::vec4 shadowColor{0.f};            // alpha 0: none
+	glm::vec2 shadowOffset{0.f, -6.f};     // canvas units, right and up
+	float shadowSoftness = 12.f;           // canvas units
+	glm::vec4 borderColor{0.f};            // alpha 0: none
+	float borderWidth = 0.f;               // canvas units
+	float pressedDarkening = 0.f;          // 0-1
+	float hoverLightening = 0.f;           // 0-1
+};
+
+// The look of a kind of text ("title", "caption", "value", ...): face, colour and shadow.
+struct UiTextStyle {
+	bool isBold = false;
+	std::optional<glm::vec4> color;        // else the label's own
+	glm::vec4 shadowColor{0.f};            // alpha 0: none
+	glm::vec2 shadowOffset{2.f, -2.f};     // canvas units, right and up
 };
 
 struct UiContent {
@@ -25,6 +48,10 @@ struct UiContent {
 
 	// Default colours by widget kind ("panel", "button", "label", "zone", ...).
 	std::map<std::string, glm::vec4> colors;
+	// Looks by sprite kind and by text style name; a kind without one is drawn flat, a label
+	// without a text style in the regular face without a shadow. Both are optional.
+	std::map<std::string, UiStyle> styles;
+	std::map<std::string, UiTextStyle> textStyles;
 
 	std::string highBeamLevelName;     // the level whose headlights flash by high beam
 	float trafficDensityStart = 0.5f;  // the density slider's starting value, 0-1

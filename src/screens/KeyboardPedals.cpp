@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "screens/KeyboardPedals.h"
 
+#include "controls/ControlSchemes.h"
 #include "core/GameManager.h"
 #include "platform/World.h"
+#include "screens/InGamePlayView.h"
+#include "screens/OptionView.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -12,16 +15,30 @@ namespace {
 		return input.GetKey(key) || (other && input.GetKey(other));
 	}
 
-	// Presses or releases through the screen controller when the key's state changed.
+	UIManager *Ui()
+	{
+		return UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+	}
+
+	// Presses or releases through the screen controller when the pedal's state changed.
 	void Follow(bool isDown, bool &isHeld, void (UIManager::*press)(), void (UIManager::*release)())
 	{
 		if(isDown == isHeld)
 			return;
 		isHeld = isDown;
-		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
-		if(ui)
+		if(UIManager *ui = Ui())
 			(ui->*(isDown ? press : release))();
 	}
+
+	bool IsShown(const GameObject *screen)
+	{
+		return screen && screen->ActiveSelf();
+	}
+}
+
+bool KeyboardPedals::TriggerHeld(float value, bool wasHeld) const
+{
+	return wasHeld ? value >= triggerRelease : value >= triggerPress;
 }
 
 void KeyboardPedals::Update()
@@ -31,8 +48,28 @@ void KeyboardPedals::Update()
 	// Keys count only while a ride runs; anything held when it stops is let go.
 	const bool isRiding = game && game->isGameStart && !game->isGamePause;
 	// The speed pedal exists only with the manual throttle; the automatic one accelerates alone.
-	const bool isManual = game && game->CurrentAcceleration() == 1;
-	Follow(isRiding && isManual && Held(input, "Up", "W"), isSpeedHeld, &UIManager::OnSpeed, &UIManager::OnSpeedRelease);
-	Follow(isRiding && Held(input, "Down", "S"), isBrakeHeld, &UIManager::OnBrake, &UIManager::OnBrakeRelease);
-	Follow(isRiding && Held(input, "Space", nullptr), isLightHeld, &UIManager::OnLight, &UIManager::OnLightRelease);
+	const bool isManual = game && game->CurrentAcceleration() == ThrottleScheme::Manual;
+	// The driving model's pedals are on or off, so a trigger is a pedal pressed past a point.
+	isSpeedTriggerHeld = TriggerHeld(input.RightTrigger(), isSpeedTriggerHeld);
+	isBrakeTriggerHeld = TriggerHeld(input.LeftTrigger(), isBrakeTriggerHeld);
+	Follow(isRiding && isManual && (Held(input, "Up", "W") || isSpeedTriggerHeld), isSpeedHeld, &UIManager::OnSpeed,
+	       &UIManager::OnSpeedRelease);
+	Follow(isRiding && (Held(input, "Down", "S") || isBrakeTriggerHeld), isBrakeHeld, &UIManager::OnBrake,
+	       &UIManager::OnBrakeRelease);
+	Follow(isRiding && (Held(input, "Space", nullptr) || input.GetButton(ControllerButton::X)), isLightHeld,
+	       &UIManager::OnLight, &UIManager::OnLightRelease);
+	if(input.GetButtonDown(ControllerButton::Start))
+		PauseOrContinue();
+}
+
+void KeyboardPedals::PauseOrContinue()
+{
+	UIManager *ui = Ui();
+	if(!ui || IsShown(ui->panelLoading.Get()))
+		return;
+	if(ui->inGamePlayViewObject && IsShown(&ui->inGamePlayViewObject->gameObject()))
+		ui->OnPause();
+	else if(IsShown(ui->panelPause.Get()) &&
+	        !(ui->optionViewObject && IsShown(&ui->optionViewObject->gameObject())))
+		ui->OnContinue();
 }

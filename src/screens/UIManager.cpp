@@ -91,6 +91,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["panelTrafficDencity"] = isVisible(panelTrafficDencity);
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
+	states["panelAchievements"] = isVisible(panelAchievements);
 	return states;
 }
 
@@ -158,6 +159,8 @@ void UIManager::BackKeyCheck()
 		OnModeBack();
 	else if(IsShown(panelEnvironment))
 		OnEnvironmentBack();
+	else if(IsShown(panelAchievements))
+		OnAchievementsBack();
 	else if(IsShown(HudObject()))
 		OnPause();
 	else if(IsShown(panelPause))
@@ -437,7 +440,19 @@ void UIManager::OnAchivements()
 {
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();
-	DebugView::Log("Achivements");
+	// A layout without the screen keeps home shown rather than leave the player on nothing.
+	if(!panelAchievements)
+		return;
+	SetShown(panelHome, false);
+	SetShown(panelAchievements, true);
+}
+
+void UIManager::OnAchievementsBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(panelAchievements, false);
+	SetShown(panelHome, true);
 }
 
 void UIManager::OnLeaderBoard()

@@ -51,6 +51,7 @@ public:
 	Ref<GameObject> panelTrafficDencity;  // the FreeRide traffic density, over the mode choice
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
+	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
 
 	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
 
@@ -93,7 +94,8 @@ public:
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
 	void OnOptionsBack();      // options -> where they were opened from
-	void OnAchivements();      // sound only
+	void OnAchivements();      // home -> achievements
+	void OnAchievementsBack(); // achievements -> home
 	void OnLeaderBoard();      // sound only
 
 	void ShowwEnvironmentPanel();
@@ -183,8 +185,8 @@ protected:
 	void OnDisable() override;
 
 private:
-	// The back key: the first of options, garage, mode choice, environment choice, HUD and
-	// pause that is shown decides.
+	// The back key: the first of options, garage, mode choice, environment choice,
+	// achievements, HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
 	static bool IsShown(const GameObject *screen);

@@ -92,16 +92,6 @@ bool Approximately(float a, float b)
 	return std::fabs(a - b) < tolerance;
 }
 
-float LerpAngle(float from, float to, float t)
-{
-	float delta = std::fmod(to - from, 360.f);
-	if(delta > 180.f)
-		delta -= 360.f;
-	else if(delta < -180.f)
-		delta += 360.f;
-	return from + delta * std::clamp(t, 0.f, 1.f);
-}
-
 float YawOf(const glm::quat &rotation)
 {
 	const glm::vec3 forward = rotation * glm::vec3(0.f, 0.f, 1.f);

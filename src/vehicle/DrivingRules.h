@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "vehicle/Interpolation.h"
+
 // The player car's motion rules that need no world: units, the per-frame throttle, coasting
 // and braking steps, the engine pitch, the split of a frame's displacement, and the
 // interpolation helpers the driving model uses. Speeds are in speed units
@@ -41,7 +43,5 @@ Displacement FrameDisplacement(glm::vec3 steeredHeading, glm::vec3 roadHeading, 
 // The game's approximate float equality: |a - b| < max(1e-6 x max(|a|, |b|), 8 x the
 // smallest positive float); against 0 it holds only for 0 and values too small to matter.
 bool Approximately(float a, float b);
-// Interpolates angles in degrees the shorter way round; t is clamped to [0, 1].
-float LerpAngle(float from, float to, float t);
 // Signed yaw in degrees (-180, 180] of a rotation's forward direction about the vertical axis.
 float YawOf(const glm::quat &rotation);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -93,12 +94,15 @@ protected:
 		return source;
 	}
 
-	// Runs frames at 60 a second of real time, so that the recording keeps pace.
-	void RunRealFrames(int frames)
+	// Runs frames at 60 a second of real time, so that the recording keeps pace; beforeFrame
+	// (if given) runs before each, with the frame's number from 0.
+	void RunRealFrames(int frames, const std::function<void(int)> &beforeFrame = {})
 	{
 		const auto start = std::chrono::steady_clock::now();
 		for(int i = 0; i < frames; ++i)
 		{
+			if(beforeFrame)
+				beforeFrame(i);
 			world->Tick();
 			std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * FRAME));
 		}

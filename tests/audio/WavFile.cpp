@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "WavFile.h"
 
+#include "platform/audio/AudioClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -128,4 +130,145 @@ std::optional<double> WavFile::Onset(float threshold) const
 		if(std::abs(samples[i]) > threshold)
 			return static_cast<double>(i / static_cast<size_t>(channels)) / sampleRate;
 	return std::nullopt;
+}
+
+double WavFile::Peak(double from, double to) const
+{
+	const size_t first = static_cast<size_t>(std::max(0.0, from * sampleRate)) * static_cast<size_t>(channels);
+	const size_t last =
+	    std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate))) * static_cast<size_t>(channels);
+	double peak = 0.0;
+	for(size_t i = first; i < last; ++i)
+		peak = std::max(peak, static_cast<double>(std::abs(samples[i])));
+	return peak;
+}
+
+WavFile::Band WavFile::BandOf(double from, double to, double lowHz, double highHz) const
+{
+	const size_t first = static_cast<size_t>(std::max(0.0, from * sampleRate));
+	const size_t last = std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate)));
+	Band band;
+	if(last <= first + 16)
+		return band;
+	const size_t count = last - first;
+	std::vector<double> windowed(count);
+	double total = 0.0;  // the windowed signal's energy; by Parseval, the sum over all bins
+	for(size_t i = 0; i < count; ++i)
+	{
+		double mono = 0.0;
+		for(int c = 0; c < channels; ++c)
+			mono += samples[(first + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+		const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(count));
+		windowed[i] = mono / channels * hann;
+		total += windowed[i] * windowed[i];
+	}
+	if(total <= 0.0)
+		return band;
+	const double binWidth = static_cast<double>(sampleRate) / static_cast<double>(count);
+	double inBand = 0.0;
+	double strongest = -1.0;
+	for(size_t bin = static_cast<size_t>(std::ceil(lowHz / binWidth));
+	    bin <= static_cast<size_t>(highHz / binWidth) && bin < count / 2; ++bin)
+	{
+		// Goertzel: one bin's power without a whole transform.
+		const double coefficient = 2.0 * std::cos(2.0 * M_PI * static_cast<double>(bin) / static_cast<double>(count));
+		double s1 = 0.0, s2 = 0.0;
+		for(double x : windowed)
+		{
+			const double s0 = x + coefficient * s1 - s2;
+			s2 = s1;
+			s1 = s0;
+		}
+		// Bins other than 0 and count/2 stand for a pair of bins, hence the factor 2 / count.
+		const double power = (s1 * s1 + s2 * s2 - coefficient * s1 * s2) * 2.0 / static_cast<double>(count);
+		inBand += power;
+		if(power > strongest)
+		{
+			strongest = power;
+			band.peakFrequency = static_cast<double>(bin) * binWidth;
+		}
+	}
+	band.share = std::min(1.0, inBand / total);
+	return band;
+}
+
+WavFile::ClipMatch WavFile::MatchClip(const AudioClip &clip, double from, double to, double earliest,
+                                      double latest) const
+{
+	ClipMatch match;
+	const int factor = clip.sampleRate > 0 ? sampleRate / clip.sampleRate : 0;
+	if(channels != 2 || clip.channels != 2 || factor < 1 || factor * clip.sampleRate != sampleRate || factor > 2)
+		return match;
+	const size_t clipFrames = clip.samples.size() / 2;
+	// The clip at this file's rate, frame f of channel c; silent outside the clip.
+	auto reference = [&](long f, int c) -> double {
+		if(f < 0)
+			return 0.0;
+		const size_t at = static_cast<size_t>(f / factor);
+		if(at >= clipFrames)
+			return 0.0;
+		const double a = clip.Sample(at * 2 + static_cast<size_t>(c));
+		if(factor == 1 || f % 2 == 0)
+			return a;
+		const double b = at + 1 < clipFrames ? clip.Sample((at + 1) * 2 + static_cast<size_t>(c)) : a;
+		return 0.5 * (a + b);
+	};
+	const long first = static_cast<long>(std::max(0.0, from * sampleRate));
+	const long last = std::min(static_cast<long>(Frames()), static_cast<long>(std::max(0.0, to * sampleRate)));
+	const long lagLow = static_cast<long>(std::floor(earliest * sampleRate));
+	const long lagHigh = static_cast<long>(std::ceil(latest * sampleRate));
+	if(last <= first || lagHigh < lagLow)
+		return match;
+	auto mono = [&](long f) { return static_cast<double>(samples[static_cast<size_t>(f) * 2]) + samples[static_cast<size_t>(f) * 2 + 1]; };
+
+	// The best start by normalised correlation of the channels' sums over a short stretch.
+	// The clip's sums are laid out once: offset i holds reference frame (first - lagHigh + i).
+	const long probeEnd = std::min(last, first + sampleRate / 5);
+	const long probe = probeEnd - first;
+	std::vector<double> recorded(static_cast<size_t>(probe));
+	for(long f = 0; f < probe; ++f)
+		recorded[static_cast<size_t>(f)] = mono(first + f);
+	std::vector<double> sums(static_cast<size_t>(probe + lagHigh - lagLow));
+	for(size_t i = 0; i < sums.size(); ++i)
+	{
+		const long f = first - lagHigh + static_cast<long>(i);
+		sums[i] = reference(f, 0) + reference(f, 1);
+	}
+	double best = -2.0;
+	long bestLag = lagLow;
+	for(long lag = lagLow; lag <= lagHigh; ++lag)
+	{
+		const double *r = sums.data() + (lagHigh - lag);
+		double cross = 0.0, energy = 0.0;
+		for(long f = 0; f < probe; ++f)
+		{
+			cross += recorded[static_cast<size_t>(f)] * r[f];
+			energy += r[f] * r[f];
+		}
+		const double score = energy > 0.0 ? cross / std::sqrt(energy) : -1.0;
+		if(score > best)
+		{
+			best = score;
+			bestLag = lag;
+		}
+	}
+	match.start = static_cast<double>(bestLag) / sampleRate;
+
+	// Least squares over the whole stretch, both channels.
+	double cross = 0.0, referenceEnergy = 0.0, recordedEnergy = 0.0;
+	for(long f = first; f < last; ++f)
+		for(int c = 0; c < 2; ++c)
+		{
+			const double x = samples[static_cast<size_t>(f) * 2 + static_cast<size_t>(c)];
+			const double r = reference(f - bestLag, c);
+			cross += x * r;
+			referenceEnergy += r * r;
+			recordedEnergy += x * x;
+		}
+	if(recordedEnergy <= 0.0 || referenceEnergy <= 0.0)
+		return match;
+	match.gain = cross / referenceEnergy;
+	const double residual = recordedEnergy - match.gain * cross;  // |x - g r|^2 at the best g
+	match.residualShare = std::clamp(residual / recordedEnergy, 0.0, 1.0);
+	return match;
 }

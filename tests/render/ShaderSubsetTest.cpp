@@ -23,9 +23,11 @@ TEST(ShaderSubset, EveryProgramBuildsAsOpenGlEs3)
 			const char *name;
 			const char *vertex;
 			const char *fragment;
+			const char *defines = "";
 		};
 		const Case programs[] = {
 			{"mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT},
+			{"textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, Shaders::TEXTURED_DEFINE},
 			{"sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT},
 			{"shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT},
 			{"particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT},
@@ -36,7 +38,7 @@ TEST(ShaderSubset, EveryProgramBuildsAsOpenGlEs3)
 			SCOPED_TRACE(c.name);
 			GlProgram program;
 			std::string error;
-			EXPECT_TRUE(program.Build(c.name, c.vertex, c.fragment, error, Shaders::EsShaderHeader())) << error;
+			EXPECT_TRUE(program.Build(c.name, c.vertex, c.fragment, error, Shaders::EsShaderHeader() + c.defines)) << error;
 		}
 	}
 	SDL_GL_DeleteContext(context);

@@ -28,20 +28,6 @@ namespace {
 		const ALchar *text = alGetString(error);
 		return text ? std::string(text) : "OpenAL error " + std::to_string(error);
 	}
-
-	// 16-bit samples: half the memory of floats on the device side, and every OpenAL
-	// implementation takes them (floats need an extension).
-	std::vector<int16_t> ToPcm16(const std::vector<float> &samples)
-	{
-		std::vector<int16_t> pcm(samples.size());
-		for(size_t i = 0; i < samples.size(); ++i)
-		{
-			const float clamped = Clamped(samples[i], -1.f, 1.f);
-			// lrint rounds in one instruction; lround calls out of line for every sample.
-			pcm[i] = static_cast<int16_t>(std::lrint(clamped * 32767.f));
-		}
-		return pcm;
-	}
 }
 
 struct OpenAlBackend::Device {
@@ -132,16 +118,17 @@ OpenAlBackend::Buffer *OpenAlBackend::AcquireBuffer(const AudioClip &clip)
 			           " channels; OpenAL plays mono or stereo only, so it stays silent");
 			return nullptr;
 		}
-		const std::vector<int16_t> pcm = ToPcm16(clip.samples);
-		if(pcm.size() * sizeof(int16_t) > LARGEST_BUFFER)
+		// The clip's 16-bit samples go to OpenAL as they are, without a converted copy.
+		const size_t bytes = clip.samples.size() * sizeof(clip.samples[0]);
+		if(bytes > LARGEST_BUFFER)
 		{
 			Log::Error("audio: clip '" + clip.name + "' is too long for one OpenAL buffer; it stays silent");
 			return nullptr;
 		}
 		alGetError();
 		alGenBuffers(1, &entry.buffer);
-		alBufferData(entry.buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-		             static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate);
+		alBufferData(entry.buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
+		             static_cast<ALsizei>(bytes), clip.sampleRate);
 		if(const ALenum error = alGetError(); error != AL_NO_ERROR)
 		{
 			Log::Error("audio: OpenAL refused the samples of clip '" + clip.name + "' (" + AlErrorText(error) +

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stb_truetype.h>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 	constexpr unsigned char SDF_ON_EDGE = 128;
 	constexpr float SDF_PIXEL_DISTANCE_SCALE = static_cast<float>(SDF_ON_EDGE) / SDF_PADDING;
 	constexpr int ATLAS_WIDTH = 1024;  // px
+	constexpr size_t MAX_BAKE_THREADS = 4;  // threads sharing the distance fields at start-up
 	constexpr int ATLAS_GAP = 1;       // px between glyphs, so bilinear sampling never bleeds
 
 	// Latin-1 covers the letters of the game's texts; these few symbols show up in labels.
@@ -102,6 +104,12 @@ bool Font::Bake(std::string &error)
 
 	std::vector<Bitmap> bitmaps;
 	const std::vector<uint32_t> codepoints = Coverage();
+	struct Job {
+		Face *face = nullptr;
+		Glyph *glyph = nullptr;
+		Bitmap bitmap;
+	};
+	std::vector<Job> jobs;
 	for(auto &face : faces)
 	{
 		int faceAscent = 0, faceDescent = 0, faceGap = 0;
@@ -117,16 +125,11 @@ bool Font::Bake(std::string &error)
 			stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
 			glyph.advance = static_cast<float>(advance) * face->scale;
 			glyph.index = index;
-			Bitmap bitmap;
-			bitmap.glyphIndex = index;
-			bitmap.pixels = stbtt_GetGlyphSDF(&face->info, face->scale, index, SDF_PADDING, SDF_ON_EDGE,
-			                                  SDF_PIXEL_DISTANCE_SCALE, &bitmap.width, &bitmap.height,
-			                                  &bitmap.xOffset, &bitmap.yOffset);
-			if(bitmap.pixels)
-			{
-				bitmap.glyph = &glyph;
-				bitmaps.push_back(bitmap);
-			}
+			Job job;
+			job.face = face.get();
+			job.glyph = &glyph;
+			job.bitmap.glyphIndex = index;
+			jobs.push_back(job);
 		}
 		if(face->glyphs.find('?') == face->glyphs.end())
 		{
@@ -134,6 +137,32 @@ bool Font::Bake(std::string &error)
 			return false;
 		}
 	}
+	// The distance fields are most of the start-up time of the window, and each glyph's is
+	// independent of the others (the font data is only read), so a few threads share them;
+	// every job writes its own slot, so the atlas comes out the same as from one thread.
+	const auto bakeFrom = [&jobs](size_t first, size_t step) {
+		for(size_t i = first; i < jobs.size(); i += step)
+		{
+			Job &job = jobs[i];
+			Bitmap &bitmap = job.bitmap;
+			bitmap.pixels = stbtt_GetGlyphSDF(&job.face->info, job.face->scale, bitmap.glyphIndex, SDF_PADDING,
+			                                  SDF_ON_EDGE, SDF_PIXEL_DISTANCE_SCALE, &bitmap.width, &bitmap.height,
+			                                  &bitmap.xOffset, &bitmap.yOffset);
+		}
+	};
+	const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_BAKE_THREADS);
+	{
+		std::vector<std::jthread> workers;
+		for(size_t t = 1; t < threads; ++t)
+			workers.emplace_back(bakeFrom, t, threads);
+		bakeFrom(0, threads);
+	}
+	for(Job &job : jobs)
+		if(job.bitmap.pixels)
+		{
+			job.bitmap.glyph = job.glyph;
+			bitmaps.push_back(job.bitmap);
+		}
 
 	// Shelf packing, tallest first, into a fixed width and as many rows as it takes.
 	std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap &a, const Bitmap &b) { return a.height > b.height; });

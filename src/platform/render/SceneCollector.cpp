@@ -18,6 +18,10 @@ namespace {
 	// The runtime's left-handed view (looking along +z) to OpenGL's (looking along -z).
 	const glm::mat4 FLIP_Z = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f));
 	// Blob shadows fade out as their object rises, gone at this height above the ground.
+	// A renderer whose bounds would cover less than this radius on screen is left out: at a
+	// pixel or less it shows as a speck at most, and a hundred far wheels and lamps cost the
+	// vertex stage of a software renderer as much as the buildings next to the road.
+	constexpr float MIN_SCREEN_RADIUS = 1.f;  // pixels
 	constexpr float SHADOW_FADE_HEIGHT = 3.f;  // m
 	// A blob is a little larger than the bounds it lies under, so its soft edge shows.
 	constexpr float SHADOW_SPREAD = 1.15f;
@@ -289,6 +293,8 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 	CollectLights(planes, frame);
 	frameLights = &frame.lights;
 
+	// Pixels on screen per metre of radius at one metre from the camera.
+	const float pixelsPerRadian = frame.projection[1][1] * .5f * static_cast<float>(camera.PixelSize().y);
 	candidates.clear();
 	const std::vector<MeshRenderer *> &renderers = MeshRenderer::Enabled();
 	candidateCount = renderers.size();
@@ -306,6 +312,9 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		if(!BoxInFrustum(candidate.worldBounds, planes))
 			continue;
 		candidate.distance = glm::distance(candidate.worldBounds.Center(), position);
+		const float radius = glm::length(candidate.worldBounds.Size()) * .5f;
+		if(candidate.distance > radius && radius * pixelsPerRadian < MIN_SCREEN_RADIUS * candidate.distance)
+			continue;
 		candidates.push_back(candidate);
 	}
 	drawnCount = candidates.size();

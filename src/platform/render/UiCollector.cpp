@@ -7,7 +7,9 @@
 #include "platform/World.h"
 #include "platform/render/Font.h"
 #include "platform/render/LabelStyle.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
@@ -48,15 +50,29 @@ void UiCollector::UseTexture(UiFrame &frame, UiBatch::Texture texture, const std
 }
 
 void UiCollector::AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax,
-                          const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode)
+                          const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode, float gradient,
+                          float softness)
 {
 	const glm::vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
 	const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
 	const glm::vec2 center = shape.Center();
 	const glm::vec2 half = shape.Size() * .5f;
 	for(int i = 0; i < 4; ++i)
-		frame.vertices.push_back({corners[i], uvs[i], color, corners[i] - center, half, radius, static_cast<float>(mode)});
+		frame.vertices.push_back({corners[i], uvs[i], color, corners[i] - center, half, radius,
+		                          static_cast<float>(mode), gradient, softness});
 	++frame.batches.back().quadCount;
+}
+
+namespace {
+	Rect Grown(const Rect &rect, float by)
+	{
+		return {rect.min - glm::vec2(by), rect.max + glm::vec2(by)};
+	}
+
+	Rect Moved(const Rect &rect, glm::vec2 by)
+	{
+		return {rect.min + by, rect.max + by};
+	}
 }
 
 void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &frame)
@@ -65,6 +81,8 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 	frame.left = scaler.LeftEdge();
 	frame.right = scaler.RightEdge();
 	world.ui().CollectVisible(widgets);
+	const glm::vec2 mouse = world.input.MousePosition();
+	const glm::vec2 *pointer = &mouse;
 	const Rect visible{{frame.left, 0.f}, {frame.right, CANVAS_HEIGHT}};
 	auto isOnScreen = [&](const Rect &rect) {
 		return rect.max.x >= visible.min.x && rect.min.x <= visible.max.x && rect.max.y >= visible.min.y &&
@@ -93,9 +111,41 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 					             " names no registered texture; drawing it as a plain rectangle");
 			}
 			const float fill = (filled.max.x - shape.min.x) / std::max(shape.Size().x, 1e-6f);
+			const SpriteStyle *style = sprite->GetComponent<SpriteStyle>();
+			glm::vec4 body = color;
+			float gradient = 0.f;
+			if(style)
+			{
+				// Under the sprite: the shadow, then the outline, both plain quads that join any batch.
+				UseTexture(frame, UiBatch::Texture::None, nullptr);
+				if(style->shadowColor.w > 0.f)
+				{
+					const float soft = std::max(style->shadowSoftness, 0.f);
+					const Rect shadow = Moved(shape, style->shadowOffset);
+					AddQuad(frame, Grown(shadow, soft), {0.f, 0.f}, {0.f, 0.f},
+					        glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * alpha), shadow, radius,
+					        UiQuadMode::Solid, 0.f, soft);
+				}
+				if(style->borderColor.w > 0.f && style->borderWidth > 0.f)
+				{
+					const Rect border = Grown(shape, style->borderWidth);
+					AddQuad(frame, border, {0.f, 0.f}, {0.f, 0.f},
+					        glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * alpha), border,
+					        radius + style->borderWidth, UiQuadMode::Solid);
+				}
+				gradient = std::clamp(style->gradient, 0.f, 1.f);
+				if(const Button *button = sprite->GetComponent<Button>(); button && button->isInteractable)
+				{
+					if(button->IsPressed())
+						body = glm::vec4(glm::vec3(body) * (1.f - std::clamp(style->pressedDarkening, 0.f, 1.f)), body.w);
+					else if(pointer && shape.Contains(*pointer))
+						body = glm::vec4(glm::mix(glm::vec3(body), glm::vec3(1.f), std::clamp(style->hoverLightening, 0.f, 1.f)),
+						                 body.w);
+				}
+			}
 			UseTexture(frame, name ? UiBatch::Texture::Sprite : UiBatch::Texture::None, name);
-			AddQuad(frame, filled, {0.f, 0.f}, {fill, 1.f}, color, shape, radius,
-			        name ? UiQuadMode::Textured : UiQuadMode::Solid);
+			AddQuad(frame, filled, {0.f, 0.f}, {fill, 1.f}, body, shape, radius,
+			        name ? UiQuadMode::Textured : UiQuadMode::Solid, gradient);
 		}
 		else if(const auto *label = dynamic_cast<const Label *>(widget))
 		{

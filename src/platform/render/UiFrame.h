@@ -29,6 +29,8 @@ struct UiVertex {
 	glm::vec2 halfSize{0.f};   // of the rounded rectangle, canvas units
 	float radius = 0.f;        // corner radius, canvas units
 	float mode = 0.f;          // a UiQuadMode
+	float gradient = 0.f;      // 0-1: the top this share lighter, the bottom this share darker
+	float softness = 0.f;      // canvas units over which the edge fades (soft shadows); 0: one pixel
 };
 
 // Consecutive quads drawn with the same texture bound: one draw call. Solid quads need no
@@ -53,18 +55,20 @@ struct UiFrame {
 };
 
 // Turns the World's visible widgets into UI quads: Sprites as rounded rectangles (filled
-// from the left by fillAmount, textured when spriteName names a TextureLibrary entry), Labels
+// from the left by fillAmount, textured when spriteName names a TextureLibrary entry, with
+// the shadow, outline, gradient and pressed or hover look of a SpriteStyle), Labels
 // as glyphs of the font in their markup colours, each faded by Widget::Alpha(). Headless;
 // without a font, labels are left out (the renderer says why once). Reuses its storage.
 class UiCollector {
 public:
 	explicit UiCollector(const Font *font);
 
+	// The hover look follows the World's mouse position (touches do not move it).
 	void Collect(World &world, const CanvasScaler &scaler, UiFrame &frame);
 
 private:
 	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax, const glm::vec4 &color,
-	             const Rect &shape, float radius, UiQuadMode mode);
+	             const Rect &shape, float radius, UiQuadMode mode, float gradient = 0.f, float softness = 0.f);
 	void UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName);
 
 	const Font *font;

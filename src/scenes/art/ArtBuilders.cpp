@@ -5,18 +5,25 @@
 #include "scenes/art/Art.h"
 
 #include "camera/CamFollow.h"
+#include "camera/DiffuseLighting.h"
+#include "camera/Disable.h"
+#include "camera/Rotaion.h"
+#include "camera/WarningLights.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Label.h"
 #include "scenes/RoadScene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
@@ -34,6 +41,12 @@ namespace {
 	constexpr float TRUCK_CAB_SHARE = .2f;      // of the length
 	constexpr float TRAILER_GAP = .25f;         // m between cab and trailer
 	constexpr float WARNING_BAR_HEIGHT = .18f;  // m
+	// The night level's light probing toggle text, canvas units (1280 x 720, origin bottom-left).
+	constexpr float TOGGLE_TEXT_X = 640.f;
+	constexpr float TOGGLE_TEXT_Y = 14.f;
+	constexpr float TOGGLE_TEXT_WIDTH = 600.f;
+	constexpr float TOGGLE_FONT_SIZE = 16.f;
+	constexpr float LIGHT_POOL_SHARE = .45f;    // of a street lamp's range: the radius of its pool on the road
 	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
@@ -204,13 +217,83 @@ namespace {
 		return mesh.BuildShared();
 	}
 
-	// A red and blue bar: its top at the object's origin.
-	std::shared_ptr<const Mesh> WarningBarMesh(float width, float height, const LampArt &lamps)
+	// One half of a red and blue bar (its top at the object's origin): side -1 the left, red
+	// half, +1 the right, blue one.
+	std::shared_ptr<const Mesh> WarningLampMesh(float width, float height, float side, const LampArt &lamps)
 	{
 		MeshBuilder mesh;
-		mesh.Box({-width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f}, lamps.warningColorA);
-		mesh.Box({width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f}, lamps.warningColorB);
+		mesh.Box({side * width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f},
+		         side < 0.f ? lamps.warningColorA : lamps.warningColorB);
 		return mesh.BuildShared();
+	}
+
+	// A light bar on bar: a dark base and two emissive halves that take turns (WarningLights).
+	void AddWarningBar(World &world, GameObject &bar, float width, float height, const LampArt &lamps)
+	{
+		MeshBuilder base;
+		base.Box({0.f, -height * .5f, 0.f}, {width * 1.02f, height * .4f, .32f}, lamps.trimColor);
+		AddRenderer(bar, base.BuildShared(), false, false);
+		WarningLights &flash = bar.AddComponent<WarningLights>();
+		flash.flashSeconds = lamps.warningFlashSeconds;
+		for(const float side : {-1.f, 1.f})
+		{
+			GameObject &lamp = Child(world, bar.transform(), side < 0.f ? "LampA" : "LampB", glm::vec3(0.f));
+			flash.lamps.push_back(&AddRenderer(lamp, WarningLampMesh(width, height, side, lamps), true, false));
+		}
+	}
+
+	// The night level's lamp light on a car body (the effect does nothing in other levels).
+	void AddNightLighting(GameObject &owner, Transform &painted, const LampArt &lamps)
+	{
+		DiffuseLighting &lighting = owner.AddComponent<DiffuseLighting>();
+		lighting.ObjectToRender = &painted;
+		lighting.ShaddedColor = lamps.nightShadedColor;
+	}
+
+	// Tyre smoke: a looping emitter that puffs upward while its object is shown, left behind in
+	// the world as the car drives on.
+	void AddTyreSmoke(GameObject &emitter, const EffectsArt &effects, uint32_t seed)
+	{
+		emitter.transform().localRotation = Transform::FromEuler({-90.f, 0.f, 0.f});
+		ParticleSystem &smoke = emitter.AddComponent<ParticleSystem>();
+		smoke.isPlayingOnAwake = true;
+		smoke.isLooping = true;
+		smoke.emissionRate = effects.smokeRate;
+		smoke.lifetime = effects.smokeLifetime;
+		smoke.lifetimeVariation = effects.smokeLifetime * .25f;
+		smoke.startSpeed = 1.2f;
+		smoke.spreadAngle = 70.f;
+		smoke.startSize = effects.smokeStartSize;
+		smoke.endSize = effects.smokeEndSize;
+		smoke.startColor = effects.smokeColor;
+		smoke.endColor = glm::vec4(glm::vec3(effects.smokeColor), 0.f);
+		smoke.gravity = {0.f, .6f, 0.f};
+		smoke.drag = 1.5f;
+		smoke.seed = seed;
+	}
+
+	// The crash sparks: one burst when the object is first shown.
+	void AddCrashSparks(GameObject &emitter, const EffectsArt &effects)
+	{
+		emitter.transform().localRotation = Transform::FromEuler({-60.f, 0.f, 0.f});
+		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
+		sparks.isPlayingOnAwake = true;
+		sparks.isLooping = false;
+		sparks.duration = .05f;
+		sparks.emissionRate = 0.f;
+		sparks.burstCount = effects.sparkCount;
+		sparks.maxParticles = std::max(effects.sparkCount, 1);
+		sparks.lifetime = effects.sparkLifetime;
+		sparks.lifetimeVariation = effects.sparkLifetime * .4f;
+		sparks.startSpeed = effects.sparkSpeed;
+		sparks.spreadAngle = 150.f;
+		sparks.startSize = .12f;
+		sparks.endSize = .04f;
+		sparks.startColor = effects.sparkColor;
+		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * glm::vec3(1.f, .4f, .2f), 0.f);
+		sparks.gravity = {0.f, -9.8f, 0.f};
+		sparks.drag = .5f;
+		sparks.isAdditive = true;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
@@ -299,7 +382,11 @@ namespace {
 						continue;
 					const float y = at.y + 3.f + 3.5f * static_cast<float>(r);
 					const float z = at.z - depth * .5f + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
-					windows.Box({face - side * .03f, y, z}, {.1f, 1.6f, 1.4f}, environment.windowColor);
+					// One face towards the road, standing just proud of the wall: the only side a
+					// rider sees, at a sixth of a box's vertices.
+					const float x = face - side * .08f;
+					windows.Quad({x, y - .8f, z + side * .7f}, {x, y - .8f, z - side * .7f}, {x, y + .8f, z - side * .7f},
+					             {x, y + .8f, z + side * .7f}, environment.windowColor);
 				}
 		}
 		else if(item.type == "mesa")
@@ -373,7 +460,45 @@ namespace {
 					mesh.Box({x - side * 1.f, environment.lampHeight, z}, {2.2f, .15f, .2f}, road.postColor);
 				}
 	}
+
+	// A pool of lamp light on the ground around center: rings of the lamp's colour, each more
+	// transparent than the one inside it, so the pool fades out toward its edge.
+	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
+	{
+		constexpr int SEGMENTS = 24;
+		constexpr int RINGS = 8;
+		constexpr float CENTRE_ALPHA = .3f;
+		for(int ring = 0; ring < RINGS; ++ring)
+		{
+			const float inner = radius * static_cast<float>(ring) / RINGS;
+			const float outer = radius * static_cast<float>(ring + 1) / RINGS;
+			// A smooth fall-off, like the renderer's own lamp light: (1 - x^2)^2 at the ring's middle.
+			const float x = (static_cast<float>(ring) + .5f) / RINGS;
+			const glm::vec4 tint(glm::vec3(color), CENTRE_ALPHA * (1.f - x * x) * (1.f - x * x));
+			for(int i = 0; i < SEGMENTS; ++i)
+			{
+				const float a0 = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
+				const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / SEGMENTS;
+				const glm::vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
+				// In the corner order of MeshBuilder::Plane, so the face points up.
+				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner, tint);
+			}
+		}
+	}
 } // namespace
+
+void BuildLightProbingToggle(World &world)
+{
+	// A small grey line at the bottom of the screen, under every other widget.
+	GameObject &toggle = world.CreateObject("LightProbingToggle");
+	toggle.transform().localPosition = {TOGGLE_TEXT_X, TOGGLE_TEXT_Y, 0.f};
+	Label &text = toggle.AddComponent<Label>();
+	text.size = {TOGGLE_TEXT_WIDTH, TOGGLE_FONT_SIZE * 1.5f};
+	text.fontSize = TOGGLE_FONT_SIZE;
+	text.color = {.8f, .8f, .85f, .6f};
+	text.depth = 0;
+	toggle.AddComponent<Disable>().Disa = &text;
+}
 
 void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 {
@@ -394,9 +519,18 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 
 	const std::shared_ptr<const Mesh> wheel =
 	    WheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
+	// spinner adds a steady turn of its own on top.
+	uint32_t wheelSeed = 1;
 	for(const char *name : {"Tyre_FL", "Tyre_FR", "Tyre_RL", "Tyre_RR"})
 		if(Transform *tyre = root.transform().Find(name))
-			AddRenderer(tyre->gameObject(), wheel, false, false);
+		{
+			GameObject &hub = Child(world, *tyre, "Hub", glm::vec3(0.f));
+			AddRenderer(hub, wheel, false, false);
+			hub.AddComponent<Rotaion>().seed = wheelSeed++;
+		}
+	// The night level tints the body as the car passes the street lamps.
+	AddNightLighting(root, *bodyTransform, art.lamps);
 
 	// The lamps' objects sit on the body's front (indicators) and back (brake light) faces.
 	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
@@ -418,7 +552,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	if(shape.feature == "lightBar")
 	{
 		GameObject &bar = Child(world, *bodyTransform, "LightBar", {0.f, top, collider->center.z});
-		AddRenderer(bar, WarningBarMesh(size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps), true, false);
+		AddWarningBar(world, bar, size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps);
 	}
 }
 
@@ -430,11 +564,12 @@ std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::st
 
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 {
-	Transform *bodyTransform = root.transform().Find("Maneuvering/Body");
+	Transform *bodyTransform = root.transform().Find("Body");
 	BoxCollider *collider = bodyTransform ? bodyTransform->gameObject().GetComponent<BoxCollider>() : nullptr;
-	if(!collider)
+	Transform *shell = root.transform().Find("Body/Maneuvering/Shell");
+	if(!collider || !shell)
 	{
-		Log::Error("Car art: \"" + root.name + "\" has no Maneuvering/Body with a collider; left without a look");
+		Log::Error("Car art: \"" + root.name + "\" has no Body with a collider and a Maneuvering/Shell; left without a look");
 		return;
 	}
 	const VehicleArt *vehicle = art.RaceCar(root.name);
@@ -442,10 +577,13 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
 	const glm::vec3 size = collider->size;
 	const glm::vec3 center = collider->center;
-	AddRenderer(bodyTransform->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+	// The painted body sits on the Shell, which tilts; the collider stays on the steered Body.
+	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+	AddNightLighting(shell->gameObject(), *shell, art.lamps);
 
-	// Every wheel set has four wheels of its own rim colour; only the active set shows.
-	if(Transform *tyres = bodyTransform->Find("Tyres"))
+	// Every wheel set has four wheels of its own rim colour; only the active set shows. The
+	// front wheels hang from steering pivots at their own centres, so they turn where they stand.
+	if(Transform *tyres = root.transform().Find("Body/Maneuvering/Tyres"))
 		for(size_t i = 0; i < tyres->ChildCount(); ++i)
 		{
 			Transform &set = *tyres->GetChild(i);
@@ -454,26 +592,35 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
 			const float x = size.x * .5f - art.wheel.width * .5f - .04f;
 			const float z = size.z * .32f;
-			const struct {
-				const char *name;
-				float x, z;
-			} wheels[] = {{"Wheel_FL", -x, z}, {"Wheel_FR", x, z}, {"Wheel_RL", -x, -z}, {"Wheel_RR", x, -z}};
-			for(const auto &w : wheels)
-				AddRenderer(Child(world, set, w.name, {w.x, 0.f, center.z + w.z}), wheel, false, false);
+			for(const float side : {-1.f, 1.f})
+			{
+				GameObject &pivot = Child(world, set, side < 0.f ? "SteerFL" : "SteerFR", {side * x, 0.f, center.z + z});
+				AddRenderer(Child(world, pivot.transform(), side < 0.f ? "Wheel_FL" : "Wheel_FR", glm::vec3(0.f)), wheel,
+				            false, false);
+				AddRenderer(Child(world, set, side < 0.f ? "Wheel_RL" : "Wheel_RR", {side * x, 0.f, center.z - z}), wheel,
+				            false, false);
+			}
 		}
 
 	const glm::vec3 lampSize(size.x * .2f, art.lamps.size * .7f, LAMP_DEPTH);
 	const float x = size.x * .34f;
-	if(Transform *head = bodyTransform->Find("HeadLight"))
+	if(Transform *head = shell->Find("HeadLight"))
 		AddRenderer(head->gameObject(),
 		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize, art.lamps.headColor),
 		            true, false);
-	if(Transform *brake = bodyTransform->Find("BrakeLights"))
+	if(Transform *brake = shell->Find("BrakeLights"))
 		AddRenderer(brake->gameObject(),
 		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize, art.lamps.brakeColor),
 		            true, false);
-	if(Transform *warning = bodyTransform->Find("AmbulanceLights"))
-		AddRenderer(warning->gameObject(), WarningBarMesh(size.x * .7f, WARNING_BAR_HEIGHT, art.lamps), true, false);
+	if(Transform *warning = shell->Find("AmbulanceLights"))
+		AddWarningBar(world, warning->gameObject(), size.x * .7f, WARNING_BAR_HEIGHT, art.lamps);
+
+	uint32_t smokeSeed = 1;
+	for(const char *name : {"LeftTyreSmoke", "RightTyreSmoke"})
+		if(Transform *smoke = bodyTransform->Find(name))
+			AddTyreSmoke(smoke->gameObject(), art.effects, smokeSeed++);
+	if(Transform *spark = root.transform().Find("GameOverSpark"))
+		AddCrashSparks(spark->gameObject(), art.effects);
 }
 
 void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
@@ -519,9 +666,22 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	BuildSegment(segmentBuilder, windowBuilder, art.road, *environment, road.segmentLength);
 	const std::shared_ptr<const Mesh> segmentMesh = segmentBuilder.BuildShared();
 	const std::shared_ptr<const Mesh> windowMesh = windowBuilder.VertexCount() ? windowBuilder.BuildShared() : nullptr;
-	MeshBuilder headBuilder;
-	headBuilder.Box(glm::vec3(0.f, .1f, 0.f), {.8f, .12f, .4f}, environment->lampColor);
-	const std::shared_ptr<const Mesh> lampHead = headBuilder.BuildShared();
+	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
+	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
+	// lighting effect takes the tagged light objects over and switches them off.
+	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f;
+	MeshBuilder headBuilder, glowBuilder;
+	if(environment->lampSpacing > 0.f)
+		for(const float side : {-1.f, 1.f})
+			for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
+			{
+				headBuilder.Box({side * lampX, environment->lampHeight - .15f + .1f, z}, {.8f, .12f, .4f},
+				                environment->lampColor);
+				AddLightPool(glowBuilder, {side * lampX, LINE_LIFT * 2.f, z}, environment->lampRange * LIGHT_POOL_SHARE,
+				             environment->lampColor);
+			}
+	const std::shared_ptr<const Mesh> lampHeads = headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
+	const std::shared_ptr<const Mesh> lampGlows = glowBuilder.VertexCount() ? glowBuilder.BuildShared() : nullptr;
 
 	for(int i = 0; i < road.segmentCount; ++i)
 	{
@@ -534,15 +694,21 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 		AddRenderer(Child(world, segment->transform(), "RoadArt", glm::vec3(0.f)), segmentMesh, false, false);
 		if(windowMesh)
 			AddRenderer(Child(world, segment->transform(), "LitWindows", glm::vec3(0.f)), windowMesh, true, false);
+		if(lampHeads)
+			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true, false);
+		if(lampGlows)
+		{
+			MeshRenderer &glow =
+			    AddRenderer(Child(world, segment->transform(), "LampGlows", glm::vec3(0.f)), lampGlows, true, false);
+			glow.material.isTransparent = true;
+		}
 		if(environment->lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
 				{
-					const float x = side * (art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f);
 					GameObject &lamp =
-					    Child(world, segment->transform(), "StreetLamp", {x, environment->lampHeight - .15f, z});
+					    Child(world, segment->transform(), "StreetLamp", {side * lampX, environment->lampHeight - .15f, z});
 					lamp.tag = "light";
-					AddRenderer(lamp, lampHead, true, false);
 					Light &light = lamp.AddComponent<Light>();
 					light.type = LightType::Point;
 					light.color = environment->lampColor;
@@ -550,6 +716,9 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 					light.range = environment->lampRange;
 				}
 	}
+
+	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX)
+		BuildLightProbingToggle(world);
 
 	if(!environment->backdrop.empty())
 	{

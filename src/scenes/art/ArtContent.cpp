@@ -276,7 +276,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	ArtContent art;
-	reader.Keys(document, "", {"road", "wheel", "lamps", "shapes", "traffic", "raceCars"});
+	reader.Keys(document, "", {"road", "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
 
 	if(const json *road = reader.Member(document, "", "road"); road && reader.IsObject(*road, "road"))
 	{
@@ -331,7 +331,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		LampArt &l = art.lamps;
 		reader.Keys(*lamps, "lamps",
 		            {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
-		             "warningColorA", "warningColorB", "size"});
+		             "warningColorA", "warningColorB", "size", "warningFlashSeconds", "nightShadedColor"});
 		reader.Color(*lamps, "lamps", "indicatorColor", l.indicatorColor);
 		reader.Color(*lamps, "lamps", "brakeColor", l.brakeColor);
 		reader.Color(*lamps, "lamps", "tailColor", l.tailColor);
@@ -342,6 +342,32 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		reader.Color(*lamps, "lamps", "warningColorB", l.warningColorB);
 		reader.Number(*lamps, "lamps", "size", l.size);
 		reader.Positive("lamps.size", l.size);
+		reader.Number(*lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
+		reader.Positive("lamps.warningFlashSeconds", l.warningFlashSeconds);
+		reader.Color(*lamps, "lamps", "nightShadedColor", l.nightShadedColor);
+	}
+
+	if(const json *effects = reader.Member(document, "", "effects"); effects && reader.IsObject(*effects, "effects"))
+	{
+		EffectsArt &e = art.effects;
+		reader.Keys(*effects, "effects",
+		            {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize", "sparkColor",
+		             "sparkCount", "sparkSpeed", "sparkLifetime"});
+		reader.Color(*effects, "effects", "smokeColor", e.smokeColor);
+		reader.Color(*effects, "effects", "sparkColor", e.sparkColor);
+		const struct {
+			const char *key;
+			float &value;
+		} positives[] = {{"smokeRate", e.smokeRate},         {"smokeLifetime", e.smokeLifetime},
+		                 {"smokeStartSize", e.smokeStartSize}, {"smokeEndSize", e.smokeEndSize},
+		                 {"sparkSpeed", e.sparkSpeed},       {"sparkLifetime", e.sparkLifetime}};
+		for(const auto &item : positives)
+		{
+			reader.Number(*effects, "effects", item.key, item.value);
+			reader.Positive(std::string("effects.") + item.key, item.value);
+		}
+		reader.Whole(*effects, "effects", "sparkCount", e.sparkCount);
+		reader.Positive("effects.sparkCount", static_cast<float>(e.sparkCount));
 	}
 
 	if(const json *shapes = reader.Member(document, "", "shapes"); shapes && reader.IsObject(*shapes, "shapes"))

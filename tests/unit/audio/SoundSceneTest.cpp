@@ -95,7 +95,7 @@ TEST_F(SoundSceneTest, SourcesTakeTheSoundBankClipOrASilentOneOfTheContentLength
 	auto synthesised = std::make_shared<AudioClip>();
 	synthesised->name = "menuMusicClip";
 	synthesised->duration = 42.f;
-	synthesised->samples.assign(16, 0.25f);
+	synthesised->samples.assign(16, int16_t{8192});
 	AudioSystem::Current().AddClip(synthesised);
 
 	Start();
@@ -107,6 +107,17 @@ TEST_F(SoundSceneTest, SourcesTakeTheSoundBankClipOrASilentOneOfTheContentLength
 	EXPECT_FALSE(brake->HasSamples());
 	EXPECT_EQ(AudioSystem::Current().FindClip("carBreakClip"), brake) << "placeholders join the bank, made once";
 	EXPECT_TRUE(Source("menuMusic").loop);
+
+	// The bank's clip made after the source was built (a theme finished on the worker) is the
+	// one that plays: the stand-in gives way the next time the switchboard plays the source.
+	auto late = std::make_shared<AudioClip>();
+	late->name = "carBreakClip";
+	late->duration = 1.f;
+	late->samples.assign(32, int16_t{4096});
+	AudioSystem::Current().AddClip(late);
+	sound->CarBreakSound();
+	EXPECT_EQ(Source("carBreak").clip, late);
+	EXPECT_TRUE(Source("carBreak").IsPlaying());
 	EXPECT_FLOAT_EQ(Source("otherCarHorn2").volume, 0.7f);
 	EXPECT_EQ(sound->otherCarHorn.size(), 3u);
 

@@ -273,8 +273,10 @@ TEST_F(InputManagerTest, StickFeedsItsAnalogValue)
 	UseSteering(SteeringScheme::Analog);
 	world->input.SetStickAxis(0.4f);
 	world->RunFrames(120);
-	EXPECT_NEAR(manager->side, 0.4f, 1e-3f);
-	EXPECT_NEAR(manager->inputAcceleration, 0.4f, 1e-3f);
+	// Past the 0.15 dead zone the rest of the travel spreads over 0 to 1 again.
+	const float expected = (0.4f - 0.15f) / 0.85f;
+	EXPECT_NEAR(manager->side, expected, 1e-3f);
+	EXPECT_NEAR(manager->inputAcceleration, expected, 1e-3f);
 }
 
 TEST_F(InputManagerTest, KeysTiltAVirtualDeviceWithTilt)
@@ -288,4 +290,102 @@ TEST_F(InputManagerTest, KeysTiltAVirtualDeviceWithTilt)
 	world->input.KeyDown("A");
 	world->RunFrames(120);
 	EXPECT_NEAR(manager->side, -0.3f * 3.f, 1e-3f);
+}
+
+TEST_F(InputManagerTest, TheDeviceTakenUpLastSteers)
+{
+	struct Case {
+		int steering;
+		void (*play)(Input &);
+		float side;  // where the steering settles
+		const char *why;
+	};
+	const Case cases[] = {
+		{SteeringScheme::Analog,
+		 [](Input &in) {
+			 in.KeyDown("Left");
+			 in.BeginFrame();
+			 in.SetStickAxis(1.f);
+		 },
+		 1.f, "a key held, then the stick pushed the other way: the stick"},
+		{SteeringScheme::Analog,
+		 [](Input &in) {
+			 in.SetStickAxis(1.f);
+			 in.KeyDown("Left");
+		 },
+		 -1.f, "the stick pushed, then a key: the key"},
+		{SteeringScheme::Analog,
+		 [](Input &in) {
+			 in.SetStickAxis(1.f);
+			 in.KeyDown("Left");
+			 in.BeginFrame();
+			 in.SetStickAxis(.1f);
+		 },
+		 -1.f, "the stick let back to rest: the key still held steers"},
+		{SteeringScheme::Tilt,
+		 [](Input &in) {
+			 in.SetMotion({.4f, 0.f, -.9f});
+			 in.BeginFrame();
+			 in.KeyDown("Right");
+			 in.BeginFrame();
+			 in.KeyUp("Right");
+		 },
+		 0.f, "a controller lying tilted while the keys drive: straight"},
+		{SteeringScheme::Tilt,
+		 [](Input &in) {
+			 in.KeyDown("Right");
+			 in.BeginFrame();
+			 in.KeyUp("Right");
+			 in.SetAcceleration({-.2f, 0.f, -.98f});
+		 },
+		 -.6f, "a phone's accelerometer is never put down: it steers when the keys rest"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		SetUp();
+		UseSteering(c.steering);
+		c.play(world->input);
+		world->RunFrames(120);
+		EXPECT_NEAR(manager->side, c.side, 1e-3f);
+	}
+}
+
+TEST_F(InputManagerTest, AMotionSensorSteersOnceTheControllerIsPickedUp)
+{
+	UseSteering(SteeringScheme::Tilt);
+	world->input.SetMotion({0.f, 0.f, -1.f});
+	world->input.KeyDown("Left");
+	world->RunFrames(2);
+	world->input.KeyUp("Left");
+	world->input.SetMotion({.3f, 0.f, -.95f});  // rolled to the right, far enough to count
+	world->RunFrames(120);
+	EXPECT_NEAR(manager->side, .3f * 3.5f, 1e-3f);
+}
+
+TEST_F(InputManagerTest, AZoneTouchedAfterAKeyWinsOverIt)
+{
+	UseSteering(SteeringScheme::Touch);
+	world->input.KeyDown("Right");
+	world->RunFrames(60);
+	ASSERT_GT(manager->side, .9f);
+	// A finger on the left zone (the ramp it starts, as the touch steering would).
+	world->input.TouchDown(1, {100.f, 100.f});
+	host->StartRoutine(manager->LerpButtonInputs(-1.f));
+	world->RunFrames(120);
+	EXPECT_NEAR(manager->side, -1.f, 1e-3f);
+}
+
+TEST_F(InputManagerTest, KeysTiltFromTheCalibratedNeutral)
+{
+	UseSteering(SteeringScheme::Tilt);
+	Calibration::isCalibrate = true;
+	Constants::CALIBRATE_ACCELERATION_VALUE = .3f;  // calibrated with a controller held tilted
+	world->input.SetMotion({.3f, 0.f, -.95f});
+	world->input.KeyDown("Right");
+	world->RunFrames(120);
+	EXPECT_NEAR(manager->side, .3f * 3.5f, 1e-3f) << "the key tilts 0.3 g from the neutral, not to 0.3 g";
+	world->input.KeyUp("Right");
+	world->RunFrames(120);
+	EXPECT_EQ(manager->side, 0.f) << "the controller, put down, counts as held at the neutral";
 }

@@ -170,10 +170,10 @@ TEST_F(GarageScreen, ChosenColoursAndWheelsShowOnTheTurntableCar)
 	EXPECT_EQ(body.mesh, car.carColores[2]);
 	const PlayerCar *race = UpgradeManager::Instance()->RaceCar(0);
 	ASSERT_NE(race, nullptr);
-	const MeshRenderer *raceBody = race->gameObject()
-	                                   .GetComponent<PlayerCarController>()
-	                                   ->PlayerCarBody->gameObject()
-	                                   .GetComponent<MeshRenderer>();
+	const Transform *raceShell =
+	    race->gameObject().GetComponent<PlayerCarController>()->PlayerCarBody->Find("Maneuvering/Shell");
+	ASSERT_NE(raceShell, nullptr);
+	const MeshRenderer *raceBody = raceShell->gameObject().GetComponent<MeshRenderer>();
 	ASSERT_NE(raceBody, nullptr);
 	EXPECT_EQ(raceBody->mesh, car.carColores[2]) << "the ride's car is painted alike";
 	ASSERT_TRUE(Tap("Main/Garage/Upgrades/Colors/Factory"));

@@ -68,8 +68,9 @@ namespace {
 				EXPECT_LE(bounds.max[axis], box.max[axis] + FIT_TOLERANCE) << "axis " << axis;
 			}
 		}
-		// The body fills most of its box, so it reads as the size the game plays with.
-		const MeshRenderer *shell = body.GetComponent<MeshRenderer>();
+		// The body fills most of its box, so it reads as the size the game plays with. (A player
+		// car's paint is on a part below its collider's object, which tilts.)
+		const MeshRenderer *shell = body.GetComponentInChildren<MeshRenderer>();
 		ASSERT_NE(shell, nullptr);
 		const glm::vec3 size = shell->WorldBounds().Size();
 		EXPECT_GT(size.x, collider->size.x * .9f);
@@ -164,7 +165,7 @@ TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
 		Transform *body = root.transform().Find("Body");
 		ASSERT_NE(body, nullptr);
 		ExpectFitsCollider(root, body->gameObject());
-		for(const char *tyre : {"Tyre_FL", "Tyre_FR", "Tyre_RL", "Tyre_RR"})
+		for(const char *tyre : {"Tyre_FL/Hub", "Tyre_FR/Hub", "Tyre_RL/Hub", "Tyre_RR/Hub"})
 			EXPECT_NE(RendererOn(root.transform(), tyre), nullptr) << tyre;
 		for(const char *lamp : {"LeftIndicator", "RightIndicator", "BrakeLight"})
 		{
@@ -192,10 +193,10 @@ TEST(ArtVehicles, EveryRaceCarAndTheAmbulanceIsDressedWithinItsCollider)
 	{
 		SCOPED_TRACE(model.name);
 		GameObject &root = model.isAmbulance ? BuildAmbulanceTemplate(world, model) : BuildRaceCarTemplate(world, model);
-		Transform *body = root.transform().Find("Maneuvering/Body");
+		Transform *body = root.transform().Find("Body/Maneuvering/Shell");
 		ASSERT_NE(body, nullptr);
-		ExpectFitsCollider(root, body->gameObject());
-		Transform *tyres = body->Find("Tyres");
+		ExpectFitsCollider(root, root.transform().Find("Body")->gameObject());
+		Transform *tyres = root.transform().Find("Body/Maneuvering/Tyres");
 		ASSERT_NE(tyres, nullptr);
 		ASSERT_EQ(tyres->ChildCount(), static_cast<size_t>(model.wheelSets));
 		for(Transform *set : tyres->Children())
@@ -212,9 +213,12 @@ TEST(ArtVehicles, EveryRaceCarAndTheAmbulanceIsDressedWithinItsCollider)
 		const MeshRenderer *warning = RendererOn(*body, "AmbulanceLights");
 		EXPECT_EQ(warning != nullptr, model.isAmbulance);
 		if(warning)
-		{
-			EXPECT_TRUE(warning->material.isEmissive);
-		}
+			for(const char *lamp : {"AmbulanceLights/LampA", "AmbulanceLights/LampB"})
+			{
+				const MeshRenderer *half = RendererOn(*body, lamp);
+				ASSERT_NE(half, nullptr) << lamp;
+				EXPECT_TRUE(half->material.isEmissive) << lamp;
+			}
 	}
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/CarTemplates.h"
 
+#include "camera/DiffuseLighting.h"
+#include "camera/WarningLights.h"
 #include "core/GameManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -9,7 +11,9 @@
 #include "vehicle/CarSetup.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
+#include "vehicle/PlayerCarBodyController.h"
 #include "vehicle/PlayerCarManeuvering.h"
+#include "vehicle/PlayerCarWheelController.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -27,7 +31,14 @@ namespace {
 		                      {"bodySize", {2, 1.4, 4.4}},
 		                      {"camPosition", {0, 1.5, 0}},
 		                      {"wheelSets", 2}};
-		nlohmann::json document = {{"roadHalfWidth", 7.0}, {"raceCars", nlohmann::json::array()}};
+		nlohmann::json document = {{"roadHalfWidth", 7.0},
+		                           {"bodyMotion",
+		                            {{"bodyRoll", 3},
+		                             {"brakeRotation", {2, 0, 0}},
+		                             {"accelerateRotation", {-3, 0, 0}},
+		                             {"wheelSteer", {0, 20, 0}},
+		                             {"maxSteerAngle", 5}}},
+		                           {"raceCars", nlohmann::json::array()}};
 		for(const char *name : {"A", "B", "C", "D", "E", "F"})
 		{
 			car["name"] = name;
@@ -93,6 +104,9 @@ TEST(CarTemplates, BrokenContentIsReportedWithItsKeyPath)
 	     "raceCars[3].bodySize", "a flat body"},
 	    {[](nlohmann::json &d) { d["raceCars"][4]["name"] = "A"; }, "\"A\" is used by two cars",
 	     "a repeated name"},
+	    {[](nlohmann::json &d) { d["bodyMotion"]["wheelSteer"] = 20; }, "bodyMotion.wheelSteer",
+	     "the wheels' steering is a rotation"},
+	    {[](nlohmann::json &d) { d.erase("bodyMotion"); }, "bodyMotion", "the parts' motion is shared content"},
 	};
 	Log::SetEcho(false);
 	ASSERT_EQ(CarModelsFromJson(ValidDocument(), "cars.json").size(), 7u);
@@ -122,16 +136,16 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 		EXPECT_EQ(tmpl.tag, "Car");
 		EXPECT_NE(tmpl.GetComponent<RigidBody>(), nullptr);
 		for(const char *path :
-		    {"camPosition", "HornRay", "GameOverSpark", "Maneuvering/Body/forwardVector",
-		     "Maneuvering/Body/HeadLight", "Maneuvering/Body/BrakeLights", "TrackGeneration"})
+		    {"camPosition", "HornRay", "GameOverSpark", "Body/forwardVector", "Body/Maneuvering/Shell/HeadLight",
+		     "Body/Maneuvering/Shell/BrakeLights", "TrackGeneration"})
 			EXPECT_NE(tmpl.transform().Find(path), nullptr) << path;
 		EXPECT_EQ(tmpl.transform().Find("TrackGeneration")->gameObject().tag, "TrackGeneration");
-		EXPECT_EQ(tmpl.transform().Find("Maneuvering/Body")->gameObject().tag, "Car");
+		EXPECT_EQ(tmpl.transform().Find("Body")->gameObject().tag, "Car");
 		copy = &world.Instantiate(tmpl);
 	}
 	const PlayerCarController &controller = *copy->GetComponent<PlayerCarController>();
 	const PlayerCar &car = *copy->GetComponent<PlayerCar>();
-	Transform *body = copy->transform().Find("Maneuvering/Body");
+	Transform *body = copy->transform().Find("Body");
 	ASSERT_NE(body, nullptr);
 	EXPECT_EQ(controller.PlayerCarBody.Get(), body);
 	EXPECT_EQ(controller.playerCarBody.Get(), &body->gameObject());
@@ -144,6 +158,36 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 	EXPECT_EQ(PlayerCarManeuvering::instance, copy->GetComponentInChildren<PlayerCarManeuvering>());
 	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxRoadWidth, model.roadHalfWidth);
 	EXPECT_EQ(PlayerCar::instance, &car);
+
+	// The animated parts sit below the body, away from forwardVector, so they never steer the car.
+	Transform *maneuvering = body->Find("Maneuvering");
+	ASSERT_NE(maneuvering, nullptr);
+	EXPECT_FALSE(controller.forwardVector->IsChildOf(*maneuvering));
+	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxSteerAngle, model.motion.maxSteerAngle);
+	const PlayerCarBodyController *tilt = maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
+	ASSERT_NE(tilt, nullptr);
+	EXPECT_FLOAT_EQ(tilt->targetRotation.z, model.motion.bodyRoll);
+	EXPECT_EQ(tilt->brakeRotation, model.motion.brakeRotation);
+	EXPECT_EQ(tilt->accelerateRotation, model.motion.accelerateRotation);
+	EXPECT_NE(maneuvering->Find("Shell")->gameObject().GetComponent<DiffuseLighting>(), nullptr);
+	// Each wheel set: both front pivots steer; the left one spins all four wheels, each once.
+	for(const Ref<GameObject> &set : car.Tyres)
+	{
+		SCOPED_TRACE(set->name);
+		const PlayerCarWheelController *left =
+		    set->transform().Find("SteerFL")->gameObject().GetComponent<PlayerCarWheelController>();
+		const PlayerCarWheelController *right =
+		    set->transform().Find("SteerFR")->gameObject().GetComponent<PlayerCarWheelController>();
+		ASSERT_NE(left, nullptr);
+		ASSERT_NE(right, nullptr);
+		EXPECT_EQ(left->targetRotation, model.motion.wheelSteer);
+		EXPECT_EQ(left->tyre1.Get(), set->transform().Find("SteerFL/Wheel_FL"));
+		EXPECT_EQ(left->tyre2.Get(), set->transform().Find("SteerFR/Wheel_FR"));
+		EXPECT_EQ(left->tyre3.Get(), set->transform().Find("Wheel_RL"));
+		EXPECT_EQ(left->tyre4.Get(), set->transform().Find("Wheel_RR"));
+		EXPECT_TRUE(left->tyre1 && left->tyre2 && left->tyre3 && left->tyre4);
+		EXPECT_FALSE(right->tyre1 || right->tyre2 || right->tyre3 || right->tyre4);
+	}
 	world.RunFrames(1);
 	EXPECT_NEAR(car.maxForwardSpeed, model.speedRating * 0.058f, 1e-5f); // set up at level 1
 	EXPECT_NEAR(car.sideSpeed, model.sideSpeed + 0.15f, 1e-6f);
@@ -159,7 +203,11 @@ TEST(CarTemplates, AmbulanceKeepsItsOwnValuesAndCarriesWarningLights)
 	ASSERT_TRUE(controller.ambulanceLights);
 	EXPECT_EQ(controller.ambulanceLights->name, "AmbulanceLights");
 	EXPECT_FALSE(controller.ambulanceLights->ActiveSelf());
-	EXPECT_NE(tmpl.transform().Find("Maneuvering/Body/Siren"), nullptr);
+	EXPECT_NE(tmpl.transform().Find("Body/Maneuvering/Shell/Siren"), nullptr);
+	// The warning bar's two halves take turns.
+	const WarningLights *flash = controller.ambulanceLights->GetComponent<WarningLights>();
+	ASSERT_NE(flash, nullptr);
+	EXPECT_EQ(flash->lamps.size(), 2u);
 	const PlayerCar &car = *tmpl.GetComponent<PlayerCar>();
 	EXPECT_FLOAT_EQ(car.maxForwardSpeed, model.maxForwardSpeed);
 	EXPECT_FLOAT_EQ(car.currentBrakeSpeed, model.brakeSpeed);
@@ -174,12 +222,12 @@ TEST(CarTemplates, GarageCarHasTheRaceCarsShapeWithoutItsDrivingParts)
 	EXPECT_FALSE(garageCar.IsTemplate());
 	EXPECT_EQ(garageCar.name, model.name) << "the art is looked up by the race template's name";
 	EXPECT_EQ(garageCar.GetComponent<PlayerCar>(), nullptr);
-	Transform *body = garageCar.transform().Find("Maneuvering/Body");
+	Transform *body = garageCar.transform().Find("Body");
 	ASSERT_NE(body, nullptr);
 	EXPECT_EQ(body->gameObject().tag, "Car") << "the garage picks the car to drag by this tag";
 	ASSERT_NE(body->gameObject().GetComponent<BoxCollider>(), nullptr);
 	EXPECT_EQ(body->gameObject().GetComponent<BoxCollider>()->size, model.bodySize);
-	Transform *tyres = garageCar.transform().Find("Maneuvering/Body/Tyres");
+	Transform *tyres = garageCar.transform().Find("Body/Maneuvering/Tyres");
 	ASSERT_NE(tyres, nullptr);
 	ASSERT_EQ(static_cast<int>(tyres->ChildCount()), model.wheelSets);
 	for(size_t i = 0; i < tyres->ChildCount(); ++i)

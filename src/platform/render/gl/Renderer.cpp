@@ -70,18 +70,23 @@ bool Renderer::Build(std::string &error)
 		return false;
 	}
 	if(!meshProgram.Build("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error) ||
+	   !texturedMeshProgram.Build("textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error,
+	                              Shaders::ShaderHeader() + Shaders::TEXTURED_DEFINE) ||
 	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
 	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
 	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
 	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error))
 		return false;
-	const GLuint blockIndex = glGetUniformBlockIndex(meshProgram.Id(), "SceneLights");
-	if(blockIndex == GL_INVALID_INDEX)
+	for(const GlProgram *program : {&meshProgram, &texturedMeshProgram})
 	{
-		error = "the mesh shader lost its SceneLights block";
-		return false;
+		const GLuint blockIndex = glGetUniformBlockIndex(program->Id(), "SceneLights");
+		if(blockIndex == GL_INVALID_INDEX)
+		{
+			error = "the mesh shader lost its SceneLights block";
+			return false;
+		}
+		glUniformBlockBinding(program->Id(), blockIndex, LIGHT_BLOCK_BINDING);
 	}
-	glUniformBlockBinding(meshProgram.Id(), blockIndex, LIGHT_BLOCK_BINDING);
 
 	glGenVertexArrays(1, &emptyVertexArray);
 	BuildSkyDome();
@@ -130,7 +135,8 @@ bool Renderer::Build(std::string &error)
 	glEnableVertexAttribArray(3);
 	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, local)));
 	glEnableVertexAttribArray(4);
-	glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, radius)));
+	// Radius, mode, gradient and softness lie one after the other.
+	glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, radius)));
 	glBindVertexArray(0);
 
 	// A white texel stands in when a program samples but the draw has no picture.
@@ -201,6 +207,7 @@ void Renderer::Draw(GLenum mode, GLsizei count, GLenum indexType, const void *of
 {
 	glDrawElementsInstanced(mode, count, indexType, offset, instances);
 	++stats.drawCalls;
+	stats.vertices += static_cast<int64_t>(count) * instances;
 }
 
 void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
@@ -322,16 +329,27 @@ void Renderer::DrawSky()
 	glEnable(GL_CULL_FACE);
 }
 
+void Renderer::SetMeshUniforms(GlProgram &program)
+{
+	program.Use();
+	const glm::mat4 viewProjection = scene.projection * scene.view;
+	glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+	glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(scene.ambient));
+	glUniform3fv(program.Uniform("uSunDirection"), 1, glm::value_ptr(scene.sunDirection));
+	glUniform3fv(program.Uniform("uSunRadiance"), 1, glm::value_ptr(scene.sunRadiance));
+	glUniform1i(program.Uniform("uTexture"), 0);
+	SetFrameUniforms(program);
+}
+
 void Renderer::DrawBatches(bool isTransparent)
 {
-	meshProgram.Use();
-	const glm::mat4 viewProjection = scene.projection * scene.view;
-	glUniformMatrix4fv(meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-	glUniform3fv(meshProgram.Uniform("uAmbient"), 1, glm::value_ptr(scene.ambient));
-	glUniform3fv(meshProgram.Uniform("uSunDirection"), 1, glm::value_ptr(scene.sunDirection));
-	glUniform3fv(meshProgram.Uniform("uSunRadiance"), 1, glm::value_ptr(scene.sunRadiance));
-	glUniform1i(meshProgram.Uniform("uTexture"), 0);
-	SetFrameUniforms(meshProgram);
+	bool hasTextured = false;
+	for(const MeshBatch &batch : scene.batches)
+		hasTextured = hasTextured || (batch.isTransparent == isTransparent && batch.textureName);
+	if(hasTextured)
+		SetMeshUniforms(texturedMeshProgram);
+	SetMeshUniforms(meshProgram);
+	const GlProgram *current = &meshProgram;
 	if(isTransparent)
 	{
 		glEnable(GL_BLEND);
@@ -349,8 +367,14 @@ void Renderer::DrawBatches(bool isTransparent)
 		GLuint texture = 0;
 		if(batch.textureName)
 			texture = textures.Get(*batch.textureName);
-		glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
-		glUniform1f(meshProgram.Uniform("uIsTextured"), texture ? 1.f : 0.f);
+		const GlProgram *program = texture ? &texturedMeshProgram : &meshProgram;
+		if(program != current)
+		{
+			program->Use();
+			current = program;
+		}
+		if(texture)
+			glBindTexture(GL_TEXTURE_2D, texture);
 
 		glBindVertexArray(gpu->vertexArray);
 		glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);

@@ -24,6 +24,7 @@ struct FrameStats {
 	int shadows = 0;
 	int particles = 0;
 	int uiQuads = 0;
+	int64_t vertices = 0;    // vertices the indexed draws fetched (indices times instances)
 };
 
 // The OpenGL back end: draws a World into the current GL context. For each enabled camera
@@ -66,10 +67,12 @@ private:
 	void PrepareUi(World &world, glm::ivec2 size);
 	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
+	void SetMeshUniforms(GlProgram &program);
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
 
-	GlProgram meshProgram;
+	GlProgram meshProgram;          // untextured batches: lit and fogged per vertex
+	GlProgram texturedMeshProgram;  // batches with a picture: textured, lit and fogged per pixel
 	GlProgram skyProgram;
 	GlProgram shadowProgram;
 	GlProgram particleProgram;

@@ -12,6 +12,8 @@ std::string Shaders::EsShaderHeader()
 	return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
+const char *const Shaders::TEXTURED_DEFINE = "#define TEXTURED 1\n";
+
 // Distance fog towards the fog colour, worked out per vertex by every program that fogs.
 #define FOG_UNIFORMS \
 	"uniform vec3 uCameraPosition;\n" \
@@ -47,10 +49,16 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunRadiance;
 )" FOG_UNIFORMS R"(
+// Built twice: with TEXTURED defined for batches with a picture, which pass the light and
+// the fog on to be applied per pixel, and without, where the vertex works out the final lit
+// and fogged colour and the fragment only writes it. On a software renderer every varying
+// and every texture fetch is paid per pixel, so the untextured bulk of the scene gets one.
 out vec4 vColor;
+#ifdef TEXTURED
 out vec3 vLight;
 out vec2 vUv;
 out float vFog;
+#endif
 
 // Lighting is worked out per vertex. Every face of a low-poly mesh has its own vertices and
 // its face normal, so the sun and the ambient light shade each facet evenly, exactly as per
@@ -97,32 +105,40 @@ void main()
 	// applying it gives the inverse transpose, so normals stay normal under stretching.
 	vec3 squaredScale = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
 	vec3 normal = normalize(linear * (aNormal / max(squaredScale, vec3(1e-8))));
-	vColor = aColor * iColor;
-	vLight = iLightInfo.y > 0.5 ? vec3(1.0) : Lighting(world.xyz, normal);
+	vec4 albedo = aColor * iColor;
+	vec3 light = iLightInfo.y > 0.5 ? vec3(1.0) : Lighting(world.xyz, normal);
+#ifdef TEXTURED
+	vColor = albedo;
+	vLight = light;
 	vUv = aUv;
 	vFog = FogFactor(world.xyz);
+#else
+	vColor = vec4(mix(albedo.rgb * light, uFogColor, FogFactor(world.xyz)), albedo.a);
+#endif
 	gl_Position = uViewProjection * world;
 }
 )";
 
 const char *const Shaders::MESH_FRAGMENT = R"(
-uniform sampler2D uTexture;
-uniform float uIsTextured;
-uniform vec3 uFogColor;
-
 in vec4 vColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
 in vec3 vLight;
 in vec2 vUv;
 in float vFog;
+#endif
 
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-	vec4 albedo = vColor;
-	if(uIsTextured > 0.5)
-		albedo *= texture(uTexture, vUv);
+#ifdef TEXTURED
+	vec4 albedo = vColor * texture(uTexture, vUv);
 	fragColor = vec4(mix(albedo.rgb * vLight, uFogColor, vFog), albedo.a);
+#else
+	fragColor = vColor;
+#endif
 }
 )";
 
@@ -241,22 +257,25 @@ const char *const Shaders::UI_VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;   // local x, y from the centre; half width, half height
-layout(location = 4) in vec2 aRadiusMode;
+layout(location = 3) in vec4 aShape;  // canvas units from the rounded rectangle's centre, its half size
+layout(location = 4) in vec4 aStyle;  // corner radius, mode, gradient, edge softness
 
 uniform mat4 uProjection;
 
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
-flat out vec2 vRadiusMode;
+flat out vec4 vStyle;
 
 void main()
 {
 	vUv = aUv;
-	vColor = aColor;
+	// The gradient is linear in the height, so the corners carry it and the rasteriser
+	// interpolates it: the top lighter, the bottom darker.
+	float height = aShape.w > 0.0 ? clamp(aShape.y / aShape.w, -1.0, 1.0) : 0.0;
+	vColor = vec4(clamp(aColor.rgb * (1.0 + aStyle.z * height), 0.0, 1.0), aColor.a);
 	vShape = aShape;
-	vRadiusMode = aRadiusMode;
+	vStyle = aStyle;
 	gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -268,7 +287,7 @@ uniform float uUnitsPerPixel;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
-flat in vec2 vRadiusMode;
+flat in vec4 vStyle;
 layout(location = 0) out vec4 fragColor;
 
 float RoundedBox(vec2 p, vec2 halfSize, float radius)
@@ -280,7 +299,7 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius)
 void main()
 {
 	vec4 color = vColor;
-	if(vRadiusMode.y > 1.5)
+	if(vStyle.y > 1.5)
 	{
 		// Text: the distance field is 0.5 on the outline; the edge is smoothed over about
 		// one screen pixel at whatever size the glyph is drawn.
@@ -290,10 +309,13 @@ void main()
 	}
 	else
 	{
-		if(vRadiusMode.y > 0.5)
+		if(vStyle.y > 0.5)
 			color *= texture(uTexture, vUv);
-		float edge = RoundedBox(vShape.xy, vShape.zw, vRadiusMode.x);
-		color.a *= clamp(0.5 - edge / uUnitsPerPixel, 0.0, 1.0);
+		// The edge is smoothed over one pixel, or over the softness of a shadow (which
+		// reaches that far out of its shape).
+		float edge = RoundedBox(vShape.xy, vShape.zw, vStyle.x);
+		float soft = max(uUnitsPerPixel, vStyle.w * 2.0);
+		color.a *= clamp(0.5 - edge / soft, 0.0, 1.0);
 	}
 	if(color.a <= 0.0)
 		discard;

@@ -15,6 +15,8 @@ namespace Shaders {
 	// compile every program with it on an ES context, to keep the bodies inside the subset).
 	std::string EsShaderHeader();
 
+	// Put after the header for the mesh program's variant that draws textured batches.
+	extern const char *const TEXTURED_DEFINE;
 	extern const char *const MESH_VERTEX;
 	extern const char *const MESH_FRAGMENT;
 	extern const char *const SKY_VERTEX;

@@ -10,9 +10,9 @@
 #include <string>
 
 namespace {
-	// Sticks rest a little off centre; inside this share of the travel they read as centred.
-	constexpr float STICK_DEAD_ZONE = .15f;
 	constexpr float STICK_FULL_SCALE = 32767.f;
+	// SDL's standard gravity, m/s^2 per g.
+	constexpr float STANDARD_GRAVITY = SDL_STANDARD_GRAVITY;
 
 	int ButtonIndex(Uint8 button)
 	{
@@ -44,11 +44,81 @@ WindowInput::~WindowInput()
 
 float WindowInput::StickValue(Sint16 raw)
 {
-	const float value = std::clamp(static_cast<float>(raw) / STICK_FULL_SCALE, -1.f, 1.f);
-	const float magnitude = std::abs(value);
-	if(magnitude <= STICK_DEAD_ZONE)
-		return 0.f;
-	return std::copysign((magnitude - STICK_DEAD_ZONE) / (1.f - STICK_DEAD_ZONE), value);
+	return std::clamp(static_cast<float>(raw) / STICK_FULL_SCALE, -1.f, 1.f);
+}
+
+float WindowInput::TriggerValue(Sint16 raw)
+{
+	return std::clamp(static_cast<float>(raw) / STICK_FULL_SCALE, 0.f, 1.f);
+}
+
+glm::vec3 WindowInput::MotionToAcceleration(const float data[3])
+{
+	// SDL gives the push that holds the controller up (+y when it lies face up); the game's
+	// accelerometer gives gravity in the device's frame, x right, y away from the player
+	// (up a phone's screen) and z out of the face. So: x = -x, y = z, z = -y, in g.
+	return glm::vec3(-data[0], data[2], -data[1]) / STANDARD_GRAVITY;
+}
+
+bool WindowInput::ButtonFor(Uint8 sdlButton, ControllerButton &button)
+{
+	switch(sdlButton)
+	{
+	case SDL_CONTROLLER_BUTTON_A: button = ControllerButton::A; return true;
+	case SDL_CONTROLLER_BUTTON_B: button = ControllerButton::B; return true;
+	case SDL_CONTROLLER_BUTTON_X: button = ControllerButton::X; return true;
+	case SDL_CONTROLLER_BUTTON_Y: button = ControllerButton::Y; return true;
+	case SDL_CONTROLLER_BUTTON_BACK: button = ControllerButton::Back; return true;
+	case SDL_CONTROLLER_BUTTON_START: button = ControllerButton::Start; return true;
+	case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = ControllerButton::LeftShoulder; return true;
+	case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = ControllerButton::RightShoulder; return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_UP: button = ControllerButton::DPadUp; return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = ControllerButton::DPadDown; return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = ControllerButton::DPadLeft; return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = ControllerButton::DPadRight; return true;
+	default: return false;
+	}
+}
+
+void WindowInput::Open(int deviceIndex)
+{
+	// SDL reports a controller connected at start-up as added, and may report it twice.
+	const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+	for(SDL_GameController *open : controllers)
+		if(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id)
+			return;
+	SDL_GameController *controller = SDL_GameControllerOpen(deviceIndex);
+	if(!controller)
+	{
+		Log::Warning(std::string("game controller could not be opened: ") + SDL_GetError());
+		return;
+	}
+	controllers.push_back(controller);
+	const char *name = SDL_GameControllerName(controller);
+	const std::string label = name ? name : "unnamed";
+	Log::Info("game controller connected: " + label);
+	if(SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL))
+	{
+		if(SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+			Log::Info("game controller motion sensor steers in Tilt: " + label);
+		else
+			Log::Warning("game controller motion sensor could not be switched on (" + label + "): " + SDL_GetError());
+	}
+}
+
+void WindowInput::Close(SDL_JoystickID instanceId, Input &input)
+{
+	for(auto it = controllers.begin(); it != controllers.end(); ++it)
+		if(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == instanceId)
+		{
+			const char *name = SDL_GameControllerName(*it);
+			Log::Info(std::string("game controller disconnected: ") + (name ? name : "unnamed"));
+			SDL_GameControllerClose(*it);
+			controllers.erase(it);
+			// Whatever it held (a trigger on the pedal, a tilt) is let go, as a finger lifting.
+			input.ReleaseController();
+			return;
+		}
 }
 
 WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec2 windowSize)
@@ -63,7 +133,6 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 		{
 			// Keys let go while another window has the focus would otherwise stay held.
 			input.Clear();
-			input.SetStickAxis(0.f);
 			return WindowAction::FocusLost;
 		}
 		if(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -123,25 +192,40 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 		return WindowAction::None;
 	}
 	case SDL_CONTROLLERDEVICEADDED:
-		if(SDL_GameController *controller = SDL_GameControllerOpen(event.cdevice.which))
-		{
-			controllers.push_back(controller);
-			Log::Info(std::string("game controller connected: ") + SDL_GameControllerName(controller));
-		}
+		Open(event.cdevice.which);
 		return WindowAction::None;
 	case SDL_CONTROLLERDEVICEREMOVED:
-		for(auto it = controllers.begin(); it != controllers.end(); ++it)
-			if(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which)
-			{
-				SDL_GameControllerClose(*it);
-				controllers.erase(it);
-				input.SetStickAxis(0.f);
-				break;
-			}
+		Close(event.cdevice.which, input);
+		return WindowAction::None;
+	case SDL_CONTROLLERBUTTONDOWN:
+	case SDL_CONTROLLERBUTTONUP:
+		if(ControllerButton button; ButtonFor(event.cbutton.button, button))
+		{
+			if(event.type == SDL_CONTROLLERBUTTONDOWN)
+				input.ControllerButtonDown(button);
+			else
+				input.ControllerButtonUp(button);
+		}
 		return WindowAction::None;
 	case SDL_CONTROLLERAXISMOTION:
-		if(event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+		switch(event.caxis.axis)
+		{
+		case SDL_CONTROLLER_AXIS_LEFTX:
 			input.SetStickAxis(StickValue(event.caxis.value));
+			break;
+		case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+			input.SetTriggers(TriggerValue(event.caxis.value), input.RightTrigger());
+			break;
+		case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+			input.SetTriggers(input.LeftTrigger(), TriggerValue(event.caxis.value));
+			break;
+		default:
+			break;
+		}
+		return WindowAction::None;
+	case SDL_CONTROLLERSENSORUPDATE:
+		if(event.csensor.sensor == SDL_SENSOR_ACCEL)
+			input.SetMotion(MotionToAcceleration(event.csensor.data));
 		return WindowAction::None;
 	default:
 		return WindowAction::None;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Input.h"
+
 #include <SDL.h>
 #include <glm/glm.hpp>
 #include <vector>
 
-class Input;
 
 // What the play loop should do about an event, beyond what reached the game's input.
 enum class WindowAction {
@@ -18,9 +19,12 @@ enum class WindowAction {
 };
 
 // Turns SDL's events into the runtime's Input: keys by SDL key name (key repeats left out),
-// the mouse and touches in canvas units (origin bottom-left, CanvasScaler), a game
-// controller's left stick as the horizontal axis. F11 and F12 belong to the window and never
-// reach the game. Opens controllers as they are plugged in and closes them as they go.
+// the mouse and touches in canvas units (origin bottom-left, CanvasScaler), and game
+// controllers: buttons, the left stick (raw, -1 to 1: the dead zone is the reader's), the
+// triggers (0 to 1) and the accelerometer of a controller that has one (SDL_SENSOR_ACCEL,
+// in g on the game's accelerometer axes). F11 and F12 belong to the window and never reach
+// the game. Opens controllers as they are plugged in (SDL also reports those connected at
+// start-up this way) and closes them as they go.
 class WindowInput {
 public:
 	WindowInput() = default;
@@ -32,9 +36,22 @@ public:
 	// mouse events (Window::WindowSize).
 	WindowAction Handle(const SDL_Event &event, Input &input, glm::ivec2 windowSize);
 
-	// The stick's value as the game sees it: 0 inside the dead zone, then rising to +-1.
+	// A stick axis as -1 to 1, and a trigger as 0 to 1, from SDL's raw values.
 	static float StickValue(Sint16 raw);
+	static float TriggerValue(Sint16 raw);
+	// A controller accelerometer reading (m/s^2, SDL's controller axes: x right, y up out of
+	// its face, z toward the player; at rest it reads +1 g upward) as the game's accelerometer
+	// vector (g, the gravity a phone lying face up reads as (0, 0, -1)): rolling the controller
+	// to the right, like a steering wheel, gives a positive x.
+	static glm::vec3 MotionToAcceleration(const float data[3]);
+	// The game's button for an SDL controller button; false for buttons the game does not use.
+	static bool ButtonFor(Uint8 sdlButton, ControllerButton &button);
+
+	int ControllerCount() const { return static_cast<int>(controllers.size()); }
 
 private:
+	void Open(int deviceIndex);
+	void Close(SDL_JoystickID instanceId, Input &input);
+
 	std::vector<SDL_GameController *> controllers;
 };

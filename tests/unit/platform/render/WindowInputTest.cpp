@@ -4,6 +4,9 @@
 #include "platform/Input.h"
 #include "platform/render/gl/WindowInput.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,23 +126,108 @@ TEST(WindowInput, LetsGoOfEverythingWhenTheFocusGoes)
 	EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.f);
 }
 
-TEST(WindowInput, GivesTheStickADeadZone)
+TEST(WindowInput, MapsControllerButtonsSticksAndTriggers)
+{
+	WindowInput window;
+	Input input;
+	auto button = [](Uint32 type, Uint8 which) {
+		SDL_Event event{};
+		event.type = type;
+		event.cbutton.button = which;
+		return event;
+	};
+	auto axis = [](Uint8 which, Sint16 value) {
+		SDL_Event event{};
+		event.type = SDL_CONTROLLERAXISMOTION;
+		event.caxis.axis = which;
+		event.caxis.value = value;
+		return event;
+	};
+	window.Handle(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), input, WINDOW);
+	window.Handle(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), input, WINDOW);
+	window.Handle(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT), input, WINDOW);
+	window.Handle(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE), input, WINDOW);
+	window.Handle(axis(SDL_CONTROLLER_AXIS_LEFTX, -16384), input, WINDOW);
+	window.Handle(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), input, WINDOW);
+	window.Handle(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 8192), input, WINDOW);
+	window.Handle(axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767), input, WINDOW);
+	input.BeginFrame();
+	EXPECT_TRUE(input.GetButtonDown(ControllerButton::A));
+	EXPECT_TRUE(input.BackKeyDown()) << "B is the back key";
+	EXPECT_TRUE(input.GetButton(ControllerButton::DPadLeft));
+	EXPECT_NEAR(input.StickHorizontal(), -.5f, 1e-3f) << "raw: the dead zone is the steering's";
+	EXPECT_NEAR(input.RightTrigger(), 1.f, 1e-3f);
+	EXPECT_NEAR(input.LeftTrigger(), .25f, 1e-3f) << "one trigger moving keeps the other";
+	EXPECT_TRUE(input.IsLastUsed(InputDevice::Controller));
+	window.Handle(button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), input, WINDOW);
+	input.BeginFrame();
+	EXPECT_TRUE(input.GetButtonUp(ControllerButton::A));
+	EXPECT_FALSE(input.BackKeyDown()) << "held, not pressed again";
+}
+
+TEST(WindowInput, TurnsTheMotionSensorIntoTheAccelerometer)
 {
 	struct Case {
-		Sint16 raw;
-		float value;
+		float data[3];  // m/s^2, SDL's controller axes
+		glm::vec3 expected;
 		const char *why;
 	};
+	const float g = SDL_STANDARD_GRAVITY;
+	const float s = g * std::sin(glm::radians(30.f));
+	const float c = g * std::cos(glm::radians(30.f));
 	const Case cases[] = {
-		{0, 0.f, "centred"},
-		{4000, 0.f, "a resting stick a little off centre"},
-		{32767, 1.f, "full right"},
-		{-32768, -1.f, "full left"},
-		{static_cast<Sint16>(32767 * .575f), .5f, "half way past the dead zone"},
+		{{0.f, g, 0.f}, {0.f, 0.f, -1.f}, "lying face up reads as a phone lying face up"},
+		{{-s, c, 0.f}, {.5f, 0.f, -.866f}, "rolled 30 degrees to the right steers right, as a phone tilted right"},
+		{{s, c, 0.f}, {-.5f, 0.f, -.866f}, "rolled to the left steers left"},
+		{{0.f, c, s}, {0.f, .5f, -.866f}, "its far edge dipped"},
 	};
-	for(const Case &c : cases)
+	for(const Case &test : cases)
 	{
-		SCOPED_TRACE(c.why);
-		EXPECT_NEAR(WindowInput::StickValue(c.raw), c.value, 1e-3f);
+		SCOPED_TRACE(test.why);
+		WindowInput window;
+		Input input;
+		SDL_Event event{};
+		event.type = SDL_CONTROLLERSENSORUPDATE;
+		event.csensor.sensor = SDL_SENSOR_ACCEL;
+		std::copy(std::begin(test.data), std::end(test.data), event.csensor.data);
+		window.Handle(event, input, WINDOW);
+		input.BeginFrame();
+		EXPECT_NEAR(input.Acceleration().x, test.expected.x, 1e-3f);
+		EXPECT_NEAR(input.Acceleration().y, test.expected.y, 1e-3f);
+		EXPECT_NEAR(input.Acceleration().z, test.expected.z, 1e-3f);
+		EXPECT_TRUE(input.IsMotionFromController());
 	}
+}
+
+TEST(WindowInput, OpensAndClosesControllersAsTheyComeAndGo)
+{
+	// A virtual controller stands in for a plugged-in one; no display is needed.
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+	const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+	                                             SDL_CONTROLLER_BUTTON_MAX, 0);
+	ASSERT_GE(device, 0) << SDL_GetError();
+	{
+		WindowInput window;
+		Input input;
+		SDL_Event added{};
+		added.type = SDL_CONTROLLERDEVICEADDED;
+		added.cdevice.which = device;
+		window.Handle(added, input, WINDOW);
+		window.Handle(added, input, WINDOW);
+		EXPECT_EQ(window.ControllerCount(), 1) << "reported twice, opened once";
+
+		input.SetTriggers(0.f, 1.f);
+		input.ControllerButtonDown(ControllerButton::X);
+		input.BeginFrame();
+		SDL_Event removed{};
+		removed.type = SDL_CONTROLLERDEVICEREMOVED;
+		removed.cdevice.which = SDL_JoystickGetDeviceInstanceID(device);
+		window.Handle(removed, input, WINDOW);
+		input.BeginFrame();
+		EXPECT_EQ(window.ControllerCount(), 0);
+		EXPECT_FLOAT_EQ(input.RightTrigger(), 0.f) << "a pedal held by a controller that went is let go";
+		EXPECT_TRUE(input.GetButtonUp(ControllerButton::X));
+	}
+	SDL_JoystickDetachVirtual(device);
+	SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

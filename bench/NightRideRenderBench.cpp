@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// Drawing cost of the real game in its busiest level: the city at night, reached from the
+// home screen as a player gets there, with the traffic topped up to 60 cars, drawn at
+// 1280 x 720 with the HUD. Each iteration runs one game tick and draws and presents one
+// frame, waiting for the GPU (glFinish), so the time is the whole frame's. Needs a display;
+// quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
+//   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
+#include "Autopilot.h"
+#include "GameSession.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "core/PrefKeys.h"
+#include "platform/Log.h"
+#include "platform/Pool.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "traffic/OtherCarMovement.h"
+#include "traffic/TrafficRules.h"
+#include "vehicle/PlayerCar.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace {
+	constexpr int TRAFFIC_CARS = 60;
+	constexpr float FIRST_CAR_AHEAD = 40.f;  // world units ahead of the player
+	constexpr float ROW_SPACING = 14.f;      // world units between rows of added traffic
+	// From the home screen into a one-way ride in the city at night, driving.
+	constexpr const char *TO_THE_RIDE = "tap Play\n"
+	                                    "until screen carSelectionObject timeout 6\n"
+	                                    "tap StartGame\n"
+	                                    "tap Mode_Btn_OneWay\n"
+	                                    "tap EnvCityNight\n"
+	                                    "until time.level == 4 timeout 5\n"
+	                                    "until game.isGameStart == true timeout 15\n"
+	                                    "autopilot avoid\n"
+	                                    "wait 3\n";
+
+	// Spawns traffic from the level's own pool, in rows ahead of the player, until 60 drive.
+	void TopUpTraffic(World &world)
+	{
+		ObjectPool *pool = world.pools().Get("OtherCars");
+		if(!pool || pool->prefabs.empty() || !PlayerCar::instance)
+			return;
+		const float playerZ = PlayerCar::instance->transform().Position().z;
+		int added = 0;
+		while(world.FindObjectsOfType<OtherCarMovement>().size() < TRAFFIC_CARS && added < TRAFFIC_CARS * 2)
+		{
+			const size_t lane = static_cast<size_t>(added) % TrafficRules::LANE_COUNT;
+			const float z = playerZ + FIRST_CAR_AHEAD + ROW_SPACING * static_cast<float>(added / TrafficRules::LANE_COUNT);
+			const GameObject *prefab = pool->prefabs[static_cast<size_t>(added) % pool->prefabs.size()].prefab.Get();
+			if(prefab)
+				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, z}, glm::quat(1.f, 0.f, 0.f, 0.f));
+			++added;
+		}
+	}
+
+	void BM_RenderNightRideFrame(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Error);
+		WindowOptions options;
+		options.title = "Slipstream night ride benchmark";
+		options.isVsync = false;
+		WindowFailure failure = WindowFailure::None;
+		std::string error;
+		std::unique_ptr<Window> window = Window::Open(options, failure, error);
+		if(!window)
+		{
+			state.SkipWithError(("no window to draw in (" + error +
+			                     "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2")
+			                        .c_str());
+			return;
+		}
+		GameSession::Options sessionOptions;
+		sessionOptions.audio = "null";
+		std::unique_ptr<GameSession> session = GameSession::Start(sessionOptions, error);
+		if(!session)
+		{
+			state.SkipWithError(("the game did not start: " + error).c_str());
+			return;
+		}
+		World &world = *session->world;
+		world.prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
+		world.prefs().SetInt(std::string(PrefKeys::EnvironmentPrefix) + "3", 0);  // the city at night is open
+		auto parsed = ParseScript("night-ride.script", TO_THE_RIDE);
+		if(!std::holds_alternative<Script>(parsed))
+		{
+			state.SkipWithError(std::get<ScriptError>(parsed).Message().c_str());
+			return;
+		}
+		const Script script = std::get<Script>(std::move(parsed));
+		ScriptRunner runner(world, script);
+		runner.autopilot = &DriveAutopilot;
+		if(runner.Run() != 0)
+		{
+			state.SkipWithError(("the ride did not start: " + runner.Failure()).c_str());
+			return;
+		}
+		TopUpTraffic(world);
+		// Warm up: meshes, textures and the font atlas are uploaded on the first frames.
+		for(int frame = 0; frame < 3; ++frame)
+		{
+			world.Tick();
+			window->Render(world);
+			glFinish();
+			window->Present();
+		}
+		for(auto _ : state)
+		{
+			world.Tick();
+			window->Render(world);
+			glFinish();
+			window->Present();
+		}
+		const FrameStats &stats = window->renderer().Stats();
+		state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+		state.counters["draw_calls"] = stats.drawCalls;
+		state.counters["instances"] = stats.meshInstances;
+		state.counters["batches"] = stats.meshBatches;
+		state.counters["lights"] = stats.lights;
+		state.counters["vertices"] = static_cast<double>(stats.vertices);
+		state.counters["ui_quads"] = stats.uiQuads;
+		state.counters["traffic"] = static_cast<double>(world.FindObjectsOfType<OtherCarMovement>().size());
+		session.reset();
+		Log::SetEchoLevel(Log::Level::Info);
+	}
+}
+
+BENCHMARK(BM_RenderNightRideFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

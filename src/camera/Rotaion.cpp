@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "camera/Rotaion.h"
+
+#include "platform/World.h"
+#include "traffic/OtherCarMovement.h"
+
+namespace {
+	constexpr int MIN_SPEED = 200; // degrees per second
+	constexpr int MAX_SPEED = 250; // degrees per second, excluded
+} // namespace
+
+void Rotaion::Awake()
+{
+	generator.Seed(seed);
+}
+
+void Rotaion::OnEnable()
+{
+	speed = generator.Range(MIN_SPEED, MAX_SPEED);
+	// The spawner marks an oncoming car only after it is enabled, so a car's first life spins +1.
+	const OtherCarMovement *movement = gameObject().GetComponentInParent<OtherCarMovement>();
+	direction = movement && movement->isInOppositeSide ? -1 : 1;
+}
+
+void Rotaion::Update()
+{
+	const Transform *parent = transform().Parent();
+	if(!parent)
+		return;
+	const float degrees = static_cast<float>(direction) * world().time.DeltaTime() * static_cast<float>(speed);
+	transform().Rotate(parent->Right() * degrees, Space::Self);
+}
