@@ -420,7 +420,7 @@ GarageContent LoadGarageContent()
 	return Defaults();
 }
 
-void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, const GarageContent &content)
+void BuildGarageScreen(UiBuilder &ui, GameObject &garage, const GarageContent &content)
 {
 	CarSelectionView &view = garage.AddComponent<CarSelectionView>();
 	view.rotationSpeed = content.showroom.rotationSpeed;
@@ -486,7 +486,6 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 	Button &start = ui.AddButton("StartGame", garage, "Start");
 	start.onClick.Add(UiCall(&UIManager::OnStartGame));
 	view.buttonPlay = &start.gameObject();
-	(void)manager;
 }
 
 void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades, UIManager &manager,

@@ -75,7 +75,7 @@ GarageContent LoadGarageContent();
 // car's name, the stat bars, the upgrade panels "Upgrade__Speed", "Upgrade__Handling" and
 // "Upgrade__Breaking", the colour and wheel rows, the arrows, the lock overlay with "Buy", and
 // Back and StartGame. Each widget's rectangle comes from content/ui.json.
-void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, const GarageContent &content);
+void BuildGarageScreen(UiBuilder &ui, GameObject &garage, const GarageContent &content);
 
 // The 3D showroom below mainParent (hidden until the garage opens): a floor, the turntable, a
 // backdrop, a key light and fill lights, the camera with its drag-to-turn rig, and one garage
