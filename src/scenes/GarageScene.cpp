@@ -249,7 +249,7 @@ namespace {
 			const float middle = 1.f - std::fabs(static_cast<float>(i) + .5f - BACKDROP_PANELS * .5f) /
 			                               (BACKDROP_PANELS * .5f);
 			const glm::vec4 color = room.backdropColor * (.8f + .5f * middle);
-			builder.Quad(p1, p0, p0 + glm::vec3(0.f, h, 0.f), p1 + glm::vec3(0.f, h, 0.f),
+			builder.Quad(p0, p1, p1 + glm::vec3(0.f, h, 0.f), p0 + glm::vec3(0.f, h, 0.f),
 			             glm::vec4(glm::vec3(color), 1.f));
 		}
 		return builder.BuildShared();
@@ -523,7 +523,10 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 	        MeshBuilder()
 	            .Plane(glm::vec3(0.f), {FLOOR_SIZE, FLOOR_SIZE}, room.floorColor, {FLOOR_CELLS, FLOOR_CELLS})
 	            .BuildShared());
-	AddMesh(Child(world, root, "Backdrop", glm::vec3(0.f)), Backdrop(room));
+	// The wall's arc stands opposite the camera.
+	GameObject &backdrop = Child(world, root, "Backdrop", glm::vec3(0.f));
+	backdrop.transform().SetLocalEulerAngles({0.f, room.cameraYaw, 0.f});
+	AddMesh(backdrop, Backdrop(room));
 
 	GameObject &stage = Child(world, root, "Stage", glm::vec3(0.f));
 	AddMesh(Child(world, stage.transform(), "Ring", glm::vec3(0.f)),
