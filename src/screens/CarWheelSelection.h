@@ -8,10 +8,10 @@
 // buttons it re-reads the shown car's lock shortly after it is shown.
 class CarWheelSelection : public Component {
 public:
-	int currentWheelId = 0;   // the wheel-set index
-	bool isLocked = false;    // the shown car has this wheel set still locked
-	int unlockPrice = 0;      // money
-	Ref<GameObject> lockIcon; // shown while locked
+	int currentWheelId = 0;       // the wheel-set index
+	bool isLocked = false;        // the shown car has this wheel set still locked
+	int unlockPrice = 0;          // money
+	Ref<GameObject> lockIcon;     // shown while locked
 	Ref<GameObject> selectedMark; // shown while the shown car wears this wheel set
 
 	void CheckForLock();

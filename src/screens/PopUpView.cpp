@@ -24,7 +24,8 @@ namespace {
 	{
 		if(text.compare(at, MARKUP_END_LENGTH, "[-]") == 0)
 			return MARKUP_END_LENGTH;
-		if(at + MARKUP_COLOR_LENGTH <= text.size() && text[at] == '[' && text[at + MARKUP_COLOR_LENGTH - 1] == ']' &&
+		if(at + MARKUP_COLOR_LENGTH <= text.size() && text[at] == '[' &&
+		   text[at + MARKUP_COLOR_LENGTH - 1] == ']' &&
 		   std::all_of(text.begin() + static_cast<long>(at) + 1,
 		               text.begin() + static_cast<long>(at + MARKUP_COLOR_LENGTH) - 1, IsHex))
 			return MARKUP_COLOR_LENGTH;
@@ -48,7 +49,7 @@ namespace {
 		}
 		return length;
 	}
-}
+} // namespace
 
 std::string PopUpView::BreakLines(const std::string &text, size_t maxCharacters)
 {
@@ -84,10 +85,12 @@ void PopUpView::SetQuestion(const std::string &text)
 	Label *label = popUpMessage.Get();
 	if(!label)
 	{
-		Log::Error("PopUpView on '" + gameObject().name + "' has no popUpMessage label; question not shown: " + text);
+		Log::Error("PopUpView on '" + gameObject().name +
+		           "' has no popUpMessage label; question not shown: " + text);
 		return;
 	}
 	const float characterWidth = std::max(1.f, label->fontSize * AVERAGE_CHARACTER_WIDTH);
-	const size_t maxCharacters = static_cast<size_t>(std::max(1.f, std::floor(label->size.x / characterWidth)));
+	const size_t maxCharacters =
+	    static_cast<size_t>(std::max(1.f, std::floor(label->size.x / characterWidth)));
 	label->SetText(BreakLines(text, maxCharacters));
 }

@@ -3,7 +3,6 @@
 
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
-#include "garage/CarUpgradePanels.h"
 #include "garage/UpgradeManager.h"
 #include "platform/World.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "scenes/MenuLevel.h"
+#include "screens/CarUpgradePanels.h"
 #include "screens/UIManager.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
@@ -69,7 +69,7 @@ namespace {
 		GameManager *game = nullptr;
 		CarSelectionView *view = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(GarageScreen, TheRightArrowSlidesTheNextCarInAndTheGarageReopensOnIt)
 {
@@ -145,7 +145,8 @@ TEST_F(GarageScreen, AStatAtItsMaximumHidesItsPriceAndNoLongerTakesTaps)
 		ASSERT_TRUE(Tap("PopUp/Yes"));
 	}
 	EXPECT_EQ(car.minimumForwardSpeedPercentage, car.maximumForwardSpeedPercentage);
-	EXPECT_EQ(Object("Main/Garage/Upgrades/Upgrade__Speed/Title").GetComponent<Label>()->PlainText(), "Maximum Speed");
+	EXPECT_EQ(Object("Main/Garage/Upgrades/Upgrade__Speed/Title").GetComponent<Label>()->PlainText(),
+	          "Maximum Speed");
 	EXPECT_FALSE(Shown("Main/Garage/Upgrades/Upgrade__Speed/Price"));
 	EXPECT_FALSE(Tap("Main/Garage/Upgrades/Upgrade__Speed"));
 	EXPECT_NEAR(view->speed->Value(), car.maximumForwardSpeedPercentage / 100.f, 1e-6f) << "the bar follows";

@@ -46,7 +46,7 @@ namespace {
 		ViewCar *view = nullptr;
 		float pointerY = 360.f;
 	};
-}
+} // namespace
 
 TEST(ViewCar, DragPitchesTheRigOnlyInsideItsLimitsAndOnlyOnceThePointerMoves)
 {
@@ -57,10 +57,10 @@ TEST(ViewCar, DragPitchesTheRigOnlyInsideItsLimitsAndOnlyOnceThePointerMoves)
 		const char *why;
 	};
 	const Case cases[] = {
-		{316.f, -POINTER_STEP, true, "at 316 a downward drag still lowers the view"},
-		{315.f, -POINTER_STEP, false, "at 315 it is at its lowest"},
-		{354.f, POINTER_STEP, true, "at 354 an upward drag still raises it"},
-		{355.f, POINTER_STEP, false, "at 355 it is at its highest"},
+	    {316.f, -POINTER_STEP, true, "at 316 a downward drag still lowers the view"},
+	    {315.f, -POINTER_STEP, false, "at 315 it is at its lowest"},
+	    {354.f, POINTER_STEP, true, "at 354 an upward drag still raises it"},
+	    {355.f, POINTER_STEP, false, "at 355 it is at its highest"},
 	};
 	for(const Case &c : cases)
 	{
