@@ -122,7 +122,7 @@ TEST_F(RideRecordingTest, SoundAndMusicSwitchedOffInTheStoreIsSilent)
 TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 {
 	Start(1, 0);
-	ASSERT_NO_FATAL_FAILURE(Run("wait 0.5\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
+	ASSERT_NO_FATAL_FAILURE(Run("wait 1\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
 	const double garage = Now();
 	ASSERT_NO_FATAL_FAILURE(Run("tap StartGame\ntap Mode_Btn_OneWay\ntap EnvSuburb\nframes 1\n"));
 	const double chosen = Now();
@@ -136,24 +136,26 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 	WavFile wav = Stop();
 	ASSERT_GT(wav.Seconds(), go + lead + 2.4);
 
-	// Where each theme starts in the recording is known to a few frames; the match finds it.
-	const double menuStart = lead;  // the menu theme starts as the menu level is built
+	// Where each theme starts in the recording is known roughly; the match finds it. The menu
+	// theme starts when the sound bank's worker has made it, a few frames into the menu; the
+	// ride's at "Go!!".
 	const double rideStart = go + lead;
 	struct Case {
 		const std::shared_ptr<const AudioClip> &clip;
-		double from, to, start;
+		double from, to, earliest, latest;
 		const char *why;
 	};
 	const Case cases[] = {
-		{menu, lead + 0.3, garage + lead + 0.3, menuStart, "the menu theme over the Play tap and no click"},
-		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart,
+		{menu, lead + 0.7, garage + lead + 0.3, lead - 0.1, lead + 0.6, "the menu theme over the Play tap and no click"},
+		{menu, garage + lead - 0.1, chosen + lead + 1.3, lead - 0.1, lead + 0.6,
 		 "the garage with the start, mode and environment taps: no click, no start jingle"},
-		{ride, rideStart + 0.6, rideStart + 2.4, rideStart, "the ride: its theme, and no engine, swoosh or horn"},
+		{ride, rideStart + 0.6, rideStart + 2.4, rideStart - 0.2, rideStart + 0.2,
+		 "the ride: its theme, and no engine, swoosh or horn"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
-		const WavFile::ClipMatch match = wav.MatchClip(*c.clip, c.from, c.to, c.start - 0.2, c.start + 0.2);
+		const WavFile::ClipMatch match = wav.MatchClip(*c.clip, c.from, c.to, c.earliest, c.latest);
 		EXPECT_GT(wav.Rms(c.from, c.to), 0.01) << "the music is heard";
 		EXPECT_NEAR(match.gain, 1.0, 0.1) << "at the full music volume; starts at " << match.start;
 		EXPECT_LT(match.residualShare, 1e-3) << "something besides the music sounds";
