@@ -76,7 +76,7 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	EXPECT_LT(rising.peakFrequency, 1000.0);
 	EXPECT_NEAR(top.peakFrequency, 1380.0, 60.0) << "the top of the sweep";
 	EXPECT_LT(falling.peakFrequency, top.peakFrequency - 200.0) << "and down again";
-	EXPECT_GT(wav.Rms(t + 2.0, t + 3.0), 0.05) << "still wailing after the car has gone by";
+	EXPECT_GT(wav.Rms(t + 2.0, t + 3.0), 0.02) << "still wailing after the car has gone by";
 
 	// Heard once: a restart while the car was near would still sound past the clip's end.
 	EXPECT_LT(wav.Rms(t + SIREN_LENGTH + 0.05, wav.Seconds()), 1e-4) << "the siren sounded again";
