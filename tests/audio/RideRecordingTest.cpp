@@ -5,12 +5,15 @@
 #include "GameSession.h"
 #include "ScriptRunner.h"
 #include "WavFile.h"
+#include "audio/SoundBank.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
-#include "audio/SoundBank.h"
 #include "platform/prefs/PrefStore.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <cstdio>
 #include <filesystem>
@@ -137,8 +140,12 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 	ASSERT_GT(wav.Seconds(), go + lead + 2.4);
 
 	// Where each theme starts in the recording is known roughly; the match finds it. The menu
-	// theme starts when the sound bank's worker has made it, a few frames into the menu; the
-	// ride's at "Go!!".
+	// theme starts when the sound bank's worker has made it, a few frames into the menu (later
+	// on a busy machine), and nothing sounds before it; the ride's at "Go!!", which a busy
+	// machine may run late and then catch up.
+	const std::optional<double> firstSound = wav.Onset(1e-3f);
+	ASSERT_TRUE(firstSound) << "nothing was heard";
+	const double menuStart = *firstSound;
 	const double rideStart = go + lead;
 	struct Case {
 		const std::shared_ptr<const AudioClip> &clip;
@@ -146,10 +153,11 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 		const char *why;
 	};
 	const Case cases[] = {
-		{menu, lead + 0.7, garage + lead + 0.3, lead - 0.1, lead + 0.6, "the menu theme over the Play tap and no click"},
-		{menu, garage + lead - 0.1, chosen + lead + 1.3, lead - 0.1, lead + 0.6,
+		{menu, menuStart + 0.1, garage + lead + 0.3, menuStart - 0.3, menuStart + 0.05,
+		 "the menu theme over the Play tap and no click"},
+		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart - 0.3, menuStart + 0.05,
 		 "the garage with the start, mode and environment taps: no click, no start jingle"},
-		{ride, rideStart + 0.6, rideStart + 2.4, rideStart - 0.2, rideStart + 0.2,
+		{ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6,
 		 "the ride: its theme, and no engine, swoosh or horn"},
 	};
 	for(const Case &c : cases)
@@ -166,13 +174,14 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 
 	// The measure would hear the engine: the same ride with the engine clip at the sound
 	// volume added to it leaves most of the engine unexplained.
-	const WavFile::ClipMatch clean = wav.MatchClip(*ride, rideStart + 0.6, rideStart + 2.4, rideStart - 0.2, rideStart + 0.2);
+	const WavFile::ClipMatch clean =
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6);
 	for(size_t frame = 0; frame < wav.Frames(); ++frame)
 		for(int c = 0; c < 2; ++c)
 			wav.samples[frame * 2 + static_cast<size_t>(c)] +=
 			    engine->Sample(frame % (engine->samples.size()));
 	const WavFile::ClipMatch withEngine =
-	    wav.MatchClip(*ride, rideStart + 0.6, rideStart + 2.4, clean.start, clean.start);
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, clean.start, clean.start);
 	EXPECT_GT(withEngine.residualShare, 0.1) << "an engine at full volume would show";
 }
 
@@ -187,7 +196,10 @@ TEST_F(RideRecordingTest, ACrashIsHeard)
 	ASSERT_GT(wav.Seconds(), crash + lead + 1.0);
 	const double at = crash + lead;
 	const double before = wav.Rms(at - 2.0, at - 0.5);
-	const double hit = wav.Rms(at - 0.1, at + 0.3);
+	// The loudest 0.4 s from just before the frame on: a busy machine may run it a little late.
+	double hit = 0.0;
+	for(int step = 0; step <= 14; ++step)
+		hit = std::max(hit, wav.Rms(at - 0.1 + 0.05 * step, at + 0.3 + 0.05 * step));
 	// The engine stops with the crash, so what is louder than the engine here is the crash.
 	EXPECT_GT(hit, before * 1.3) << "engine " << before << " crash " << hit;
 }

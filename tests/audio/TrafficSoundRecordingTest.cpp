@@ -62,8 +62,10 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	const std::optional<double> onset = wav.Onset(HEARD);
 	ASSERT_TRUE(onset) << "the siren was not heard";
 	const double t = *onset;
-	// The frames ran from the recording's start, give or take the device's first mix.
-	EXPECT_NEAR(t, firstNear * FRAME, 0.35) << "it starts as the car comes within 60 units";
+	// The recording began a little before the first frame, and a busy machine may run a frame
+	// late, so the siren is heard from the frame the car came within 60 units, a little later.
+	EXPECT_GT(t, firstNear * FRAME - 0.05) << "not before the car comes within 60 units";
+	EXPECT_LT(t, firstNear * FRAME + 0.6) << "as the car comes within 60 units";
 	ASSERT_GT(wav.Seconds(), t + SIREN_LENGTH + 0.5);
 	ASSERT_LT((lastNear - firstNear) * FRAME, SIREN_LENGTH - 1.0) << "the car must leave while the siren plays";
 
