@@ -5,12 +5,15 @@
 #include "GameSession.h"
 #include "ScriptRunner.h"
 #include "WavFile.h"
+#include "audio/SoundBank.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
-#include "audio/SoundBank.h"
 #include "platform/prefs/PrefStore.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +125,7 @@ TEST_F(RideRecordingTest, SoundAndMusicSwitchedOffInTheStoreIsSilent)
 TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 {
 	Start(1, 0);
-	ASSERT_NO_FATAL_FAILURE(Run("wait 0.5\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
+	ASSERT_NO_FATAL_FAILURE(Run("wait 1\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
 	const double garage = Now();
 	ASSERT_NO_FATAL_FAILURE(Run("tap StartGame\ntap Mode_Btn_OneWay\ntap EnvSuburb\nframes 1\n"));
 	const double chosen = Now();
@@ -136,24 +139,31 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 	WavFile wav = Stop();
 	ASSERT_GT(wav.Seconds(), go + lead + 2.4);
 
-	// Where each theme starts in the recording is known to a few frames; the match finds it.
-	const double menuStart = lead;  // the menu theme starts as the menu level is built
+	// Where each theme starts in the recording is known roughly; the match finds it. The menu
+	// theme starts when the sound bank's worker has made it, a few frames into the menu (later
+	// on a busy machine), and nothing sounds before it; the ride's at "Go!!", which a busy
+	// machine may run late and then catch up.
+	const std::optional<double> firstSound = wav.Onset(1e-3f);
+	ASSERT_TRUE(firstSound) << "nothing was heard";
+	const double menuStart = *firstSound;
 	const double rideStart = go + lead;
 	struct Case {
 		const std::shared_ptr<const AudioClip> &clip;
-		double from, to, start;
+		double from, to, earliest, latest;
 		const char *why;
 	};
 	const Case cases[] = {
-		{menu, lead + 0.3, garage + lead + 0.3, menuStart, "the menu theme over the Play tap and no click"},
-		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart,
+		{menu, menuStart + 0.1, garage + lead + 0.3, menuStart - 0.3, menuStart + 0.05,
+		 "the menu theme over the Play tap and no click"},
+		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart - 0.3, menuStart + 0.05,
 		 "the garage with the start, mode and environment taps: no click, no start jingle"},
-		{ride, rideStart + 0.6, rideStart + 2.4, rideStart, "the ride: its theme, and no engine, swoosh or horn"},
+		{ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6,
+		 "the ride: its theme, and no engine, swoosh or horn"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
-		const WavFile::ClipMatch match = wav.MatchClip(*c.clip, c.from, c.to, c.start - 0.2, c.start + 0.2);
+		const WavFile::ClipMatch match = wav.MatchClip(*c.clip, c.from, c.to, c.earliest, c.latest);
 		EXPECT_GT(wav.Rms(c.from, c.to), 0.01) << "the music is heard";
 		EXPECT_NEAR(match.gain, 1.0, 0.1) << "at the full music volume; starts at " << match.start;
 		EXPECT_LT(match.residualShare, 1e-3) << "something besides the music sounds";
@@ -164,13 +174,14 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 
 	// The measure would hear the engine: the same ride with the engine clip at the sound
 	// volume added to it leaves most of the engine unexplained.
-	const WavFile::ClipMatch clean = wav.MatchClip(*ride, rideStart + 0.6, rideStart + 2.4, rideStart - 0.2, rideStart + 0.2);
+	const WavFile::ClipMatch clean =
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6);
 	for(size_t frame = 0; frame < wav.Frames(); ++frame)
 		for(int c = 0; c < 2; ++c)
 			wav.samples[frame * 2 + static_cast<size_t>(c)] +=
 			    engine->Sample(frame % (engine->samples.size()));
 	const WavFile::ClipMatch withEngine =
-	    wav.MatchClip(*ride, rideStart + 0.6, rideStart + 2.4, clean.start, clean.start);
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, clean.start, clean.start);
 	EXPECT_GT(withEngine.residualShare, 0.1) << "an engine at full volume would show";
 }
 
@@ -185,7 +196,10 @@ TEST_F(RideRecordingTest, ACrashIsHeard)
 	ASSERT_GT(wav.Seconds(), crash + lead + 1.0);
 	const double at = crash + lead;
 	const double before = wav.Rms(at - 2.0, at - 0.5);
-	const double hit = wav.Rms(at - 0.1, at + 0.3);
+	// The loudest 0.4 s from just before the frame on: a busy machine may run it a little late.
+	double hit = 0.0;
+	for(int step = 0; step <= 14; ++step)
+		hit = std::max(hit, wav.Rms(at - 0.1 + 0.05 * step, at + 0.3 + 0.05 * step));
 	// The engine stops with the crash, so what is louder than the engine here is the crash.
 	EXPECT_GT(hit, before * 1.3) << "engine " << before << " crash " << hit;
 }

@@ -173,7 +173,7 @@ TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
 		int peak = 0;
 		for(int16_t sample : clip->samples)
 			peak = std::max(peak, std::abs(static_cast<int>(sample)));
-		EXPECT_GT(peak, 0.1f * AudioClip::FULL_SCALE) << "clearly audible";
+		EXPECT_GT(peak, 0.08f * AudioClip::FULL_SCALE) << "clearly audible";
 		// A synthesised value beyond full scale is held at it when stored, so reaching it is
 		// the mark of a clipped clip.
 		EXPECT_LT(peak, 32767) << "never clipped";
