@@ -662,6 +662,15 @@ Routine PlayerCarController::SideTheAICar(Ref<Transform> otherCarTransform, floa
 		// A car returned to the pool meanwhile may be spawned elsewhere: leave it alone.
 		if(!otherCarTransform || !otherCarTransform->gameObject().ActiveInHierarchy())
 			co_return;
+		// A car hit by the player stands where it was hit, as it does when it moves aside by
+		// itself; it does not glide on into the next lane with its hazard lights on.
+		OtherCarMovement *movingCar = otherCarTransform->gameObject().GetComponent<OtherCarMovement>();
+		if(movingCar && movingCar->isCarCollide)
+		{
+			SwitchSensor(movingCar->leftSideTrigger.Get(), false);
+			SwitchSensor(movingCar->rightSideTrigger.Get(), false);
+			co_return;
+		}
 		blend += world().time.DeltaTime() * speedMultiplier;
 		x = x + (goal - x) * std::clamp(blend, 0.f, 1.f);
 		const glm::vec3 position = otherCarTransform->Position();

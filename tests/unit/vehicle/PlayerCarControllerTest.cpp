@@ -533,6 +533,24 @@ TEST_F(Horn, LeftmostLaneCarMovesRightWhenItsRightLaneIsClear)
 	EXPECT_FALSE(other.rightIndicatorOfAICar->ActiveSelf()); // the blink ended off
 }
 
+TEST_F(Horn, CarHitWhileMovingAsideStopsWhereItIs)
+{
+	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
+	world->RunFrames(20); // past the 0.25 s side check: the move has begun
+	controller->isHorn = false;
+	world->RunFrames(30);
+	const float halfway = X(other);
+	ASSERT_GT(halfway, -6.f);
+	ASSERT_LT(halfway, -2.f);
+	other.isCarCollide = true; // hit by the player: it stands with its hazard lights
+	world->RunFrames(1);
+	const float hitAt = X(other);
+	world->RunFrames(60 * 5);
+	EXPECT_EQ(X(other), hitAt) << "a car that was hit does not glide on into the next lane";
+	EXPECT_FALSE(other.rightSideTrigger->gameObject().ActiveSelf());
+	EXPECT_FALSE(other.leftSideTrigger->gameObject().ActiveSelf());
+}
+
 TEST_F(Horn, CarReturnedToThePoolIsNotMovedAnyMore)
 {
 	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
