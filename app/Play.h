@@ -46,8 +46,8 @@ private:
 };
 
 // The play loop: opens the window, feeds SDL's events into world.input (keys by SDL key
-// name, the mouse and touches in canvas units, a controller's stick as the horizontal
-// axis), runs the game's fixed 60 Hz logic ticks from an accumulator of real time and
+// name, the mouse and touches in canvas units, game controllers as they are plugged in and
+// out: buttons, the stick, the triggers and a motion sensor as the accelerometer), runs the game's fixed 60 Hz logic ticks from an accumulator of real time and
 // renders at the display's rate until the window is closed. Returns the exit status: 0
 // after a normal close; 1 when there is no display or the window cannot open, after one
 // line on stderr saying what to do instead.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How long the sound bank takes to make: what the start of the game waits for (Start: the
-// effects and the menu music), the whole bank with the ride music, its parts, and what
-// reading a cached piece of music back from disk would cost instead of synthesising it.
+// effects), when the menu theme joins, the whole bank with the music, its parts, what it
+// holds in memory, and what reading a cached piece of music back from disk would cost
+// instead of synthesising it.
 #include "audio/SoundBank.h"
 #include "audio/synth/MusicComposer.h"
 #include "audio/synth/MusicRenderer.h"
@@ -11,10 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +27,10 @@ namespace {
 		return content;
 	}
 
-	const SoundBankRecipe *FirstMusic(bool background)
+	const SoundBankRecipe *MusicNamed(const char *clip)
 	{
-		for(const SoundBankRecipe &recipe : Content().recipes)
-			if(std::holds_alternative<MusicTheme>(recipe.params) && recipe.background == background)
-				return &recipe;
-		return nullptr;
+		const SoundBankRecipe *recipe = Content().Recipe(clip);
+		return recipe && std::holds_alternative<MusicTheme>(recipe->params) ? recipe : nullptr;
 	}
 
 	// The resident set of this process in bytes (VmRSS of /proc/self/status), 0 if unknown.
@@ -72,7 +73,8 @@ namespace {
 	}
 	BENCHMARK(SoundBankMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-	// What the first frame of the home screen waits for.
+	// What the first frame of the home screen waits for: the effects (the music is made on
+	// the worker and joins when it is ready).
 	void SoundBankStart(benchmark::State &state)
 	{
 		Log::SetEchoLevel(Log::Level::Warning);
@@ -81,14 +83,36 @@ namespace {
 			AudioSystem audio;
 			auto bank = std::make_unique<SoundBank>(Content());
 			bank->Start(audio);
-			benchmark::DoNotOptimize(audio.FindClip("menu_music"));
-			// The worker carries on with the ride music; stopping it is not part of the start.
+			benchmark::DoNotOptimize(audio.FindClip("engine_loop"));
+			// The worker carries on with the music; stopping it is not part of the start.
 			state.PauseTiming();
 			bank.reset();
 			state.ResumeTiming();
 		}
 	}
 	BENCHMARK(SoundBankStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
+
+	// From the start until the menu theme has reached the audio system, polled once a frame
+	// (1/60 s) as the game does: how long the home screen is silent.
+	void SoundBankMenuMusicReady(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Warning);
+		for(auto _ : state)
+		{
+			AudioSystem audio;
+			auto bank = std::make_unique<SoundBank>(Content());
+			bank->Start(audio);
+			while(!audio.FindClip("menu_music"))
+			{
+				std::this_thread::sleep_for(std::chrono::microseconds(16667));
+				bank->Update(audio, false);
+			}
+			state.PauseTiming();
+			bank.reset();
+			state.ResumeTiming();
+		}
+	}
+	BENCHMARK(SoundBankMenuMusicReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
 
 	// Every clip of the game, the ride music included.
 	void SoundBankWhole(benchmark::State &state)
@@ -114,10 +138,10 @@ namespace {
 	}
 	BENCHMARK(SoundBankEffects)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-	// One piece of music in its two layers, each on its own, as the two threads make them.
-	void MusicLayer(benchmark::State &state, bool background, MusicLayer layer)
+	// One piece of music in its two layers, each on its own, as the worker makes them.
+	void MusicLayer(benchmark::State &state, const char *clip, MusicLayer layer)
 	{
-		const SoundBankRecipe *recipe = FirstMusic(background);
+		const SoundBankRecipe *recipe = MusicNamed(clip);
 		if(!recipe)
 		{
 			state.SkipWithError("content/soundbank.json has no such music");
@@ -130,15 +154,15 @@ namespace {
 		for(auto _ : state)
 			benchmark::DoNotOptimize(RenderMusicLayer(theme, score, layer, rate, FramesOf(recipe->duration, rate)));
 	}
-	BENCHMARK_CAPTURE(MusicLayer, MenuMelodic, false, MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
-	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, false, MusicLayer::Rhythm)->Unit(benchmark::kMillisecond)->Repetitions(3);
-	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, true, MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, MenuMelodic, "menu_music", MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, "menu_music", MusicLayer::Rhythm)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, "ride_music_suburb", MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 	// The best a disk cache could do for the menu music: its samples read back from a file
 	// that is already in the page cache.
 	void MenuMusicFromWarmCache(benchmark::State &state)
 	{
-		const SoundBankRecipe *recipe = FirstMusic(false);
+		const SoundBankRecipe *recipe = MusicNamed("menu_music");
 		if(!recipe)
 		{
 			state.SkipWithError("content/soundbank.json has no menu music");

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -331,12 +332,16 @@ std::shared_ptr<const AudioClip> SoundBank::Clip(std::string_view name) const
 
 std::unique_ptr<SoundBank> StartSoundBank(AudioSystem &audio)
 {
+	// The wall clock measures the start for the log line only; nothing in the game reads it.
+	const auto began = std::chrono::steady_clock::now();
 	auto bank = std::make_unique<SoundBank>(LoadSoundBankContent());
 	bank->Start(audio);
+	const auto took =
+	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
 	size_t pending = 0;
 	for(const SoundBankRecipe &recipe : bank->Content().recipes)
 		pending += recipe.background ? 1 : 0;
-	Log::Info("sound bank: " + std::to_string(bank->ClipCount() - pending) + " clips synthesised, " +
-	          std::to_string(pending) + " more on the way");
+	Log::Info("sound bank: " + std::to_string(bank->ClipCount() - pending) + " clips synthesised in " +
+	          std::to_string(took) + " ms, " + std::to_string(pending) + " more on the way");
 	return bank;
 }

@@ -57,10 +57,12 @@ std::shared_ptr<AudioClip> SynthesizeClip(const SoundBankRecipe &recipe, const S
 
 // The game's sound bank: every clip of content/soundbank.json, synthesised once per run
 // and added to the audio system under its name, where the sound scene picks the clips up
-// for its sources. The clips needed at once (the effects and the menu music) are made by
-// Start; the ones marked background (the ride music) are made by one worker thread after
-// it, and reach the audio system only through Update or Finish on the main thread. Owned
-// by the game session; destroying it stops the worker after the clip in hand.
+// for its sources. The clips needed at once (the effects) are made by Start; the ones marked
+// background (the music, the menu theme first) are made by one worker thread meanwhile and
+// after, and reach the audio system only through Update or Finish on the main thread, where
+// they take over from the silent stand-ins the sound scene gave their sources
+// (AudioSystem::AddClip). Owned by the game session; destroying it stops the worker after
+// the clip in hand.
 class SoundBank {
 public:
 	explicit SoundBank(SoundBankContent content);

@@ -5,9 +5,7 @@
 #include "platform/Log.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Slider.h"
 #include "screens/OptionView.h"
@@ -364,16 +362,8 @@ void SoundManager::RegisterRideMusic(int levelIndex, AudioSource &source)
 
 void SoundManager::PlaySource(AudioSource *source)
 {
-	if(!source)
-		return;
-	// A source built before the sound bank had made its clip holds a silent stand-in of the
-	// same name (the sound scene's); once the bank's clip is in the audio system, that one
-	// plays instead, so early-built sources are not silent for the rest of the run.
-	if(source->clip && !source->clip->HasSamples())
-		if(std::shared_ptr<const AudioClip> made = AudioSystem::Current().FindClip(source->clip->name);
-		   made && made->HasSamples())
-			source->clip = std::move(made);
-	source->Play();
+	if(source)
+		source->Play();
 }
 
 void SoundManager::PauseSource(AudioSource *source)

@@ -92,7 +92,8 @@ glm::vec4 DiffuseLighting::LightSumAt(glm::vec3 position)
 			continue;
 		if(light->type == LightType::Spot && d > 0.f)
 		{
-			const float cosine = std::clamp(glm::dot(glm::normalize(placement->Forward()), toObject / d), -1.f, 1.f);
+			const float cosine =
+			    std::clamp(glm::dot(glm::normalize(placement->Forward()), toObject / d), -1.f, 1.f);
 			if(2.f * glm::degrees(std::acos(cosine)) > light->spotAngle - SPOT_EDGE)
 				continue;
 		}

@@ -14,10 +14,11 @@ class Transform;
 // text says what the next press does.
 class Disable : public Component {
 public:
-	std::vector<Ref<Transform>> Objects; // placements carrying DiffuseLighting (scene); empty: every one in the level
-	bool disabled = false;               // the Enabled value the next F release writes
-	bool dd = false;                     // the effect is switched off
-	Ref<Label> Disa;                     // the on-screen text
+	std::vector<Ref<Transform>>
+	    Objects;           // placements carrying DiffuseLighting (scene); empty: every one in the level
+	bool disabled = false; // the Enabled value the next F release writes
+	bool dd = false;       // the effect is switched off
+	Ref<Label> Disa;       // the on-screen text
 
 	static constexpr const char *KEY = "F";
 	static constexpr const char *DISABLE_TEXT = "Press F To Disable Light Probing";

@@ -27,6 +27,7 @@ void Rotaion::Update()
 	const Transform *parent = transform().Parent();
 	if(!parent)
 		return;
-	const float degrees = static_cast<float>(direction) * world().time.DeltaTime() * static_cast<float>(speed);
+	const float degrees =
+	    static_cast<float>(direction) * world().time.DeltaTime() * static_cast<float>(speed);
 	transform().Rotate(parent->Right() * degrees, Space::Self);
 }

@@ -9,8 +9,9 @@
 // The wheel spinner of a traffic car, on each wheel. Each spawn draws a spin speed and takes
 // the spin direction from whether the car (the nearest OtherCarMovement above the wheel)
 // drives against the player at that moment; each frame the wheel turns, in its own space, by
-// its parent's right axis (world coordinates) times the direction and the speed. The speed comes from the spinner's own generator, so the decorative
-// spin never shifts the game's random stream (a seeded ride spawns the same traffic).
+// its parent's right axis (world coordinates) times the direction and the speed. The speed comes from the
+// spinner's own generator, so the decorative spin never shifts the game's random stream (a seeded ride spawns
+// the same traffic).
 class Rotaion : public Component {
 public:
 	int speed = 0;     // degrees per second, drawn from 200 to 249 at each spawn

@@ -15,7 +15,7 @@ class MeshRenderer;
 class WarningLights : public Component {
 public:
 	std::vector<Ref<MeshRenderer>> lamps; // in bar order; even and odd ones alternate (scene)
-	float flashSeconds = 0.25f;            // s each group stays lit (scene)
+	float flashSeconds = 0.25f;           // s each group stays lit (scene)
 
 	// The group lit now: 0 the even lamps, 1 the odd ones.
 	int LitGroup() const { return litGroup; }

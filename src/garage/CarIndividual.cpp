@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/render/MeshRenderer.h"
-#include "screens/CarSelectionView.h"
 
 #include <utility>
 
@@ -130,7 +129,5 @@ void CarIndividual::Start()
 
 void CarIndividual::OnEnable()
 {
-	if(CarSelectionView *view = carSelectionViewObject.Get())
-		view->SetCurrentCarUpgrades();
 	FitTyres();
 }

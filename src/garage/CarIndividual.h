@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class CarSelectionView;
 class Mesh;
 class MeshRenderer;
 class UpgradeManager;
@@ -26,13 +25,12 @@ public:
 	float maximumHandlingPercentage = 0.f;
 	float minimumBrakePercentage = 0.f;
 	float maximumBrakePercentage = 0.f;
-	int carPrice = 0;                      // price of the car, money
-	std::string priceForDisplay;           // the price text of the locked car
-	std::string displayName;               // the car's name as the garage shows it
-	int carColorCount = 0;                 // number of body colours (colour id = index)
-	Ref<MeshRenderer> bodyMaterial;        // the painted body on the turntable
+	int carPrice = 0;                                    // price of the car, money
+	std::string priceForDisplay;                         // the price text of the locked car
+	std::string displayName;                             // the car's name as the garage shows it
+	int carColorCount = 0;                               // number of body colours (colour id = index)
+	Ref<MeshRenderer> bodyMaterial;                      // the painted body on the turntable
 	std::vector<std::shared_ptr<const Mesh>> carColores; // one body mesh per colour (colour id = index)
-	Ref<CarSelectionView> carSelectionViewObject;        // the garage screen; its bars follow this car
 	std::vector<Ref<GameObject>> carTyres; // wheel sets (wheel-set id = index); only the fitted one is shown
 	Ref<UpgradeManager> store;             // the data store; set by UpgradeManager when it wires the roster
 
@@ -69,7 +67,8 @@ public:
 
 protected:
 	void Start() override; // ApplyLevelBonus, if the store has not run it
-	// The garage's bars refresh and the wheels are fitted.
+	// The wheels are fitted. (The garage screen refreshes its bars each time it shows a car,
+	// which is when a garage car is enabled.)
 	void OnEnable() override;
 
 private:

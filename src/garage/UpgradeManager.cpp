@@ -5,9 +5,13 @@
 #include "core/PrefKeys.h"
 #include "garage/CarIndividual.h"
 #include "garage/EnvironmentSelection.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/prefs/PrefStore.h"
 #include "vehicle/PlayerCar.h"
+#include "vehicle/PlayerCarController.h"
 
 #include <algorithm>
 #include <string>
@@ -285,6 +289,22 @@ void UpgradeManager::UpdateCarLockedUnlockedData(CarIndividual &car)
 	StoreCarUpgradeUpdate();
 }
 
+void UpgradeManager::PaintRaceTemplate(const CarIndividual &car) const
+{
+	// The garage car's body meshes are fitted to the same body as the race car's, so the ride
+	// shows the colour bought in the garage by taking the same mesh.
+	const int colorId = car.CurrentCarColorID();
+	if(colorId < 0 || colorId >= static_cast<int>(car.carColores.size()))
+		return;
+	const PlayerCar *race = RaceCar(car.currentCarID);
+	const PlayerCarController *controller = race ? race->gameObject().GetComponent<PlayerCarController>() : nullptr;
+	// The painted mesh is on the body's tilting shell.
+	Transform *body = controller ? controller->PlayerCarBody.Get() : nullptr;
+	Transform *shell = body ? body->Find("Maneuvering/Shell") : nullptr;
+	if(MeshRenderer *renderer = shell ? shell->gameObject().GetComponent<MeshRenderer>() : nullptr)
+		renderer->mesh = car.carColores[static_cast<size_t>(colorId)];
+}
+
 void UpgradeManager::UpdateCurrentCarColorID(CarIndividual &car)
 {
 	const int id = car.currentCarID;
@@ -292,6 +312,7 @@ void UpgradeManager::UpdateCurrentCarColorID(CarIndividual &car)
 		return;
 	if(PlayerCar *race = RaceCar(id))
 		race->currentCarColorID = car.CurrentCarColorID();
+	PaintRaceTemplate(car);
 	visualAppearance.visualAppearance[static_cast<size_t>(id)].currentCarColorID = car.CurrentCarColorID();
 	StoreCarTyresAndMaterialsUpdate();
 }

@@ -75,5 +75,7 @@ private:
 	void PushUpgradesInto(int carId);
 	void PushAppearanceInto(int carId);
 	// Stores text under "<key>.unreadable.<UTC time>" and logs one error line with the problems.
+	// The race template's body takes the garage car's body mesh of its colour (none: unchanged).
+	void PaintRaceTemplate(const CarIndividual &car) const;
 	void KeepAside(const char *key, const std::string &text, const RecordReadResult &result);
 };

@@ -85,8 +85,9 @@ public:
 	const std::vector<Touch> &Touches() const { return touches; }
 	int TouchCount() const { return static_cast<int>(touches.size()); }
 	glm::vec3 Acceleration() const { return acceleration; }
-	// "Horizontal" (-1 left .. 1 right: Left/A and Right/D keys or the stick), "Mouse X" and
-	// "Mouse Y" (pointer movement this frame in canvas units / 10). Unknown axes read 0.
+	// "Horizontal" (-1 left .. 1 right: the Left/A and Right/D keys or the raw stick, whichever
+	// is pushed further), "Mouse X" and "Mouse Y" (pointer movement this frame in canvas units
+	// / 10). Unknown axes read 0.
 	float GetAxis(std::string_view axis) const;
 	bool AnyKeyDown() const;
 

@@ -8,8 +8,8 @@
 #include "scenes/RoadScene.h"
 #include "scenes/art/Art.h"
 #include "vehicle/PlayerCar.h"
-#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarBodyController.h"
+#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
 
@@ -31,6 +31,8 @@ namespace {
 	constexpr float HORN_RAY_GAP =
 	    0.05f; // world units in front of the bumper, so the ray starts outside the body
 	constexpr float HORN_RAY_HEIGHT_SHARE = 0.5f; // of the height
+	constexpr float SPARK_HEIGHT_SHARE = 0.8f;    // crash sparks, of the height
+	constexpr float SPARK_AHEAD_SHARE = 0.3f;     // crash sparks ahead of the middle, of the length
 
 	// Reads cars.json, reporting each problem with the file name and the key path.
 	class CarsReader {
@@ -205,11 +207,12 @@ namespace {
 				Transform *pivot = set.Find(pivotName);
 				if(!pivot)
 				{
-					Log::Error("Car template \"" + root.name + "\": " + set.gameObject().name + " has no " + pivotName +
-					           "; that wheel does not steer");
+					Log::Error("Car template \"" + root.name + "\": " + set.gameObject().name + " has no " +
+					           pivotName + "; that wheel does not steer");
 					continue;
 				}
-				PlayerCarWheelController &wheels = pivot->gameObject().AddComponent<PlayerCarWheelController>();
+				PlayerCarWheelController &wheels =
+				    pivot->gameObject().AddComponent<PlayerCarWheelController>();
 				wheels.targetRotation = model.motion.wheelSteer;
 				if(isFirst)
 				{
@@ -242,8 +245,9 @@ namespace {
 		Child(world, rootTransform, "camPosition", model.camPosition);
 		GameObject &hornRay = Child(world, rootTransform, "HornRay",
 		                            {0.f, size.y * HORN_RAY_HEIGHT_SHARE, size.z * 0.5f + HORN_RAY_GAP});
-		GameObject &spark =
-		    Child(world, rootTransform, "GameOverSpark", {0.f, size.y * 0.5f, size.z * 0.5f}, false);
+		// On the bonnet's top rather than at the bumper, which a crash has pushed into the other car.
+		GameObject &spark = Child(world, rootTransform, "GameOverSpark",
+		                          {0.f, size.y * SPARK_HEIGHT_SHARE, size.z * SPARK_AHEAD_SHARE}, false);
 
 		GameObject &body = Child(world, rootTransform, "Body", glm::vec3(0.f));
 		body.tag = "Car";
@@ -268,8 +272,8 @@ namespace {
 		tilt.brakeRotation = model.motion.brakeRotation;
 		tilt.accelerateRotation = model.motion.accelerateRotation;
 		Transform &shellTransform = shell.transform();
-		GameObject &headLight =
-		    Child(world, shellTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
+		GameObject &headLight = Child(world, shellTransform, "HeadLight",
+		                              {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f}, false);
 		GameObject &brakeLights = Child(world, shellTransform, "BrakeLights",
 		                                {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
 
@@ -312,7 +316,8 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 		reader.Error("(document)", "must be a JSON object");
 		return {};
 	}
-	reader.OnlyKeys(document, "", {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
+	reader.OnlyKeys(document, "",
+	                {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
 	float roadHalfWidth = 0.f;
 	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
 	reader.Positive("roadHalfWidth", roadHalfWidth);
@@ -323,8 +328,9 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 			reader.Error("bodyMotion", "must be an object");
 		else
 		{
-			reader.OnlyKeys(*motionEntry, "bodyMotion",
-			                {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
+			reader.OnlyKeys(
+			    *motionEntry, "bodyMotion",
+			    {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
 			reader.Number(*motionEntry, "bodyMotion", "bodyRoll", motion.bodyRoll);
 			reader.Vector(*motionEntry, "bodyMotion", "brakeRotation", motion.brakeRotation);
 			reader.Vector(*motionEntry, "bodyMotion", "accelerateRotation", motion.accelerateRotation);
@@ -403,20 +409,21 @@ GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model)
 
 GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent)
 {
-	// The race car's shape and look without its driving parts: the same "Maneuvering/Body" with
-	// its collider (the garage picks the car by it), lamps and wheel sets, so the art fits alike.
+	// The race car's shape and look without its driving parts: the same "Body" with its collider
+	// (the garage picks the car by it) and the same "Maneuvering/Shell" and wheel sets, so the
+	// art and the garage's body colours fit alike.
 	const glm::vec3 size = model.bodySize;
 	GameObject &root = world.CreateObject(model.name, &parent);
-	GameObject &maneuvering = Child(world, root.transform(), "Maneuvering", glm::vec3(0.f));
-	GameObject &body = Child(world, maneuvering.transform(), "Body", glm::vec3(0.f));
+	GameObject &body = Child(world, root.transform(), "Body", glm::vec3(0.f));
 	body.tag = "Car";
 	BoxCollider &collider = body.AddComponent<BoxCollider>();
 	collider.center = {0.f, size.y * 0.5f, 0.f};
 	collider.size = size;
-	Transform &bodyTransform = body.transform();
-	Child(world, bodyTransform, "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
-	Child(world, bodyTransform, "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
-	GameObject &tyres = Child(world, bodyTransform, "Tyres", glm::vec3(0.f));
+	GameObject &maneuvering = Child(world, body.transform(), "Maneuvering", glm::vec3(0.f));
+	GameObject &shell = Child(world, maneuvering.transform(), "Shell", glm::vec3(0.f));
+	Child(world, shell.transform(), "HeadLight", {0.f, size.y * LAMP_HEIGHT_SHARE, size.z * 0.5f});
+	Child(world, shell.transform(), "BrakeLights", {0.f, size.y * LAMP_HEIGHT_SHARE, -size.z * 0.5f}, false);
+	GameObject &tyres = Child(world, maneuvering.transform(), "Tyres", glm::vec3(0.f));
 	for(int i = 0; i < model.wheelSets; ++i)
 	{
 		const std::string name = "WheelSet" + std::to_string(i);

@@ -13,11 +13,11 @@ class World;
 
 // How a player car's parts move (degrees), shared by every car: content/cars.json "bodyMotion".
 struct CarMotion {
-	float bodyRoll = 3.f;                       // the body's roll at full steering (positive leans out of a right turn)
-	glm::vec3 brakeRotation{2.5f, 0.f, 0.f};    // the body's rotation while braking (positive x dips the nose)
+	float bodyRoll = 3.f; // the body's roll at full steering (positive leans out of a right turn)
+	glm::vec3 brakeRotation{2.5f, 0.f, 0.f}; // the body's rotation while braking (positive x dips the nose)
 	glm::vec3 accelerateRotation{-3.f, 0.f, 0.f}; // the body's rotation while accelerating straight
-	glm::vec3 wheelSteer{0.f, 25.f, 0.f};       // the front wheels' rotation at full input
-	float maxSteerAngle = 6.f;                  // the largest extra yaw of the maneuvering part
+	glm::vec3 wheelSteer{0.f, 25.f, 0.f};         // the front wheels' rotation at full input
+	float maxSteerAngle = 6.f;                    // the largest extra yaw of the maneuvering part
 };
 
 // The scene values of one player car model, loaded from content/cars.json: the six race cars
@@ -74,8 +74,9 @@ GameObject &BuildRaceCarTemplate(World &world, const CarModel &model);
 // "Siren" and "AmbulanceLights" of the Shell (hidden until the siren is switched on; a flashing
 // red and blue bar), the latter wired as the controller's ambulanceLights.
 GameObject &BuildAmbulanceTemplate(World &world, const CarModel &model);
-// A garage car below parent, for the showroom's turntable: the root "<name>" with
-// "Maneuvering" > "Body" (BoxCollider, tag "Car", the body mesh) > "HeadLight", "BrakeLights"
-// (hidden), "Tyres" > "WheelSet<i>" (only the first shown), shaped and painted as the race car.
+// A garage car below parent, for the showroom's turntable: the root "<name>" with "Body"
+// (BoxCollider, tag "Car") > "Maneuvering" > "Shell" (the body mesh) > "HeadLight",
+// "BrakeLights" (hidden), and "Maneuvering" > "Tyres" > "WheelSet<i>" (only the first shown),
+// shaped and painted as the race car.
 // No driving parts. Build it inside the level's World::Batch.
 GameObject &BuildGarageCar(World &world, const CarModel &model, Transform &parent);

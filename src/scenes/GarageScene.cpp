@@ -2,7 +2,6 @@
 #include "scenes/GarageScene.h"
 
 #include "garage/CarIndividual.h"
-#include "garage/CarUpgradePanels.h"
 #include "garage/EnvironmentSelection.h"
 #include "garage/GarageRoster.h"
 #include "garage/UpgradeManager.h"
@@ -25,6 +24,7 @@
 #include "screens/CarColorSelection.h"
 #include "screens/CarRotation.h"
 #include "screens/CarSelectionView.h"
+#include "screens/CarUpgradePanels.h"
 #include "screens/CarWheelSelection.h"
 #include "screens/UIManager.h"
 #include "screens/ViewCar.h"
@@ -43,11 +43,11 @@ namespace {
 	constexpr size_t DEFAULT_WHEEL_COUNT = 3;
 	constexpr int DISC_SIDES = 48;
 	constexpr int BACKDROP_PANELS = 20;
-	constexpr float BACKDROP_ARC = 220.f;   // degrees of wall behind the turntable
-	constexpr float FLOOR_SIZE = 60.f;      // m
+	constexpr float BACKDROP_ARC = 220.f; // degrees of wall behind the turntable
+	constexpr float FLOOR_SIZE = 60.f;    // m
 	constexpr int FLOOR_CELLS = 20;
-	constexpr float STRIPE_WIDTH = .25f;    // m: the turntable's stripe, so its turning shows
-	constexpr float RING_WIDTH = .2f;       // m: the lit ring round the turntable
+	constexpr float STRIPE_WIDTH = .25f; // m: the turntable's stripe, so its turning shows
+	constexpr float RING_WIDTH = .2f;    // m: the lit ring round the turntable
 	constexpr float PI = 3.14159265358979f;
 
 	// The lockable environments' buttons and their numbers.
@@ -56,7 +56,7 @@ namespace {
 		int environmentId;
 	};
 	constexpr EnvironmentButton ENVIRONMENT_BUTTONS[] = {
-		{"EnvSuburb", 0}, {"EnvDesert", 1}, {"EnvSnowy", 2}, {"EnvCityNight", 3}};
+	    {"EnvSuburb", 0}, {"EnvDesert", 1}, {"EnvSnowy", 2}, {"EnvCityNight", 3}};
 
 	class Reader {
 	public:
@@ -146,11 +146,12 @@ namespace {
 			return;
 		}
 		reader.OnlyKeys(object, path,
-		                {"carSpacing", "rotationSpeed", "turntableRadius", "turntableHeight", "cameraDistance",
-		                 "cameraHeight", "cameraPitch", "cameraYaw", "fieldOfView", "backdropRadius", "backdropHeight",
-		                 "floorColor", "turntableColor", "accentColor", "backdropColor", "skyTopColor",
-		                 "skyHorizonColor", "ambientColor", "keyLightColor", "keyLightIntensity", "keyLightAngles",
-		                 "fillLightColor", "fillLightIntensity", "fillLightRange"});
+		                {"carSpacing",      "rotationSpeed",  "turntableRadius",    "turntableHeight",
+		                 "cameraDistance",  "cameraHeight",   "cameraPitch",        "cameraYaw",
+		                 "fieldOfView",     "backdropRadius", "backdropHeight",     "floorColor",
+		                 "turntableColor",  "accentColor",    "backdropColor",      "skyTopColor",
+		                 "skyHorizonColor", "ambientColor",   "keyLightColor",      "keyLightIntensity",
+		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange"});
 		reader.Float(object, path, "carSpacing", out.carSpacing);
 		if(const json *speed = reader.Member(object, path, "rotationSpeed", false))
 		{
@@ -179,7 +180,8 @@ namespace {
 		reader.Float(object, path, "keyLightIntensity", out.keyLightIntensity);
 		if(const json *angles = reader.Member(object, path, "keyLightAngles", false))
 		{
-			if(angles->is_array() && angles->size() == 2 && (*angles)[0].is_number() && (*angles)[1].is_number())
+			if(angles->is_array() && angles->size() == 2 && (*angles)[0].is_number() &&
+			   (*angles)[1].is_number())
 				out.keyLightAngles = {(*angles)[0].get<float>(), (*angles)[1].get<float>()};
 			else
 				reader.Error(path + ".keyLightAngles", "must be [pitch, yaw] in degrees");
@@ -247,7 +249,7 @@ namespace {
 			const float middle = 1.f - std::fabs(static_cast<float>(i) + .5f - BACKDROP_PANELS * .5f) /
 			                               (BACKDROP_PANELS * .5f);
 			const glm::vec4 color = room.backdropColor * (.8f + .5f * middle);
-			builder.Quad(p1, p0, p0 + glm::vec3(0.f, h, 0.f), p1 + glm::vec3(0.f, h, 0.f),
+			builder.Quad(p0, p1, p1 + glm::vec3(0.f, h, 0.f), p0 + glm::vec3(0.f, h, 0.f),
 			             glm::vec4(glm::vec3(color), 1.f));
 		}
 		return builder.BuildShared();
@@ -284,6 +286,16 @@ namespace {
 		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);
 	}
 
+	// The frame round the colour or wheel set the shown car wears: a rectangle just larger than
+	// the button, drawn under it.
+	GameObject &AddSelectedMark(UiBuilder &ui, GameObject &button)
+	{
+		Sprite &mark = ui.AddSprite("Selected", button, "toggleState", 0);
+		mark.isHitTarget = false;
+		mark.gameObject().SetActive(false);
+		return mark.gameObject();
+	}
+
 	// A lock overlay along the bottom of a button: a dark strip with the price on it, hidden until the button
 	// finds its item locked.
 	GameObject &AddLock(UiBuilder &ui, GameObject &button, int price)
@@ -295,7 +307,7 @@ namespace {
 		cover.gameObject().SetActive(false);
 		return cover.gameObject();
 	}
-}
+} // namespace
 
 std::optional<GarageContent> GarageContentFromJson(const json &document, std::string_view fileName)
 {
@@ -310,7 +322,8 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 	if(const json *prices = reader.Member(document, "", "environmentPrices"))
 	{
 		if(!prices->is_array() || prices->size() != ENVIRONMENT_COUNT)
-			reader.Error("environmentPrices", "must list " + std::to_string(ENVIRONMENT_COUNT) + " whole numbers");
+			reader.Error("environmentPrices",
+			             "must list " + std::to_string(ENVIRONMENT_COUNT) + " whole numbers");
 		else
 			for(size_t i = 0; i < prices->size(); ++i)
 			{
@@ -318,7 +331,8 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 				if(price.is_number_integer() && price.get<int>() >= 0)
 					content.environmentPrices.push_back(price.get<int>());
 				else
-					reader.Error("environmentPrices[" + std::to_string(i) + "]", "must be a whole number, 0 or more");
+					reader.Error("environmentPrices[" + std::to_string(i) + "]",
+					             "must be a whole number, 0 or more");
 			}
 	}
 	if(const json *colors = reader.Member(document, "", "bodyColors"))
@@ -401,11 +415,12 @@ GarageContent LoadGarageContent()
 	}
 	if(std::optional<GarageContent> content = GarageContentFromJson(document, GARAGE_FILE))
 		return *content;
-	Log::Error(std::string(GARAGE_FILE) + ": unusable; the garage sells its colours, wheels and environments for nothing");
+	Log::Error(std::string(GARAGE_FILE) +
+	           ": unusable; the garage sells its colours, wheels and environments for nothing");
 	return Defaults();
 }
 
-void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, const GarageContent &content)
+void BuildGarageScreen(UiBuilder &ui, GameObject &garage, const GarageContent &content)
 {
 	CarSelectionView &view = garage.AddComponent<CarSelectionView>();
 	view.rotationSpeed = content.showroom.rotationSpeed;
@@ -434,6 +449,7 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 		selection.currentColorId = static_cast<int>(i);
 		selection.colorPrice = offer.price;
 		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
 	}
 	GameObject &wheels = ui.Group("Wheels", upgrades);
 	view.wheelsMenu = &wheels;
@@ -450,6 +466,7 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 		selection.currentWheelId = static_cast<int>(i);
 		selection.unlockPrice = offer.price;
 		selection.lockIcon = &AddLock(ui, button.gameObject(), offer.price);
+		selection.selectedMark = &AddSelectedMark(ui, button.gameObject());
 	}
 
 	GameObject &lock = ui.Group("CarLock", garage, false);
@@ -469,15 +486,14 @@ void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, co
 	Button &start = ui.AddButton("StartGame", garage, "Start");
 	start.onClick.Add(UiCall(&UIManager::OnStartGame));
 	view.buttonPlay = &start.gameObject();
-	(void)manager;
 }
 
 void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades, UIManager &manager,
                    const std::vector<CarModel> &models, const GarageContent &content)
 {
 	const ShowroomContent &room = content.showroom;
-	CarSelectionView *view = manager.carSelectionObject ? manager.carSelectionObject->GetComponent<CarSelectionView>()
-	                                                    : nullptr;
+	CarSelectionView *view =
+	    manager.carSelectionObject ? manager.carSelectionObject->GetComponent<CarSelectionView>() : nullptr;
 	if(!view)
 		Log::Error("Showroom: the garage screen has no CarSelectionView; the cars cannot be chosen");
 
@@ -504,19 +520,24 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 	AddLight(world, root, "RimLight", {0.f, 5.f, -7.f}, room, .7f);
 
 	AddMesh(Child(world, root, "Floor", glm::vec3(0.f)),
-	        MeshBuilder().Plane(glm::vec3(0.f), {FLOOR_SIZE, FLOOR_SIZE}, room.floorColor, {FLOOR_CELLS, FLOOR_CELLS})
+	        MeshBuilder()
+	            .Plane(glm::vec3(0.f), {FLOOR_SIZE, FLOOR_SIZE}, room.floorColor, {FLOOR_CELLS, FLOOR_CELLS})
 	            .BuildShared());
-	AddMesh(Child(world, root, "Backdrop", glm::vec3(0.f)), Backdrop(room));
+	// The wall's arc stands opposite the camera.
+	GameObject &backdrop = Child(world, root, "Backdrop", glm::vec3(0.f));
+	backdrop.transform().SetLocalEulerAngles({0.f, room.cameraYaw, 0.f});
+	AddMesh(backdrop, Backdrop(room));
 
 	GameObject &stage = Child(world, root, "Stage", glm::vec3(0.f));
 	AddMesh(Child(world, stage.transform(), "Ring", glm::vec3(0.f)),
 	        Disc(room.turntableRadius + RING_WIDTH, room.turntableHeight * .5f, room.accentColor, 0.f));
 	GameObject &turntable = Child(world, stage.transform(), "Turntable", glm::vec3(0.f));
-	MeshRenderer &disc = AddMesh(turntable, Disc(room.turntableRadius, room.turntableHeight, room.turntableColor, 0.f));
+	MeshRenderer &disc =
+	    AddMesh(turntable, Disc(room.turntableRadius, room.turntableHeight, room.turntableColor, 0.f));
 	AddMesh(Child(world, turntable.transform(), "Stripe", glm::vec3(0.f)),
 	        MeshBuilder()
-	            .Box({0.f, room.turntableHeight + .003f, 0.f}, {STRIPE_WIDTH, .006f, room.turntableRadius * 1.9f},
-	                 room.accentColor * .7f)
+	            .Box({0.f, room.turntableHeight + .003f, 0.f},
+	                 {STRIPE_WIDTH, .006f, room.turntableRadius * 1.9f}, room.accentColor * .7f)
 	            .BuildShared());
 	CarRotation &cycler = showroom.AddComponent<CarRotation>();
 	cycler.carBody = &disc;
@@ -547,10 +568,9 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 		CarIndividual &individual = car.AddComponent<CarIndividual>();
 		individual.currentCarID = carId;
 		individual.displayName = model.displayName;
-		individual.carSelectionViewObject = view;
 		if(static_cast<size_t>(carId) < roster.cars.size())
 			ApplyGarageModel(individual, roster.cars[static_cast<size_t>(carId)]);
-		if(Transform *body = car.transform().Find("Maneuvering/Body"))
+		if(Transform *body = car.transform().Find("Body/Maneuvering/Shell"))
 		{
 			individual.bodyMaterial = body->gameObject().GetComponent<MeshRenderer>();
 			const glm::vec3 size = model.bodySize;
@@ -558,14 +578,16 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 			const VehicleArt *own = art.RaceCar(model.name);
 			for(const GarageColorOffer &offer : content.colors)
 				individual.carColores.push_back(RaceCarBodyMesh(
-				    art, model.name, offer.paint ? *offer.paint : (own ? own->color : glm::vec4(.6f)), center, size));
-			if(Transform *tyres = body->Find("Tyres"))
+				    art, model.name, offer.paint ? *offer.paint : (own ? own->color : glm::vec4(.6f)), center,
+				    size));
+			if(Transform *tyres = car.transform().Find("Body/Maneuvering/Tyres"))
 				for(size_t i = 0; i < tyres->ChildCount(); ++i)
 					individual.carTyres.push_back(&tyres->GetChild(i)->gameObject());
 		}
 		if(individual.carColorCount != static_cast<int>(content.colors.size()))
-			Log::Error("Showroom: car \"" + model.name + "\" has " + std::to_string(individual.carColorCount) +
-			           " colours in cars.json but garage.json sells " + std::to_string(content.colors.size()));
+			Log::Error(
+			    "Showroom: car \"" + model.name + "\" has " + std::to_string(individual.carColorCount) +
+			    " colours in cars.json but garage.json sells " + std::to_string(content.colors.size()));
 		upgrades.PlayerCarsForSelection.push_back(Ref<GameObject>(&car));
 		if(view)
 			view->cars.push_back(Ref<CarIndividual>(&individual));
@@ -598,7 +620,8 @@ void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager, const
 		Transform *button = group->transform().Find(entry.name);
 		if(!button)
 		{
-			Log::Error(std::string("Environments: no button ") + entry.name + "; its lock is kept all the same");
+			Log::Error(std::string("Environments: no button ") + entry.name +
+			           "; its lock is kept all the same");
 			upgrades.environmentSelection.push_back(nullptr);
 			view.Environments.push_back(nullptr);
 			continue;

@@ -20,28 +20,28 @@ struct CarModel;
 // the environments' prices, and the showroom in which the garage's car turns.
 
 struct GarageColorOffer {
-	std::string name;                // the button's object name, shown in the unlock question
-	std::optional<glm::vec4> paint;  // none: the car's own paint from the art
-	int price = 0;                   // money
+	std::string name;               // the button's object name, shown in the unlock question
+	std::optional<glm::vec4> paint; // none: the car's own paint from the art
+	int price = 0;                  // money
 };
 
 struct GarageWheelOffer {
-	std::string name;  // the button's object name
-	int price = 0;     // money
+	std::string name; // the button's object name
+	int price = 0;    // money
 };
 
 struct ShowroomContent {
-	float carSpacing = 12.f;       // m between the shown car and the waiting ones
-	int rotationSpeed = 12;        // degrees per second of the turntable
-	float turntableRadius = 3.6f;  // m
-	float turntableHeight = .12f;  // m: the cars stand on it
-	float cameraDistance = 9.f;    // m from the pivot
-	float cameraHeight = 1.f;      // m: the pivot above the floor
-	float cameraPitch = 345.f;     // degrees, 315-355 (the drag keeps it there)
-	float cameraYaw = 35.f;        // degrees
-	float fieldOfView = 40.f;      // degrees
-	float backdropRadius = 16.f;   // m
-	float backdropHeight = 9.f;    // m
+	float carSpacing = 12.f;      // m between the shown car and the waiting ones
+	int rotationSpeed = 12;       // degrees per second of the turntable
+	float turntableRadius = 3.6f; // m
+	float turntableHeight = .12f; // m: the cars stand on it
+	float cameraDistance = 9.f;   // m from the pivot
+	float cameraHeight = 1.f;     // m: the pivot above the floor
+	float cameraPitch = 345.f;    // degrees, 315-355 (the drag keeps it there)
+	float cameraYaw = 35.f;       // degrees
+	float fieldOfView = 40.f;     // degrees
+	float backdropRadius = 16.f;  // m
+	float backdropHeight = 9.f;   // m
 	glm::vec4 floorColor{.16f, .17f, .2f, 1.f};
 	glm::vec4 turntableColor{.34f, .35f, .39f, 1.f};
 	glm::vec4 accentColor{.1f, .55f, .95f, 1.f};
@@ -51,14 +51,14 @@ struct ShowroomContent {
 	glm::vec4 ambientColor{.32f, .33f, .38f, 1.f};
 	glm::vec4 keyLightColor{1.f, .96f, .9f, 1.f};
 	float keyLightIntensity = 1.1f;
-	glm::vec2 keyLightAngles{50.f, -30.f};  // degrees: pitch down, yaw
+	glm::vec2 keyLightAngles{50.f, -30.f}; // degrees: pitch down, yaw
 	glm::vec4 fillLightColor{.6f, .75f, 1.f, 1.f};
 	float fillLightIntensity = .9f;
-	float fillLightRange = 16.f;  // m
+	float fillLightRange = 16.f; // m
 };
 
 struct GarageContent {
-	std::vector<int> environmentPrices;  // by environment number, 4
+	std::vector<int> environmentPrices; // by environment number, 4
 	std::vector<GarageColorOffer> colors;
 	std::vector<GarageWheelOffer> wheels;
 	ShowroomContent showroom;
@@ -75,7 +75,7 @@ GarageContent LoadGarageContent();
 // car's name, the stat bars, the upgrade panels "Upgrade__Speed", "Upgrade__Handling" and
 // "Upgrade__Breaking", the colour and wheel rows, the arrows, the lock overlay with "Buy", and
 // Back and StartGame. Each widget's rectangle comes from content/ui.json.
-void BuildGarageScreen(UiBuilder &ui, UIManager &manager, GameObject &garage, const GarageContent &content);
+void BuildGarageScreen(UiBuilder &ui, GameObject &garage, const GarageContent &content);
 
 // The 3D showroom below mainParent (hidden until the garage opens): a floor, the turntable, a
 // backdrop, a key light and fill lights, the camera with its drag-to-turn rig, and one garage

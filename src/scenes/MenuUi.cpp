@@ -70,7 +70,7 @@ namespace {
 	{
 		GameObject &garage = ui.Group("Garage", main, false);
 		manager.carSelectionObject = &garage;
-		BuildGarageScreen(ui, manager, garage, LoadGarageContent());
+		BuildGarageScreen(ui, garage, LoadGarageContent());
 	}
 
 	void BuildTrafficDensity(UiBuilder &ui, UIManager &manager, GameObject &modeChoice)

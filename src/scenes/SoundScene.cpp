@@ -187,8 +187,8 @@ namespace {
 	// The sound bank's clip of that name when it has been synthesised; otherwise a silent
 	// stand-in of the content's length, so that playback positions and clip ends still hold.
 	// The stand-in joins the audio system under the clip's name (one per name), and the
-	// bank's clip replaces it there when it is made; the sound manager then plays the bank's
-	// clip in place of the stand-in (SoundManager::PlaySource).
+	// bank's clip replaces it there when it is made; from then on the sources play the bank's
+	// clip (AudioSystem::AddClip, AudioSource::Play).
 	std::shared_ptr<const AudioClip> ClipFor(const SoundContent &content, const std::string &name)
 	{
 		AudioSystem &audio = AudioSystem::Current();

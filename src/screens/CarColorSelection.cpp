@@ -30,3 +30,14 @@ void CarColorSelection::OnEnable()
 {
 	StartRoutine("Check", Check());
 }
+
+void CarColorSelection::Update()
+{
+	if(GameObject *mark = selectedMark.Get())
+	{
+		const CarIndividual *car = CarSelectionView::selectedCar;
+		const bool isWorn = car && car->CurrentCarColorID() == currentColorId;
+		if(mark->ActiveSelf() != isWorn)
+			mark->SetActive(isWorn);
+	}
+}

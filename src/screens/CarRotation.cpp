@@ -15,7 +15,7 @@ namespace {
 			renderer->material.color = colors[index];
 		index = (index + 1) % colors.size();
 	}
-}
+} // namespace
 
 void CarRotation::ChangeCarColor()
 {

@@ -41,7 +41,7 @@ namespace {
 	{
 		return from + (to - from) * std::clamp(t, 0.f, 1.f);
 	}
-}
+} // namespace
 
 CarIndividual *CarSelectionView::Car(int index) const
 {
@@ -235,9 +235,11 @@ Routine CarSelectionView::ChangeCar(Ref<CarIndividual> oldCar, Ref<CarIndividual
 	{
 		s += world().time.DeltaTime() * SLIDE_RATE;
 		if(newCar)
-			newCar->transform().localPosition = Lerp(newCar->transform().localPosition, targetPositionForNewCar, s);
+			newCar->transform().localPosition =
+			    Lerp(newCar->transform().localPosition, targetPositionForNewCar, s);
 		if(oldCar)
-			oldCar->transform().localPosition = Lerp(oldCar->transform().localPosition, targetPositionForOldCar, s);
+			oldCar->transform().localPosition =
+			    Lerp(oldCar->transform().localPosition, targetPositionForOldCar, s);
 		co_await NextFrame{};
 	}
 	// The slide eases out and never quite arrives; the cars settle on their places.

@@ -31,12 +31,12 @@ public:
 	Ref<Slider> breaking;       // the three stat bars, 0-1
 	Ref<Slider> handling;
 	Ref<Slider> speed;
-	Ref<Transform> rotator;     // the turntable disc, turning with the shown car
-	int rotationSpeed = 0;      // degrees per second of the turntable
-	Ref<GameObject> carLock;    // the lock overlay with the Buy button
-	Ref<Label> carPrice;        // the locked car's price text
-	Ref<GameObject> wheelsMenu; // the wheel-set row
-	Ref<Label> carName;         // the shown car's display name
+	Ref<Transform> rotator;       // the turntable disc, turning with the shown car
+	int rotationSpeed = 0;        // degrees per second of the turntable
+	Ref<GameObject> carLock;      // the lock overlay with the Buy button
+	Ref<Label> carPrice;          // the locked car's price text
+	Ref<GameObject> wheelsMenu;   // the wheel-set row
+	Ref<Label> carName;           // the shown car's display name
 	Ref<GameObject> showroom;     // the 3D stage, shown with the screen
 	Ref<GameObject> menuBackdrop; // the menu's flat backdrop, hidden with the screen shown
 	// m, in the stage's axes: where the cars before the shown one wait; those after it wait at

@@ -30,3 +30,14 @@ void CarWheelSelection::OnEnable()
 {
 	StartRoutine("Check", Check());
 }
+
+void CarWheelSelection::Update()
+{
+	if(GameObject *mark = selectedMark.Get())
+	{
+		const CarIndividual *car = CarSelectionView::selectedCar;
+		const bool isWorn = car && car->CurrentTyreMaterialID() == currentWheelId;
+		if(mark->ActiveSelf() != isWorn)
+			mark->SetActive(isWorn);
+	}
+}

@@ -3,8 +3,6 @@
 
 #include "platform/Component.h"
 
-class Input;
-
 // The desktop keys and a game controller for the in-race buttons, each pressed and released
 // as the on-screen button would be: Up or W, or the right trigger, works the speed pedal (with
 // the manual throttle); Down or S, or the left trigger, the brake; Space, or the controller's

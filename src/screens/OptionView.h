@@ -29,8 +29,8 @@ class Toggle;
 //   the slider "MusicVolume" (musicVolume)     -> onChange: UIManager::OnMusicVolumeChange
 //   the slider "SoundVolume" (soundVolume)     -> onChange: UIManager::OnSoundVolumeChange
 //   the graphics row button "GFXQuality" (its object is GFXQuality, label gfxLabel)
-//                                              -> OptionView::OnGFX (until the pop-up exists;
-//                                                 then UIManager::OnGFXQuality)
+//                                              -> UIManager::OnGFXQuality (confirmed in the
+//                                                 pop-up; OnGFX is the direct switch)
 //   the button "Calibrate" (buttonCalibrate)   -> UIManager::OnCalibrate
 //   the button "OptionsBack"                   -> UIManager::OnOptionsBack
 //   the in-race part of the screen (inGamePlayOptions), shown only over the pause screen.

@@ -142,6 +142,13 @@ void UIManager::BackKeyCheck()
 	// While the loading screen covers everything the key does nothing, whatever lies under it.
 	if(IsShown(panelLoading))
 		return;
+	// An open question is answered "No" first: leaving the screen under it would leave the
+	// pop-up, and its pending purchase, over whatever screen comes next.
+	if(IsShown(popUpPanelObject))
+	{
+		HidePopUpPanel();
+		return;
+	}
 	if(IsShown(CalibrationObject()))
 		OnCalibrateBack();
 	else if(IsShown(OptionsObject()))

@@ -76,7 +76,7 @@ public:
 	// Navigation ------------------------------------------------------------------------------
 	void OnPlay();             // home -> loading -> garage
 	void OnBack();             // garage -> loading -> home
-	void OnLeftArrow();        // garage arrows: start sound (the car change comes with the garage view)
+	void OnLeftArrow();        // garage arrows: the turntable changes car (CarSelectionView); start sound
 	void OnRightArrow();
 	void OnStartGame();        // garage -> mode choice
 	void OnModeBack();         // mode choice -> garage
@@ -89,7 +89,7 @@ public:
 	void OnEnvironmentBack();  // environment choice -> mode choice
 	void OnSuberb();           // the four environments: start the ride's level load
 	void OnDesert();
-	void OnSnowy();            // only when unlocked; a locked one cannot be chosen yet
+	void OnSnowy();            // unlocked: the ride; locked: asks to unlock it in the pop-up
 	void OnCityNight();
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The garage's and the environment screen's purchases and the graphics switch, all confirmed
 // in the one yes/no pop-up; the pending state and the order of the actions live in PurchaseFlow.
-#include "screens/UIManager.h"
-
 #include "audio/SoundManager.h"
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
-#include "garage/CarUpgradePanels.h"
 #include "garage/EnvironmentSelection.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -15,9 +12,11 @@
 #include "platform/ui/Label.h"
 #include "screens/CarColorSelection.h"
 #include "screens/CarSelectionView.h"
+#include "screens/CarUpgradePanels.h"
 #include "screens/CarWheelSelection.h"
 #include "screens/OptionView.h"
 #include "screens/PopUpView.h"
+#include "screens/UIManager.h"
 
 namespace {
 	constexpr int HIGH_QUALITY_ANTI_ALIASING = 2; // multisample count at the raised graphics level
@@ -31,10 +30,11 @@ namespace {
 		T *found = Button::current ? Button::current->gameObject().GetComponent<T>() : nullptr;
 		if(!found)
 			Log::Warning(std::string("UIManager::") + handler +
-			             " reads the pressed button; bind it to a garage button's click instead of calling it directly");
+			             " reads the pressed button; bind it to a garage button's click instead of calling "
+			             "it directly");
 		return found;
 	}
-}
+} // namespace
 
 CarSelectionView *UIManager::Garage() const
 {
@@ -113,6 +113,9 @@ void UIManager::OnUpgradeColor()
 	CarColorSelection *button = PressedComponent<CarColorSelection>("OnUpgradeColor");
 	if(!button)
 		return;
+	// The button's own check runs a moment after it is shown; a tap before it (or right after
+	// a car change) must not apply a colour the shown car has not bought.
+	button->CheckForLock();
 	purchaseFlow.OnUpgradeColor(
 	    {button->gameObject().name, button->currentColorId, button->isLocked, button->colorPrice});
 }
@@ -121,7 +124,8 @@ void UIManager::OnUpgradeCar()
 {
 	if(!Button::current)
 	{
-		Log::Warning("UIManager::OnUpgradeCar reads the pressed upgrade button's name; bind it to an upgrade panel");
+		Log::Warning(
+		    "UIManager::OnUpgradeCar reads the pressed upgrade button's name; bind it to an upgrade panel");
 		return;
 	}
 	purchaseFlow.OnUpgradeCar(Button::current->gameObject().name);
@@ -132,6 +136,7 @@ void UIManager::OnUpgradeCarWheel()
 	CarWheelSelection *button = PressedComponent<CarWheelSelection>("OnUpgradeCarWheel");
 	if(!button)
 		return;
+	button->CheckForLock();
 	purchaseFlow.OnUpgradeCarWheel({button->currentWheelId, button->isLocked, button->unlockPrice});
 }
 

@@ -12,16 +12,16 @@
 #include <cmath>
 
 namespace {
-	constexpr float IDLE_TURN_RATE = 2.f;   // degrees per second of the model before the first drag
-	constexpr float DRAG_SPEED = 1.5f;      // degrees per unit of pointer motion
-	constexpr float LOWEST_PITCH = 315.f;   // degrees: the rig's pitch is kept within these
+	constexpr float IDLE_TURN_RATE = 2.f; // degrees per second of the model before the first drag
+	constexpr float DRAG_SPEED = 1.5f;    // degrees per unit of pointer motion
+	constexpr float LOWEST_PITCH = 315.f; // degrees: the rig's pitch is kept within these
 	constexpr float HIGHEST_PITCH = 355.f;
-	constexpr float FOLLOW_UP_LIMIT = 316.f; // degrees: below this a downward drag is refused
+	constexpr float FOLLOW_UP_LIMIT = 316.f;   // degrees: below this a downward drag is refused
 	constexpr float FOLLOW_DOWN_LIMIT = 354.f; // above this an upward drag is refused
-	constexpr float MOVE_THRESHOLD = .1f;   // pointer motion per frame that counts as a drag
-	constexpr float PICK_DISTANCE = 100.f;  // m
+	constexpr float MOVE_THRESHOLD = .1f;      // pointer motion per frame that counts as a drag
+	constexpr float PICK_DISTANCE = 100.f;     // m
 	constexpr int PRIMARY_BUTTON = 0;
-}
+} // namespace
 
 void ViewCar::Start()
 {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "vehicle/Interpolation.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include "vehicle/Interpolation.h"
 
 // The player car's motion rules that need no world: units, the per-frame throttle, coasting
 // and braking steps, the engine pitch, the split of a frame's displacement, and the

@@ -41,6 +41,9 @@ glm::quat LerpRotation(const glm::quat &from, const glm::quat &to, float t)
 
 float AngleBetween(const glm::quat &a, const glm::quat &b)
 {
-	const float dot = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
-	return glm::degrees(2.f * std::acos(dot));
+	// From the relative rotation's half-angle by atan2, which stays exact for tiny angles where
+	// an arc cosine of the dot product loses them.
+	const glm::quat relative = glm::conjugate(glm::normalize(a)) * glm::normalize(b);
+	const float sine = glm::length(glm::vec3(relative.x, relative.y, relative.z));
+	return glm::degrees(2.f * std::atan2(sine, std::abs(relative.w)));
 }

@@ -14,9 +14,9 @@
 #include <cmath>
 
 namespace {
-	constexpr float TURN_RATE = 0.5f * 4.f;  // 1/s per unit of tyre grip: leaning into a turn
-	constexpr float SETTLE_RATE = 2.f;       // 1/s per unit of tyre grip: back to level, throttle off
-	constexpr float ACCELERATE_RATE = 0.5f;  // share of LERP_FACTOR1 per second: settling under throttle
+	constexpr float TURN_RATE = 0.5f * 4.f; // 1/s per unit of tyre grip: leaning into a turn
+	constexpr float SETTLE_RATE = 2.f;      // 1/s per unit of tyre grip: back to level, throttle off
+	constexpr float ACCELERATE_RATE = 0.5f; // share of LERP_FACTOR1 per second: settling under throttle
 	const glm::quat LEVEL(1.f, 0.f, 0.f, 0.f);
 } // namespace
 
@@ -67,9 +67,10 @@ void PlayerCarBodyController::SmoothTilt(Transform &self, float side, float dt, 
 		return;
 	}
 	const glm::vec3 current = self.LocalEulerAngles();
-	const float pitch = PlayerCarController::isCarAccelerate
-	                        ? LerpAngle(current.x, -std::fabs(side * accelerateRotation.x), dt * Constants::LERP_FACTOR)
-	                        : 0.f;
+	const float pitch =
+	    PlayerCarController::isCarAccelerate
+	        ? LerpAngle(current.x, -std::fabs(side * accelerateRotation.x), dt * Constants::LERP_FACTOR)
+	        : 0.f;
 	// The roll follows the steering faster the faster the car goes; at a standstill it barely moves.
 	const float roll = LerpAngle(current.z, side * targetRotation.z,
 	                             dt * Constants::LERP_FACTOR * grip * (record.forwardSpeed * 2.f));

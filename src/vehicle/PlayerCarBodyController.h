@@ -15,11 +15,11 @@ class Transform;
 // paused or not yet started.
 class PlayerCarBodyController : public Component {
 public:
-	Ref<Transform> forwardVector;         // kept for the scene; not read
-	glm::vec3 targetRotation{0.f};        // degrees; z is the roll at full steering (scene)
-	glm::vec3 brakeRotation{0.f};         // degrees: the body's rotation while braking (scene)
+	Ref<Transform> forwardVector;                 // kept for the scene; not read
+	glm::vec3 targetRotation{0.f};                // degrees; z is the roll at full steering (scene)
+	glm::vec3 brakeRotation{0.f};                 // degrees: the body's rotation while braking (scene)
 	glm::vec3 accelerateRotation{-3.f, 0.f, 0.f}; // degrees: the rotation while accelerating straight
-	Ref<Transform> thisTransform;         // its own object, set at creation
+	Ref<Transform> thisTransform;                 // its own object, set at creation
 
 protected:
 	void Awake() override;

@@ -14,10 +14,10 @@
 namespace {
 	StaticReset resetInstance{[] { PlayerCarManeuvering::instance = nullptr; }};
 
-	constexpr float STRAIGHT_BAND = 0.1f;    // |side| below this straightens the yaw
-	constexpr float YAW_PER_GRIP = 2.f;      // degrees of yaw target per unit of input and of grip
+	constexpr float STRAIGHT_BAND = 0.1f;         // |side| below this straightens the yaw
+	constexpr float YAW_PER_GRIP = 2.f;           // degrees of yaw target per unit of input and of grip
 	constexpr float STRAIGHTEN_RATE = 2.f * 0.8f; // 1/s per unit of grip: back to straight
-	constexpr float FOLLOW_RATE = 300.f;     // 1/s per unit of grip: the object follows its yaw
+	constexpr float FOLLOW_RATE = 300.f;          // 1/s per unit of grip: the object follows its yaw
 	const glm::quat STRAIGHT(1.f, 0.f, 0.f, 0.f);
 } // namespace
 

@@ -14,9 +14,9 @@ class PlayerCarManeuvering : public Component {
 public:
 	static inline PlayerCarManeuvering *instance = nullptr; // set at creation
 
-	float maxRoadWidth = 7.f;     // world units: the road edge lies at x = +-maxRoadWidth
-	float maxSteerAngle = 6.f;    // degrees: the largest yaw before it is pinned to maxSteerAngle x side (scene)
-	float tyreGrip = 1.f;         // copied from the car's PlayerCar before the first frame
+	float maxRoadWidth = 7.f;  // world units: the road edge lies at x = +-maxRoadWidth
+	float maxSteerAngle = 6.f; // degrees: the largest yaw before it is pinned to maxSteerAngle x side (scene)
+	float tyreGrip = 1.f;      // copied from the car's PlayerCar before the first frame
 	Ref<Transform> thisTransform; // its own object, set at creation
 
 protected:

@@ -12,9 +12,9 @@
 #include <cmath>
 
 namespace {
-	constexpr float STEER_RATE = 5.f;           // per unit of tyre grip, times the input manager's first frame time
-	constexpr float STRAIGHTEN_RATE = 3.f;      // 1/s per unit of tyre grip
-	constexpr float SPIN_DEGREES = 1000.f;      // degrees per second per speed unit (1000 at 100 km/h)
+	constexpr float STEER_RATE = 5.f; // per unit of tyre grip, times the input manager's first frame time
+	constexpr float STRAIGHTEN_RATE = 3.f; // 1/s per unit of tyre grip
+	constexpr float SPIN_DEGREES = 1000.f; // degrees per second per speed unit (1000 at 100 km/h)
 	const glm::quat STRAIGHT(1.f, 0.f, 0.f, 0.f);
 } // namespace
 

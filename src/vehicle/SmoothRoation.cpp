@@ -8,9 +8,9 @@
 #include <cmath>
 
 namespace {
-	constexpr float TARGET_RATE = 10.f;   // 1/s per unit of |input|: how fast the targets follow
-	constexpr float RESTING_RATE = 5.f;   // 1/s: back to rest with no input
-	constexpr float TILTING_RATE = 50.f;  // 1/s: toward the targets with input
+	constexpr float TARGET_RATE = 10.f;  // 1/s per unit of |input|: how fast the targets follow
+	constexpr float RESTING_RATE = 5.f;  // 1/s: back to rest with no input
+	constexpr float TILTING_RATE = 50.f; // 1/s: toward the targets with input
 } // namespace
 
 void SmoothRoation::Update()
@@ -38,7 +38,8 @@ void SmoothRoation::SmoothTilt(float x, float dt)
 	{
 		const float q = std::fabs(x) * TARGET_RATE * dt;
 		target = {LerpAngle(current.x, -std::fabs(targetRotation.x * -x), q),
-		          LerpAngle(current.y, targetRotation.y * -x, q), LerpAngle(current.z, targetRotation.z * -x, q)};
+		          LerpAngle(current.y, targetRotation.y * -x, q),
+		          LerpAngle(current.z, targetRotation.z * -x, q)};
 		rate = TILTING_RATE;
 	}
 	self.SetRotation(LerpRotation(self.Rotation(), Transform::FromEuler(target), dt * rate));

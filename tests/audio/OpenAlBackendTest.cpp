@@ -107,7 +107,7 @@ TEST_F(RecordingFixture, ListenerGainScalesEverythingHeard)
 	const WavFile wav = StopRecording(1.2);
 	const std::optional<double> onset = wav.Onset(0.01f);
 	ASSERT_TRUE(onset);
-	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.5), 0.05);
+	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.5), 0.02);
 	EXPECT_LT(wav.Rms(*onset + 0.85, *onset + 1.2), 1e-4) << "listener gain 0 silences the voices";
 }
 

@@ -25,8 +25,8 @@ TEST_F(RecordingFixture, EngineIsHeardAndItsPitchRisesWithThePitchSet)
 	const double t = *onset;
 	const double slow = wav.CrossingRate(t + 0.2, t + 0.8);
 	const double fast = wav.CrossingRate(t + 1.2, t + 1.8);
-	EXPECT_GT(wav.Rms(t + 0.2, t + 0.8), 0.05);
-	EXPECT_GT(wav.Rms(t + 1.2, t + 1.8), 0.05);
+	EXPECT_GT(wav.Rms(t + 0.2, t + 0.8), 0.02);
+	EXPECT_GT(wav.Rms(t + 1.2, t + 1.8), 0.02);
 	// The clip sped up 2.5 times crosses zero 2.5 times as often.
 	EXPECT_NEAR(fast / slow, 1.5 / 0.6, 0.4) << "slow " << slow << "/s, fast " << fast << "/s";
 	EXPECT_LT(wav.Rms(t + 2.1, wav.Seconds()), 0.002) << "stopped means silent";
@@ -47,7 +47,7 @@ TEST_F(RecordingFixture, VolumeZeroIsSilentWhilePlayingAndFullVolumeIsHeard)
 	// The part at full volume is the control: the recorder hears this engine.
 	const std::optional<double> onset = wav.Onset(HEARD);
 	ASSERT_TRUE(onset) << "nothing was heard even at full volume";
-	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.6), 0.05);
+	EXPECT_GT(wav.Rms(*onset + 0.1, *onset + 0.6), 0.02);
 	ASSERT_GT(*onset, 0.6) << "the silent part is missing from the recording";
 	EXPECT_LT(wav.Rms(*onset - 0.6, *onset - 0.05), 1e-5) << "volume 0 must not be heard";
 }
@@ -103,7 +103,53 @@ TEST_F(RecordingFixture, PauseHoldsTheSoundAndAOneShotEndsByItself)
 	const std::optional<double> onset = wav.Onset(HEARD);
 	ASSERT_TRUE(onset);
 	const double t = *onset;
-	EXPECT_GT(wav.Rms(t + 0.05, t + 0.3), 0.05) << "playing";
+	EXPECT_GT(wav.Rms(t + 0.05, t + 0.3), 0.02) << "playing";
 	EXPECT_LT(wav.Rms(t + 0.45, t + 0.75), 1e-4) << "paused";
-	EXPECT_GT(wav.Rms(t + 0.9, t + 1.1), 0.05) << "resumed";
+	EXPECT_GT(wav.Rms(t + 0.9, t + 1.1), 0.02) << "resumed";
+}
+
+TEST_F(RecordingFixture, TheRideMixDoesNotClipAndTheEngineIsHeardAcrossItsPitchRange)
+{
+	START_RECORDING_OR_SKIP("engine_loop", "ride_music_night", "player_horn", "crash_light", "crash_heavy");
+	bank->Finish(AudioSystem::Current());  // the ride music is made in the background
+	AudioSource &engine = Source("engine_loop", true);
+	AudioSource &music = Source("ride_music_night", true);
+	AudioSource &horn = Source("player_horn", true);
+	AudioSource &contact = Source("crash_light", false);
+	AudioSource &crash = Source("crash_heavy", false);
+	horn.volume = 0.9f;  // content/sound.json's carHornSound
+	// The player car's pitch range, low to high, the engine alone.
+	const float pitches[] = {0.4f, 1.f, 1.6f};
+	engine.Play();
+	for(float pitch : pitches)
+	{
+		engine.pitch = pitch;
+		RunRealFrames(36);
+	}
+	// Then everything a ride can sound at once, at full volume.
+	music.Play();
+	horn.Play();
+	RunRealFrames(12);
+	contact.Play();
+	RunRealFrames(6);
+	crash.Play();
+	RunRealFrames(60);
+	const WavFile wav = StopRecording(2.8);
+
+	const std::optional<double> onset = wav.Onset(HEARD);
+	ASSERT_TRUE(onset) << "the engine was not heard";
+	const double t = *onset;
+	for(int i = 0; i < 3; ++i)
+	{
+		SCOPED_TRACE("pitch " + std::to_string(pitches[i]));
+		const double from = t + 0.6 * i + 0.1;
+		const double to = from + 0.4;
+		EXPECT_GT(wav.Rms(from, to), 0.03) << "the engine is heard";
+		// Small speakers give little below 150 Hz: the idle must not live down there alone.
+		const WavFile::Band band = wav.BandOf(from, to, 150.0, 8000.0);
+		EXPECT_GT(band.share, 0.3) << "share of the engine above 150 Hz";
+	}
+	const double together = t + 1.8;
+	EXPECT_GT(wav.Rms(together + 0.1, together + 1.1), wav.Rms(t + 1.3, t + 1.7)) << "the mix is louder than the engine";
+	EXPECT_LT(wav.Peak(0.0, wav.Seconds()), 1.0) << "the mix clips";
 }

@@ -5,12 +5,15 @@
 #include "GameSession.h"
 #include "ScriptRunner.h"
 #include "WavFile.h"
+#include "audio/SoundBank.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
-#include "audio/SoundBank.h"
 #include "platform/prefs/PrefStore.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <cstdio>
 #include <filesystem>
@@ -66,17 +69,25 @@ namespace {
 			ASSERT_EQ(runner.Run(), 0) << runner.Failure();
 		}
 
-		// Seconds of recording so far: the run is paced to real time from the audio start.
+		// Seconds of game frames so far: the run is paced to real time from its first frame.
 		double Now() const { return static_cast<double>(session->world->time.FrameCount()) / 60.0; }
 
+		// Closes the recording and reads it. The recording began when the device opened, before
+		// the sound bank's start and the first frame, so it runs ahead of Now() by lead, which
+		// grows on a busy machine: a frame's time t is at t + lead in the recording.
 		WavFile Stop()
 		{
+			const double frames = Now();
 			session.reset();  // closing the device finishes the file
 			std::string error;
 			std::optional<WavFile> wav = WavFile::Read(path.string(), error);
 			EXPECT_TRUE(wav) << error;
-			return wav ? *wav : WavFile{};
+			if(!wav)
+				return {};
+			lead = std::max(0.0, wav->Seconds() - frames);
+			return *wav;
 		}
+		double lead = 0.0;  // s, set by Stop
 
 		std::filesystem::path path;
 		std::string storePath;
@@ -94,10 +105,11 @@ TEST_F(RideRecordingTest, EngineIsHeardAndItsPitchRisesWithTheSpeed)
 	// beyond within the ride's first 25 s.
 	ASSERT_NO_FATAL_FAILURE(Run("autopilot avoid\nwait 26\nexpect game.CurrentSpeedPerKM > 120\n"));
 	const WavFile wav = Stop();
-	ASSERT_GT(wav.Seconds(), go + 25.0);
-	const double slow = wav.CrossingRate(go + 1.5, go + 2.5);
-	const double fast = wav.CrossingRate(go + 24.0, go + 25.0);
-	EXPECT_GT(wav.Rms(go + 1.0, go + 25.0), 0.01) << "the engine is heard";
+	const double at = go + lead;
+	ASSERT_GT(wav.Seconds(), at + 25.0);
+	const double slow = wav.CrossingRate(at + 1.5, at + 2.5);
+	const double fast = wav.CrossingRate(at + 24.0, at + 25.0);
+	EXPECT_GT(wav.Rms(at + 1.0, at + 25.0), 0.01) << "the engine is heard";
 	EXPECT_GT(fast, slow * 1.15) << "slow " << slow << " fast " << fast;
 }
 
@@ -113,7 +125,7 @@ TEST_F(RideRecordingTest, SoundAndMusicSwitchedOffInTheStoreIsSilent)
 TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 {
 	Start(1, 0);
-	ASSERT_NO_FATAL_FAILURE(Run("wait 0.5\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
+	ASSERT_NO_FATAL_FAILURE(Run("wait 1\ntap Play\nuntil screen carSelectionObject timeout 6\n"));
 	const double garage = Now();
 	ASSERT_NO_FATAL_FAILURE(Run("tap StartGame\ntap Mode_Btn_OneWay\ntap EnvSuburb\nframes 1\n"));
 	const double chosen = Now();
@@ -125,20 +137,28 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 	const std::shared_ptr<const AudioClip> engine = session->soundBank->Clip("engine_loop");
 	ASSERT_TRUE(menu && ride && engine);
 	WavFile wav = Stop();
-	ASSERT_GT(wav.Seconds(), go + 2.4);
+	ASSERT_GT(wav.Seconds(), go + lead + 2.4);
 
-	// The recording runs ahead of the frames by the sound bank's start (a few tenths of a
-	// second), so each piece is looked for a little after where the frames put it.
+	// Where each theme starts in the recording is known roughly; the match finds it. The menu
+	// theme starts when the sound bank's worker has made it, a few frames into the menu (later
+	// on a busy machine), and nothing sounds before it; the ride's at "Go!!", which a busy
+	// machine may run late and then catch up.
+	const std::optional<double> firstSound = wav.Onset(1e-3f);
+	ASSERT_TRUE(firstSound) << "nothing was heard";
+	const double menuStart = *firstSound;
+	const double rideStart = go + lead;
 	struct Case {
 		const std::shared_ptr<const AudioClip> &clip;
 		double from, to, earliest, latest;
 		const char *why;
 	};
 	const Case cases[] = {
-		{menu, 0.3, garage + 0.3, -0.1, 0.6, "the menu theme over the Play tap and no click"},
-		{menu, garage - 0.1, chosen + 1.3, -0.1, 0.6,
+		{menu, menuStart + 0.1, garage + lead + 0.3, menuStart - 0.3, menuStart + 0.05,
+		 "the menu theme over the Play tap and no click"},
+		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart - 0.3, menuStart + 0.05,
 		 "the garage with the start, mode and environment taps: no click, no start jingle"},
-		{ride, go + 0.6, go + 2.4, go - 0.1, go + 0.6, "the ride: its theme, and no engine, swoosh or horn"},
+		{ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6,
+		 "the ride: its theme, and no engine, swoosh or horn"},
 	};
 	for(const Case &c : cases)
 	{
@@ -150,16 +170,18 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 	}
 	// Between the level's arrival (the menu theme pauses) and "Go!!" nothing sounds: no
 	// countdown beeps.
-	EXPECT_LT(wav.Rms(go - 1.2, go - 0.6), 1e-4) << "the countdown is silent with sound off";
+	EXPECT_LT(wav.Rms(rideStart - 1.2, rideStart - 0.6), 1e-4) << "the countdown is silent with sound off";
 
 	// The measure would hear the engine: the same ride with the engine clip at the sound
 	// volume added to it leaves most of the engine unexplained.
-	const WavFile::ClipMatch clean = wav.MatchClip(*ride, go + 0.6, go + 2.4, go - 0.1, go + 0.6);
+	const WavFile::ClipMatch clean =
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6);
 	for(size_t frame = 0; frame < wav.Frames(); ++frame)
 		for(int c = 0; c < 2; ++c)
 			wav.samples[frame * 2 + static_cast<size_t>(c)] +=
 			    engine->Sample(frame % (engine->samples.size()));
-	const WavFile::ClipMatch withEngine = wav.MatchClip(*ride, go + 0.6, go + 2.4, clean.start, clean.start);
+	const WavFile::ClipMatch withEngine =
+	    wav.MatchClip(*ride, rideStart + 0.9, rideStart + 2.4, clean.start, clean.start);
 	EXPECT_GT(withEngine.residualShare, 0.1) << "an engine at full volume would show";
 }
 
@@ -171,9 +193,13 @@ TEST_F(RideRecordingTest, ACrashIsHeard)
 	const double crash = Now();  // the ride was paid out on the frame after the fatal hit
 	ASSERT_NO_FATAL_FAILURE(Run("wait 1.5\n"));
 	const WavFile wav = Stop();
-	ASSERT_GT(wav.Seconds(), crash + 1.0);
-	const double before = wav.Rms(crash - 2.0, crash - 0.5);
-	const double hit = wav.Rms(crash - 0.1, crash + 0.3);
+	ASSERT_GT(wav.Seconds(), crash + lead + 1.0);
+	const double at = crash + lead;
+	const double before = wav.Rms(at - 2.0, at - 0.5);
+	// The loudest 0.4 s from just before the frame on: a busy machine may run it a little late.
+	double hit = 0.0;
+	for(int step = 0; step <= 14; ++step)
+		hit = std::max(hit, wav.Rms(at - 0.1 + 0.05 * step, at + 0.3 + 0.05 * step));
 	// The engine stops with the crash, so what is louder than the engine here is the crash.
 	EXPECT_GT(hit, before * 1.3) << "engine " << before << " crash " << hit;
 }

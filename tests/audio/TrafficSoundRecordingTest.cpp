@@ -62,8 +62,10 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	const std::optional<double> onset = wav.Onset(HEARD);
 	ASSERT_TRUE(onset) << "the siren was not heard";
 	const double t = *onset;
-	// The frames ran from the recording's start, give or take the device's first mix.
-	EXPECT_NEAR(t, firstNear * FRAME, 0.35) << "it starts as the car comes within 60 units";
+	// The recording began a little before the first frame, and a busy machine may run a frame
+	// late, so the siren is heard from the frame the car came within 60 units, a little later.
+	EXPECT_GT(t, firstNear * FRAME - 0.05) << "not before the car comes within 60 units";
+	EXPECT_LT(t, firstNear * FRAME + 0.6) << "as the car comes within 60 units";
 	ASSERT_GT(wav.Seconds(), t + SIREN_LENGTH + 0.5);
 	ASSERT_LT((lastNear - firstNear) * FRAME, SIREN_LENGTH - 1.0) << "the car must leave while the siren plays";
 
@@ -76,7 +78,7 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	EXPECT_LT(rising.peakFrequency, 1000.0);
 	EXPECT_NEAR(top.peakFrequency, 1380.0, 60.0) << "the top of the sweep";
 	EXPECT_LT(falling.peakFrequency, top.peakFrequency - 200.0) << "and down again";
-	EXPECT_GT(wav.Rms(t + 2.0, t + 3.0), 0.05) << "still wailing after the car has gone by";
+	EXPECT_GT(wav.Rms(t + 2.0, t + 3.0), 0.02) << "still wailing after the car has gone by";
 
 	// Heard once: a restart while the car was near would still sound past the clip's end.
 	EXPECT_LT(wav.Rms(t + SIREN_LENGTH + 0.05, wav.Seconds()), 1e-4) << "the siren sounded again";

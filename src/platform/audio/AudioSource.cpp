@@ -122,6 +122,11 @@ void AudioSource::OnDestroy()
 bool AudioSource::EnsureVoice()
 {
 	AudioSystem &audio = AudioSystem::Current();
+	// A source set up before the sound bank had made its clip holds a silent stand-in of the
+	// same name; once the bank's clip is there, that one plays.
+	if(!clip->HasSamples())
+		if(std::shared_ptr<const AudioClip> made = audio.FindClip(clip->name); made && made->HasSamples())
+			clip = std::move(made);
 	if(voice && voiceClip != clip)
 	{
 		audio.Backend().DestroyVoice(voice);
@@ -190,6 +195,23 @@ void AudioSource::Advance(double realSeconds)
 	// The end of a one-shot clip (or a looping clip with no length): the device has gone
 	// quiet by itself; stopping the voice keeps the two in step.
 	Stop();
+}
+
+void AudioSource::TakeClip(std::shared_ptr<const AudioClip> newClip)
+{
+	const State was = state;
+	Stop();
+	clip = std::move(newClip);
+	if(was == State::Stopped || !EnsureVoice())
+		return;
+	// A new voice stands stopped at the clip's start, which is where a paused one is held too.
+	if(was == State::Playing)
+	{
+		AudioSystem::Current().Backend().Play(voice);
+		state = State::Playing;
+	}
+	else
+		state = State::Paused;
 }
 
 void AudioSource::DropVoice()

@@ -34,7 +34,8 @@ public:
 
 	// Stopped: starts from the clip's start. Paused: resumes where it was held. Playing:
 	// restarts from the start. Refused with a warning without a clip or while the source or
-	// its object is switched off.
+	// its object is switched off. A clip without samples (a stand-in) gives way to the audio
+	// system's clip of the same name if that one has samples.
 	void Play();
 	// Holds a playing source at its position; nothing otherwise.
 	void Pause();
@@ -69,6 +70,9 @@ private:
 	// Moves the position on by realSeconds of playback; ends a non-looping source at the
 	// clip's end. Called by AudioSystem::Update while playing.
 	void Advance(double realSeconds);
+	// Replaces a sounding source's clip: it plays (or stays paused on) the new clip from its
+	// start. Called by AudioSystem::AddClip.
+	void TakeClip(std::shared_ptr<const AudioClip> newClip);
 	// Forgets the voice (the backend is being replaced or the system torn down).
 	void DropVoice();
 	void ReleaseVoice();

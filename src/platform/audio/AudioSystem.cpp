@@ -78,7 +78,15 @@ void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip)
 		Log::Error("audio: AddClip was given no clip; nothing added to the sound bank");
 		return;
 	}
-	clips[clip->name] = std::move(clip);
+	std::shared_ptr<const AudioClip> &slot = clips[clip->name];
+	const std::shared_ptr<const AudioClip> previous = slot;
+	slot = clip;
+	if(!previous || previous->HasSamples() || !clip->HasSamples())
+		return;
+	// Music made after start-up: the sources already sounding its silent stand-in switch to it.
+	for(AudioSource *source : sources)
+		if(source->clip == previous && source->state != AudioSource::State::Stopped)
+			source->TakeClip(clip);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) const

@@ -43,8 +43,11 @@ public:
 	// Allocates nothing.
 	void Update(float realSeconds);
 
-	// The sound bank. Adding a clip under a name already taken replaces it for later look-ups
-	// (sources that hold the old one keep it).
+	// The sound bank. Adding a clip under a name already taken replaces it for later look-ups;
+	// sources that hold the old one keep it, unless the old one had no samples (a silent
+	// stand-in for a clip still being made): a source playing or paused on the stand-in takes
+	// the new clip at once, from its start, and the others take it when they next play
+	// (AudioSource::Play).
 	void AddClip(std::shared_ptr<const AudioClip> clip);
 	// The clip of that name, or null.
 	std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;

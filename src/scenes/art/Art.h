@@ -71,7 +71,7 @@ struct LampArt {
 	glm::vec4 warningColorA{1.f, .1f, .1f, 1.f};  // light bars
 	glm::vec4 warningColorB{.1f, .3f, 1.f, 1.f};
 	float size = .22f;  // a lamp's width and height
-	float warningFlashSeconds = .25f;  // s each half of a light bar stays lit before the other takes over
+	float warningFlashSeconds = .25f; // s each half of a light bar stays lit before the other takes over
 	// The night lighting effect's base material colour on car bodies (its ShaddedColor): the
 	// renderer already lights them with the night's ambient light, so 1 keeps that look between
 	// the lamps and the lamps' sum brightens it.
@@ -81,15 +81,15 @@ struct LampArt {
 // The particle effects of the player car: tyre smoke while it skids, sparks at a crash that
 // ends the ride.
 struct EffectsArt {
-	glm::vec4 smokeColor{.85f, .85f, .85f, .55f};  // at emission; fades to clear
-	float smokeRate = 40.f;        // puffs per s while the smoke shows
-	float smokeLifetime = .9f;     // s
-	float smokeStartSize = .35f;   // m across
-	float smokeEndSize = 1.6f;     // m across
+	glm::vec4 smokeColor{.85f, .85f, .85f, .55f}; // at emission; fades to clear
+	float smokeRate = 40.f;                       // puffs per s while the smoke shows
+	float smokeLifetime = .9f;                    // s
+	float smokeStartSize = .35f;                  // m across
+	float smokeEndSize = 1.6f;                    // m across
 	glm::vec4 sparkColor{1.f, .7f, .2f, 1.f};
-	int sparkCount = 60;           // sparks in the burst
-	float sparkSpeed = 7.f;        // m/s
-	float sparkLifetime = .6f;     // s
+	int sparkCount = 60;       // sparks in the burst
+	float sparkSpeed = 7.f;    // m/s
+	float sparkLifetime = .6f; // s
 };
 
 struct ArtContent {
@@ -162,7 +162,7 @@ std::vector<EnvironmentArt> LoadEnvironments();
 // a plain grey body.
 void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art);
 // Gives a race car or ambulance template (BuildPlayerCar's root) its look: the body mesh on
-// "Maneuvering/Body", wheels in every "Tyres/WheelSet<i>", brake and head lamp meshes, and
+// "Body/Maneuvering/Shell", wheels in every "Body/Maneuvering/Tyres/WheelSet<i>", brake and head lamp meshes, and
 // the ambulance's warning lights on "AmbulanceLights" when present.
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art);
 // The body mesh of race car `name` (a race template's name) in `paint`, fitted to a body

@@ -2,8 +2,6 @@
 // The meshes of the rides: vehicle bodies fitted to their colliders, and each road level's
 // segment of road, ground, rails and scenery (built once and shared by every segment, so the
 // renderer draws all segments of a kind in one batch).
-#include "scenes/art/Art.h"
-
 #include "camera/CamFollow.h"
 #include "camera/DiffuseLighting.h"
 #include "camera/Disable.h"
@@ -19,6 +17,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Label.h"
 #include "scenes/RoadScene.h"
+#include "scenes/art/Art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,7 @@ namespace {
 	constexpr float TOGGLE_TEXT_Y = 14.f;
 	constexpr float TOGGLE_TEXT_WIDTH = 600.f;
 	constexpr float TOGGLE_FONT_SIZE = 16.f;
-	constexpr float LIGHT_POOL_SHARE = .45f;    // of a street lamp's range: the radius of its pool on the road
+	constexpr float LIGHT_POOL_SHARE = .45f; // of a street lamp's range: the radius of its pool on the road
 	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
@@ -238,7 +237,8 @@ namespace {
 		for(const float side : {-1.f, 1.f})
 		{
 			GameObject &lamp = Child(world, bar.transform(), side < 0.f ? "LampA" : "LampB", glm::vec3(0.f));
-			flash.lamps.push_back(&AddRenderer(lamp, WarningLampMesh(width, height, side, lamps), true, false));
+			flash.lamps.push_back(
+			    &AddRenderer(lamp, WarningLampMesh(width, height, side, lamps), true, false));
 		}
 	}
 
@@ -272,10 +272,11 @@ namespace {
 		smoke.seed = seed;
 	}
 
-	// The crash sparks: one burst when the object is first shown.
+	// The crash sparks: one burst when the object is first shown, up and back over the car,
+	// toward the camera behind it.
 	void AddCrashSparks(GameObject &emitter, const EffectsArt &effects)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-60.f, 0.f, 0.f});
+		emitter.transform().localRotation = Transform::FromEuler({-120.f, 0.f, 0.f});
 		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
 		sparks.isPlayingOnAwake = true;
 		sparks.isLooping = false;
@@ -287,13 +288,14 @@ namespace {
 		sparks.lifetimeVariation = effects.sparkLifetime * .4f;
 		sparks.startSpeed = effects.sparkSpeed;
 		sparks.spreadAngle = 150.f;
-		sparks.startSize = .12f;
-		sparks.endSize = .04f;
+		sparks.startSize = .22f;
+		sparks.endSize = .06f;
 		sparks.startColor = effects.sparkColor;
 		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * glm::vec3(1.f, .4f, .2f), 0.f);
 		sparks.gravity = {0.f, -9.8f, 0.f};
 		sparks.drag = .5f;
-		sparks.isAdditive = true;
+		// Blended rather than added: added to a white lorry or a bright sky they would vanish.
+		sparks.isAdditive = false;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
@@ -481,7 +483,8 @@ namespace {
 				const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / SEGMENTS;
 				const glm::vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
 				// In the corner order of MeshBuilder::Plane, so the face points up.
-				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner, tint);
+				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner,
+				          tint);
 			}
 		}
 	}
@@ -569,7 +572,8 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	Transform *shell = root.transform().Find("Body/Maneuvering/Shell");
 	if(!collider || !shell)
 	{
-		Log::Error("Car art: \"" + root.name + "\" has no Body with a collider and a Maneuvering/Shell; left without a look");
+		Log::Error("Car art: \"" + root.name +
+		           "\" has no Body with a collider and a Maneuvering/Shell; left without a look");
 		return;
 	}
 	const VehicleArt *vehicle = art.RaceCar(root.name);
@@ -594,11 +598,14 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 			const float z = size.z * .32f;
 			for(const float side : {-1.f, 1.f})
 			{
-				GameObject &pivot = Child(world, set, side < 0.f ? "SteerFL" : "SteerFR", {side * x, 0.f, center.z + z});
-				AddRenderer(Child(world, pivot.transform(), side < 0.f ? "Wheel_FL" : "Wheel_FR", glm::vec3(0.f)), wheel,
-				            false, false);
-				AddRenderer(Child(world, set, side < 0.f ? "Wheel_RL" : "Wheel_RR", {side * x, 0.f, center.z - z}), wheel,
-				            false, false);
+				GameObject &pivot =
+				    Child(world, set, side < 0.f ? "SteerFL" : "SteerFR", {side * x, 0.f, center.z + z});
+				AddRenderer(
+				    Child(world, pivot.transform(), side < 0.f ? "Wheel_FL" : "Wheel_FR", glm::vec3(0.f)),
+				    wheel, false, false);
+				AddRenderer(
+				    Child(world, set, side < 0.f ? "Wheel_RL" : "Wheel_RR", {side * x, 0.f, center.z - z}),
+				    wheel, false, false);
 			}
 		}
 
@@ -673,15 +680,18 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	MeshBuilder headBuilder, glowBuilder;
 	if(environment->lampSpacing > 0.f)
 		for(const float side : {-1.f, 1.f})
-			for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
+			for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
+			    z += environment->lampSpacing)
 			{
 				headBuilder.Box({side * lampX, environment->lampHeight - .15f + .1f, z}, {.8f, .12f, .4f},
 				                environment->lampColor);
-				AddLightPool(glowBuilder, {side * lampX, LINE_LIFT * 2.f, z}, environment->lampRange * LIGHT_POOL_SHARE,
-				             environment->lampColor);
+				AddLightPool(glowBuilder, {side * lampX, LINE_LIFT * 2.f, z},
+				             environment->lampRange * LIGHT_POOL_SHARE, environment->lampColor);
 			}
-	const std::shared_ptr<const Mesh> lampHeads = headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
-	const std::shared_ptr<const Mesh> lampGlows = glowBuilder.VertexCount() ? glowBuilder.BuildShared() : nullptr;
+	const std::shared_ptr<const Mesh> lampHeads =
+	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
+	const std::shared_ptr<const Mesh> lampGlows =
+	    glowBuilder.VertexCount() ? glowBuilder.BuildShared() : nullptr;
 
 	for(int i = 0; i < road.segmentCount; ++i)
 	{
@@ -695,19 +705,20 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 		if(windowMesh)
 			AddRenderer(Child(world, segment->transform(), "LitWindows", glm::vec3(0.f)), windowMesh, true, false);
 		if(lampHeads)
-			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true, false);
+			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true,
+			            false);
 		if(lampGlows)
 		{
-			MeshRenderer &glow =
-			    AddRenderer(Child(world, segment->transform(), "LampGlows", glm::vec3(0.f)), lampGlows, true, false);
+			MeshRenderer &glow = AddRenderer(Child(world, segment->transform(), "LampGlows", glm::vec3(0.f)),
+			                                 lampGlows, true, false);
 			glow.material.isTransparent = true;
 		}
 		if(environment->lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
 				{
-					GameObject &lamp =
-					    Child(world, segment->transform(), "StreetLamp", {side * lampX, environment->lampHeight - .15f, z});
+					GameObject &lamp = Child(world, segment->transform(), "StreetLamp",
+					                         {side * lampX, environment->lampHeight - .15f, z});
 					lamp.tag = "light";
 					Light &light = lamp.AddComponent<Light>();
 					light.type = LightType::Point;

@@ -347,20 +347,21 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		reader.Color(*lamps, "lamps", "nightShadedColor", l.nightShadedColor);
 	}
 
-	if(const json *effects = reader.Member(document, "", "effects"); effects && reader.IsObject(*effects, "effects"))
+	if(const json *effects = reader.Member(document, "", "effects");
+	   effects && reader.IsObject(*effects, "effects"))
 	{
 		EffectsArt &e = art.effects;
 		reader.Keys(*effects, "effects",
-		            {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize", "sparkColor",
-		             "sparkCount", "sparkSpeed", "sparkLifetime"});
+		            {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize",
+		             "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
 		reader.Color(*effects, "effects", "smokeColor", e.smokeColor);
 		reader.Color(*effects, "effects", "sparkColor", e.sparkColor);
 		const struct {
 			const char *key;
 			float &value;
-		} positives[] = {{"smokeRate", e.smokeRate},         {"smokeLifetime", e.smokeLifetime},
+		} positives[] = {{"smokeRate", e.smokeRate},           {"smokeLifetime", e.smokeLifetime},
 		                 {"smokeStartSize", e.smokeStartSize}, {"smokeEndSize", e.smokeEndSize},
-		                 {"sparkSpeed", e.sparkSpeed},       {"sparkLifetime", e.sparkLifetime}};
+		                 {"sparkSpeed", e.sparkSpeed},         {"sparkLifetime", e.sparkLifetime}};
 		for(const auto &item : positives)
 		{
 			reader.Number(*effects, "effects", item.key, item.value);

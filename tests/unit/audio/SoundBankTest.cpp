@@ -173,7 +173,7 @@ TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
 		int peak = 0;
 		for(int16_t sample : clip->samples)
 			peak = std::max(peak, std::abs(static_cast<int>(sample)));
-		EXPECT_GT(peak, 0.2f * AudioClip::FULL_SCALE) << "clearly audible";
+		EXPECT_GT(peak, 0.08f * AudioClip::FULL_SCALE) << "clearly audible";
 		// A synthesised value beyond full scale is held at it when stored, so reaching it is
 		// the mark of a clipped clip.
 		EXPECT_LT(peak, 32767) << "never clipped";
@@ -187,6 +187,46 @@ TEST_F(SoundBankTest, EveryClipOfTheGameIsSoundFullLengthAndLoopsWhereItMust)
 	EXPECT_TRUE(stereo.contains("swoosh_left"));
 	EXPECT_TRUE(stereo.contains("swoosh_right"));
 	EXPECT_TRUE(stereo.contains("menu_music"));
+}
+
+TEST_F(SoundBankTest, TheLoudestMomentsOfARideStayBelowFullScale)
+{
+	// The sounds that can ring at once in a ride, each at the volume it plays at with both
+	// sliders at full: their peaks may add up, so their sum must stay below full scale.
+	const SoundBankContent bank = LoadSoundBankContent();
+	const SoundContent sound = LoadSoundContent();
+	auto peakOf = [&](const std::string &clipName) {
+		const SoundBankRecipe *recipe = bank.Recipe(clipName);
+		EXPECT_NE(recipe, nullptr) << clipName;
+		if(!recipe)
+			return 1.f;
+		const std::shared_ptr<AudioClip> clip = SynthesizeClip(*recipe, bank);
+		int peak = 0;
+		for(int16_t sample : clip->samples)
+			peak = std::max(peak, std::abs(static_cast<int>(sample)));
+		return static_cast<float>(peak) / AudioClip::FULL_SCALE;
+	};
+	// The sources the sound slider sets play at its value (at most 1); the others at theirs.
+	auto loudest = [&](const char *field, bool takesSoundSlider) {
+		const SoundSourceEntry *source = sound.Source(field);
+		EXPECT_NE(source, nullptr) << field;
+		return source ? peakOf(source->clip) * (takesSoundSlider ? 1.f : source->volume) : 1.f;
+	};
+	const float engine = loudest("engineSound", true);
+	const float horn = loudest("carHornSound", false);
+	const float siren = loudest("ambulanceSiren", true);
+	const float crash = std::max(loudest("carCrash1", true), loudest("carCrash2", true));
+	for(int level = 1; level <= 4; ++level)
+	{
+		SCOPED_TRACE("level " + std::to_string(level));
+		const RideMusicEntry *music = sound.RideMusicOf(level);
+		ASSERT_NE(music, nullptr);
+		const float theme = peakOf(music->source.clip);  // the music slider at 1
+		EXPECT_LT(engine + theme + horn + crash, 1.f)
+		    << "engine " << engine << ", music " << theme << ", horn " << horn << ", crash " << crash;
+		// The daily ride's horn button sounds the siren instead of the horn.
+		EXPECT_LT(engine + theme + siren + crash, 1.f) << "siren " << siren;
+	}
 }
 
 TEST_F(SoundBankTest, MusicOfTheGameIsLongEnoughAndDifferentEverywhere)

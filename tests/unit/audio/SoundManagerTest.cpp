@@ -5,6 +5,11 @@
 
 #include "audio/RideMusic.h"
 #include "core/PrefKeys.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "screens/OptionView.h"
 
 #include <algorithm>
 #include <functional>
@@ -328,6 +333,37 @@ TEST_F(SoundManagerTest, SoundVolumeReachesTheListedEffectsOnly)
 	for(const auto &[name, volume] : expected)
 		EXPECT_FLOAT_EQ(Source(name).volume, volume) << name;
 	EXPECT_FLOAT_EQ(storage->GetFloat(PrefKeys::SoundVolume), 0.3f);
+}
+
+TEST_F(SoundManagerTest, SlidersAndSwitchesReachWhatIsPlayingWithinTheFrame)
+{
+	SoundManager &sm = Start();
+	sm.PlayEngineSound(true);
+	world->RunFrames(1);
+	auto &backend = static_cast<NullAudioBackend &>(AudioSystem::Current().Backend());
+	auto heard = [&](const char *field) {
+		const NullAudioBackend::Voice *voice = backend.Find(Source(field).Voice());
+		EXPECT_NE(voice, nullptr) << field;
+		return voice ? voice->volume : -1.f;
+	};
+	ASSERT_TRUE(Source("menuMusic").IsPlaying());
+	options->musicVolume->SetValue(0.4f);
+	options->soundVolume->SetValue(0.6f);
+	world->RunFrames(1);
+	EXPECT_FLOAT_EQ(heard("menuMusic"), 0.4f) << "the device plays the music at the new volume";
+	EXPECT_FLOAT_EQ(heard("engineSound"), 0.6f) << "and the engine";
+
+	// Switching the music off stops the playing theme in the same frame; switching the sound
+	// off refuses the next effect at once.
+	options->gameObject().SetActive(true);
+	options->music->Click();
+	EXPECT_FALSE(Source("menuMusic").IsPlaying());
+	EXPECT_EQ(backend.Find(Source("menuMusic").Voice())->state, NullAudioBackend::VoiceState::Stopped);
+	options->sound->Click();
+	sm.CarBreakSound();
+	EXPECT_FALSE(Source("carBreak").IsPlaying());
+	options->music->Click();
+	EXPECT_TRUE(Source("menuMusic").IsPlaying()) << "music back on starts the theme again";
 }
 
 TEST_F(SoundManagerTest, UnpublishesItselfWhenDestroyed)

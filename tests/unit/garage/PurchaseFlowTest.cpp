@@ -5,7 +5,11 @@
 #include "garage/UpgradePricing.h"
 #include "screens/PopUpView.h"
 
+#include <algorithm>
+
 namespace {
+	constexpr float WIDE_LABEL = 4000.f; // canvas units
+
 	// The pop-up over the garage data store, with the hooks as the screen controller wires them.
 	class PurchaseFlowTest : public GarageWorld {
 	protected:
@@ -15,6 +19,7 @@ namespace {
 			GameObject &panel = world->CreateObject("PopUp");
 			view = &panel.AddComponent<PopUpView>();
 			view->popUpMessage = &world->CreateObject("Message", &panel.transform()).AddComponent<Label>();
+			view->popUpMessage->size = {WIDE_LABEL, 100.f}; // every question on one line
 			flow.hooks.setQuestion = [this](const std::string &question) { view->SetQuestion(question); };
 			panel.SetActive(false);
 			popUpPanel = &panel;
@@ -170,4 +175,47 @@ TEST_F(PurchaseFlowTest, EnvironmentUnlockNeedsItsPriceAndSetsTheAllEnvironments
 	EXPECT_TRUE(environmentView.UnLockEnvironment(2, 3000));
 	EXPECT_TRUE(game->isAllEnvironmentsUnLocked);
 	EXPECT_FALSE(environmentView.UnLockEnvironment(7, 0));
+}
+
+TEST(PopUpView, BreaksLongQuestionsBetweenWordsNotCountingColourMarkup)
+{
+	struct Case {
+		const char *text;
+		size_t maxCharacters;
+		const char *expected;
+		const char *why;
+	};
+	const Case cases[] = {
+		{"Do You Want To Upgrade Car??", 40, "Do You Want To Upgrade Car??", "short enough: untouched"},
+		{"Do You Want To Upgrade Car??", 14, "Do You Want To\nUpgrade Car??", "breaks at the last space that fits"},
+		{"Unlock [00BFFF]Red[-] Color", 16, "Unlock [00BFFF]Red[-] Color",
+		 "markup takes no room: 'Unlock Red Color' is 16 characters"},
+		{"Unlock [00BFFF]Red[-] Color", 15, "Unlock [00BFFF]Red[-]\nColor", "one character short: broken"},
+		{"Devices,Do You", 4, "Devices,Do\nYou", "a word longer than a line stands alone, unbroken"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		EXPECT_EQ(PopUpView::BreakLines(c.text, c.maxCharacters), c.expected);
+	}
+}
+
+TEST(PopUpView, FitsTheQuestionToTheLabelsWidth)
+{
+	World world;
+	GameObject &panel = world.CreateObject("PopUp");
+	PopUpView &view = panel.AddComponent<PopUpView>();
+	Label &label = world.CreateObject("Message", &panel.transform()).AddComponent<Label>();
+	view.popUpMessage = &label;
+	label.fontSize = 32.f;
+	label.size = {730.f, 170.f};
+	const std::string question = "Enhancing The Graphics Quality May Result In The Lower Performance On Some "
+	                             "Devices,Do You Want To Continue??";
+	view.SetQuestion(question);
+	EXPECT_NE(label.text.find('\n'), std::string::npos) << "far wider than the label: broken into lines";
+	std::string joined = label.text;
+	std::replace(joined.begin(), joined.end(), '\n', ' ');
+	EXPECT_EQ(joined, question) << "only spaces become line breaks";
+	view.SetQuestion("Do You Want To Unlock [00BFFF]Purple[-] Color for [80ff00]1500[-] ??");
+	EXPECT_EQ(label.text.find('\n'), std::string::npos) << "the colour questions fit on one line";
 }

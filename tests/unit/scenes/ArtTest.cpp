@@ -4,6 +4,7 @@
 #include "scenes/art/Art.h"
 
 #include "camera/CamFollow.h"
+#include "camera/WarningLights.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -178,6 +179,12 @@ TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
 		ASSERT_NE(vehicle, nullptr);
 		const bool hasLightBar = art.Shape(vehicle->shape)->feature == "lightBar";
 		EXPECT_EQ(RendererOn(*body, "LightBar") != nullptr, hasLightBar);
+		if(hasLightBar)
+		{
+			const WarningLights *flash = body->Find("LightBar")->gameObject().GetComponent<WarningLights>();
+			ASSERT_NE(flash, nullptr);
+			EXPECT_EQ(flash->lamps.size(), 2u) << "a red and a blue half take turns";
+		}
 		bodies.insert(body->gameObject().GetComponent<MeshRenderer>()->mesh.get());
 	}
 	EXPECT_EQ(bodies.size(), traffic.models.size()) << "each model has a body of its own";

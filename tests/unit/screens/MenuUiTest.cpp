@@ -32,7 +32,10 @@ TEST_F(MenuUi, CarriesTheButtonNamesScriptsTap)
 	};
 	const Case cases[] = {
 		{"Main/Home", {"Play", "Options", "Achievements", "LeaderBoard"}},
-		{"Main/Garage", {"Back", "StartGame"}},
+		{"Main/Garage",
+		 {"Back", "StartGame", "LeftArrow", "RightArrow", "CarLock/Buy", "Upgrades/Upgrade__Speed",
+		  "Upgrades/Upgrade__Breaking", "Upgrades/Upgrade__Handling"}},
+		{"PopUp", {"Yes", "No"}},
 		{"Main/ModeSelection",
 		 {"Mode_Btn_OneWay", "Mode_Btn_TwoWay", "Mode_Btn_TimeTrial", "Mode_Btn_FreeRide", "Mode_Btn_DailyReward",
 		  "ModeBack"}},

@@ -8,10 +8,11 @@
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/ParticleSystem.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/PlayerCar.h"
-#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarBodyController.h"
+#include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
 
@@ -106,7 +107,8 @@ TEST(CarTemplates, BrokenContentIsReportedWithItsKeyPath)
 	     "a repeated name"},
 	    {[](nlohmann::json &d) { d["bodyMotion"]["wheelSteer"] = 20; }, "bodyMotion.wheelSteer",
 	     "the wheels' steering is a rotation"},
-	    {[](nlohmann::json &d) { d.erase("bodyMotion"); }, "bodyMotion", "the parts' motion is shared content"},
+	    {[](nlohmann::json &d) { d.erase("bodyMotion"); }, "bodyMotion",
+	     "the parts' motion is shared content"},
 	};
 	Log::SetEcho(false);
 	ASSERT_EQ(CarModelsFromJson(ValidDocument(), "cars.json").size(), 7u);
@@ -136,8 +138,8 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 		EXPECT_EQ(tmpl.tag, "Car");
 		EXPECT_NE(tmpl.GetComponent<RigidBody>(), nullptr);
 		for(const char *path :
-		    {"camPosition", "HornRay", "GameOverSpark", "Body/forwardVector", "Body/Maneuvering/Shell/HeadLight",
-		     "Body/Maneuvering/Shell/BrakeLights", "TrackGeneration"})
+		    {"camPosition", "HornRay", "GameOverSpark", "Body/forwardVector",
+		     "Body/Maneuvering/Shell/HeadLight", "Body/Maneuvering/Shell/BrakeLights", "TrackGeneration"})
 			EXPECT_NE(tmpl.transform().Find(path), nullptr) << path;
 		EXPECT_EQ(tmpl.transform().Find("TrackGeneration")->gameObject().tag, "TrackGeneration");
 		EXPECT_EQ(tmpl.transform().Find("Body")->gameObject().tag, "Car");
@@ -164,7 +166,8 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 	ASSERT_NE(maneuvering, nullptr);
 	EXPECT_FALSE(controller.forwardVector->IsChildOf(*maneuvering));
 	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxSteerAngle, model.motion.maxSteerAngle);
-	const PlayerCarBodyController *tilt = maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
+	const PlayerCarBodyController *tilt =
+	    maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
 	ASSERT_NE(tilt, nullptr);
 	EXPECT_FLOAT_EQ(tilt->targetRotation.z, model.motion.bodyRoll);
 	EXPECT_EQ(tilt->brakeRotation, model.motion.brakeRotation);
@@ -213,6 +216,31 @@ TEST(CarTemplates, AmbulanceKeepsItsOwnValuesAndCarriesWarningLights)
 	EXPECT_FLOAT_EQ(car.currentBrakeSpeed, model.brakeSpeed);
 }
 
+TEST(CarTemplates, SmokeAndSparksPlayWhenTheCarShowsThem)
+{
+	World world;
+	GameObject *copy = nullptr;
+	{
+		World::Batch batch(world);
+		world.CreateObject("MainParent").AddComponent<GameManager>();
+		copy = &world.Instantiate(BuildRaceCarTemplate(world, LoadCarModels().at(0)));
+	}
+	world.RunFrames(1);
+	const PlayerCar &car = *copy->GetComponent<PlayerCar>();
+	GameObject &spark = copy->transform().Find("GameOverSpark")->gameObject();
+	ParticleSystem *sparks = spark.GetComponent<ParticleSystem>();
+	ParticleSystem *smoke = car.leftTyreSmoke->GetComponent<ParticleSystem>();
+	ASSERT_NE(sparks, nullptr);
+	ASSERT_NE(smoke, nullptr);
+	EXPECT_EQ(sparks->ParticleCount(), 0) << "nothing while hidden";
+	spark.SetActive(true);
+	car.leftTyreSmoke->SetActive(true);
+	world.RunFrames(6);
+	EXPECT_GT(sparks->ParticleCount(), 20) << "a burst at once";
+	EXPECT_GT(smoke->ParticleCount(), 0);
+	EXPECT_TRUE(smoke->IsPlaying());
+}
+
 TEST(CarTemplates, GarageCarHasTheRaceCarsShapeWithoutItsDrivingParts)
 {
 	World world;
@@ -222,12 +250,12 @@ TEST(CarTemplates, GarageCarHasTheRaceCarsShapeWithoutItsDrivingParts)
 	EXPECT_FALSE(garageCar.IsTemplate());
 	EXPECT_EQ(garageCar.name, model.name) << "the art is looked up by the race template's name";
 	EXPECT_EQ(garageCar.GetComponent<PlayerCar>(), nullptr);
-	Transform *body = garageCar.transform().Find("Maneuvering/Body");
+	Transform *body = garageCar.transform().Find("Body");
 	ASSERT_NE(body, nullptr);
 	EXPECT_EQ(body->gameObject().tag, "Car") << "the garage picks the car to drag by this tag";
 	ASSERT_NE(body->gameObject().GetComponent<BoxCollider>(), nullptr);
 	EXPECT_EQ(body->gameObject().GetComponent<BoxCollider>()->size, model.bodySize);
-	Transform *tyres = garageCar.transform().Find("Maneuvering/Body/Tyres");
+	Transform *tyres = garageCar.transform().Find("Body/Maneuvering/Tyres");
 	ASSERT_NE(tyres, nullptr);
 	ASSERT_EQ(static_cast<int>(tyres->ChildCount()), model.wheelSets);
 	for(size_t i = 0; i < tyres->ChildCount(); ++i)

@@ -249,6 +249,57 @@ TEST_F(AudioSourceTest, NewBackendTakesOverTheSoundingSources)
 	EXPECT_NEAR(music.Time(), 2.0, 1e-6);
 }
 
+TEST_F(AudioSourceTest, SilentStandInGivesWayToTheClipMadeLater)
+{
+	// Three sources set up on stand-ins (clips without samples, as the sound scene makes them
+	// while the sound bank is still at work): one playing, one paused, one never played.
+	AudioSource &playing = AddSource(96.f, true, "Music");
+	AudioSource &paused = AddSource(4.f, false, "Siren");
+	AudioSource &idle = AddSource(1.f, false, "Click");
+	for(AudioSource *source : {&playing, &paused, &idle})
+		AudioSystem::Current().AddClip(source->clip);
+	playing.Play();
+	paused.Play();
+	world->RunFrames(6);
+	paused.Pause();
+	const std::shared_ptr<const AudioClip> pausedStandIn = paused.clip;
+
+	auto madeLike = [](const AudioSource &source) {
+		auto clip = std::make_shared<AudioClip>(*source.clip);
+		clip->samples.assign(64, int16_t{1000});
+		return clip;
+	};
+	const std::shared_ptr<const AudioClip> music = madeLike(playing);
+	const std::shared_ptr<const AudioClip> click = madeLike(idle);
+	AudioSystem::Current().AddClip(music);
+	EXPECT_EQ(playing.clip, music) << "a playing source switches at once";
+	EXPECT_TRUE(playing.IsPlaying());
+	EXPECT_DOUBLE_EQ(playing.Time(), 0.0) << "from the made clip's start";
+	EXPECT_EQ(VoiceOf(playing).clip, "MusicClip");
+	EXPECT_EQ(VoiceOf(playing).state, NullAudioBackend::VoiceState::Playing);
+	EXPECT_EQ(paused.clip, pausedStandIn) << "another clip's arrival leaves it alone";
+
+	AudioSystem::Current().AddClip(click);
+	EXPECT_NE(idle.clip, click) << "a stopped source keeps its stand-in until it plays";
+	idle.Play();
+	EXPECT_EQ(idle.clip, click);
+	EXPECT_EQ(VoiceOf(idle).state, NullAudioBackend::VoiceState::Playing);
+
+	// A clip made over one that has samples leaves the sources holding the old one as they are.
+	const std::shared_ptr<const AudioClip> remade = madeLike(playing);
+	AudioSystem::Current().AddClip(remade);
+	EXPECT_EQ(playing.clip, music);
+
+	// The paused one stays paused on its new clip, at its start.
+	const std::shared_ptr<const AudioClip> siren = madeLike(paused);
+	AudioSystem::Current().AddClip(siren);
+	EXPECT_EQ(paused.clip, siren);
+	EXPECT_TRUE(paused.IsPaused());
+	EXPECT_DOUBLE_EQ(paused.Time(), 0.0);
+	paused.UnPause();
+	EXPECT_EQ(VoiceOf(paused).state, NullAudioBackend::VoiceState::Playing);
+}
+
 TEST(NullAudioBackend, KeepsOnlyTheRecentCalls)
 {
 	NullAudioBackend backend;

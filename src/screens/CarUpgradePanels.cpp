@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "garage/CarUpgradePanels.h"
+#include "screens/CarUpgradePanels.h"
 
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
@@ -33,7 +33,7 @@ namespace {
 		}
 		return car.maximumBrakePercentage;
 	}
-}
+} // namespace
 
 void CarUpgradePanel::ShowPrice()
 {

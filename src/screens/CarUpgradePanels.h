@@ -15,14 +15,14 @@ class Label;
 // "Maximum ..." title with the price hidden and the tap area off once the stat is at its maximum.
 class CarUpgradePanel : public Component {
 public:
-	int currentUpgrade = 1;          // the shown car's level of this stat
-	bool maximumUpdated = false;     // the stat is at its maximum
-	Ref<GameObject> upgradePrice;    // holder of the price display; hidden at the maximum
-	Ref<Label> upgradeLable;         // the panel's title
-	int currentUpgradePrice = 0;     // money: base price of one level for the shown car
-	Ref<Label> displayPrice;         // the price of the next level
+	int currentUpgrade = 1;       // the shown car's level of this stat
+	bool maximumUpdated = false;  // the stat is at its maximum
+	Ref<GameObject> upgradePrice; // holder of the price display; hidden at the maximum
+	Ref<Label> upgradeLable;      // the panel's title
+	int currentUpgradePrice = 0;  // money: base price of one level for the shown car
+	Ref<Label> displayPrice;      // the price of the next level
 	Ref<CarSelectionView> carSelectionViewObject;
-	Ref<Button> tapArea;             // the panel's button; off at the maximum
+	Ref<Button> tapArea; // the panel's button; off at the maximum
 
 	UpgradeStat Stat() const { return stat; }
 

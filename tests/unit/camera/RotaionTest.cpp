@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// The traffic wheel spinner and the generic spinner.
+#include "camera/Rotaion.h"
+
+#include "camera/Rotator.h"
+#include "platform/World.h"
+#include "traffic/OtherCarMovement.h"
+#include "vehicle/Interpolation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+	// A car root with OtherCarMovement switched off (it would drive and spin its own wheels)
+	// and one wheel with the spinner, under a "Tyre" as the traffic templates have it.
+	struct SpinnerCar {
+		GameObject *root = nullptr;
+		OtherCarMovement *movement = nullptr;
+		Rotaion *spinner = nullptr;
+
+		explicit SpinnerCar(World &world, float yaw = 0.f)
+		{
+			World::Batch batch(world);
+			root = &world.CreateObject("OtherCar");
+			root->transform().localRotation = Transform::FromEuler({0.f, yaw, 0.f});
+			movement = &root->AddComponent<OtherCarMovement>();
+			movement->SetEnabled(false);
+			GameObject &tyre = world.CreateObject("Tyre_FL", &root->transform());
+			spinner = &world.CreateObject("Hub", &tyre.transform()).AddComponent<Rotaion>();
+		}
+	};
+} // namespace
+
+TEST(Rotaion, DirectionIsTakenWhenTheWheelIsEnabled)
+{
+	World world;
+	SpinnerCar car(world);
+	world.RunFrames(1);
+	EXPECT_EQ(car.spinner->direction, 1);
+	EXPECT_GE(car.spinner->speed, 200);
+	EXPECT_LT(car.spinner->speed, 250);
+
+	// The spawner marks an oncoming car only after it is enabled: this life still spins +1 ...
+	car.movement->isInOppositeSide = true;
+	world.RunFrames(1);
+	EXPECT_EQ(car.spinner->direction, 1);
+	// ... and the next spawn, with the mark still set, spins -1.
+	car.root->SetActive(false);
+	car.root->SetActive(true);
+	EXPECT_EQ(car.spinner->direction, -1);
+}
+
+TEST(Rotaion, SpinsAboutTheCarsRightAxisAtItsSpeed)
+{
+	// Traffic drives along the road, facing +z or (oncoming) -z.
+	for(const float yaw : {0.f, 180.f})
+	{
+		SCOPED_TRACE(yaw);
+		World world;
+		SpinnerCar car(world, yaw);
+		world.RunFrames(1);
+		car.spinner->transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+		const int speed = car.spinner->speed;
+		world.RunFrames(6);
+		Transform &hub = car.spinner->transform();
+		EXPECT_NEAR(AngleBetween(hub.localRotation, glm::quat(1.f, 0.f, 0.f, 0.f)), speed * .1f, .05f);
+		const glm::vec3 axle = hub.Right();
+		EXPECT_NEAR(glm::dot(axle, car.root->transform().Right()), 1.f, 1e-4f)
+		    << "the axle stays the car's right axis";
+	}
+}
+
+TEST(Rotaion, OwnGeneratorLeavesTheGameStreamAlone)
+{
+	World spun, plain;
+	SpinnerCar car(spun);
+	spun.RunFrames(1);
+	plain.RunFrames(1);
+	EXPECT_EQ(spun.random.Range(0, 1000000), plain.random.Range(0, 1000000));
+}
+
+TEST(Rotator, TurnsAboutItsBackwardAxisAHundredDegreesASecond)
+{
+	World world;
+	Rotator *rotator = nullptr;
+	{
+		World::Batch batch(world);
+		rotator = &world.CreateObject("Fan").AddComponent<Rotator>();
+	}
+	world.RunFrames(1);
+	EXPECT_EQ(rotator->thisTransform.Get(), &rotator->transform());
+	const glm::quat before = rotator->transform().Rotation();
+	world.RunFrames(30);
+	const glm::quat turned = rotator->transform().Rotation() * glm::inverse(before);
+	EXPECT_NEAR(AngleBetween(turned, glm::quat(1.f, 0.f, 0.f, 0.f)), 50.f, .05f);
+	const glm::vec3 axis = glm::normalize(glm::vec3(turned.x, turned.y, turned.z));
+	EXPECT_NEAR(axis.z, -1.f, 1e-4f) << "about -z, its backward axis";
+}
