@@ -10,6 +10,27 @@
 #include <gtest/gtest.h>
 
 namespace {
+	// Writes down, each frame, what the game's steps read from the input.
+	class InputProbe : public Component {
+	public:
+		struct Frame {
+			bool returnDown, returnHeld, returnUp;
+			bool startDown, startHeld, startUp;
+			float stick, left, right;
+		};
+		std::vector<Frame> frames;
+
+	protected:
+		void Update() override
+		{
+			const Input &input = world().input;
+			frames.push_back({input.GetKeyDown("Return"), input.GetKey("Return"), input.GetKeyUp("Return"),
+			                  input.GetButtonDown(ControllerButton::Start), input.GetButton(ControllerButton::Start),
+			                  input.GetButtonUp(ControllerButton::Start), input.StickHorizontal(), input.LeftTrigger(),
+			                  input.RightTrigger()});
+		}
+	};
+
 	class ScriptRunnerTest : public ::testing::Test {
 	protected:
 		Script Parse(const std::string &text)
@@ -129,6 +150,57 @@ TEST_F(ScriptRunnerTest, CommandsNeedingMissingPartsSayWhy)
 	EXPECT_NE(failure.find("there is no player car to drive"), std::string::npos) << failure;
 	EXPECT_EQ(Run("screenshot shot.png\n"), 1);
 	EXPECT_NE(failure.find("--render"), std::string::npos) << failure;
+}
+
+TEST_F(ScriptRunnerTest, PressesLastOneFrameDownAndOneUpThroughTheInput)
+{
+	InputProbe &probe = world.CreateObject("Probe").AddComponent<InputProbe>();
+	world.Tick();
+	probe.frames.clear();
+	ASSERT_EQ(Run("key press Return\nbutton press Start\n"), 0) << failure;
+	ASSERT_EQ(probe.frames.size(), 4u) << "each press takes two frames";
+	struct Case {
+		size_t frame;
+		bool returnDown, returnHeld, returnUp, startDown, startHeld, startUp;
+		const char *why;
+	};
+	const Case cases[] = {
+		{0, true, true, false, false, false, false, "the key goes down in the first frame"},
+		{1, false, false, true, false, false, false, "and comes up in the next"},
+		{2, false, false, false, true, true, false, "the controller button likewise"},
+		{3, false, false, false, false, false, true, "up in its second frame"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		const InputProbe::Frame &f = probe.frames[c.frame];
+		EXPECT_EQ(f.returnDown, c.returnDown);
+		EXPECT_EQ(f.returnHeld, c.returnHeld);
+		EXPECT_EQ(f.returnUp, c.returnUp);
+		EXPECT_EQ(f.startDown, c.startDown);
+		EXPECT_EQ(f.startHeld, c.startHeld);
+		EXPECT_EQ(f.startUp, c.startUp);
+	}
+	EXPECT_TRUE(world.input.IsLastUsed(InputDevice::Controller));
+}
+
+TEST_F(ScriptRunnerTest, ButtonsHoldUntilLetGoAndStickAndTriggersStay)
+{
+	InputProbe &probe = world.CreateObject("Probe").AddComponent<InputProbe>();
+	ASSERT_EQ(Run("button down Start\nstick -0.75\ntrigger right 0.9\ntrigger left 0.4\nframes 3\n"
+	              "button up Start\ntrigger right 0\nframes 1\n"),
+	          0)
+		<< failure;
+	ASSERT_EQ(probe.frames.size(), 4u);
+	EXPECT_TRUE(probe.frames[0].startDown);
+	EXPECT_TRUE(probe.frames[2].startHeld) << "a held button stays down over frames";
+	EXPECT_FLOAT_EQ(probe.frames[2].stick, -.75f);
+	EXPECT_FLOAT_EQ(probe.frames[2].right, .9f);
+	EXPECT_FLOAT_EQ(probe.frames[2].left, .4f) << "setting one trigger keeps the other";
+	EXPECT_TRUE(probe.frames[3].startUp);
+	EXPECT_FLOAT_EQ(probe.frames[3].right, 0.f);
+	EXPECT_FLOAT_EQ(probe.frames[3].left, .4f);
+	EXPECT_FLOAT_EQ(probe.frames[3].stick, -.75f) << "the stick stays where it was put";
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)
