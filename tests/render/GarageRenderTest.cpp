@@ -14,10 +14,10 @@ namespace {
 	constexpr glm::ivec2 CAR_AREA_MIN{420, 180};
 	constexpr glm::ivec2 CAR_AREA_MAX{860, 480};
 	constexpr int ENOUGH_PIXELS = 1500; // a car's body side covers far more
-	// Below the right-hand panel's top: the showroom's back wall and floor in the garage, the
-	// backdrop on home.
+	// Below the right-hand panel: the showroom's floor in the garage, the menu backdrop on home.
 	constexpr glm::ivec2 FLOOR_AREA_MIN{960, 170};
 	constexpr glm::ivec2 FLOOR_AREA_MAX{1270, 240};
+	constexpr int FLOOR_AREA_PIXELS = (FLOOR_AREA_MAX.x - FLOOR_AREA_MIN.x) * (FLOOR_AREA_MAX.y - FLOOR_AREA_MIN.y);
 	constexpr float SAME_COLOUR = .02f;
 
 	// Colours are x, y, z: red, green, blue.
@@ -39,8 +39,9 @@ namespace {
 			world->RunFrames(2);
 			ui = UIManager::Instance();
 			ASSERT_NE(ui, nullptr);
+			// Home before the garage ever opened: the menu backdrop with nothing behind it.
 			RenderFrame();
-			homeBefore = MeanColor(FLOOR_AREA_MIN, FLOOR_AREA_MAX);
+			homePixels = pixels;
 			ui->panelHome->SetActive(false);
 			ui->carSelectionObject->SetActive(true);
 			world->RunFrames(2);
@@ -48,23 +49,25 @@ namespace {
 			ASSERT_NE(view, nullptr);
 			ASSERT_NE(CarSelectionView::selectedCar, nullptr);
 		}
-		// The mean colour of a rectangle (pixels, origin top-left like CountPixels), sampled
-		// every few pixels.
-		glm::vec3 MeanColor(glm::ivec2 min, glm::ivec2 max) const
+		// Pixels in the rect that look as they did on home before the garage opened.
+		int CountAsOnHome(glm::ivec2 min, glm::ivec2 max) const
 		{
-			glm::vec3 sum(0.f);
 			int count = 0;
-			for(int y = min.y; y < max.y; y += 5)
-				for(int x = min.x; x < max.x; x += 5)
+			for(int y = min.y; y < max.y; ++y)
+				for(int x = min.x; x < max.x; ++x)
 				{
-					sum += ColorAt(glm::vec2(x, frameSize.y - 1 - y));
-					++count;
+					const size_t at = (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
+					                   static_cast<size_t>(x)) * 4;
+					bool isSame = true;
+					for(size_t channel = 0; channel < 3; ++channel)
+						isSame = isSame && std::abs(pixels[at + channel] - homePixels[at + channel]) <= SAME_COLOUR * 255.f;
+					count += isSame ? 1 : 0;
 				}
-			return sum / static_cast<float>(count);
+			return count;
 		}
 		UIManager *ui = nullptr;
 		CarSelectionView *view = nullptr;
-		glm::vec3 homeBefore{0.f}; // the home screen's colour in the floor area, before the garage
+		std::vector<uint8_t> homePixels;
 	};
 }
 
@@ -75,8 +78,8 @@ TEST_F(GarageRender, ShowsTheTurntableCarInTheColourChosen)
 	// The first car's own paint is blue; the flat menu backdrop must not hide it.
 	EXPECT_GT(CountPixels(CAR_AREA_MIN, CAR_AREA_MAX, IsStrongBlue), ENOUGH_PIXELS);
 	EXPECT_LT(CountPixels(CAR_AREA_MIN, CAR_AREA_MAX, IsStrongGreen), ENOUGH_PIXELS / 10);
-	EXPECT_GT(glm::length(MeanColor(FLOOR_AREA_MIN, FLOOR_AREA_MAX) - homeBefore), SAME_COLOUR * 2.f)
-	    << "the showroom, not the home backdrop, lies behind the panels";
+	EXPECT_LT(CountAsOnHome(FLOOR_AREA_MIN, FLOOR_AREA_MAX), FLOOR_AREA_PIXELS / 2)
+	    << "the showroom, not the menu backdrop, lies behind the panels";
 
 	view->ChangeCarColor(3); // Lime
 	world->RunFrames(1);
@@ -87,15 +90,10 @@ TEST_F(GarageRender, ShowsTheTurntableCarInTheColourChosen)
 TEST_F(GarageRender, TheShowroomIsGoneOnceTheGarageCloses)
 {
 	OpenGarage();
-	RenderFrame();
-	const glm::vec3 showroom = MeanColor(FLOOR_AREA_MIN, FLOOR_AREA_MAX);
 	ui->carSelectionObject->SetActive(false);
 	ui->panelHome->SetActive(true);
 	world->RunFrames(1);
 	RenderFrame();
-	const glm::vec3 home = MeanColor(FLOOR_AREA_MIN, FLOOR_AREA_MAX);
-	EXPECT_NEAR(home.x, homeBefore.x, SAME_COLOUR);
-	EXPECT_NEAR(home.y, homeBefore.y, SAME_COLOUR);
-	EXPECT_NEAR(home.z, homeBefore.z, SAME_COLOUR) << "home shows its own backdrop again, with no showroom behind it";
-	EXPECT_GT(glm::length(showroom - homeBefore), SAME_COLOUR * 2.f) << "the probe sees the showroom while it is open";
+	EXPECT_EQ(CountAsOnHome(FLOOR_AREA_MIN, FLOOR_AREA_MAX), FLOOR_AREA_PIXELS)
+	    << "home shows its backdrop again, with no showroom behind it";
 }
