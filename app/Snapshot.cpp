@@ -135,6 +135,10 @@ nlohmann::ordered_json TakeSnapshot(World &world)
 	for(const std::string &path : ActiveButtonPaths(world))
 		buttons.push_back(path);
 	snapshot["buttons"] = std::move(buttons);
+	nlohmann::ordered_json sliders = nlohmann::ordered_json::array();
+	for(const SliderEntry &slider : ActiveSliderEntries(world))
+		sliders.push_back({{"path", slider.path}, {"value", JsonFloat(slider.value)}});
+	snapshot["sliders"] = std::move(sliders);
 	snapshot["player"] = PlayerSnapshot();
 	snapshot["traffic"] = TrafficSnapshot(world);
 	snapshot["garage"] = GarageSection(world);

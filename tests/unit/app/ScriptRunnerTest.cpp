@@ -4,7 +4,9 @@
 #include "Snapshot.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,45 @@ TEST_F(ScriptRunnerTest, ButtonsHoldUntilLetGoAndStickAndTriggersStay)
 	EXPECT_FLOAT_EQ(probe.frames[3].right, 0.f);
 	EXPECT_FLOAT_EQ(probe.frames[3].left, .4f);
 	EXPECT_FLOAT_EQ(probe.frames[3].stick, -.75f) << "the stick stays where it was put";
+}
+
+TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
+{
+	// Two buttons one above the other and a slider below them, as the menus lay them out.
+	int clicks = 0;
+	for(const auto &[name, y] : {std::pair{"Top", 500.f}, std::pair{"Bottom", 360.f}})
+	{
+		GameObject &object = world.CreateObject(name);
+		object.transform().localPosition = {640.f, y, 0.f};
+		object.AddComponent<Sprite>().size = {200.f, 80.f};
+		object.AddComponent<Button>().onClick.Add([&clicks, name = std::string(name)] { clicks += name == "Bottom"; });
+	}
+	GameObject &track = world.CreateObject("Volume");
+	track.transform().localPosition = {640.f, 200.f, 0.f};
+	Sprite &sprite = track.AddComponent<Sprite>();
+	sprite.size = {300.f, 40.f};
+	Slider &slider = track.AddComponent<Slider>();
+	slider.track = &sprite;
+	slider.SetValue(.5f);
+	EXPECT_EQ(Run("expect focus.name == null\n"), 1) << "no focus exists before the navigation does";
+	EXPECT_NE(failure.find("the snapshot has no field 'focus.name'"), std::string::npos) << failure;
+	world.CreateObject("Navigation").AddComponent<FocusNavigation>();
+	EXPECT_EQ(Run("frames 1\n"
+	              "expect focus.name == null\n"
+	              "expect sliders.Volume.value == 0.5\n"
+	              "button press DPadDown\n"
+	              "expect focus.name == Top\n"
+	              "expect focus.isRingShown == true\n"
+	              "key press Down\n"
+	              "expect focus.path == Bottom\n"
+	              "key press Return\n"
+	              "key press Down\n"
+	              "expect focus.name == Volume\n"
+	              "button press DPadRight\n"
+	              "expect sliders.Volume.value > 0.55\n"),
+	          0)
+		<< failure;
+	EXPECT_EQ(clicks, 1) << "Return taps the focused button once";
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)
