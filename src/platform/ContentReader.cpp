@@ -163,24 +163,26 @@ bool ContentReader::NonEmptyString(const json &object, const std::string &path, 
 bool ContentReader::Vector2(const json &object, const std::string &path, const char *key, glm::vec2 &out,
                             std::string_view form, Presence presence)
 {
-	const json *member = Member(object, path, key, presence);
-	float values[2];
-	if(!member ||
-	   !Numbers(*member, Join(path, key), 2, values, "must be an array of 2 numbers " + std::string(form)))
-		return false;
-	out = {values[0], values[1]};
-	return true;
+	return Vector(object, path, key, out, form, presence);
 }
 
 bool ContentReader::Vector3(const json &object, const std::string &path, const char *key, glm::vec3 &out,
                             std::string_view form, Presence presence)
 {
+	return Vector(object, path, key, out, form, presence);
+}
+
+template <int N>
+bool ContentReader::Vector(const json &object, const std::string &path, const char *key,
+                           glm::vec<N, float> &out, std::string_view form, Presence presence)
+{
 	const json *member = Member(object, path, key, presence);
-	float values[3];
-	if(!member ||
-	   !Numbers(*member, Join(path, key), 3, values, "must be an array of 3 numbers " + std::string(form)))
+	float values[N];
+	if(!member || !Numbers(*member, Join(path, key), N, values,
+	                       "must be an array of " + std::to_string(N) + " numbers " + std::string(form)))
 		return false;
-	out = {values[0], values[1], values[2]};
+	for(int i = 0; i < N; ++i)
+		out[i] = values[i];
 	return true;
 }
 

@@ -86,6 +86,9 @@ public:
 	void Positive(const std::string &keyPath, float value);
 
 private:
+	template <int N>
+	bool Vector(const nlohmann::json &object, const std::string &path, const char *key,
+	            glm::vec<N, float> &out, std::string_view form, Presence presence);
 	// count numbers into out; false (reported with reason) otherwise.
 	bool Numbers(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
 	             std::string_view reason);

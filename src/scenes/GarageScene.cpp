@@ -105,6 +105,24 @@ namespace {
 			reader.Error(path, "carSpacing, cameraDistance and turntableRadius must be above 0");
 	}
 
+	// Calls read(entry, path) for each object of the non-empty list at key of the document.
+	template <class F>
+	void ForEachOffer(ContentReader &reader, const json &document, const char *key, const char *listRule,
+	                  F read)
+	{
+		const json *list = reader.Member(document, "", key);
+		if(!list)
+			return;
+		if(!list->is_array() || list->empty())
+			return reader.Error(key, listRule);
+		for(size_t i = 0; i < list->size(); ++i)
+		{
+			const std::string path = ContentReader::Index(key, i);
+			if(reader.IsObject((*list)[i], path))
+				read((*list)[i], path);
+		}
+	}
+
 	GarageContent Defaults()
 	{
 		GarageContent content;
@@ -239,45 +257,25 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 					content.environmentPrices.push_back(price);
 			}
 	}
-	if(const json *colors = reader.Member(document, "", "bodyColors"))
-	{
-		if(!colors->is_array() || colors->empty())
-			reader.Error("bodyColors", "must be a list of colours");
-		else
-			for(size_t i = 0; i < colors->size(); ++i)
-			{
-				const std::string path = ContentReader::Index("bodyColors", i);
-				const json &entry = (*colors)[i];
-				if(!reader.IsObject(entry, path))
-					continue;
-				reader.OnlyKeys(entry, path, {"name", "paint", "price"});
-				GarageColorOffer offer;
-				reader.NonEmptyString(entry, path, "name", offer.name);
-				glm::vec4 paint;
-				if(reader.Color(entry, path, "paint", paint, MAY_BE_ABSENT))
-					offer.paint = paint;
-				reader.Int(entry, path, "price", offer.price, 0);
-				content.colors.push_back(offer);
-			}
-	}
-	if(const json *wheels = reader.Member(document, "", "wheelSets"))
-	{
-		if(!wheels->is_array() || wheels->empty())
-			reader.Error("wheelSets", "must be a list of wheel sets");
-		else
-			for(size_t i = 0; i < wheels->size(); ++i)
-			{
-				const std::string path = ContentReader::Index("wheelSets", i);
-				const json &entry = (*wheels)[i];
-				if(!reader.IsObject(entry, path))
-					continue;
-				reader.OnlyKeys(entry, path, {"name", "price"});
-				GarageWheelOffer offer;
-				reader.NonEmptyString(entry, path, "name", offer.name);
-				reader.Int(entry, path, "price", offer.price, 0);
-				content.wheels.push_back(offer);
-			}
-	}
+	ForEachOffer(reader, document, "bodyColors", "must be a list of colours",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "paint", "price"});
+		             GarageColorOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             glm::vec4 paint;
+		             if(reader.Color(entry, path, "paint", paint, MAY_BE_ABSENT))
+			             offer.paint = paint;
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.colors.push_back(offer);
+	             });
+	ForEachOffer(reader, document, "wheelSets", "must be a list of wheel sets",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "price"});
+		             GarageWheelOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.wheels.push_back(offer);
+	             });
 	if(const json *showroom = reader.Member(document, "", "showroom"))
 		ReadShowroom(reader, *showroom, content.showroom);
 	if(!reader.IsValid())

@@ -52,8 +52,9 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	reader.OnlyKeys(document, "",
-	                {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth", "roadThickness",
-	                 "triggerOffset", "triggerSize", "triggerHeight", "trackGenerationSize"});
+	                {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth",
+	                 "roadThickness", "triggerOffset", "triggerSize", "triggerHeight",
+	                 "trackGenerationSize"});
 	RoadContent road;
 	reader.Int(document, "", "segmentCount", road.segmentCount);
 	reader.Number(document, "", "segmentLength", road.segmentLength);
@@ -70,7 +71,8 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	// The segment that leapfrogs must lie behind the one being entered, and the marker it moves
 	// to must belong to yet another segment, or the road would fold onto itself.
 	if(road.leapfrogLag < 1 || road.segmentCount < road.leapfrogLag + 2)
-		reader.Error("segmentCount", "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
+		reader.Error("segmentCount",
+		             "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
 	reader.Positive("segmentLength", road.segmentLength);
 	reader.Positive("roadWidth", road.roadWidth);
 	reader.Positive("roadThickness", road.roadThickness);
@@ -112,9 +114,11 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 			reader.OnlyKeys(models[i], path, {"name", "size"});
 			TrafficModel model;
 			const bool hasName = reader.String(models[i], path, "name", model.name);
-			if(hasName && std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
-			                        model.name) == TrafficRules::OTHER_CARS_NAME.end())
-				reader.Error(path + ".name", "'" + model.name + "' is not a traffic template name of the spawners");
+			if(hasName &&
+			   std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
+			             model.name) == TrafficRules::OTHER_CARS_NAME.end())
+				reader.Error(path + ".name",
+				             "'" + model.name + "' is not a traffic template name of the spawners");
 			else if(hasName && !seen.insert(model.name).second)
 				reader.Error(path + ".name", "'" + model.name + "' is listed twice");
 			if(reader.Vector3(models[i], path, "size", model.size) &&

@@ -131,15 +131,14 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	{
 		RoadArt &r = art.road;
 		reader.OnlyKeys(*road, "road",
-		            {"asphaltColor", "shoulderColor", "lineColor", "edgeLineColor", "railColor", "postColor",
-		             "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX", "roadHalfWidth",
-		             "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
-		reader.Color(*road, "road", "asphaltColor", r.asphaltColor);
-		reader.Color(*road, "road", "shoulderColor", r.shoulderColor);
-		reader.Color(*road, "road", "lineColor", r.lineColor);
-		reader.Color(*road, "road", "edgeLineColor", r.edgeLineColor);
-		reader.Color(*road, "road", "railColor", r.railColor);
-		reader.Color(*road, "road", "postColor", r.postColor);
+		                {"asphaltColor", "shoulderColor", "lineColor", "edgeLineColor", "railColor",
+		                 "postColor", "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX",
+		                 "roadHalfWidth", "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
+		for(auto [key, color] : {std::pair<const char *, glm::vec4 *>{"asphaltColor", &r.asphaltColor},
+		                         {"shoulderColor", &r.shoulderColor}, {"lineColor", &r.lineColor},
+		                         {"edgeLineColor", &r.edgeLineColor}, {"railColor", &r.railColor},
+		                         {"postColor", &r.postColor}})
+			reader.Color(*road, "road", key, *color);
 		if(const json *lines = reader.Array(*road, "road", "laneLineX"))
 			for(size_t i = 0; i < lines->size(); ++i)
 			{
@@ -173,27 +172,25 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	{
 		LampArt &l = art.lamps;
 		reader.OnlyKeys(*lamps, "lamps",
-		            {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
-		             "warningColorA", "warningColorB", "size", "warningFlashSeconds", "nightShadedColor"});
-		reader.Color(*lamps, "lamps", "indicatorColor", l.indicatorColor);
-		reader.Color(*lamps, "lamps", "brakeColor", l.brakeColor);
-		reader.Color(*lamps, "lamps", "tailColor", l.tailColor);
-		reader.Color(*lamps, "lamps", "headColor", l.headColor);
-		reader.Color(*lamps, "lamps", "glassColor", l.glassColor);
-		reader.Color(*lamps, "lamps", "trimColor", l.trimColor);
-		reader.Color(*lamps, "lamps", "warningColorA", l.warningColorA);
-		reader.Color(*lamps, "lamps", "warningColorB", l.warningColorB);
+		                {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
+		                 "warningColorA", "warningColorB", "size", "warningFlashSeconds",
+		                 "nightShadedColor"});
+		for(auto [key, color] : {std::pair<const char *, glm::vec4 *>{"indicatorColor", &l.indicatorColor},
+		                         {"brakeColor", &l.brakeColor}, {"tailColor", &l.tailColor},
+		                         {"headColor", &l.headColor}, {"glassColor", &l.glassColor},
+		                         {"trimColor", &l.trimColor}, {"warningColorA", &l.warningColorA},
+		                         {"warningColorB", &l.warningColorB}, {"nightShadedColor", &l.nightShadedColor}})
+			reader.Color(*lamps, "lamps", key, *color);
 		ReadPositive(reader, *lamps, "lamps", "size", l.size);
 		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
-		reader.Color(*lamps, "lamps", "nightShadedColor", l.nightShadedColor);
 	}
 
 	if(const json *effects = reader.Object(document, "", "effects"))
 	{
 		EffectsArt &e = art.effects;
 		reader.OnlyKeys(*effects, "effects",
-		            {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize",
-		             "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
+		                {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize",
+		                 "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
 		reader.Color(*effects, "effects", "smokeColor", e.smokeColor);
 		reader.Color(*effects, "effects", "sparkColor", e.sparkColor);
 		const struct {
@@ -214,7 +211,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			if(!reader.IsObject(item.value(), path))
 				continue;
 			BodyShape shape;
-			reader.OnlyKeys(item.value(), path, {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
+			reader.OnlyKeys(item.value(), path,
+			                {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
 			reader.Number(item.value(), path, "lowerShare", shape.lowerShare);
 			reader.Number(item.value(), path, "cabinLength", shape.cabinLength);
 			reader.Number(item.value(), path, "cabinOffset", shape.cabinOffset);
@@ -247,11 +245,13 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 	reader.OnlyKeys(document, "", {"environments"});
 	std::vector<EnvironmentArt> environments;
 	ForEachObject(reader, document, "", "environments", [&](const json &item, const std::string &path) {
-		reader.OnlyKeys(item, path,
-		            {"levelIndex", "name", "skyTopColor", "skyHorizonColor", "skyGradientPower", "isFogEnabled",
-		             "fogColor", "fogStart", "fogEnd", "ambientColor", "sunColor", "sunIntensity", "sunAngles",
-		             "shadowColor", "groundColor", "groundWidth", "seed", "scenery", "backdrop", "lampSpacing",
-		             "lampHeight", "lampColor", "lampIntensity", "lampRange", "windowColor"});
+		reader.OnlyKeys(
+		    item, path,
+		    {"levelIndex",   "name",         "skyTopColor",   "skyHorizonColor", "skyGradientPower",
+		     "isFogEnabled", "fogColor",     "fogStart",      "fogEnd",          "ambientColor",
+		     "sunColor",     "sunIntensity", "sunAngles",     "shadowColor",     "groundColor",
+		     "groundWidth",  "seed",         "scenery",       "backdrop",        "lampSpacing",
+		     "lampHeight",   "lampColor",    "lampIntensity", "lampRange",       "windowColor"});
 		EnvironmentArt e;
 		reader.Int(item, path, "levelIndex", e.levelIndex);
 		reader.String(item, path, "name", e.name);
@@ -285,7 +285,8 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 			reader.Error(path + ".lampSpacing", "must not be negative");
 		for(const EnvironmentArt &other : environments)
 			if(other.levelIndex == e.levelIndex)
-				reader.Error(path + ".levelIndex", "level " + std::to_string(e.levelIndex) + " appears twice");
+				reader.Error(path + ".levelIndex",
+				             "level " + std::to_string(e.levelIndex) + " appears twice");
 		environments.push_back(e);
 	});
 	if(!reader.IsValid())
