@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Reads the members of one content document (content/*.json) into typed values, and reports
 // every problem as one error line "<file>: <key path>: <reason>" (plus the reader's
@@ -75,6 +76,14 @@ public:
 	bool Color(const nlohmann::json &object, const std::string &path, const char *key, glm::vec4 &out,
 	           Presence presence = Presence::Required);
 
+	// Several members at once, each as Number or Color reads it: {{"fogStart", &fogStart}, ...}.
+	using NumberField = std::pair<const char *, float *>;
+	using ColorField = std::pair<const char *, glm::vec4 *>;
+	void Numbers(const nlohmann::json &object, const std::string &path,
+	             std::initializer_list<NumberField> fields, Presence presence = Presence::Required);
+	void Colors(const nlohmann::json &object, const std::string &path,
+	            std::initializer_list<ColorField> fields, Presence presence = Presence::Required);
+
 	// The same checks on a value found already (array elements); keyPath names it whole.
 	bool NumberValue(const nlohmann::json &value, const std::string &keyPath, float &out);
 	bool IntValue(const nlohmann::json &value, const std::string &keyPath, int &out,
@@ -86,12 +95,16 @@ public:
 	void Positive(const std::string &keyPath, float value);
 
 private:
+	// value as T when isKind; reported with reason otherwise.
+	template <class T>
+	bool Simple(const nlohmann::json &value, const std::string &keyPath, bool isKind, std::string_view reason,
+	            T &out);
 	template <int N>
 	bool Vector(const nlohmann::json &object, const std::string &path, const char *key,
 	            glm::vec<N, float> &out, std::string_view form, Presence presence);
 	// count numbers into out; false (reported with reason) otherwise.
-	bool Numbers(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
-	             std::string_view reason);
+	bool NumberArray(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
+	                 std::string_view reason);
 
 	std::string fileName;
 	std::string consequence;

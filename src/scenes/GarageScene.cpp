@@ -74,31 +74,26 @@ namespace {
 		                 "turntableColor",  "accentColor",    "backdropColor",      "skyTopColor",
 		                 "skyHorizonColor", "ambientColor",   "keyLightColor",      "keyLightIntensity",
 		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange"});
-		reader.Number(object, path, "carSpacing", out.carSpacing, MAY_BE_ABSENT);
 		reader.Int(object, path, "rotationSpeed", out.rotationSpeed, MAY_BE_ABSENT);
-		reader.Number(object, path, "turntableRadius", out.turntableRadius, MAY_BE_ABSENT);
-		reader.Number(object, path, "turntableHeight", out.turntableHeight, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraDistance", out.cameraDistance, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraHeight", out.cameraHeight, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraPitch", out.cameraPitch, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraYaw", out.cameraYaw, MAY_BE_ABSENT);
-		reader.Number(object, path, "fieldOfView", out.fieldOfView, MAY_BE_ABSENT);
-		reader.Number(object, path, "backdropRadius", out.backdropRadius, MAY_BE_ABSENT);
-		reader.Number(object, path, "backdropHeight", out.backdropHeight, MAY_BE_ABSENT);
-		reader.Color(object, path, "floorColor", out.floorColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "turntableColor", out.turntableColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "accentColor", out.accentColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "backdropColor", out.backdropColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "skyTopColor", out.skyTopColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "skyHorizonColor", out.skyHorizonColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "ambientColor", out.ambientColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "keyLightColor", out.keyLightColor, MAY_BE_ABSENT);
-		reader.Number(object, path, "keyLightIntensity", out.keyLightIntensity, MAY_BE_ABSENT);
 		reader.Vector2(object, path, "keyLightAngles", out.keyLightAngles, "[pitch, yaw] in degrees",
 		               MAY_BE_ABSENT);
-		reader.Color(object, path, "fillLightColor", out.fillLightColor, MAY_BE_ABSENT);
-		reader.Number(object, path, "fillLightIntensity", out.fillLightIntensity, MAY_BE_ABSENT);
-		reader.Number(object, path, "fillLightRange", out.fillLightRange, MAY_BE_ABSENT);
+		reader.Numbers(object, path,
+		               {{"carSpacing", &out.carSpacing}, {"turntableRadius", &out.turntableRadius},
+		                {"turntableHeight", &out.turntableHeight}, {"cameraDistance", &out.cameraDistance},
+		                {"cameraHeight", &out.cameraHeight}, {"cameraPitch", &out.cameraPitch},
+		                {"cameraYaw", &out.cameraYaw}, {"fieldOfView", &out.fieldOfView},
+		                {"backdropRadius", &out.backdropRadius}, {"backdropHeight", &out.backdropHeight},
+		                {"keyLightIntensity", &out.keyLightIntensity},
+		                {"fillLightIntensity", &out.fillLightIntensity},
+		                {"fillLightRange", &out.fillLightRange}},
+		               MAY_BE_ABSENT);
+		reader.Colors(object, path,
+		              {{"floorColor", &out.floorColor}, {"turntableColor", &out.turntableColor},
+		               {"accentColor", &out.accentColor}, {"backdropColor", &out.backdropColor},
+		               {"skyTopColor", &out.skyTopColor}, {"skyHorizonColor", &out.skyHorizonColor},
+		               {"ambientColor", &out.ambientColor}, {"keyLightColor", &out.keyLightColor},
+		               {"fillLightColor", &out.fillLightColor}},
+		              MAY_BE_ABSENT);
 		if(out.cameraPitch < 315.f || out.cameraPitch > 355.f)
 			reader.Error(path + ".cameraPitch", "must lie within 315-355 degrees, where the drag keeps it");
 		if(out.carSpacing <= 0.f || out.cameraDistance <= 0.f || out.turntableRadius <= 0.f)

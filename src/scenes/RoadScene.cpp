@@ -57,14 +57,12 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	                 "trackGenerationSize"});
 	RoadContent road;
 	reader.Int(document, "", "segmentCount", road.segmentCount);
-	reader.Number(document, "", "segmentLength", road.segmentLength);
-	reader.Number(document, "", "firstSegmentZ", road.firstSegmentZ);
 	reader.Int(document, "", "leapfrogLag", road.leapfrogLag);
-	reader.Number(document, "", "roadWidth", road.roadWidth);
-	reader.Number(document, "", "roadThickness", road.roadThickness);
-	reader.Number(document, "", "triggerOffset", road.triggerOffset);
+	reader.Numbers(document, "",
+	               {{"segmentLength", &road.segmentLength}, {"firstSegmentZ", &road.firstSegmentZ},
+	                {"roadWidth", &road.roadWidth}, {"roadThickness", &road.roadThickness},
+	                {"triggerOffset", &road.triggerOffset}, {"triggerHeight", &road.triggerHeight}});
 	reader.Vector3(document, "", "triggerSize", road.triggerSize);
-	reader.Number(document, "", "triggerHeight", road.triggerHeight);
 	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize);
 	if(!reader.IsValid())
 		return std::nullopt;
@@ -93,15 +91,14 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 	TrafficContent traffic;
 	reader.Int(document, "", "spawnDistance", traffic.spawnDistance);
 	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, 0);
-	reader.Number(document, "", "groundClearance", traffic.groundClearance);
-	reader.Number(document, "", "probeHeight", traffic.probeHeight);
-	reader.Number(document, "", "wheelRadius", traffic.wheelRadius);
-	reader.Number(document, "", "sideSensorOffset", traffic.sideSensorOffset);
-	reader.Number(document, "", "sideSensorWidth", traffic.sideSensorWidth);
-	reader.Number(document, "", "sideSensorReach", traffic.sideSensorReach);
 	reader.Bool(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
-	reader.Number(document, "", "closeOvertakeGap", traffic.closeOvertakeGap);
-	reader.Number(document, "", "closeOvertakeWidth", traffic.closeOvertakeWidth);
+	reader.Numbers(document, "",
+	               {{"groundClearance", &traffic.groundClearance}, {"probeHeight", &traffic.probeHeight},
+	                {"wheelRadius", &traffic.wheelRadius}, {"sideSensorOffset", &traffic.sideSensorOffset},
+	                {"sideSensorWidth", &traffic.sideSensorWidth},
+	                {"sideSensorReach", &traffic.sideSensorReach},
+	                {"closeOvertakeGap", &traffic.closeOvertakeGap},
+	                {"closeOvertakeWidth", &traffic.closeOvertakeWidth}});
 	if(const nlohmann::json *modelList = reader.Array(document, "", "models"))
 	{
 		std::set<std::string> seen;

@@ -134,11 +134,10 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		                {"asphaltColor", "shoulderColor", "lineColor", "edgeLineColor", "railColor",
 		                 "postColor", "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX",
 		                 "roadHalfWidth", "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
-		for(auto [key, color] : {std::pair<const char *, glm::vec4 *>{"asphaltColor", &r.asphaltColor},
-		                         {"shoulderColor", &r.shoulderColor}, {"lineColor", &r.lineColor},
-		                         {"edgeLineColor", &r.edgeLineColor}, {"railColor", &r.railColor},
-		                         {"postColor", &r.postColor}})
-			reader.Color(*road, "road", key, *color);
+		reader.Colors(*road, "road",
+		              {{"asphaltColor", &r.asphaltColor}, {"shoulderColor", &r.shoulderColor},
+		               {"lineColor", &r.lineColor}, {"edgeLineColor", &r.edgeLineColor},
+		               {"railColor", &r.railColor}, {"postColor", &r.postColor}});
 		if(const json *lines = reader.Array(*road, "road", "laneLineX"))
 			for(size_t i = 0; i < lines->size(); ++i)
 			{
@@ -175,12 +174,12 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		                {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
 		                 "warningColorA", "warningColorB", "size", "warningFlashSeconds",
 		                 "nightShadedColor"});
-		for(auto [key, color] : {std::pair<const char *, glm::vec4 *>{"indicatorColor", &l.indicatorColor},
-		                         {"brakeColor", &l.brakeColor}, {"tailColor", &l.tailColor},
-		                         {"headColor", &l.headColor}, {"glassColor", &l.glassColor},
-		                         {"trimColor", &l.trimColor}, {"warningColorA", &l.warningColorA},
-		                         {"warningColorB", &l.warningColorB}, {"nightShadedColor", &l.nightShadedColor}})
-			reader.Color(*lamps, "lamps", key, *color);
+		reader.Colors(*lamps, "lamps",
+		              {{"indicatorColor", &l.indicatorColor}, {"brakeColor", &l.brakeColor},
+		               {"tailColor", &l.tailColor}, {"headColor", &l.headColor},
+		               {"glassColor", &l.glassColor}, {"trimColor", &l.trimColor},
+		               {"warningColorA", &l.warningColorA}, {"warningColorB", &l.warningColorB},
+		               {"nightShadedColor", &l.nightShadedColor}});
 		ReadPositive(reader, *lamps, "lamps", "size", l.size);
 		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
 	}
@@ -213,10 +212,9 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			BodyShape shape;
 			reader.OnlyKeys(item.value(), path,
 			                {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
-			reader.Number(item.value(), path, "lowerShare", shape.lowerShare);
-			reader.Number(item.value(), path, "cabinLength", shape.cabinLength);
-			reader.Number(item.value(), path, "cabinOffset", shape.cabinOffset);
-			reader.Number(item.value(), path, "cabinTopShare", shape.cabinTopShare);
+			reader.Numbers(item.value(), path,
+			               {{"lowerShare", &shape.lowerShare}, {"cabinLength", &shape.cabinLength},
+			                {"cabinOffset", &shape.cabinOffset}, {"cabinTopShare", &shape.cabinTopShare}});
 			reader.String(item.value(), path, "feature", shape.feature);
 			if(shape.lowerShare <= 0.f || shape.lowerShare > 1.f || shape.cabinLength <= 0.f ||
 			   shape.cabinLength > 1.f || shape.cabinTopShare <= 0.f || shape.cabinTopShare > 1.f ||
@@ -255,29 +253,23 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 		EnvironmentArt e;
 		reader.Int(item, path, "levelIndex", e.levelIndex);
 		reader.String(item, path, "name", e.name);
-		reader.Color(item, path, "skyTopColor", e.skyTopColor);
-		reader.Color(item, path, "skyHorizonColor", e.skyHorizonColor);
-		reader.Number(item, path, "skyGradientPower", e.skyGradientPower);
 		reader.Bool(item, path, "isFogEnabled", e.isFogEnabled);
-		reader.Color(item, path, "fogColor", e.fogColor);
-		reader.Number(item, path, "fogStart", e.fogStart);
-		reader.Number(item, path, "fogEnd", e.fogEnd);
-		reader.Color(item, path, "ambientColor", e.ambientColor);
-		reader.Color(item, path, "sunColor", e.sunColor);
-		reader.Number(item, path, "sunIntensity", e.sunIntensity);
 		reader.Vector2(item, path, "sunAngles", e.sunAngles, "[pitch, yaw] in degrees");
-		reader.Color(item, path, "shadowColor", e.shadowColor);
-		reader.Color(item, path, "groundColor", e.groundColor);
-		reader.Number(item, path, "groundWidth", e.groundWidth);
 		reader.Int(item, path, "seed", e.seed);
+		reader.Colors(item, path,
+		              {{"skyTopColor", &e.skyTopColor}, {"skyHorizonColor", &e.skyHorizonColor},
+		               {"fogColor", &e.fogColor}, {"ambientColor", &e.ambientColor},
+		               {"sunColor", &e.sunColor}, {"shadowColor", &e.shadowColor},
+		               {"groundColor", &e.groundColor}, {"lampColor", &e.lampColor},
+		               {"windowColor", &e.windowColor}});
+		reader.Numbers(item, path,
+		               {{"skyGradientPower", &e.skyGradientPower}, {"fogStart", &e.fogStart},
+		                {"fogEnd", &e.fogEnd}, {"sunIntensity", &e.sunIntensity},
+		                {"groundWidth", &e.groundWidth}, {"lampSpacing", &e.lampSpacing},
+		                {"lampHeight", &e.lampHeight}, {"lampIntensity", &e.lampIntensity},
+		                {"lampRange", &e.lampRange}});
 		ReadScenery(reader, item, path, "scenery", e.scenery);
 		ReadScenery(reader, item, path, "backdrop", e.backdrop);
-		reader.Number(item, path, "lampSpacing", e.lampSpacing);
-		reader.Number(item, path, "lampHeight", e.lampHeight);
-		reader.Color(item, path, "lampColor", e.lampColor);
-		reader.Number(item, path, "lampIntensity", e.lampIntensity);
-		reader.Number(item, path, "lampRange", e.lampRange);
-		reader.Color(item, path, "windowColor", e.windowColor);
 		if(e.fogEnd <= e.fogStart)
 			reader.Error(path + ".fogEnd", "must lie beyond fogStart");
 		reader.Positive(path + ".groundWidth", e.groundWidth);
