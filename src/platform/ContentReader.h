@@ -10,13 +10,10 @@
 #include <string_view>
 #include <utility>
 
-// Reads the members of one content document (content/*.json) into typed values, and reports
-// every problem as one error line "<file>: <key path>: <reason>" (plus the reader's
-// consequence, if it has one). A key path joins keys with "." and indices as "[i]"
-// ("raceCars[2].bodySize"); the empty path is the document itself, shown as "(document)".
-// Each reader leaves its output untouched when it reports, and reports a member once: a missing
-// member is not also called mistyped. The loaders own it for one document and decide what a
-// problem costs (the whole file, or only the value).
+// Reads one content document (content/*.json) into typed values and reports each problem once,
+// as the error line "<file>: <key path>: <reason>" ("cars.json: raceCars[2].bodySize: missing
+// field"); a read that reports leaves its output untouched. A loader owns one per document and
+// decides what a problem costs: the whole file, or only that value.
 class ContentReader {
 public:
 	// Whether a member may be absent; an absent optional member is no problem.
@@ -31,7 +28,8 @@ public:
 	// Logs "<file>: <keyPath>: <reason>" and marks the document invalid.
 	void Error(const std::string &keyPath, std::string_view reason);
 
-	// "path.key", or key alone at the top level.
+	// Key paths: "path.key", or key alone at the top level (the empty path is the document itself,
+	// reported as "(document)").
 	static std::string Join(const std::string &path, std::string_view key);
 	// "path[index]".
 	static std::string Index(const std::string &path, size_t index);
