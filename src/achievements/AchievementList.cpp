@@ -36,10 +36,11 @@ namespace {
 				return;
 			if(!FindAchievement(item.key))
 			{
-				reader.Error(path + ".key", "\"" + item.key +
-				                                "\" is not a stored achievement key (keys keep their stored "
-				                                "spelling, e.g. \"SpeedyBegginer\", \"CloseOvertakeMaseter\"); "
-				                                "left out");
+				reader.Error(path + ".key",
+				             "\"" + item.key +
+				                 "\" is not a stored achievement key (keys keep their stored "
+				                 "spelling, e.g. \"SpeedyBegginer\", \"CloseOvertakeMaseter\"); "
+				                 "left out");
 				return;
 			}
 			if(!listed.insert(item.key).second)

@@ -33,7 +33,8 @@ namespace {
 	}
 
 	// true (locked) / false per element.
-	std::vector<bool> ReadLocks(ContentReader &reader, const json &object, const std::string &path, const char *key)
+	std::vector<bool> ReadLocks(ContentReader &reader, const json &object, const std::string &path,
+	                            const char *key)
 	{
 		std::vector<bool> locks;
 		const json *values = reader.Array(object, path, key);

@@ -134,53 +134,41 @@ bool ContentReader::String(const json &object, const std::string &path, const ch
                            Presence presence)
 {
 	const json *member = Member(object, path, key, presence);
-	if(!member)
-		return false;
-	if(!member->is_string())
-	{
-		Error(Join(path, key), "must be a string");
-		return false;
-	}
-	out = member->get<std::string>();
-	return true;
+	return member && Simple(*member, Join(path, key), member->is_string(), "must be a string", out);
 }
 
 bool ContentReader::NonEmptyString(const json &object, const std::string &path, const char *key,
                                    std::string &out, Presence presence)
 {
 	const json *member = Member(object, path, key, presence);
-	if(!member)
-		return false;
-	if(!member->is_string() || member->get_ref<const std::string &>().empty())
-	{
-		Error(Join(path, key), "must be a non-empty string");
-		return false;
-	}
-	out = member->get<std::string>();
-	return true;
+	return member && Simple(*member, Join(path, key),
+	                        member->is_string() && !member->get_ref<const std::string &>().empty(),
+	                        "must be a non-empty string", out);
 }
 
 bool ContentReader::Vector2(const json &object, const std::string &path, const char *key, glm::vec2 &out,
                             std::string_view form, Presence presence)
 {
-	const json *member = Member(object, path, key, presence);
-	float values[2];
-	if(!member ||
-	   !Numbers(*member, Join(path, key), 2, values, "must be an array of 2 numbers " + std::string(form)))
-		return false;
-	out = {values[0], values[1]};
-	return true;
+	return Vector(object, path, key, out, form, presence);
 }
 
 bool ContentReader::Vector3(const json &object, const std::string &path, const char *key, glm::vec3 &out,
                             std::string_view form, Presence presence)
 {
+	return Vector(object, path, key, out, form, presence);
+}
+
+template <int N>
+bool ContentReader::Vector(const json &object, const std::string &path, const char *key,
+                           glm::vec<N, float> &out, std::string_view form, Presence presence)
+{
 	const json *member = Member(object, path, key, presence);
-	float values[3];
-	if(!member ||
-	   !Numbers(*member, Join(path, key), 3, values, "must be an array of 3 numbers " + std::string(form)))
+	float values[N];
+	if(!member || !NumberArray(*member, Join(path, key), N, values,
+	                           "must be an array of " + std::to_string(N) + " numbers " + std::string(form)))
 		return false;
-	out = {values[0], values[1], values[2]};
+	for(int i = 0; i < N; ++i)
+		out[i] = values[i];
 	return true;
 }
 
@@ -191,15 +179,36 @@ bool ContentReader::Color(const json &object, const std::string &path, const cha
 	return member && ColorValue(*member, Join(path, key), out);
 }
 
-bool ContentReader::NumberValue(const json &value, const std::string &keyPath, float &out)
+void ContentReader::Numbers(const json &object, const std::string &path,
+                            std::initializer_list<NumberField> fields, Presence presence)
 {
-	if(!value.is_number())
+	for(const auto &[key, out] : fields)
+		Number(object, path, key, *out, presence);
+}
+
+void ContentReader::Colors(const json &object, const std::string &path,
+                           std::initializer_list<ColorField> fields, Presence presence)
+{
+	for(const auto &[key, out] : fields)
+		Color(object, path, key, *out, presence);
+}
+
+template <class T>
+bool ContentReader::Simple(const json &value, const std::string &keyPath, bool isKind,
+                           std::string_view reason, T &out)
+{
+	if(!isKind)
 	{
-		Error(keyPath, "must be a number");
+		Error(keyPath, reason);
 		return false;
 	}
-	out = value.get<float>();
+	out = value.get<T>();
 	return true;
+}
+
+bool ContentReader::NumberValue(const json &value, const std::string &keyPath, float &out)
+{
+	return Simple(value, keyPath, value.is_number(), "must be a number", out);
 }
 
 bool ContentReader::IntValue(const json &value, const std::string &keyPath, int &out, int minimum)
@@ -235,21 +244,15 @@ bool ContentReader::IntValue(const json &value, const std::string &keyPath, int 
 
 bool ContentReader::BoolValue(const json &value, const std::string &keyPath, bool &out)
 {
-	if(!value.is_boolean())
-	{
-		Error(keyPath, "must be true or false");
-		return false;
-	}
-	out = value.get<bool>();
-	return true;
+	return Simple(value, keyPath, value.is_boolean(), "must be true or false", out);
 }
 
 bool ContentReader::ColorValue(const json &value, const std::string &keyPath, glm::vec4 &out)
 {
 	float channels[4] = {0.f, 0.f, 0.f, 1.f};
 	const size_t count = value.is_array() && value.size() == 4 ? 4 : 3;
-	if(!Numbers(value, keyPath, count, channels,
-	            "must be [red, green, blue] or [red, green, blue, alpha] with channels 0-1"))
+	if(!NumberArray(value, keyPath, count, channels,
+	                "must be [red, green, blue] or [red, green, blue, alpha] with channels 0-1"))
 		return false;
 	if(std::any_of(channels, channels + count, [](float channel) { return channel < 0.f; }))
 	{
@@ -266,8 +269,8 @@ void ContentReader::Positive(const std::string &keyPath, float value)
 		Error(keyPath, "must be above 0");
 }
 
-bool ContentReader::Numbers(const json &value, const std::string &keyPath, size_t count, float *out,
-                            std::string_view reason)
+bool ContentReader::NumberArray(const json &value, const std::string &keyPath, size_t count, float *out,
+                                std::string_view reason)
 {
 	if(!value.is_array() || value.size() != count ||
 	   std::any_of(value.begin(), value.end(), [](const json &element) { return !element.is_number(); }))

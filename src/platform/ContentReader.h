@@ -8,14 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Reads the members of one content document (content/*.json) into typed values, and reports
-// every problem as one error line "<file>: <key path>: <reason>" (plus the reader's
-// consequence, if it has one). A key path joins keys with "." and indices as "[i]"
-// ("raceCars[2].bodySize"); the empty path is the document itself, shown as "(document)".
-// Each reader leaves its output untouched when it reports, and reports a member once: a missing
-// member is not also called mistyped. The loaders own it for one document and decide what a
-// problem costs (the whole file, or only the value).
+// Reads one content document (content/*.json) into typed values and reports each problem once,
+// as the error line "<file>: <key path>: <reason>" ("cars.json: raceCars[2].bodySize: missing
+// field"); a read that reports leaves its output untouched. A loader owns one per document and
+// decides what a problem costs: the whole file, or only that value.
 class ContentReader {
 public:
 	// Whether a member may be absent; an absent optional member is no problem.
@@ -30,7 +28,8 @@ public:
 	// Logs "<file>: <keyPath>: <reason>" and marks the document invalid.
 	void Error(const std::string &keyPath, std::string_view reason);
 
-	// "path.key", or key alone at the top level.
+	// Key paths: "path.key", or key alone at the top level (the empty path is the document itself,
+	// reported as "(document)").
 	static std::string Join(const std::string &path, std::string_view key);
 	// "path[index]".
 	static std::string Index(const std::string &path, size_t index);
@@ -75,6 +74,14 @@ public:
 	bool Color(const nlohmann::json &object, const std::string &path, const char *key, glm::vec4 &out,
 	           Presence presence = Presence::Required);
 
+	// Several members at once, each as Number or Color reads it: {{"fogStart", &fogStart}, ...}.
+	using NumberField = std::pair<const char *, float *>;
+	using ColorField = std::pair<const char *, glm::vec4 *>;
+	void Numbers(const nlohmann::json &object, const std::string &path,
+	             std::initializer_list<NumberField> fields, Presence presence = Presence::Required);
+	void Colors(const nlohmann::json &object, const std::string &path,
+	            std::initializer_list<ColorField> fields, Presence presence = Presence::Required);
+
 	// The same checks on a value found already (array elements); keyPath names it whole.
 	bool NumberValue(const nlohmann::json &value, const std::string &keyPath, float &out);
 	bool IntValue(const nlohmann::json &value, const std::string &keyPath, int &out,
@@ -86,9 +93,16 @@ public:
 	void Positive(const std::string &keyPath, float value);
 
 private:
+	// value as T when isKind; reported with reason otherwise.
+	template <class T>
+	bool Simple(const nlohmann::json &value, const std::string &keyPath, bool isKind, std::string_view reason,
+	            T &out);
+	template <int N>
+	bool Vector(const nlohmann::json &object, const std::string &path, const char *key,
+	            glm::vec<N, float> &out, std::string_view form, Presence presence);
 	// count numbers into out; false (reported with reason) otherwise.
-	bool Numbers(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
-	             std::string_view reason);
+	bool NumberArray(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
+	                 std::string_view reason);
 
 	std::string fileName;
 	std::string consequence;

@@ -74,35 +74,48 @@ namespace {
 		                 "turntableColor",  "accentColor",    "backdropColor",      "skyTopColor",
 		                 "skyHorizonColor", "ambientColor",   "keyLightColor",      "keyLightIntensity",
 		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange"});
-		reader.Number(object, path, "carSpacing", out.carSpacing, MAY_BE_ABSENT);
 		reader.Int(object, path, "rotationSpeed", out.rotationSpeed, MAY_BE_ABSENT);
-		reader.Number(object, path, "turntableRadius", out.turntableRadius, MAY_BE_ABSENT);
-		reader.Number(object, path, "turntableHeight", out.turntableHeight, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraDistance", out.cameraDistance, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraHeight", out.cameraHeight, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraPitch", out.cameraPitch, MAY_BE_ABSENT);
-		reader.Number(object, path, "cameraYaw", out.cameraYaw, MAY_BE_ABSENT);
-		reader.Number(object, path, "fieldOfView", out.fieldOfView, MAY_BE_ABSENT);
-		reader.Number(object, path, "backdropRadius", out.backdropRadius, MAY_BE_ABSENT);
-		reader.Number(object, path, "backdropHeight", out.backdropHeight, MAY_BE_ABSENT);
-		reader.Color(object, path, "floorColor", out.floorColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "turntableColor", out.turntableColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "accentColor", out.accentColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "backdropColor", out.backdropColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "skyTopColor", out.skyTopColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "skyHorizonColor", out.skyHorizonColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "ambientColor", out.ambientColor, MAY_BE_ABSENT);
-		reader.Color(object, path, "keyLightColor", out.keyLightColor, MAY_BE_ABSENT);
-		reader.Number(object, path, "keyLightIntensity", out.keyLightIntensity, MAY_BE_ABSENT);
 		reader.Vector2(object, path, "keyLightAngles", out.keyLightAngles, "[pitch, yaw] in degrees",
 		               MAY_BE_ABSENT);
-		reader.Color(object, path, "fillLightColor", out.fillLightColor, MAY_BE_ABSENT);
-		reader.Number(object, path, "fillLightIntensity", out.fillLightIntensity, MAY_BE_ABSENT);
-		reader.Number(object, path, "fillLightRange", out.fillLightRange, MAY_BE_ABSENT);
+		reader.Numbers(object, path,
+		               {{"carSpacing", &out.carSpacing}, {"turntableRadius", &out.turntableRadius},
+		                {"turntableHeight", &out.turntableHeight}, {"cameraDistance", &out.cameraDistance},
+		                {"cameraHeight", &out.cameraHeight}, {"cameraPitch", &out.cameraPitch},
+		                {"cameraYaw", &out.cameraYaw}, {"fieldOfView", &out.fieldOfView},
+		                {"backdropRadius", &out.backdropRadius}, {"backdropHeight", &out.backdropHeight},
+		                {"keyLightIntensity", &out.keyLightIntensity},
+		                {"fillLightIntensity", &out.fillLightIntensity},
+		                {"fillLightRange", &out.fillLightRange}},
+		               MAY_BE_ABSENT);
+		reader.Colors(object, path,
+		              {{"floorColor", &out.floorColor}, {"turntableColor", &out.turntableColor},
+		               {"accentColor", &out.accentColor}, {"backdropColor", &out.backdropColor},
+		               {"skyTopColor", &out.skyTopColor}, {"skyHorizonColor", &out.skyHorizonColor},
+		               {"ambientColor", &out.ambientColor}, {"keyLightColor", &out.keyLightColor},
+		               {"fillLightColor", &out.fillLightColor}},
+		              MAY_BE_ABSENT);
 		if(out.cameraPitch < 315.f || out.cameraPitch > 355.f)
 			reader.Error(path + ".cameraPitch", "must lie within 315-355 degrees, where the drag keeps it");
 		if(out.carSpacing <= 0.f || out.cameraDistance <= 0.f || out.turntableRadius <= 0.f)
 			reader.Error(path, "carSpacing, cameraDistance and turntableRadius must be above 0");
+	}
+
+	// Calls read(entry, path) for each object of the non-empty list at key of the document.
+	template <class F>
+	void ForEachOffer(ContentReader &reader, const json &document, const char *key, const char *listRule,
+	                  F read)
+	{
+		const json *list = reader.Member(document, "", key);
+		if(!list)
+			return;
+		if(!list->is_array() || list->empty())
+			return reader.Error(key, listRule);
+		for(size_t i = 0; i < list->size(); ++i)
+		{
+			const std::string path = ContentReader::Index(key, i);
+			if(reader.IsObject((*list)[i], path))
+				read((*list)[i], path);
+		}
 	}
 
 	GarageContent Defaults()
@@ -239,45 +252,25 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 					content.environmentPrices.push_back(price);
 			}
 	}
-	if(const json *colors = reader.Member(document, "", "bodyColors"))
-	{
-		if(!colors->is_array() || colors->empty())
-			reader.Error("bodyColors", "must be a list of colours");
-		else
-			for(size_t i = 0; i < colors->size(); ++i)
-			{
-				const std::string path = ContentReader::Index("bodyColors", i);
-				const json &entry = (*colors)[i];
-				if(!reader.IsObject(entry, path))
-					continue;
-				reader.OnlyKeys(entry, path, {"name", "paint", "price"});
-				GarageColorOffer offer;
-				reader.NonEmptyString(entry, path, "name", offer.name);
-				glm::vec4 paint;
-				if(reader.Color(entry, path, "paint", paint, MAY_BE_ABSENT))
-					offer.paint = paint;
-				reader.Int(entry, path, "price", offer.price, 0);
-				content.colors.push_back(offer);
-			}
-	}
-	if(const json *wheels = reader.Member(document, "", "wheelSets"))
-	{
-		if(!wheels->is_array() || wheels->empty())
-			reader.Error("wheelSets", "must be a list of wheel sets");
-		else
-			for(size_t i = 0; i < wheels->size(); ++i)
-			{
-				const std::string path = ContentReader::Index("wheelSets", i);
-				const json &entry = (*wheels)[i];
-				if(!reader.IsObject(entry, path))
-					continue;
-				reader.OnlyKeys(entry, path, {"name", "price"});
-				GarageWheelOffer offer;
-				reader.NonEmptyString(entry, path, "name", offer.name);
-				reader.Int(entry, path, "price", offer.price, 0);
-				content.wheels.push_back(offer);
-			}
-	}
+	ForEachOffer(reader, document, "bodyColors", "must be a list of colours",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "paint", "price"});
+		             GarageColorOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             glm::vec4 paint;
+		             if(reader.Color(entry, path, "paint", paint, MAY_BE_ABSENT))
+			             offer.paint = paint;
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.colors.push_back(offer);
+	             });
+	ForEachOffer(reader, document, "wheelSets", "must be a list of wheel sets",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "price"});
+		             GarageWheelOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.wheels.push_back(offer);
+	             });
 	if(const json *showroom = reader.Member(document, "", "showroom"))
 		ReadShowroom(reader, *showroom, content.showroom);
 	if(!reader.IsValid())

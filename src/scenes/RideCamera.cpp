@@ -41,19 +41,18 @@ CameraContent LoadCameraContent()
 	if(const json *follow = reader.Object(document, "", "follow"))
 	{
 		reader.OnlyKeys(*follow, "follow", {"distance", "height", "heightDamping", "rotationDamping", "startPosition"});
-		reader.Number(*follow, "follow", "distance", content.distance);
-		reader.Number(*follow, "follow", "height", content.height);
-		reader.Number(*follow, "follow", "heightDamping", content.heightDamping);
-		reader.Number(*follow, "follow", "rotationDamping", content.rotationDamping);
+		reader.Numbers(*follow, "follow",
+		               {{"distance", &content.distance}, {"height", &content.height},
+		                {"heightDamping", &content.heightDamping},
+		                {"rotationDamping", &content.rotationDamping}});
 		reader.Vector3(*follow, "follow", "startPosition", content.startPosition);
 	}
 	if(const json *lens = reader.Object(document, "", "lens"))
 	{
 		reader.OnlyKeys(*lens, "lens", {"pitch", "fieldOfView", "nearClipPlane", "farClipPlane"});
-		reader.Number(*lens, "lens", "pitch", content.lensPitch);
-		reader.Number(*lens, "lens", "fieldOfView", content.fieldOfView);
-		reader.Number(*lens, "lens", "nearClipPlane", content.nearClipPlane);
-		reader.Number(*lens, "lens", "farClipPlane", content.farClipPlane);
+		reader.Numbers(*lens, "lens",
+		               {{"pitch", &content.lensPitch}, {"fieldOfView", &content.fieldOfView},
+		                {"nearClipPlane", &content.nearClipPlane}, {"farClipPlane", &content.farClipPlane}});
 	}
 	if(const json *vibration = reader.Object(document, "", "vibration"))
 	{
@@ -68,8 +67,9 @@ CameraContent LoadCameraContent()
 		                {"maxNormalShakeThresh", "maxCollideShakeThresh", "normalShakeSpeed", "collideShakeSpeed"});
 		reader.Vector3(*shake, "shake", "maxNormalShakeThresh", content.maxNormalShakeThresh);
 		reader.Vector3(*shake, "shake", "maxCollideShakeThresh", content.maxCollideShakeThresh);
-		reader.Number(*shake, "shake", "normalShakeSpeed", content.normalShakeSpeed);
-		reader.Number(*shake, "shake", "collideShakeSpeed", content.collideShakeSpeed);
+		reader.Numbers(*shake, "shake",
+		               {{"normalShakeSpeed", &content.normalShakeSpeed},
+		                {"collideShakeSpeed", &content.collideShakeSpeed}});
 	}
 	if(const json *backdrop = reader.Object(document, "", "backdrop"))
 	{
@@ -87,8 +87,8 @@ ControlsContent LoadControlsContent()
 	if(document.is_null())
 		return content;
 	reader.OnlyKeys(document, "", {"keyboardTilt", "stickDeadZone"});
-	reader.Number(document, "", "keyboardTilt", content.keyboardTilt);
-	reader.Number(document, "", "stickDeadZone", content.stickDeadZone);
+	reader.Numbers(document, "",
+	               {{"keyboardTilt", &content.keyboardTilt}, {"stickDeadZone", &content.stickDeadZone}});
 	return content;
 }
 

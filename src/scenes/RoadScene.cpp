@@ -52,25 +52,25 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	reader.OnlyKeys(document, "",
-	                {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth", "roadThickness",
-	                 "triggerOffset", "triggerSize", "triggerHeight", "trackGenerationSize"});
+	                {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth",
+	                 "roadThickness", "triggerOffset", "triggerSize", "triggerHeight",
+	                 "trackGenerationSize"});
 	RoadContent road;
 	reader.Int(document, "", "segmentCount", road.segmentCount);
-	reader.Number(document, "", "segmentLength", road.segmentLength);
-	reader.Number(document, "", "firstSegmentZ", road.firstSegmentZ);
 	reader.Int(document, "", "leapfrogLag", road.leapfrogLag);
-	reader.Number(document, "", "roadWidth", road.roadWidth);
-	reader.Number(document, "", "roadThickness", road.roadThickness);
-	reader.Number(document, "", "triggerOffset", road.triggerOffset);
+	reader.Numbers(document, "",
+	               {{"segmentLength", &road.segmentLength}, {"firstSegmentZ", &road.firstSegmentZ},
+	                {"roadWidth", &road.roadWidth}, {"roadThickness", &road.roadThickness},
+	                {"triggerOffset", &road.triggerOffset}, {"triggerHeight", &road.triggerHeight}});
 	reader.Vector3(document, "", "triggerSize", road.triggerSize);
-	reader.Number(document, "", "triggerHeight", road.triggerHeight);
 	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize);
 	if(!reader.IsValid())
 		return std::nullopt;
 	// The segment that leapfrogs must lie behind the one being entered, and the marker it moves
 	// to must belong to yet another segment, or the road would fold onto itself.
 	if(road.leapfrogLag < 1 || road.segmentCount < road.leapfrogLag + 2)
-		reader.Error("segmentCount", "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
+		reader.Error("segmentCount",
+		             "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
 	reader.Positive("segmentLength", road.segmentLength);
 	reader.Positive("roadWidth", road.roadWidth);
 	reader.Positive("roadThickness", road.roadThickness);
@@ -91,15 +91,14 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 	TrafficContent traffic;
 	reader.Int(document, "", "spawnDistance", traffic.spawnDistance);
 	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, 0);
-	reader.Number(document, "", "groundClearance", traffic.groundClearance);
-	reader.Number(document, "", "probeHeight", traffic.probeHeight);
-	reader.Number(document, "", "wheelRadius", traffic.wheelRadius);
-	reader.Number(document, "", "sideSensorOffset", traffic.sideSensorOffset);
-	reader.Number(document, "", "sideSensorWidth", traffic.sideSensorWidth);
-	reader.Number(document, "", "sideSensorReach", traffic.sideSensorReach);
 	reader.Bool(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
-	reader.Number(document, "", "closeOvertakeGap", traffic.closeOvertakeGap);
-	reader.Number(document, "", "closeOvertakeWidth", traffic.closeOvertakeWidth);
+	reader.Numbers(document, "",
+	               {{"groundClearance", &traffic.groundClearance}, {"probeHeight", &traffic.probeHeight},
+	                {"wheelRadius", &traffic.wheelRadius}, {"sideSensorOffset", &traffic.sideSensorOffset},
+	                {"sideSensorWidth", &traffic.sideSensorWidth},
+	                {"sideSensorReach", &traffic.sideSensorReach},
+	                {"closeOvertakeGap", &traffic.closeOvertakeGap},
+	                {"closeOvertakeWidth", &traffic.closeOvertakeWidth}});
 	if(const nlohmann::json *modelList = reader.Array(document, "", "models"))
 	{
 		std::set<std::string> seen;
@@ -112,9 +111,11 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 			reader.OnlyKeys(models[i], path, {"name", "size"});
 			TrafficModel model;
 			const bool hasName = reader.String(models[i], path, "name", model.name);
-			if(hasName && std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
-			                        model.name) == TrafficRules::OTHER_CARS_NAME.end())
-				reader.Error(path + ".name", "'" + model.name + "' is not a traffic template name of the spawners");
+			if(hasName &&
+			   std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
+			             model.name) == TrafficRules::OTHER_CARS_NAME.end())
+				reader.Error(path + ".name",
+				             "'" + model.name + "' is not a traffic template name of the spawners");
 			else if(hasName && !seen.insert(model.name).second)
 				reader.Error(path + ".name", "'" + model.name + "' is listed twice");
 			if(reader.Vector3(models[i], path, "size", model.size) &&

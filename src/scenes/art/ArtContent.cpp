@@ -131,15 +131,13 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	{
 		RoadArt &r = art.road;
 		reader.OnlyKeys(*road, "road",
-		            {"asphaltColor", "shoulderColor", "lineColor", "edgeLineColor", "railColor", "postColor",
-		             "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX", "roadHalfWidth",
-		             "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
-		reader.Color(*road, "road", "asphaltColor", r.asphaltColor);
-		reader.Color(*road, "road", "shoulderColor", r.shoulderColor);
-		reader.Color(*road, "road", "lineColor", r.lineColor);
-		reader.Color(*road, "road", "edgeLineColor", r.edgeLineColor);
-		reader.Color(*road, "road", "railColor", r.railColor);
-		reader.Color(*road, "road", "postColor", r.postColor);
+		                {"asphaltColor", "shoulderColor", "lineColor", "edgeLineColor", "railColor",
+		                 "postColor", "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX",
+		                 "roadHalfWidth", "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
+		reader.Colors(*road, "road",
+		              {{"asphaltColor", &r.asphaltColor}, {"shoulderColor", &r.shoulderColor},
+		               {"lineColor", &r.lineColor}, {"edgeLineColor", &r.edgeLineColor},
+		               {"railColor", &r.railColor}, {"postColor", &r.postColor}});
 		if(const json *lines = reader.Array(*road, "road", "laneLineX"))
 			for(size_t i = 0; i < lines->size(); ++i)
 			{
@@ -173,27 +171,25 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	{
 		LampArt &l = art.lamps;
 		reader.OnlyKeys(*lamps, "lamps",
-		            {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
-		             "warningColorA", "warningColorB", "size", "warningFlashSeconds", "nightShadedColor"});
-		reader.Color(*lamps, "lamps", "indicatorColor", l.indicatorColor);
-		reader.Color(*lamps, "lamps", "brakeColor", l.brakeColor);
-		reader.Color(*lamps, "lamps", "tailColor", l.tailColor);
-		reader.Color(*lamps, "lamps", "headColor", l.headColor);
-		reader.Color(*lamps, "lamps", "glassColor", l.glassColor);
-		reader.Color(*lamps, "lamps", "trimColor", l.trimColor);
-		reader.Color(*lamps, "lamps", "warningColorA", l.warningColorA);
-		reader.Color(*lamps, "lamps", "warningColorB", l.warningColorB);
+		                {"indicatorColor", "brakeColor", "tailColor", "headColor", "glassColor", "trimColor",
+		                 "warningColorA", "warningColorB", "size", "warningFlashSeconds",
+		                 "nightShadedColor"});
+		reader.Colors(*lamps, "lamps",
+		              {{"indicatorColor", &l.indicatorColor}, {"brakeColor", &l.brakeColor},
+		               {"tailColor", &l.tailColor}, {"headColor", &l.headColor},
+		               {"glassColor", &l.glassColor}, {"trimColor", &l.trimColor},
+		               {"warningColorA", &l.warningColorA}, {"warningColorB", &l.warningColorB},
+		               {"nightShadedColor", &l.nightShadedColor}});
 		ReadPositive(reader, *lamps, "lamps", "size", l.size);
 		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
-		reader.Color(*lamps, "lamps", "nightShadedColor", l.nightShadedColor);
 	}
 
 	if(const json *effects = reader.Object(document, "", "effects"))
 	{
 		EffectsArt &e = art.effects;
 		reader.OnlyKeys(*effects, "effects",
-		            {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize",
-		             "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
+		                {"smokeColor", "smokeRate", "smokeLifetime", "smokeStartSize", "smokeEndSize",
+		                 "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
 		reader.Color(*effects, "effects", "smokeColor", e.smokeColor);
 		reader.Color(*effects, "effects", "sparkColor", e.sparkColor);
 		const struct {
@@ -214,11 +210,11 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			if(!reader.IsObject(item.value(), path))
 				continue;
 			BodyShape shape;
-			reader.OnlyKeys(item.value(), path, {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
-			reader.Number(item.value(), path, "lowerShare", shape.lowerShare);
-			reader.Number(item.value(), path, "cabinLength", shape.cabinLength);
-			reader.Number(item.value(), path, "cabinOffset", shape.cabinOffset);
-			reader.Number(item.value(), path, "cabinTopShare", shape.cabinTopShare);
+			reader.OnlyKeys(item.value(), path,
+			                {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
+			reader.Numbers(item.value(), path,
+			               {{"lowerShare", &shape.lowerShare}, {"cabinLength", &shape.cabinLength},
+			                {"cabinOffset", &shape.cabinOffset}, {"cabinTopShare", &shape.cabinTopShare}});
 			reader.String(item.value(), path, "feature", shape.feature);
 			if(shape.lowerShare <= 0.f || shape.lowerShare > 1.f || shape.cabinLength <= 0.f ||
 			   shape.cabinLength > 1.f || shape.cabinTopShare <= 0.f || shape.cabinTopShare > 1.f ||
@@ -247,37 +243,33 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 	reader.OnlyKeys(document, "", {"environments"});
 	std::vector<EnvironmentArt> environments;
 	ForEachObject(reader, document, "", "environments", [&](const json &item, const std::string &path) {
-		reader.OnlyKeys(item, path,
-		            {"levelIndex", "name", "skyTopColor", "skyHorizonColor", "skyGradientPower", "isFogEnabled",
-		             "fogColor", "fogStart", "fogEnd", "ambientColor", "sunColor", "sunIntensity", "sunAngles",
-		             "shadowColor", "groundColor", "groundWidth", "seed", "scenery", "backdrop", "lampSpacing",
-		             "lampHeight", "lampColor", "lampIntensity", "lampRange", "windowColor"});
+		reader.OnlyKeys(
+		    item, path,
+		    {"levelIndex",   "name",         "skyTopColor",   "skyHorizonColor", "skyGradientPower",
+		     "isFogEnabled", "fogColor",     "fogStart",      "fogEnd",          "ambientColor",
+		     "sunColor",     "sunIntensity", "sunAngles",     "shadowColor",     "groundColor",
+		     "groundWidth",  "seed",         "scenery",       "backdrop",        "lampSpacing",
+		     "lampHeight",   "lampColor",    "lampIntensity", "lampRange",       "windowColor"});
 		EnvironmentArt e;
 		reader.Int(item, path, "levelIndex", e.levelIndex);
 		reader.String(item, path, "name", e.name);
-		reader.Color(item, path, "skyTopColor", e.skyTopColor);
-		reader.Color(item, path, "skyHorizonColor", e.skyHorizonColor);
-		reader.Number(item, path, "skyGradientPower", e.skyGradientPower);
 		reader.Bool(item, path, "isFogEnabled", e.isFogEnabled);
-		reader.Color(item, path, "fogColor", e.fogColor);
-		reader.Number(item, path, "fogStart", e.fogStart);
-		reader.Number(item, path, "fogEnd", e.fogEnd);
-		reader.Color(item, path, "ambientColor", e.ambientColor);
-		reader.Color(item, path, "sunColor", e.sunColor);
-		reader.Number(item, path, "sunIntensity", e.sunIntensity);
 		reader.Vector2(item, path, "sunAngles", e.sunAngles, "[pitch, yaw] in degrees");
-		reader.Color(item, path, "shadowColor", e.shadowColor);
-		reader.Color(item, path, "groundColor", e.groundColor);
-		reader.Number(item, path, "groundWidth", e.groundWidth);
 		reader.Int(item, path, "seed", e.seed);
+		reader.Colors(item, path,
+		              {{"skyTopColor", &e.skyTopColor}, {"skyHorizonColor", &e.skyHorizonColor},
+		               {"fogColor", &e.fogColor}, {"ambientColor", &e.ambientColor},
+		               {"sunColor", &e.sunColor}, {"shadowColor", &e.shadowColor},
+		               {"groundColor", &e.groundColor}, {"lampColor", &e.lampColor},
+		               {"windowColor", &e.windowColor}});
+		reader.Numbers(item, path,
+		               {{"skyGradientPower", &e.skyGradientPower}, {"fogStart", &e.fogStart},
+		                {"fogEnd", &e.fogEnd}, {"sunIntensity", &e.sunIntensity},
+		                {"groundWidth", &e.groundWidth}, {"lampSpacing", &e.lampSpacing},
+		                {"lampHeight", &e.lampHeight}, {"lampIntensity", &e.lampIntensity},
+		                {"lampRange", &e.lampRange}});
 		ReadScenery(reader, item, path, "scenery", e.scenery);
 		ReadScenery(reader, item, path, "backdrop", e.backdrop);
-		reader.Number(item, path, "lampSpacing", e.lampSpacing);
-		reader.Number(item, path, "lampHeight", e.lampHeight);
-		reader.Color(item, path, "lampColor", e.lampColor);
-		reader.Number(item, path, "lampIntensity", e.lampIntensity);
-		reader.Number(item, path, "lampRange", e.lampRange);
-		reader.Color(item, path, "windowColor", e.windowColor);
 		if(e.fogEnd <= e.fogStart)
 			reader.Error(path + ".fogEnd", "must lie beyond fogStart");
 		reader.Positive(path + ".groundWidth", e.groundWidth);
@@ -285,7 +277,8 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 			reader.Error(path + ".lampSpacing", "must not be negative");
 		for(const EnvironmentArt &other : environments)
 			if(other.levelIndex == e.levelIndex)
-				reader.Error(path + ".levelIndex", "level " + std::to_string(e.levelIndex) + " appears twice");
+				reader.Error(path + ".levelIndex",
+				             "level " + std::to_string(e.levelIndex) + " appears twice");
 		environments.push_back(e);
 	});
 	if(!reader.IsValid())

@@ -44,7 +44,7 @@ namespace {
 		reader.OnlyKeys(
 		    document, "",
 		    {"speed", "count", "price", "isOn", "label", "name", "angles", "size", "paint", "car", "bonus"});
-		reader.Number(document, "", "speed", values.speed);
+		reader.Numbers(document, "", {{"speed", &values.speed}});
 		reader.Int(document, "", "count", values.count);
 		reader.Int(document, "", "price", values.price, 0);
 		reader.Bool(document, "", "isOn", values.isOn);
@@ -52,7 +52,7 @@ namespace {
 		reader.NonEmptyString(document, "", "name", values.name);
 		reader.Vector2(document, "", "angles", values.angles, "[pitch, yaw] in degrees");
 		reader.Vector3(document, "", "size", values.size);
-		reader.Color(document, "", "paint", values.paint);
+		reader.Colors(document, "", {{"paint", &values.paint}});
 		reader.Number(document, "", "bonus", values.bonus, ContentReader::Presence::Optional);
 		if(const json *car = reader.Object(document, "", "car"))
 		{
