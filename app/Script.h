@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Input.h"
 #include "platform/UtcClock.h"
 
 #include <glm/glm.hpp>
@@ -27,9 +28,11 @@ struct ScriptCondition {
 
 struct ScriptCommand {
 	enum class Kind {
-		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, Tilt, Touch, Slider,
-		UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until, Expect, Snapshot, Screenshot
+		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, KeyPress, ButtonDown, ButtonUp, ButtonPress, Stick,
+		Trigger, Tilt, Touch, Slider, UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until,
+		Expect, Snapshot, Screenshot
 	};
+	enum class TriggerSide { Left, Right };
 	enum class TouchPhase { Down, Move, Up };
 
 	Kind kind = Kind::Wait;
@@ -42,7 +45,9 @@ struct ScriptCommand {
 	TouchPhase touchPhase = TouchPhase::Down;
 	int touchId = 0;
 	glm::vec2 position{0.f};
-	float value = 0.f;  // slider value, autopilot lane x
+	float value = 0.f;  // slider value, autopilot lane x, stick -1..1, trigger 0..1
+	ControllerButton button = ControllerButton::A;
+	TriggerSide triggerSide = TriggerSide::Left;
 	UtcTime utc;
 	ScriptCondition condition;
 };
