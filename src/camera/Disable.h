@@ -6,12 +6,14 @@
 
 #include <vector>
 
+class InGamePlayView;
 class Label;
 class Transform;
 
 // A development aid of the night level: releasing the F key switches the cars' lighting
 // effect (DiffuseLighting.Enabled) off and, at the next release, on again, and its on-screen
-// text says what the next press does.
+// text says what the next press does. The text shows, and the key acts, only while the race
+// HUD is on screen (always in a level without a HUD), never behind loading, pause or summary.
 class Disable : public Component {
 public:
 	std::vector<Ref<Transform>>
@@ -19,6 +21,9 @@ public:
 	bool disabled = false; // the Enabled value the next F release writes
 	bool dd = false;       // the effect is switched off
 	Ref<Label> Disa;       // the on-screen text
+
+	// True while the text is on screen and the F key acts: the HUD is shown, or there is none.
+	bool IsOffered() const;
 
 	static constexpr const char *KEY = "F";
 	static constexpr const char *DISABLE_TEXT = "Press F To Disable Light Probing";
@@ -30,4 +35,6 @@ protected:
 
 private:
 	void Show(const char *text) const;
+
+	Ref<InGamePlayView> hud; // the race HUD, looked up before the first frame; none in bare scenes
 };

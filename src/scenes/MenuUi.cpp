@@ -16,6 +16,9 @@
 #include "screens/TrafficDensityView.h"
 #include "screens/UIManager.h"
 
+#include <string>
+#include <vector>
+
 #include <tuple>
 
 namespace {
@@ -33,11 +36,30 @@ namespace {
 		{"Mode_Btn_DailyReward", "Daily Reward"},
 	};
 
+	// Scenery behind every menu screen, under the screens' own widgets: a glow over the
+	// horizon, a road running into it with its lane marks, and speed streaks. Pointers pass
+	// through to the backdrop.
+	constexpr int STREAKS = 6;
+	constexpr int LANE_MARKS = 5;
+
+	void BuildBackdropDecor(UiBuilder &ui, GameObject &main)
+	{
+		GameObject &decor = ui.Group("Decor", main);
+		std::vector<Sprite *> parts = {&ui.AddSprite("Glow", decor, "glow"), &ui.AddSprite("Road", decor, "road")};
+		for(int i = 1; i <= LANE_MARKS; ++i)
+			parts.push_back(&ui.AddSprite("Lane" + std::to_string(i), decor, "laneMark"));
+		for(int i = 1; i <= STREAKS; ++i)
+			parts.push_back(&ui.AddSprite("Streak" + std::to_string(i), decor, i % 2 ? "streak" : "streakWarm"));
+		for(Sprite *part : parts)
+			part->isHitTarget = false;
+	}
+
 	void BuildHome(UiBuilder &ui, UIManager &manager, GameObject &main)
 	{
 		GameObject &home = ui.Group("Home", main);
 		manager.panelHome = &home;
 		ui.AddLabel("Title", home, "Slipstream");
+		ui.AddLabel("Tagline", home, "Weave through traffic. Outrun the city.");
 		ui.AddButton("Play", home, "Play").onClick.Add(UiCall(&UIManager::OnPlay));
 		ui.AddButton("Options", home, "Options").onClick.Add(UiCall(&UIManager::OnOptions));
 		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchivements));
@@ -115,6 +137,9 @@ namespace {
 			button.onClick.Add(UiCall(handler));
 			Sprite &lock = ui.AddSprite("Lock", button.gameObject(), "dim", 4);
 			lock.isHitTarget = false;
+			// A padlock drawn from two shapes: the shackle is an outline only.
+			ui.AddSprite("Shackle", lock.gameObject(), "lockShackle", 5).isHitTarget = false;
+			ui.AddSprite("Padlock", lock.gameObject(), "lockBody", 6).isHitTarget = false;
 			ui.AddLabel("Caption", lock.gameObject(), "Locked", 5);
 			Label &price = ui.AddLabel("Price", lock.gameObject(), "", 5);
 			price.color = ui.Color("points", UiWidgetLayout{});
@@ -130,6 +155,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	GameObject &main = ui.Group("Main", parent);
 	manager.panelMain = &main;
 	ui.AddBackdrop(main, "menuBackdrop");
+	BuildBackdropDecor(ui, main);
 	ui.AddLabel("MoneyCaption", main, "Money");
 	manager.totalMoney = &ui.AddLabel("Money", main, "0");
 	BuildHome(ui, manager, main);

@@ -354,6 +354,10 @@ void PlayerCarController::CollideCarInMode_1_2(const OtherCarMovement *otherCar)
 	SetCameraFollows(false);
 	game.isGameOver = true;
 	isCrashed = true;
+	// The wreck stands where it hit: without this it would roll on into the car it hit until the
+	// end of the ride switches the controller off, and its speed would go on feeding the speed
+	// readout, the score by speed and the wheel spin while the camera drifts away.
+	StopTheCar();
 	Show(gameOverSpark, true);
 }
 
@@ -668,6 +672,13 @@ Routine PlayerCarController::SideTheAICar(Ref<Transform> otherCarTransform, floa
 
 // End of the ride -------------------------------------------------------------------------------
 
+void PlayerCarController::StopTheCar()
+{
+	if(car)
+		car->forwardSpeed = 0.f;
+	SetSide(0.f);
+}
+
 void PlayerCarController::OnGameOver()
 {
 	if(SoundManager *sound = Sound())
@@ -682,6 +693,9 @@ void PlayerCarController::OnGameOver()
 	}
 	if(car)
 		car->sideSpeed = 0.f;
+	// A ride ended by the timer leaves the car standing too, so the half second before the
+	// summary adds no score after the payout.
+	StopTheCar();
 	if(InputManager::instance)
 		InputManager::instance->SetEnabled(false);
 	SetEnabled(false);

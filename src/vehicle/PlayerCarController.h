@@ -114,6 +114,9 @@ private:
 	Routine IndicatorOnOff(Ref<GameObject> indicator);
 	Routine SideTheAICar(Ref<Transform> otherCarTransform, float xMovement, float speedMultiplier);
 
+	// The end of a ride: the car comes to rest (forward speed 0, no steering).
+	void StopTheCar();
+
 	float Side() const;
 	void SetSide(float value) const;
 

@@ -3,6 +3,7 @@
 #include "camera/Disable.h"
 
 #include "camera/DiffuseLighting.h"
+#include "screens/InGamePlayView.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 
@@ -64,4 +65,48 @@ TEST(Disable, WithNoListItSwitchesEveryCarInTheLevelPooledOnesToo)
 	world.input.KeyUp("F");
 	world.RunFrames(1);
 	EXPECT_FALSE(parked->Enabled);
+}
+
+TEST(Disable, TextAndKeyOnlyWhileTheRaceHudIsShown)
+{
+	World world;
+	Disable *toggle = nullptr;
+	DiffuseLighting *effect = nullptr;
+	Label *text = nullptr;
+	GameObject *hud = nullptr;
+	{
+		World::Batch batch(world);
+		hud = &world.CreateObject("InGamePlayView");
+		hud->AddComponent<InGamePlayView>();
+		hud->SetActive(false); // the level is still behind the loading screen
+		GameObject &object = world.CreateObject("LightProbingToggle");
+		text = &object.AddComponent<Label>();
+		toggle = &object.AddComponent<Disable>();
+		toggle->Disa = text;
+		effect = &world.CreateObject("Car").AddComponent<DiffuseLighting>();
+	}
+	const auto releaseF = [&] {
+		world.input.KeyDown("F");
+		world.RunFrames(1);
+		world.input.KeyUp("F");
+		world.RunFrames(1);
+	};
+	world.RunFrames(1);
+	EXPECT_FALSE(text->enabled()) << "not on the loading screen";
+	releaseF();
+	EXPECT_TRUE(effect->Enabled) << "the key does nothing while the line is not shown";
+
+	hud->SetActive(true);
+	world.RunFrames(1);
+	EXPECT_TRUE(text->enabled()) << "shown with the HUD during the ride";
+	EXPECT_EQ(text->PlainText(), "Press F To Disable Light Probing");
+	releaseF();
+	EXPECT_FALSE(effect->Enabled);
+	EXPECT_EQ(text->PlainText(), "Press F To Enable Light Probing");
+
+	hud->SetActive(false); // the pause screen or the summary
+	world.RunFrames(1);
+	EXPECT_FALSE(text->enabled());
+	releaseF();
+	EXPECT_FALSE(effect->Enabled);
 }

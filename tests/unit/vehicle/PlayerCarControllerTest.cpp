@@ -250,6 +250,31 @@ TEST_F(VehicleWorld, FatalCrashEndsTheRideOnceAndShutsTheCarDown)
 	EXPECT_EQ(car->transform().Position(), wreck);
 }
 
+TEST_F(VehicleWorld, FatalCrashBringsTheCarToRestWhereItHit)
+{
+	StartRide(GameMode::OneWay);
+	game->CurrentSpeedPerKM = 150;
+	car->forwardSpeed = 1.5f;
+	GameOverCounter endings;
+	AddTrafficCar(car->transform().Position() + glm::vec3(0.f, 0.f, 2.f));
+	int frame = 0;
+	for(; frame < 20 && !controller->IsCrashed(); ++frame)
+		world->RunFrames(1);
+	ASSERT_TRUE(controller->IsCrashed());
+	// The wreck stands where it hit: it neither rolls on into the car it hit nor reads as moving,
+	// so the speed readout, the score by speed and the spinning wheels all stop with it.
+	const glm::vec3 wreck = car->transform().Position();
+	EXPECT_EQ(car->forwardSpeed, 0.f);
+	world->RunFrames(60);
+	EXPECT_EQ(endings.count, 1);
+	EXPECT_EQ(car->transform().Position(), wreck);
+	EXPECT_EQ(car->forwardSpeed, 0.f);
+	EXPECT_EQ(car->SpeedCalculation(), 0);
+	const float score = game->currentScore;
+	car->ScoreCalculation();
+	EXPECT_EQ(game->currentScore, score);
+}
+
 TEST_F(VehicleWorld, ContactWithSomethingElseOnlyLightsTheBrakeLights)
 {
 	StartRide(GameMode::OneWay);
