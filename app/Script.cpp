@@ -302,17 +302,24 @@ namespace {
 			command.kind = Kind::Trigger;
 			command.value = InRange(words[2], "the trigger value", 0.0, 1.0);
 		}
-		else if(verb == "tilt")
+		else if(verb == "tilt" || verb == "motion")
 		{
+			// The phone's accelerometer, or a controller's motion sensor: the same axes.
 			if(words.size() != 2 && words.size() != 4)
-				throw ParseFailure{"expected: tilt X [Y Z]"};
-			command.kind = Kind::Tilt;
-			command.vector = {static_cast<float>(Number(words[1], "the tilt x")), 0.f, -1.f};
+				throw ParseFailure{"expected: " + verb + " X [Y Z]"};
+			command.kind = verb == "tilt" ? Kind::Tilt : Kind::Motion;
+			command.vector = {static_cast<float>(Number(words[1], ("the " + verb + " x").c_str())), 0.f, -1.f};
 			if(words.size() == 4)
 			{
-				command.vector.y = static_cast<float>(Number(words[2], "the tilt y"));
-				command.vector.z = static_cast<float>(Number(words[3], "the tilt z"));
+				command.vector.y = static_cast<float>(Number(words[2], ("the " + verb + " y").c_str()));
+				command.vector.z = static_cast<float>(Number(words[3], ("the " + verb + " z").c_str()));
 			}
+		}
+		else if(verb == "controller")
+		{
+			if(words.size() != 2 || words[1] != "disconnect")
+				throw ParseFailure{"expected: controller disconnect"};
+			command.kind = Kind::ControllerDisconnect;
 		}
 		else if(verb == "touch")
 		{

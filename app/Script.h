@@ -29,7 +29,7 @@ struct ScriptCondition {
 struct ScriptCommand {
 	enum class Kind {
 		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, KeyPress, ButtonDown, ButtonUp, ButtonPress, Stick,
-		Trigger, Tilt, Touch, Slider, UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until,
+		Trigger, Motion, ControllerDisconnect, Tilt, Touch, Slider, UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until,
 		Expect, Snapshot, Screenshot
 	};
 	enum class TriggerSide { Left, Right };
@@ -41,7 +41,7 @@ struct ScriptCommand {
 	double seconds = 0.0;  // wait, utc advance, until's timeout
 	int frames = 0;
 	std::string name;  // button, key, slider or file name
-	glm::vec3 vector{0.f};  // tilt
+	glm::vec3 vector{0.f};  // tilt, motion
 	TouchPhase touchPhase = TouchPhase::Down;
 	int touchId = 0;
 	glm::vec2 position{0.f};

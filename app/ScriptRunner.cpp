@@ -182,6 +182,12 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 		else
 			world.input.SetTriggers(world.input.LeftTrigger(), command.value);
 		return {};
+	case Kind::Motion:
+		world.input.SetMotion(command.vector);
+		return {};
+	case Kind::ControllerDisconnect:
+		world.input.ReleaseController();
+		return {};
 	case Kind::Tilt:
 		world.input.SetAcceleration(command.vector);
 		return {};

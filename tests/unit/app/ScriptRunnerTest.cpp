@@ -203,6 +203,18 @@ TEST_F(ScriptRunnerTest, ButtonsHoldUntilLetGoAndStickAndTriggersStay)
 	EXPECT_FLOAT_EQ(probe.frames[3].right, 0.f);
 	EXPECT_FLOAT_EQ(probe.frames[3].left, .4f);
 	EXPECT_FLOAT_EQ(probe.frames[3].stick, -.75f) << "the stick stays where it was put";
+
+	ASSERT_EQ(Run("button down Start\nmotion 0.4\nframes 1\n"), 0) << failure;
+	EXPECT_TRUE(probe.frames[4].startHeld);
+	EXPECT_TRUE(world.input.IsMotionFromController());
+	EXPECT_FLOAT_EQ(world.input.Acceleration().x, .4f);
+	ASSERT_EQ(Run("controller disconnect\nframes 1\n"), 0) << failure;
+	ASSERT_EQ(probe.frames.size(), 6u);
+	EXPECT_TRUE(probe.frames[5].startUp) << "a controller that goes lets go of its buttons";
+	EXPECT_FLOAT_EQ(probe.frames[5].stick, 0.f);
+	EXPECT_FLOAT_EQ(probe.frames[5].left, 0.f);
+	EXPECT_FALSE(world.input.IsMotionFromController());
+	EXPECT_EQ(world.input.Acceleration(), glm::vec3(0.f, 0.f, -1.f)) << "its sensor reading goes with it";
 }
 
 TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)

@@ -45,10 +45,12 @@ TEST(Script, ParsesControllerAndKeyPressCommands)
 	                                              "stick -0.5\n"
 	                                              "trigger right 0.8\n"
 	                                              "trigger left 0\n"
-	                                              "key press Return\n");
+	                                              "key press Return\n"
+	                                              "motion 0.2\n"
+	                                              "controller disconnect\n");
 	ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
 	const std::vector<ScriptCommand> &commands = std::get<Script>(parsed).commands;
-	ASSERT_EQ(commands.size(), 7u);
+	ASSERT_EQ(commands.size(), 9u);
 	using Kind = ScriptCommand::Kind;
 	EXPECT_EQ(commands[0].kind, Kind::ButtonPress);
 	EXPECT_EQ(commands[0].button, ControllerButton::DPadUp) << "button names match without case";
@@ -64,6 +66,9 @@ TEST(Script, ParsesControllerAndKeyPressCommands)
 	EXPECT_EQ(commands[5].triggerSide, ScriptCommand::TriggerSide::Left);
 	EXPECT_EQ(commands[6].kind, Kind::KeyPress);
 	EXPECT_EQ(commands[6].name, "Return");
+	EXPECT_EQ(commands[7].kind, Kind::Motion);
+	EXPECT_EQ(commands[7].vector, glm::vec3(.2f, 0.f, -1.f)) << "a controller lying flat, like tilt";
+	EXPECT_EQ(commands[8].kind, Kind::ControllerDisconnect);
 }
 
 TEST(Script, MalformedLinesNameTheLineAndTheReason)
@@ -87,6 +92,9 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		{"trigger middle 0.5", "the trigger must be left or right"},
 		{"trigger left -0.1", "the trigger value must lie between 0 and 1"},
 		{"trigger right", "expected: trigger left|right VALUE"},
+		{"motion 1 2", "expected: motion X [Y Z]"},
+		{"motion a", "the motion x must be a number"},
+		{"controller unplug", "expected: controller disconnect"},
 		{"touch hold 1 2 3", "the touch phase must be down, move or up"},
 		{"slider MusicVolume 1.5", "between 0 and 1"},
 		{"utc set yesterday", "is not a UTC time"},
