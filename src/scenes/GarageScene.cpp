@@ -467,8 +467,12 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 		view->showroom = &showroom;
 		view->rotator = &turntable.transform();
 		if(manager.panelMain)
+		{
 			if(Transform *backdrop = manager.panelMain->transform().Find("Backdrop"))
 				view->menuBackdrop = &backdrop->gameObject();
+			if(Transform *decor = manager.panelMain->transform().Find("Decor"))
+				view->menuDecor = &decor->gameObject();
+		}
 	}
 	if(content.wheels.size() != roster.startingWheelLocks.size())
 		Log::Error("Showroom: garage.json sells " + std::to_string(content.wheels.size()) +

@@ -184,10 +184,13 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
 	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
-	root.AddComponent<FocusNavigation>().isSuspended = [] {
+	FocusNavigation &focus = root.AddComponent<FocusNavigation>();
+	focus.isSuspended = [] {
 		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
 		return ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf();
 	};
+	// Its own colour, so the ring never reads as the garage's mark of the fitted colour or wheels.
+	focus.ringColor = ui.Color("focusRing", UiWidgetLayout{});
 	content.ReportUnused();
 	return root;
 }
