@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using nlohmann::json;
 
@@ -198,7 +199,9 @@ TEST(ContentReader, EndsEveryLineWithTheConsequence)
 
 TEST(ContentReader, LoadContentFileReportsAMissingOrMalformedFile)
 {
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ContentReaderTest";
+	// Its own folder per process, so that suites run side by side do not share the files.
+	const std::filesystem::path folder =
+	    std::filesystem::temp_directory_path() / ("ContentReaderTest-" + std::to_string(getpid()));
 	std::filesystem::create_directories(folder);
 	std::ofstream(folder / "good.json") << R"({"speed": 2})";
 	std::ofstream(folder / "bad.json") << "{\"speed\": 2,\n}";
