@@ -24,6 +24,7 @@
 namespace {
 	// Depths of the screens: later screens lie over earlier ones.
 	constexpr int MENU_DEPTH = 0;
+	constexpr int MENU_OVERLAY_DEPTH = 50; // the density panel, over the mode tiles and their texts
 
 	// The mode buttons' names: a 9-character prefix and the mode's word, which UIManager reads.
 	struct ModeButton {
@@ -75,7 +76,10 @@ namespace {
 
 	void BuildTrafficDensity(UiBuilder &ui, UIManager &manager, GameObject &modeChoice)
 	{
-		// Over the mode choice and inside it: leaving the mode choice takes it along.
+		// Over the mode choice and inside it: leaving the mode choice takes it along. Its own
+		// depth puts it over the tiles' captions and scores, and keeps the focus inside it.
+		const int savedDepth = ui.depth;
+		ui.depth = MENU_OVERLAY_DEPTH;
 		GameObject &panel = ui.Group("TrafficDensityPanel", modeChoice, false);
 		manager.panelTrafficDencity = &panel;
 		ui.AddBackdrop(panel, "dim");
@@ -89,6 +93,7 @@ namespace {
 		view.trafficDensityValue = &slider;
 		ui.AddButton("Cancel", panel, "Cancel", "backButton").onClick.Add(UiCall(&UIManager::OnCancel));
 		ui.AddButton("Ok", panel, "OK").onClick.Add(UiCall(&UIManager::OnOk));
+		ui.depth = savedDepth;
 	}
 
 	void BuildModeChoice(UiBuilder &ui, UIManager &manager, GameObject &main)
