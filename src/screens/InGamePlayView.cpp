@@ -242,6 +242,9 @@ Routine InGamePlayView::DisplayCarAttributes()
 			co_return;
 		PlayerCar *car = PlayerCar::instance;
 		const int mode = game->currentMode;
+		// The ride may end during the waits of a cycle: the steps after that leave the statistics
+		// alone, so the summary shows what the payout read.
+		const auto isRiding = [this, &car] { return !isRideOver && (car = PlayerCar::instance) != nullptr; };
 		if(!game->isGamePause && !game->isGameOver && !isRideOver && car)
 		{
 			SetText(currentSpeed, std::to_string(car->SpeedCalculation()) + " km/h");
@@ -250,28 +253,28 @@ Routine InGamePlayView::DisplayCarAttributes()
 				co_await WaitForSeconds{REFRESH_OPPOSITE_WAIT};
 				// Each calculation advances the statistic it reports, so the label's call is a
 				// second step in a cycle whose first call found a stretch.
-				if((car = PlayerCar::instance) && car->CheckForOppositeDirection() > 0.f)
+				if(isRiding() && car->CheckForOppositeDirection() > 0.f)
 				{
 					if(distanceInOppositeDirectionParent)
 						distanceInOppositeDirectionParent->PlayForward();
 					SetText(distanceInOppositeDirection, NumberFormat::General(car->CheckForOppositeDirection()));
 				}
-				else if(distanceInOppositeDirectionParent)
+				else if(!isRideOver && distanceInOppositeDirectionParent)
 					distanceInOppositeDirectionParent->PlayReverse();
 
 				co_await WaitForSeconds{REFRESH_DISTANCE_WAIT};
-				if((car = PlayerCar::instance))
+				if(isRiding())
 					SetText(distanceCovered, NumberFormat::General(car->DistanceCount()) + " km");
 
 				co_await WaitForSeconds{REFRESH_SCORE_WAIT};
-				if((car = PlayerCar::instance))
+				if(isRiding())
 				{
 					const float score = mode == GameMode::DailyReward ? game->currentScore : car->ScoreCalculation();
 					SetText(currentScore, NumberFormat::General(score));
 				}
 
 				co_await WaitForSeconds{REFRESH_HIGH_SPEED_WAIT};
-				if((car = PlayerCar::instance) && car->HighSppedDistanceCalculations() > 0.f &&
+				if(isRiding() && car->HighSppedDistanceCalculations() > 0.f &&
 				   mode != GameMode::DailyReward)
 				{
 					if(highSpeedParent)
@@ -291,7 +294,7 @@ Routine InGamePlayView::DisplayCarAttributes()
 						game->isGamePause = true;
 					}
 				}
-				else
+				else if(!isRideOver)
 				{
 					if(currentScore)
 						currentScore->color = SCORE_COLOR;

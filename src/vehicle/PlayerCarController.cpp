@@ -323,6 +323,10 @@ void PlayerCarController::OnCollisionEnter(const Collision &collision)
 	Show(brakeLights, true);
 	if(!collision.gameObject || !collision.gameObject->CompareTag(OTHER_CAR_TAG))
 		return;
+	// A respawning car cannot collide; its collider goes off only after the contact step that
+	// started the respawn, and a car touched in that step starts nothing more.
+	if(IsRespawning())
+		return;
 	ShakeCamera();
 	const GameManager &game = *GameManager::Instance();
 	const OtherCarMovement *otherCar = collision.gameObject->GetComponentInParent<OtherCarMovement>();
@@ -382,6 +386,12 @@ Routine PlayerCarController::DespawanTheCar(Ref<GameObject> carObject, bool, flo
 	const bool isDailyRide = GameManager::Instance()->currentMode == GameMode::DailyReward;
 	if(isDailyRide)
 		Show(ambulanceLights, false);
+	// The routine starts inside the contact that caused it. A collider switched off there takes
+	// the contact away before the traffic car has heard it, and the car that was hit would drive
+	// on as if nothing happened (no stop, no hazard lights, no horn); so the collider goes off
+	// once the contact step is over. Meanwhile no further contact starts a reset (see
+	// OnCollisionEnter).
+	co_await NextFrame{};
 	if(carCollider)
 		carCollider->SetEnabled(false);
 	co_await WaitForSeconds{RESPAWN_FIRST_WAIT};
@@ -652,6 +662,15 @@ Routine PlayerCarController::SideTheAICar(Ref<Transform> otherCarTransform, floa
 		// A car returned to the pool meanwhile may be spawned elsewhere: leave it alone.
 		if(!otherCarTransform || !otherCarTransform->gameObject().ActiveInHierarchy())
 			co_return;
+		// A car hit by the player stands where it was hit, as it does when it moves aside by
+		// itself; it does not glide on into the next lane with its hazard lights on.
+		OtherCarMovement *movingCar = otherCarTransform->gameObject().GetComponent<OtherCarMovement>();
+		if(movingCar && movingCar->isCarCollide)
+		{
+			SwitchSensor(movingCar->leftSideTrigger.Get(), false);
+			SwitchSensor(movingCar->rightSideTrigger.Get(), false);
+			co_return;
+		}
 		blend += world().time.DeltaTime() * speedMultiplier;
 		x = x + (goal - x) * std::clamp(blend, 0.f, 1.f);
 		const glm::vec3 position = otherCarTransform->Position();

@@ -193,6 +193,34 @@ TEST_F(HudRide, WritesTheReadoutsInTheirNumberFormats)
 	EXPECT_GT(game->currentScore, 0.f) << "the loop advances the score";
 }
 
+TEST_F(HudRide, EndedRideKeepsItsStatisticsWhereverTheLoopWas)
+{
+	carSpeed = 2.5f; // above 100 km/h: score, distance and the high-speed stretch all grow
+	store().SetInt(PrefKeys::IsForTheFirstTime, 1);
+	Start();
+	StartRide(GameMode::OneWay);
+	RunSeconds(3.0);
+	// The refresh cycle takes about 0.07 s; the ride may end at any point of it.
+	for(int offset = 0; offset < 5; ++offset)
+	{
+		SCOPED_TRACE("the ride ends " + std::to_string(offset) + " frames into the check");
+		Hud().CountDownBegin(0); // "Go!!" again: a fresh ride for the HUD
+		RunSeconds(1.0);
+		world->RunFrames(offset);
+		game->isGameOver = true;
+		world->RunFrames(1); // the end-of-ride event: the payout reads the statistics now
+		const float distance = game->totalDistanceCovered;
+		const float score = game->currentScore;
+		const float highSpeed = game->totalDistanceCoveredWithTheSpeedOf100KM;
+		ASSERT_GT(score, 0.f) << "the ride was under way";
+		Car().transform().Translate({0.f, 0.f, 50.f}); // far enough to change the distance shown
+		RunSeconds(0.3);
+		EXPECT_EQ(game->totalDistanceCovered, distance);
+		EXPECT_EQ(game->currentScore, score);
+		EXPECT_EQ(game->totalDistanceCoveredWithTheSpeedOf100KM, highSpeed);
+	}
+}
+
 TEST_F(HudRide, WritesTheTimeInTheTimerPattern)
 {
 	Start();

@@ -275,6 +275,42 @@ TEST_F(VehicleWorld, FatalCrashBringsTheCarToRestWhereItHit)
 	EXPECT_EQ(game->currentScore, score);
 }
 
+TEST_F(VehicleWorld, CarHitInAHarmlessCrashStopsWithItsHazardLights)
+{
+	struct Case {
+		int mode;
+		int kmh;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {GameMode::OneWay, 60, "a slow knock on a one-way road"},
+	    {GameMode::TimeTrial, 150, "a time trial crash releasing the camera"},
+	    {GameMode::DailyReward, 120, "the daily ride"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		world.reset();
+		world = std::make_unique<World>();
+		carTemplate = nullptr;
+		StartRide(c.mode);
+		world->RunFrames(1);
+		game->CurrentSpeedPerKM = c.kmh;
+		// Made after the player car, so the player car hears the contact first and its respawn
+		// switches its collider off while the contact is still being told.
+		OtherCarMovement &other = AddTrafficCar(car->transform().Position() + glm::vec3(0.f, 0.f, 2.f));
+		for(int frame = 0; frame < 10 && !controller->IsRespawning(); ++frame)
+			world->RunFrames(1);
+		ASSERT_TRUE(controller->IsRespawning());
+		world->RunFrames(1);
+		EXPECT_EQ(other.speed, 0) << "the car that was hit stops";
+		EXPECT_TRUE(other.isCarCollide);
+		EXPECT_TRUE(other.leftIndicatorOfAICar->ActiveSelf()) << "hazard lights";
+		EXPECT_TRUE(other.rightIndicatorOfAICar->ActiveSelf());
+		EXPECT_FALSE(controller->carCollider->enabled()) << "the respawning car cannot collide";
+	}
+}
+
 TEST_F(VehicleWorld, ContactWithSomethingElseOnlyLightsTheBrakeLights)
 {
 	StartRide(GameMode::OneWay);
@@ -303,6 +339,7 @@ TEST_F(VehicleWorld, TimeTrialCrashReleasesTheCameraThenRespawnsAheadOfIt)
 		world->RunFrames(1);
 	ASSERT_TRUE(controller->IsRespawning());
 	EXPECT_FALSE(camera->canFollowTheCar);
+	world->RunFrames(1); // the collider goes off once the contact has been told to both cars
 	EXPECT_FALSE(collider.enabled());
 	other.gameObject().SetActive(false);
 
@@ -494,6 +531,24 @@ TEST_F(Horn, LeftmostLaneCarMovesRightWhenItsRightLaneIsClear)
 	EXPECT_FALSE(other.rightSideTrigger->gameObject().ActiveSelf());
 	EXPECT_FALSE(other.leftSideTrigger->gameObject().ActiveSelf());
 	EXPECT_FALSE(other.rightIndicatorOfAICar->ActiveSelf()); // the blink ended off
+}
+
+TEST_F(Horn, CarHitWhileMovingAsideStopsWhereItIs)
+{
+	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
+	world->RunFrames(20); // past the 0.25 s side check: the move has begun
+	controller->isHorn = false;
+	world->RunFrames(30);
+	const float halfway = X(other);
+	ASSERT_GT(halfway, -6.f);
+	ASSERT_LT(halfway, -2.f);
+	other.isCarCollide = true; // hit by the player: it stands with its hazard lights
+	world->RunFrames(1);
+	const float hitAt = X(other);
+	world->RunFrames(60 * 5);
+	EXPECT_EQ(X(other), hitAt) << "a car that was hit does not glide on into the next lane";
+	EXPECT_FALSE(other.rightSideTrigger->gameObject().ActiveSelf());
+	EXPECT_FALSE(other.leftSideTrigger->gameObject().ActiveSelf());
 }
 
 TEST_F(Horn, CarReturnedToThePoolIsNotMovedAnyMore)
