@@ -53,7 +53,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	session->world = std::make_unique<World>(worldOptions);
 	if(!StartAudio(options.audio, error))
 		return nullptr;
-	// The effects and the menu music are ready now; the ride themes follow from a worker and
+	// The effects are ready now; the menu music and the ride themes follow from a worker and
 	// are handed over at the end of frames (all of them before a level load completes).
 	session->soundBank = StartSoundBank(AudioSystem::Current());
 	World &world = *session->world;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Script.h"
 
+#include "platform/NumberFormat.h"
+
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -90,6 +93,43 @@ namespace {
 		if(error != std::errc() || end != word.data() + word.size())
 			throw ParseFailure{std::string(what) + " must be a whole number, not '" + word + "'"};
 		return value;
+	}
+
+	// A number that must lie in [min, max].
+	float InRange(const std::string &word, const char *what, double min, double max)
+	{
+		const double value = Number(word, what);
+		if(value < min || value > max)
+			throw ParseFailure{std::string(what) + " must lie between " + NumberFormat::General(static_cast<float>(min)) +
+			                   " and " + NumberFormat::General(static_cast<float>(max)) + ", not '" + word + "'"};
+		return static_cast<float>(value);
+	}
+
+	bool SameWithoutCase(std::string_view a, std::string_view b)
+	{
+		if(a.size() != b.size())
+			return false;
+		for(size_t i = 0; i < a.size(); ++i)
+			if(std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+				return false;
+		return true;
+	}
+
+	// The controller's buttons by the names scripts use, in the order of ControllerButton.
+	constexpr const char *BUTTON_NAMES[CONTROLLER_BUTTON_COUNT] = {
+		"A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+	};
+
+	ControllerButton ButtonNamed(const std::string &word)
+	{
+		std::string names;
+		for(int i = 0; i < CONTROLLER_BUTTON_COUNT; ++i)
+		{
+			if(SameWithoutCase(word, BUTTON_NAMES[i]))
+				return static_cast<ControllerButton>(i);
+			names += std::string(i ? ", " : "") + BUTTON_NAMES[i];
+		}
+		throw ParseFailure{"'" + word + "' is not a controller button; use one of " + names};
 	}
 
 	void ExpectCount(const std::vector<std::string> &words, size_t min, size_t max, const char *usage)
@@ -218,23 +258,68 @@ namespace {
 		}
 		else if(verb == "key")
 		{
-			ExpectCount(words, 3, 3, "key down|up KEY");
-			if(words[1] != "down" && words[1] != "up")
-				throw ParseFailure{"expected 'key down KEY' or 'key up KEY', not 'key " + words[1] + "'"};
-			command.kind = words[1] == "down" ? Kind::KeyDown : Kind::KeyUp;
+			ExpectCount(words, 3, 3, "key down|up|press KEY");
+			if(words[1] == "down")
+				command.kind = Kind::KeyDown;
+			else if(words[1] == "up")
+				command.kind = Kind::KeyUp;
+			else if(words[1] == "press")
+				command.kind = Kind::KeyPress;
+			else
+				throw ParseFailure{"expected 'key down KEY', 'key up KEY' or 'key press KEY', not 'key " + words[1] + "'"};
 			command.name = words[2];
 		}
-		else if(verb == "tilt")
+		else if(verb == "button")
 		{
+			ExpectCount(words, 3, 3, "button down|up|press BUTTON");
+			if(words[1] == "down")
+				command.kind = Kind::ButtonDown;
+			else if(words[1] == "up")
+				command.kind = Kind::ButtonUp;
+			else if(words[1] == "press")
+				command.kind = Kind::ButtonPress;
+			else
+				throw ParseFailure{"expected 'button down BUTTON', 'button up BUTTON' or 'button press BUTTON', not 'button " +
+				                   words[1] + "'"};
+			command.button = ButtonNamed(words[2]);
+			command.name = BUTTON_NAMES[static_cast<int>(command.button)];
+		}
+		else if(verb == "stick")
+		{
+			ExpectCount(words, 2, 2, "stick X");
+			command.kind = Kind::Stick;
+			command.value = InRange(words[1], "the stick position", -1.0, 1.0);
+		}
+		else if(verb == "trigger")
+		{
+			ExpectCount(words, 3, 3, "trigger left|right VALUE");
+			if(words[1] == "left")
+				command.triggerSide = ScriptCommand::TriggerSide::Left;
+			else if(words[1] == "right")
+				command.triggerSide = ScriptCommand::TriggerSide::Right;
+			else
+				throw ParseFailure{"the trigger must be left or right, not '" + words[1] + "'"};
+			command.kind = Kind::Trigger;
+			command.value = InRange(words[2], "the trigger value", 0.0, 1.0);
+		}
+		else if(verb == "tilt" || verb == "motion")
+		{
+			// The phone's accelerometer, or a controller's motion sensor: the same axes.
 			if(words.size() != 2 && words.size() != 4)
-				throw ParseFailure{"expected: tilt X [Y Z]"};
-			command.kind = Kind::Tilt;
-			command.vector = {static_cast<float>(Number(words[1], "the tilt x")), 0.f, -1.f};
+				throw ParseFailure{"expected: " + verb + " X [Y Z]"};
+			command.kind = verb == "tilt" ? Kind::Tilt : Kind::Motion;
+			command.vector = {static_cast<float>(Number(words[1], ("the " + verb + " x").c_str())), 0.f, -1.f};
 			if(words.size() == 4)
 			{
-				command.vector.y = static_cast<float>(Number(words[2], "the tilt y"));
-				command.vector.z = static_cast<float>(Number(words[3], "the tilt z"));
+				command.vector.y = static_cast<float>(Number(words[2], ("the " + verb + " y").c_str()));
+				command.vector.z = static_cast<float>(Number(words[3], ("the " + verb + " z").c_str()));
 			}
+		}
+		else if(verb == "controller")
+		{
+			if(words.size() != 2 || words[1] != "disconnect")
+				throw ParseFailure{"expected: controller disconnect"};
+			command.kind = Kind::ControllerDisconnect;
 		}
 		else if(verb == "touch")
 		{

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Input.h"
 #include "platform/UtcClock.h"
 
 #include <glm/glm.hpp>
@@ -27,9 +28,11 @@ struct ScriptCondition {
 
 struct ScriptCommand {
 	enum class Kind {
-		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, Tilt, Touch, Slider,
-		UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until, Expect, Snapshot, Screenshot
+		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, KeyPress, ButtonDown, ButtonUp, ButtonPress, Stick,
+		Trigger, Motion, ControllerDisconnect, Tilt, Touch, Slider, UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until,
+		Expect, Snapshot, Screenshot
 	};
+	enum class TriggerSide { Left, Right };
 	enum class TouchPhase { Down, Move, Up };
 
 	Kind kind = Kind::Wait;
@@ -38,11 +41,13 @@ struct ScriptCommand {
 	double seconds = 0.0;  // wait, utc advance, until's timeout
 	int frames = 0;
 	std::string name;  // button, key, slider or file name
-	glm::vec3 vector{0.f};  // tilt
+	glm::vec3 vector{0.f};  // tilt, motion
 	TouchPhase touchPhase = TouchPhase::Down;
 	int touchId = 0;
 	glm::vec2 position{0.f};
-	float value = 0.f;  // slider value, autopilot lane x
+	float value = 0.f;  // slider value, autopilot lane x, stick -1..1, trigger 0..1
+	ControllerButton button = ControllerButton::A;
+	TriggerSide triggerSide = TriggerSide::Left;
 	UtcTime utc;
 	ScriptCondition condition;
 };

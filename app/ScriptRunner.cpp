@@ -154,6 +154,40 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 	case Kind::KeyUp:
 		world.input.KeyUp(command.name);
 		return {};
+	case Kind::KeyPress:
+		// Down for one frame, up the next, as a quick tap of the key.
+		world.input.KeyDown(command.name);
+		world.Tick();
+		world.input.KeyUp(command.name);
+		world.Tick();
+		return {};
+	case Kind::ButtonDown:
+		world.input.ControllerButtonDown(command.button);
+		return {};
+	case Kind::ButtonUp:
+		world.input.ControllerButtonUp(command.button);
+		return {};
+	case Kind::ButtonPress:
+		world.input.ControllerButtonDown(command.button);
+		world.Tick();
+		world.input.ControllerButtonUp(command.button);
+		world.Tick();
+		return {};
+	case Kind::Stick:
+		world.input.SetStickAxis(command.value);
+		return {};
+	case Kind::Trigger:
+		if(command.triggerSide == ScriptCommand::TriggerSide::Left)
+			world.input.SetTriggers(command.value, world.input.RightTrigger());
+		else
+			world.input.SetTriggers(world.input.LeftTrigger(), command.value);
+		return {};
+	case Kind::Motion:
+		world.input.SetMotion(command.vector);
+		return {};
+	case Kind::ControllerDisconnect:
+		world.input.ReleaseController();
+		return {};
 	case Kind::Tilt:
 		world.input.SetAcceleration(command.vector);
 		return {};

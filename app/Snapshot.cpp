@@ -4,6 +4,12 @@
 #include "UiQueries.h"
 #include "core/GameManager.h"
 #include "core/GameManagerFields.h"
+#include "garage/CarIndividual.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/Label.h"
+#include "screens/CarSelectionView.h"
+#include "screens/CarUpgradePanels.h"
 #include "screens/UIManager.h"
 #include "traffic/TrafficSnapshot.h"
 #include "vehicle/PlayerSnapshot.h"
@@ -33,6 +39,85 @@ namespace {
 		GameManager *game = World::Current().FindObjectOfType<GameManager>();
 		return game ? GameManagerFields::Of(*game) : nlohmann::ordered_json(nullptr);
 	}
+
+	nlohmann::ordered_json Locks(const std::shared_ptr<std::vector<bool>> &locks)
+	{
+		nlohmann::ordered_json list = nlohmann::ordered_json::array();
+		if(locks)
+			for(const bool isLocked : *locks)
+				list.push_back(isLocked);
+		return list;
+	}
+
+	std::string TextOf(const Label *label)
+	{
+		return label ? label->PlainText() : std::string();
+	}
+
+	// One upgrade panel as the player sees it: its title, and its price while the price shows.
+	template <class Panel>
+	nlohmann::ordered_json UpgradePanel(World &world)
+	{
+		const Panel *panel = world.FindObjectOfType<Panel>();
+		if(!panel)
+			return nullptr;
+		const GameObject *price = panel->upgradePrice.Get();
+		const bool isPriceShown = price && price->ActiveInHierarchy();
+		return {{"title", TextOf(panel->upgradeLable.Get())},
+		        {"price", isPriceShown ? nlohmann::ordered_json(TextOf(panel->displayPrice.Get())) : nlohmann::ordered_json()},
+		        {"level", panel->currentUpgrade},
+		        {"isMaximum", panel->maximumUpdated}};
+	}
+
+	// The garage screen while it is shown (null otherwise): the car on the turntable with its
+	// locks, looks and levels, and the three upgrade panels as shown.
+	nlohmann::ordered_json GarageSection(World &world)
+	{
+		const CarSelectionView *view = world.FindObjectOfType<CarSelectionView>();
+		if(!view)
+			return nullptr;
+		nlohmann::ordered_json garage;
+		garage["currentCar"] = view->CurrentCar();
+		garage["canChangeCar"] = view->CanChangeCar();
+		const int index = view->CurrentCar();
+		const CarIndividual *car =
+			index >= 0 && index < static_cast<int>(view->cars.size()) ? view->cars[static_cast<size_t>(index)].Get() : nullptr;
+		if(car)
+		{
+			garage["carName"] = car->displayName;
+			garage["isCarLocked"] = car->IsCarLocked();
+			garage["carPrice"] = car->carPrice;
+			garage["colorId"] = car->CurrentCarColorID();
+			garage["colorsLocked"] = Locks(car->IsCarColorsLocked());
+			garage["wheelId"] = car->CurrentTyreMaterialID();
+			garage["wheelsLocked"] = Locks(car->IsTyreMaterialsLocked());
+			garage["speedUpgrade"] = car->CurrentSpeedUpgrade();
+			garage["handlingUpgrade"] = car->CurrentHandlingUpgrade();
+			garage["brakeUpgrade"] = car->CurrentBrakeUpgrade();
+		}
+		else
+			garage["carName"] = nullptr;
+		// The panels exist only while the shown car is unlocked (the lock overlay replaces them).
+		garage["speed"] = UpgradePanel<CarSpeedUpgrade>(world);
+		garage["handling"] = UpgradePanel<CarHandlingUpgrade>(world);
+		garage["brake"] = UpgradePanel<CarBreakUpgrade>(world);
+		return garage;
+	}
+
+	// Where the keyboard and controller focus is: the focused control's object name and path
+	// (null when nothing has the focus) and whether its ring shows.
+	nlohmann::ordered_json FocusSection(World &world)
+	{
+		const FocusNavigation *navigation = world.FindObjectOfType<FocusNavigation>();
+		if(!navigation)
+			return nullptr;
+		const Control *focused = navigation->Focused();
+		nlohmann::ordered_json focus;
+		focus["name"] = focused ? nlohmann::ordered_json(focused->gameObject().name) : nlohmann::ordered_json();
+		focus["path"] = focused ? nlohmann::ordered_json(focused->gameObject().Path()) : nlohmann::ordered_json();
+		focus["isRingShown"] = navigation->IsRingShown();
+		return focus;
+	}
 }
 
 nlohmann::ordered_json TakeSnapshot(World &world)
@@ -50,8 +135,14 @@ nlohmann::ordered_json TakeSnapshot(World &world)
 	for(const std::string &path : ActiveButtonPaths(world))
 		buttons.push_back(path);
 	snapshot["buttons"] = std::move(buttons);
+	nlohmann::ordered_json sliders = nlohmann::ordered_json::array();
+	for(const SliderEntry &slider : ActiveSliderEntries(world))
+		sliders.push_back({{"path", slider.path}, {"value", JsonFloat(slider.value)}});
+	snapshot["sliders"] = std::move(sliders);
 	snapshot["player"] = PlayerSnapshot();
 	snapshot["traffic"] = TrafficSnapshot(world);
+	snapshot["garage"] = GarageSection(world);
+	snapshot["focus"] = FocusSection(world);
 	return snapshot;
 }
 

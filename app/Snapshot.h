@@ -7,7 +7,9 @@
 class World;
 
 // The state a script can check and save: one JSON object with "time", "game", "screens",
-// "labels", "buttons", "player" and "traffic" (docs/scripting.md lists the members).
+// "labels", "buttons", "sliders", "player", "traffic", "garage" (while the garage screen is
+// shown) and "focus" (the menus' keyboard and controller focus); docs/scripting.md lists the
+// members.
 nlohmann::ordered_json TakeSnapshot(World &world);
 
 // The member at a dotted path ("game.isGameStart", "traffic.0.speed"); in an array a name

@@ -49,6 +49,15 @@ std::vector<std::string> ActiveButtonPaths(World &world)
 	return paths;
 }
 
+std::vector<SliderEntry> ActiveSliderEntries(World &world)
+{
+	std::vector<SliderEntry> entries;
+	for(const Slider *slider : world.FindObjectsOfType<Slider>())
+		if(slider->enabled())
+			entries.push_back({slider->gameObject().Path(), slider->Value()});
+	return entries;
+}
+
 std::vector<Button *> FindActiveButtons(World &world, const std::string &name)
 {
 	return FindActive<Button>(world, name);

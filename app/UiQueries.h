@@ -15,6 +15,11 @@ struct LabelEntry {
 };
 std::vector<LabelEntry> ActiveLabelEntries(World &world);
 std::vector<std::string> ActiveButtonPaths(World &world);
+struct SliderEntry {
+	std::string path;
+	float value = 0.f;  // 0-1
+};
+std::vector<SliderEntry> ActiveSliderEntries(World &world);
 
 // Whether an object path names the object: it is that name, or ends with "/name"
 // ("Home/Play" picks one of several buttons named Play).

@@ -11,6 +11,8 @@
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "core/PrefKeys.h"
+#include "garage/EnvironmentSelection.h"
+#include "garage/UpgradeManager.h"
 #include "platform/Log.h"
 #include "platform/Pool.h"
 #include "platform/Transform.h"
@@ -88,7 +90,14 @@ namespace {
 		}
 		World &world = *session->world;
 		world.prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
-		world.prefs().SetInt(std::string(PrefKeys::EnvironmentPrefix) + "3", 0);  // the city at night is open
+		// The city at night is open, as after its purchase (the locks are read at start-up).
+		UpgradeManager *upgrades = UpgradeManager::Instance();
+		if(!upgrades || upgrades->environmentSelection.size() < 4 || !upgrades->environmentSelection[3])
+		{
+			state.SkipWithError("the menu level has no entry for the city at night");
+			return;
+		}
+		upgrades->environmentSelection[3]->SetIsLocked(false);
 		auto parsed = ParseScript("night-ride.script", TO_THE_RIDE);
 		if(!std::holds_alternative<Script>(parsed))
 		{

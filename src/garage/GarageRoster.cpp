@@ -3,11 +3,10 @@
 
 #include "core/Constants.h"
 #include "garage/CarIndividual.h"
-#include "platform/Log.h"
+#include "platform/ContentReader.h"
 #include "platform/NumberFormat.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -15,157 +14,100 @@ using nlohmann::json;
 namespace {
 	constexpr const char *CARS_FILE = "cars.json";
 
-	class GarageReader {
-	public:
-		explicit GarageReader(std::string_view fileName) : fileName(fileName) {}
+	// A [minimum, maximum] pair whose maximum lies whole upgrade steps above the minimum.
+	void ReadRange(ContentReader &reader, const json &object, const std::string &path, const char *key,
+	               float &minimum, float &maximum)
+	{
+		glm::vec2 range;
+		if(!reader.Vector2(object, path, key, range, "[minimum, maximum] in percent"))
+			return;
+		minimum = range.x;
+		maximum = range.y;
+		const float steps = (maximum - minimum) / Constants::ON_UPGRADE_INCREASE_PERCENTAGE;
+		// The garage compares the raised minimum with the maximum exactly.
+		if(steps < 0.f || steps != std::floor(steps))
+			reader.Error(ContentReader::Join(path, key),
+			             "the maximum must be a whole number of " +
+			                 std::to_string(static_cast<int>(Constants::ON_UPGRADE_INCREASE_PERCENTAGE)) +
+			                 "-point steps at or above the minimum, or it is never reached");
+	}
 
-		void Error(const std::string &keyPath, const std::string &what)
-		{
-			Log::Error(std::string(fileName) + ": " + keyPath + ": " + what);
-			isValid = false;
-		}
-		const json *Member(const json &object, const std::string &path, const char *key)
-		{
-			const auto found = object.is_object() ? object.find(key) : object.end();
-			if(!object.is_object() || found == object.end())
-			{
-				Error(path + "." + key, "missing");
-				return nullptr;
-			}
-			return &*found;
-		}
-		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> known)
-		{
-			for(auto item = object.begin(); item != object.end(); ++item)
-			{
-				bool isKnown = false;
-				for(const char *key : known)
-					isKnown = isKnown || item.key() == key;
-				if(!isKnown)
-					Error(path + "." + item.key(), "unknown key");
-			}
-		}
-		int Whole(const json &object, const std::string &path, const char *key, int minimum)
-		{
-			const json *value = Member(object, path, key);
-			if(value && value->is_number_integer() && value->get<long long>() >= minimum &&
-			   value->get<long long>() <= INT32_MAX)
-				return static_cast<int>(value->get<long long>());
-			if(value)
-				Error(path + "." + key, "must be a whole number from " + std::to_string(minimum));
-			return minimum;
-		}
-		// A [minimum, maximum] pair whose maximum lies whole upgrade steps above the minimum.
-		void Range(const json &object, const std::string &path, const char *key, float &minimum,
-		           float &maximum)
-		{
-			const json *value = Member(object, path, key);
-			if(!value)
-				return;
-			const std::string where = path + "." + key;
-			if(!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
-			   !(*value)[1].is_number())
-			{
-				Error(where, "must be [minimum, maximum] in percent");
-				return;
-			}
-			minimum = (*value)[0].get<float>();
-			maximum = (*value)[1].get<float>();
-			const float steps = (maximum - minimum) / Constants::ON_UPGRADE_INCREASE_PERCENTAGE;
-			// The garage compares the raised minimum with the maximum exactly.
-			if(steps < 0.f || steps != std::floor(steps))
-				Error(where, "the maximum must be a whole number of " +
-				                 std::to_string(static_cast<int>(Constants::ON_UPGRADE_INCREASE_PERCENTAGE)) +
-				                 "-point steps at or above the minimum, or it is never reached");
-		}
-		std::vector<bool> Locks(const json &object, const std::string &path, const char *key)
-		{
-			std::vector<bool> locks;
-			const json *value = Member(object, path, key);
-			if(!value)
-				return locks;
-			bool isBooleans = value->is_array();
-			if(isBooleans)
-				for(const json &element : *value)
-				{
-					isBooleans = isBooleans && element.is_boolean();
-					if(element.is_boolean())
-						locks.push_back(element.get<bool>());
-				}
-			if(!isBooleans)
-				Error(path + "." + key, "must be an array of true (locked) / false");
+	// true (locked) / false per element.
+	std::vector<bool> ReadLocks(ContentReader &reader, const json &object, const std::string &path,
+	                            const char *key)
+	{
+		std::vector<bool> locks;
+		const json *values = reader.Array(object, path, key);
+		if(!values)
 			return locks;
+		const std::string at = ContentReader::Join(path, key);
+		for(size_t i = 0; i < values->size(); ++i)
+		{
+			bool isLocked = false;
+			if(reader.BoolValue((*values)[i], ContentReader::Index(at, i), isLocked))
+				locks.push_back(isLocked);
 		}
-
-		std::string_view fileName;
-		bool isValid = true;
-	};
+		return locks;
+	}
 } // namespace
 
 GarageRoster GarageRosterFromJson(const json &document, std::string_view fileName)
 {
-	GarageReader reader(fileName);
+	ContentReader reader(fileName);
 	GarageRoster roster;
-	if(const json *locks = reader.Member(document, "(document)", "garageStartingLocks"))
+	if(!reader.IsObject(document, ""))
+		return {};
+	if(const json *locks = reader.Object(document, "", "garageStartingLocks"))
 	{
 		reader.OnlyKeys(*locks, "garageStartingLocks", {"wheelSets", "colors"});
-		roster.startingWheelLocks = reader.Locks(*locks, "garageStartingLocks", "wheelSets");
-		roster.startingColorLocks = reader.Locks(*locks, "garageStartingLocks", "colors");
+		roster.startingWheelLocks = ReadLocks(reader, *locks, "garageStartingLocks", "wheelSets");
+		roster.startingColorLocks = ReadLocks(reader, *locks, "garageStartingLocks", "colors");
 	}
-	const json *raceCars = reader.Member(document, "(document)", "raceCars");
-	if(raceCars && !raceCars->is_array())
-		reader.Error("raceCars", "must be an array");
-	else if(raceCars)
+	if(const json *raceCars = reader.Array(document, "", "raceCars"))
 		for(size_t i = 0; i < raceCars->size(); ++i)
 		{
 			const json &entry = (*raceCars)[i];
-			const std::string path = "raceCars[" + std::to_string(i) + "]";
+			const std::string path = ContentReader::Index("raceCars", i);
+			if(!reader.IsObject(entry, path))
+				continue;
 			GarageCarModel model;
-			if(const json *name = reader.Member(entry, path, "name"); name && name->is_string())
-				model.name = name->get<std::string>();
-			model.wheelSetCount = reader.Whole(entry, path, "wheelSets", 1);
-			const json *garage = reader.Member(entry, path, "garage");
+			reader.String(entry, path, "name", model.name);
+			// Each count is compared with its lock array only once it has been read, so a
+			// broken count is reported once.
+			const bool hasWheelSets = reader.Int(entry, path, "wheelSets", model.wheelSetCount, 1);
+			const json *garage = reader.Object(entry, path, "garage");
 			if(!garage)
 				continue;
 			const std::string at = path + ".garage";
 			reader.OnlyKeys(*garage, at, {"price", "priceText", "speed", "handling", "brake", "colors"});
-			model.price = reader.Whole(*garage, at, "price", 0);
-			if(const json *text = reader.Member(*garage, at, "priceText"); text && text->is_string())
-				model.priceForDisplay = text->get<std::string>();
-			else if(text)
-				reader.Error(at + ".priceText", "must be a string");
-			reader.Range(*garage, at, "speed", model.minimumSpeed, model.maximumSpeed);
-			reader.Range(*garage, at, "handling", model.minimumHandling, model.maximumHandling);
-			reader.Range(*garage, at, "brake", model.minimumBrake, model.maximumBrake);
-			model.colorCount = reader.Whole(*garage, at, "colors", 1);
-			const json *rating =
-			    entry.is_object() && entry.contains("speedRating") ? &entry["speedRating"] : nullptr;
-			if(rating && rating->is_number() && rating->get<float>() != model.minimumSpeed)
+			reader.Int(*garage, at, "price", model.price, 0);
+			reader.String(*garage, at, "priceText", model.priceForDisplay);
+			ReadRange(reader, *garage, at, "speed", model.minimumSpeed, model.maximumSpeed);
+			ReadRange(reader, *garage, at, "handling", model.minimumHandling, model.maximumHandling);
+			ReadRange(reader, *garage, at, "brake", model.minimumBrake, model.maximumBrake);
+			const bool hasColors = reader.Int(*garage, at, "colors", model.colorCount, 1);
+			const auto rating = entry.find("speedRating");
+			if(rating != entry.end() && rating->is_number() && rating->get<float>() != model.minimumSpeed)
 				reader.Error(at + ".speed", "the minimum must equal speedRating (" +
 				                                NumberFormat::General(rating->get<float>()) +
 				                                ") so that the garage bars show what a ride uses");
-			if(static_cast<size_t>(model.colorCount) != roster.startingColorLocks.size())
+			if(hasColors && static_cast<size_t>(model.colorCount) != roster.startingColorLocks.size())
 				reader.Error(at + ".colors", "must equal the length of garageStartingLocks.colors");
-			if(static_cast<size_t>(model.wheelSetCount) != roster.startingWheelLocks.size())
+			if(hasWheelSets && static_cast<size_t>(model.wheelSetCount) != roster.startingWheelLocks.size())
 				reader.Error(path + ".wheelSets", "must equal the length of garageStartingLocks.wheelSets");
 			roster.cars.push_back(model);
 		}
-	if(!reader.isValid)
+	if(!reader.IsValid())
 		return {};
 	return roster;
 }
 
 GarageRoster LoadGarageRoster()
 {
-	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + CARS_FILE;
-	std::ifstream in(path);
-	const json document = in ? json::parse(in, nullptr, false) : json(json::value_t::discarded);
-	if(document.is_discarded())
-	{
-		Log::Error(std::string(CARS_FILE) + ": cannot open or parse " + path + "; the garage has no roster");
+	const std::optional<json> document = LoadContentFile(CARS_FILE, "the garage has no roster");
+	if(!document)
 		return {};
-	}
-	return GarageRosterFromJson(document, CARS_FILE);
+	return GarageRosterFromJson(*document, CARS_FILE);
 }
 
 void ApplyGarageModel(CarIndividual &car, const GarageCarModel &model)

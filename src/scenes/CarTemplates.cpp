@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/CarTemplates.h"
 
+#include "platform/ContentReader.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -13,8 +14,7 @@
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
 
-#include <fstream>
-#include <initializer_list>
+#include <algorithm>
 
 namespace {
 	using nlohmann::json;
@@ -34,114 +34,13 @@ namespace {
 	constexpr float SPARK_HEIGHT_SHARE = 0.8f;    // crash sparks, of the height
 	constexpr float SPARK_AHEAD_SHARE = 0.3f;     // crash sparks ahead of the middle, of the length
 
-	// Reads cars.json, reporting each problem with the file name and the key path.
-	class CarsReader {
-	public:
-		explicit CarsReader(std::string_view fileName) : fileName(fileName) {}
-
-		bool IsValid() const { return isValid; }
-
-		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> known)
-		{
-			for(const auto &item : object.items())
-			{
-				bool isKnown = false;
-				for(const char *key : known)
-					isKnown = isKnown || item.key() == key;
-				if(!isKnown)
-					Error(Join(path, item.key()), "unknown key");
-			}
-		}
-
-		const json *Member(const json &object, const std::string &path, const char *key)
-		{
-			const auto found = object.find(key);
-			if(found == object.end())
-			{
-				Error(Join(path, key), "missing");
-				return nullptr;
-			}
-			return &*found;
-		}
-
-		void Number(const json &object, const std::string &path, const char *key, float &out)
-		{
-			if(const json *member = Member(object, path, key))
-			{
-				if(member->is_number())
-					out = member->get<float>();
-				else
-					Error(Join(path, key), "must be a number");
-			}
-		}
-
-		void Whole(const json &object, const std::string &path, const char *key, int &out)
-		{
-			if(const json *member = Member(object, path, key))
-			{
-				if(member->is_number_integer())
-					out = member->get<int>();
-				else
-					Error(Join(path, key), "must be a whole number");
-			}
-		}
-
-		void Text(const json &object, const std::string &path, const char *key, std::string &out)
-		{
-			if(const json *member = Member(object, path, key))
-			{
-				if(member->is_string() && !member->get<std::string>().empty())
-					out = member->get<std::string>();
-				else
-					Error(Join(path, key), "must be a non-empty string");
-			}
-		}
-
-		void Vector(const json &object, const std::string &path, const char *key, glm::vec3 &out)
-		{
-			if(const json *member = Member(object, path, key))
-			{
-				const bool isVector = member->is_array() && member->size() == 3 && (*member)[0].is_number() &&
-				                      (*member)[1].is_number() && (*member)[2].is_number();
-				if(isVector)
-					out = {(*member)[0].get<float>(), (*member)[1].get<float>(), (*member)[2].get<float>()};
-				else
-					Error(Join(path, key), "must be an array of three numbers [x, y, z]");
-			}
-		}
-
-		void Positive(const std::string &keyPath, float value)
-		{
-			if(!(value > 0.f))
-				Error(keyPath, "must be above 0");
-		}
-
-		void Error(const std::string &keyPath, const std::string &what)
-		{
-			Log::Error(std::string(fileName) + ": " + keyPath + ": " + what);
-			isValid = false;
-		}
-
-		static std::string Join(const std::string &path, const std::string &key)
-		{
-			return path.empty() ? key : path + "." + key;
-		}
-
-	private:
-		std::string_view fileName;
-		bool isValid = true;
-	};
-
 	// One car entry: the keys every car has, then those of its kind.
-	CarModel ReadCar(CarsReader &reader, const json &entry, const std::string &path, bool isAmbulance)
+	CarModel ReadCar(ContentReader &reader, const json &entry, const std::string &path, bool isAmbulance)
 	{
 		CarModel model;
 		model.isAmbulance = isAmbulance;
-		if(!entry.is_object())
-		{
-			reader.Error(path, "must be an object");
+		if(!reader.IsObject(entry, path))
 			return model;
-		}
 		if(isAmbulance)
 			reader.OnlyKeys(entry, path,
 			                {"name", "displayName", "maxForwardSpeed", "sideSpeed", "tyreGrip",
@@ -150,31 +49,29 @@ namespace {
 			reader.OnlyKeys(entry, path,
 			                {"name", "displayName", "speedRating", "sideSpeed", "tyreGrip", "steeringAngle",
 			                 "bodySize", "camPosition", "wheelSets", "garage"});
-		reader.Text(entry, path, "name", model.name);
-		reader.Text(entry, path, "displayName", model.displayName);
+		reader.NonEmptyString(entry, path, "name", model.name);
+		reader.NonEmptyString(entry, path, "displayName", model.displayName);
+		// Each value is checked for its range only once it has been read, so a missing one is
+		// reported once.
+		const auto positive = [&](const char *key, float &out) {
+			if(reader.Number(entry, path, key, out))
+				reader.Positive(ContentReader::Join(path, key), out);
+		};
 		if(isAmbulance)
 		{
-			reader.Number(entry, path, "maxForwardSpeed", model.maxForwardSpeed);
-			reader.Positive(CarsReader::Join(path, "maxForwardSpeed"), model.maxForwardSpeed);
-			reader.Number(entry, path, "brakeSpeed", model.brakeSpeed);
-			reader.Positive(CarsReader::Join(path, "brakeSpeed"), model.brakeSpeed);
+			positive("maxForwardSpeed", model.maxForwardSpeed);
+			positive("brakeSpeed", model.brakeSpeed);
 		}
 		else
-		{
-			reader.Number(entry, path, "speedRating", model.speedRating);
-			reader.Positive(CarsReader::Join(path, "speedRating"), model.speedRating);
-		}
+			positive("speedRating", model.speedRating);
 		reader.Number(entry, path, "sideSpeed", model.sideSpeed);
-		reader.Number(entry, path, "tyreGrip", model.tyreGrip);
-		reader.Positive(CarsReader::Join(path, "tyreGrip"), model.tyreGrip);
+		positive("tyreGrip", model.tyreGrip);
 		reader.Number(entry, path, "steeringAngle", model.steeringAngle);
-		reader.Vector(entry, path, "bodySize", model.bodySize);
-		const std::string sizePath = CarsReader::Join(path, "bodySize");
-		reader.Positive(sizePath, std::min({model.bodySize.x, model.bodySize.y, model.bodySize.z}));
-		reader.Vector(entry, path, "camPosition", model.camPosition);
-		reader.Whole(entry, path, "wheelSets", model.wheelSets);
-		if(model.wheelSets < 1)
-			reader.Error(CarsReader::Join(path, "wheelSets"), "must be at least 1");
+		if(reader.Vector3(entry, path, "bodySize", model.bodySize))
+			reader.Positive(ContentReader::Join(path, "bodySize"),
+			                std::min({model.bodySize.x, model.bodySize.y, model.bodySize.z}));
+		reader.Vector3(entry, path, "camPosition", model.camPosition);
+		reader.Int(entry, path, "wheelSets", model.wheelSets, 1);
 		return model;
 	}
 
@@ -309,35 +206,26 @@ namespace {
 
 std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view fileName)
 {
-	CarsReader reader(fileName);
+	ContentReader reader(fileName);
 	std::vector<CarModel> models;
-	if(!document.is_object())
-	{
-		reader.Error("(document)", "must be a JSON object");
+	if(!reader.IsObject(document, ""))
 		return {};
-	}
 	reader.OnlyKeys(document, "",
 	                {"roadHalfWidth", "bodyMotion", "garageStartingLocks", "raceCars", "ambulance"});
 	float roadHalfWidth = 0.f;
-	reader.Number(document, "", "roadHalfWidth", roadHalfWidth);
-	reader.Positive("roadHalfWidth", roadHalfWidth);
+	if(reader.Number(document, "", "roadHalfWidth", roadHalfWidth))
+		reader.Positive("roadHalfWidth", roadHalfWidth);
 	CarMotion motion;
-	if(const json *motionEntry = reader.Member(document, "", "bodyMotion"))
+	if(const json *motionEntry = reader.Object(document, "", "bodyMotion"))
 	{
-		if(!motionEntry->is_object())
-			reader.Error("bodyMotion", "must be an object");
-		else
-		{
-			reader.OnlyKeys(
-			    *motionEntry, "bodyMotion",
-			    {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
-			reader.Number(*motionEntry, "bodyMotion", "bodyRoll", motion.bodyRoll);
-			reader.Vector(*motionEntry, "bodyMotion", "brakeRotation", motion.brakeRotation);
-			reader.Vector(*motionEntry, "bodyMotion", "accelerateRotation", motion.accelerateRotation);
-			reader.Vector(*motionEntry, "bodyMotion", "wheelSteer", motion.wheelSteer);
-			reader.Number(*motionEntry, "bodyMotion", "maxSteerAngle", motion.maxSteerAngle);
+		reader.OnlyKeys(*motionEntry, "bodyMotion",
+		                {"bodyRoll", "brakeRotation", "accelerateRotation", "wheelSteer", "maxSteerAngle"});
+		reader.Number(*motionEntry, "bodyMotion", "bodyRoll", motion.bodyRoll);
+		reader.Vector3(*motionEntry, "bodyMotion", "brakeRotation", motion.brakeRotation);
+		reader.Vector3(*motionEntry, "bodyMotion", "accelerateRotation", motion.accelerateRotation);
+		reader.Vector3(*motionEntry, "bodyMotion", "wheelSteer", motion.wheelSteer);
+		if(reader.Number(*motionEntry, "bodyMotion", "maxSteerAngle", motion.maxSteerAngle))
 			reader.Positive("bodyMotion.maxSteerAngle", motion.maxSteerAngle);
-		}
 	}
 	if(const json *raceCars = reader.Member(document, "", "raceCars"))
 	{
@@ -345,8 +233,7 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 			reader.Error("raceCars", "must be an array of " + std::to_string(RACE_CAR_COUNT) + " cars");
 		else
 			for(size_t i = 0; i < raceCars->size(); ++i)
-				models.push_back(
-				    ReadCar(reader, (*raceCars)[i], "raceCars[" + std::to_string(i) + "]", false));
+				models.push_back(ReadCar(reader, (*raceCars)[i], ContentReader::Index("raceCars", i), false));
 	}
 	if(const json *ambulance = reader.Member(document, "", "ambulance"))
 		models.push_back(ReadCar(reader, *ambulance, "ambulance", true));
@@ -367,20 +254,10 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 
 std::vector<CarModel> LoadCarModels()
 {
-	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + CARS_FILE;
-	std::ifstream in(path);
-	if(!in)
-	{
-		Log::Error(std::string(CARS_FILE) + ": cannot open " + path + "; no player cars can be built");
+	const std::optional<json> document = LoadContentFile(CARS_FILE, "no player cars can be built");
+	if(!document)
 		return {};
-	}
-	const json document = json::parse(in, nullptr, false);
-	if(document.is_discarded())
-	{
-		Log::Error(std::string(CARS_FILE) + ": not valid JSON; no player cars can be built");
-		return {};
-	}
-	return CarModelsFromJson(document, CARS_FILE);
+	return CarModelsFromJson(*document, CARS_FILE);
 }
 
 GameObject &BuildRaceCarTemplate(World &world, const CarModel &model)

@@ -5,6 +5,7 @@
 #include "garage/EnvironmentSelection.h"
 #include "garage/GarageRoster.h"
 #include "garage/UpgradeManager.h"
+#include "platform/ContentReader.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -30,7 +31,6 @@
 #include "screens/ViewCar.h"
 
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
@@ -58,93 +58,15 @@ namespace {
 	constexpr EnvironmentButton ENVIRONMENT_BUTTONS[] = {
 	    {"EnvSuburb", 0}, {"EnvDesert", 1}, {"EnvSnowy", 2}, {"EnvCityNight", 3}};
 
-	class Reader {
-	public:
-		explicit Reader(std::string_view fileName) : fileName(fileName) {}
-		void Error(const std::string &path, const std::string &problem)
-		{
-			Log::Error(fileName + ": " + path + ": " + problem);
-			isValid = false;
-		}
-		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> keys)
-		{
-			for(const auto &[key, value] : object.items())
-			{
-				bool known = false;
-				for(const char *k : keys)
-					known = known || key == k;
-				if(!known)
-					Error(path.empty() ? key : path + "." + key, "unknown key");
-			}
-		}
-		const json *Member(const json &object, const std::string &path, const char *key, bool required = true)
-		{
-			const auto found = object.find(key);
-			if(found == object.end())
-			{
-				if(required)
-					Error(path.empty() ? key : path + "." + key, "missing");
-				return nullptr;
-			}
-			return &*found;
-		}
-		void Int(const json &object, const std::string &path, const char *key, int &out)
-		{
-			if(const json *value = Member(object, path, key))
-			{
-				if(value->is_number_integer() && value->get<int>() >= 0)
-					out = value->get<int>();
-				else
-					Error(path + "." + key, "must be a whole number, 0 or more");
-			}
-		}
-		void Float(const json &object, const std::string &path, const char *key, float &out)
-		{
-			if(const json *value = Member(object, path, key, false))
-			{
-				if(value->is_number())
-					out = value->get<float>();
-				else
-					Error(path + "." + key, "must be a number");
-			}
-		}
-		bool Color(const json &value, const std::string &path, glm::vec4 &out)
-		{
-			if(!value.is_array() || (value.size() != 3 && value.size() != 4))
-			{
-				Error(path, "must be [red, green, blue] with channels 0-1");
-				return false;
-			}
-			glm::vec4 color{1.f};
-			for(size_t i = 0; i < value.size(); ++i)
-			{
-				if(!value[i].is_number())
-				{
-					Error(path, "must be [red, green, blue] with channels 0-1");
-					return false;
-				}
-				color[static_cast<int>(i)] = value[i].get<float>();
-			}
-			out = color;
-			return true;
-		}
-		void OptionalColor(const json &object, const std::string &path, const char *key, glm::vec4 &out)
-		{
-			if(const json *value = Member(object, path, key, false))
-				Color(*value, path + "." + key, out);
-		}
-		std::string fileName;
-		bool isValid = true;
-	};
+	// Every showroom value and a colour's paint have a built-in default.
+	constexpr ContentReader::Presence MAY_BE_ABSENT = ContentReader::Presence::Optional;
+	constexpr const char *FREE_GARAGE = "the garage sells its colours, wheels and environments for nothing";
 
-	void ReadShowroom(Reader &reader, const json &object, ShowroomContent &out)
+	void ReadShowroom(ContentReader &reader, const json &object, ShowroomContent &out)
 	{
 		const std::string path = "showroom";
-		if(!object.is_object())
-		{
-			reader.Error(path, "must be an object");
+		if(!reader.IsObject(object, path))
 			return;
-		}
 		reader.OnlyKeys(object, path,
 		                {"carSpacing",      "rotationSpeed",  "turntableRadius",    "turntableHeight",
 		                 "cameraDistance",  "cameraHeight",   "cameraPitch",        "cameraYaw",
@@ -152,47 +74,48 @@ namespace {
 		                 "turntableColor",  "accentColor",    "backdropColor",      "skyTopColor",
 		                 "skyHorizonColor", "ambientColor",   "keyLightColor",      "keyLightIntensity",
 		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange"});
-		reader.Float(object, path, "carSpacing", out.carSpacing);
-		if(const json *speed = reader.Member(object, path, "rotationSpeed", false))
-		{
-			if(speed->is_number_integer())
-				out.rotationSpeed = speed->get<int>();
-			else
-				reader.Error(path + ".rotationSpeed", "must be a whole number of degrees per second");
-		}
-		reader.Float(object, path, "turntableRadius", out.turntableRadius);
-		reader.Float(object, path, "turntableHeight", out.turntableHeight);
-		reader.Float(object, path, "cameraDistance", out.cameraDistance);
-		reader.Float(object, path, "cameraHeight", out.cameraHeight);
-		reader.Float(object, path, "cameraPitch", out.cameraPitch);
-		reader.Float(object, path, "cameraYaw", out.cameraYaw);
-		reader.Float(object, path, "fieldOfView", out.fieldOfView);
-		reader.Float(object, path, "backdropRadius", out.backdropRadius);
-		reader.Float(object, path, "backdropHeight", out.backdropHeight);
-		reader.OptionalColor(object, path, "floorColor", out.floorColor);
-		reader.OptionalColor(object, path, "turntableColor", out.turntableColor);
-		reader.OptionalColor(object, path, "accentColor", out.accentColor);
-		reader.OptionalColor(object, path, "backdropColor", out.backdropColor);
-		reader.OptionalColor(object, path, "skyTopColor", out.skyTopColor);
-		reader.OptionalColor(object, path, "skyHorizonColor", out.skyHorizonColor);
-		reader.OptionalColor(object, path, "ambientColor", out.ambientColor);
-		reader.OptionalColor(object, path, "keyLightColor", out.keyLightColor);
-		reader.Float(object, path, "keyLightIntensity", out.keyLightIntensity);
-		if(const json *angles = reader.Member(object, path, "keyLightAngles", false))
-		{
-			if(angles->is_array() && angles->size() == 2 && (*angles)[0].is_number() &&
-			   (*angles)[1].is_number())
-				out.keyLightAngles = {(*angles)[0].get<float>(), (*angles)[1].get<float>()};
-			else
-				reader.Error(path + ".keyLightAngles", "must be [pitch, yaw] in degrees");
-		}
-		reader.OptionalColor(object, path, "fillLightColor", out.fillLightColor);
-		reader.Float(object, path, "fillLightIntensity", out.fillLightIntensity);
-		reader.Float(object, path, "fillLightRange", out.fillLightRange);
+		reader.Int(object, path, "rotationSpeed", out.rotationSpeed, MAY_BE_ABSENT);
+		reader.Vector2(object, path, "keyLightAngles", out.keyLightAngles, "[pitch, yaw] in degrees",
+		               MAY_BE_ABSENT);
+		reader.Numbers(object, path,
+		               {{"carSpacing", &out.carSpacing}, {"turntableRadius", &out.turntableRadius},
+		                {"turntableHeight", &out.turntableHeight}, {"cameraDistance", &out.cameraDistance},
+		                {"cameraHeight", &out.cameraHeight}, {"cameraPitch", &out.cameraPitch},
+		                {"cameraYaw", &out.cameraYaw}, {"fieldOfView", &out.fieldOfView},
+		                {"backdropRadius", &out.backdropRadius}, {"backdropHeight", &out.backdropHeight},
+		                {"keyLightIntensity", &out.keyLightIntensity},
+		                {"fillLightIntensity", &out.fillLightIntensity},
+		                {"fillLightRange", &out.fillLightRange}},
+		               MAY_BE_ABSENT);
+		reader.Colors(object, path,
+		              {{"floorColor", &out.floorColor}, {"turntableColor", &out.turntableColor},
+		               {"accentColor", &out.accentColor}, {"backdropColor", &out.backdropColor},
+		               {"skyTopColor", &out.skyTopColor}, {"skyHorizonColor", &out.skyHorizonColor},
+		               {"ambientColor", &out.ambientColor}, {"keyLightColor", &out.keyLightColor},
+		               {"fillLightColor", &out.fillLightColor}},
+		              MAY_BE_ABSENT);
 		if(out.cameraPitch < 315.f || out.cameraPitch > 355.f)
 			reader.Error(path + ".cameraPitch", "must lie within 315-355 degrees, where the drag keeps it");
 		if(out.carSpacing <= 0.f || out.cameraDistance <= 0.f || out.turntableRadius <= 0.f)
 			reader.Error(path, "carSpacing, cameraDistance and turntableRadius must be above 0");
+	}
+
+	// Calls read(entry, path) for each object of the non-empty list at key of the document.
+	template <class F>
+	void ForEachOffer(ContentReader &reader, const json &document, const char *key, const char *listRule,
+	                  F read)
+	{
+		const json *list = reader.Member(document, "", key);
+		if(!list)
+			return;
+		if(!list->is_array() || list->empty())
+			return reader.Error(key, listRule);
+		for(size_t i = 0; i < list->size(); ++i)
+		{
+			const std::string path = ContentReader::Index(key, i);
+			if(reader.IsObject((*list)[i], path))
+				read((*list)[i], path);
+		}
 	}
 
 	GarageContent Defaults()
@@ -311,12 +234,9 @@ namespace {
 
 std::optional<GarageContent> GarageContentFromJson(const json &document, std::string_view fileName)
 {
-	Reader reader(fileName);
-	if(!document.is_object())
-	{
-		reader.Error("(document)", "must be a JSON object");
+	ContentReader reader(fileName);
+	if(!reader.IsObject(document, ""))
 		return std::nullopt;
-	}
 	GarageContent content;
 	reader.OnlyKeys(document, "", {"environmentPrices", "bodyColors", "wheelSets", "showroom"});
 	if(const json *prices = reader.Member(document, "", "environmentPrices"))
@@ -327,96 +247,45 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 		else
 			for(size_t i = 0; i < prices->size(); ++i)
 			{
-				const json &price = (*prices)[i];
-				if(price.is_number_integer() && price.get<int>() >= 0)
-					content.environmentPrices.push_back(price.get<int>());
-				else
-					reader.Error("environmentPrices[" + std::to_string(i) + "]",
-					             "must be a whole number, 0 or more");
+				int price = 0;
+				if(reader.IntValue((*prices)[i], ContentReader::Index("environmentPrices", i), price, 0))
+					content.environmentPrices.push_back(price);
 			}
 	}
-	if(const json *colors = reader.Member(document, "", "bodyColors"))
-	{
-		if(!colors->is_array() || colors->empty())
-			reader.Error("bodyColors", "must be a list of colours");
-		else
-			for(size_t i = 0; i < colors->size(); ++i)
-			{
-				const std::string path = "bodyColors[" + std::to_string(i) + "]";
-				const json &entry = (*colors)[i];
-				if(!entry.is_object())
-				{
-					reader.Error(path, "must be an object");
-					continue;
-				}
-				reader.OnlyKeys(entry, path, {"name", "paint", "price"});
-				GarageColorOffer offer;
-				if(const json *name = reader.Member(entry, path, "name"))
-				{
-					if(name->is_string() && !name->get<std::string>().empty())
-						offer.name = name->get<std::string>();
-					else
-						reader.Error(path + ".name", "must be a non-empty string");
-				}
-				if(const json *paint = reader.Member(entry, path, "paint", false))
-				{
-					glm::vec4 color;
-					if(reader.Color(*paint, path + ".paint", color))
-						offer.paint = color;
-				}
-				reader.Int(entry, path, "price", offer.price);
-				content.colors.push_back(offer);
-			}
-	}
-	if(const json *wheels = reader.Member(document, "", "wheelSets"))
-	{
-		if(!wheels->is_array() || wheels->empty())
-			reader.Error("wheelSets", "must be a list of wheel sets");
-		else
-			for(size_t i = 0; i < wheels->size(); ++i)
-			{
-				const std::string path = "wheelSets[" + std::to_string(i) + "]";
-				const json &entry = (*wheels)[i];
-				if(!entry.is_object())
-				{
-					reader.Error(path, "must be an object");
-					continue;
-				}
-				reader.OnlyKeys(entry, path, {"name", "price"});
-				GarageWheelOffer offer;
-				if(const json *name = reader.Member(entry, path, "name"))
-				{
-					if(name->is_string() && !name->get<std::string>().empty())
-						offer.name = name->get<std::string>();
-					else
-						reader.Error(path + ".name", "must be a non-empty string");
-				}
-				reader.Int(entry, path, "price", offer.price);
-				content.wheels.push_back(offer);
-			}
-	}
+	ForEachOffer(reader, document, "bodyColors", "must be a list of colours",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "paint", "price"});
+		             GarageColorOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             glm::vec4 paint;
+		             if(reader.Color(entry, path, "paint", paint, MAY_BE_ABSENT))
+			             offer.paint = paint;
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.colors.push_back(offer);
+	             });
+	ForEachOffer(reader, document, "wheelSets", "must be a list of wheel sets",
+	             [&](const json &entry, const std::string &path) {
+		             reader.OnlyKeys(entry, path, {"name", "price"});
+		             GarageWheelOffer offer;
+		             reader.NonEmptyString(entry, path, "name", offer.name);
+		             reader.Int(entry, path, "price", offer.price, 0);
+		             content.wheels.push_back(offer);
+	             });
 	if(const json *showroom = reader.Member(document, "", "showroom"))
 		ReadShowroom(reader, *showroom, content.showroom);
-	if(!reader.isValid)
+	if(!reader.IsValid())
 		return std::nullopt;
 	return content;
 }
 
 GarageContent LoadGarageContent()
 {
-	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + GARAGE_FILE;
-	std::ifstream in(path);
-	const json document = json::parse(in, nullptr, false);
-	if(!in.is_open() || document.is_discarded())
-	{
-		Log::Error(std::string(GARAGE_FILE) + ": cannot read " + path +
-		           " as JSON; the garage sells its colours, wheels and environments for nothing");
+	const std::optional<json> document = LoadContentFile(GARAGE_FILE, FREE_GARAGE);
+	if(!document)
 		return Defaults();
-	}
-	if(std::optional<GarageContent> content = GarageContentFromJson(document, GARAGE_FILE))
+	if(std::optional<GarageContent> content = GarageContentFromJson(*document, GARAGE_FILE))
 		return *content;
-	Log::Error(std::string(GARAGE_FILE) +
-	           ": unusable; the garage sells its colours, wheels and environments for nothing");
+	Log::Error(std::string(GARAGE_FILE) + ": unusable; " + FREE_GARAGE);
 	return Defaults();
 }
 
@@ -598,8 +467,12 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 		view->showroom = &showroom;
 		view->rotator = &turntable.transform();
 		if(manager.panelMain)
+		{
 			if(Transform *backdrop = manager.panelMain->transform().Find("Backdrop"))
 				view->menuBackdrop = &backdrop->gameObject();
+			if(Transform *decor = manager.panelMain->transform().Find("Decor"))
+				view->menuDecor = &decor->gameObject();
+		}
 	}
 	if(content.wheels.size() != roster.startingWheelLocks.size())
 		Log::Error("Showroom: garage.json sells " + std::to_string(content.wheels.size()) +

@@ -16,11 +16,15 @@
 #include "screens/TrafficDensityView.h"
 #include "screens/UIManager.h"
 
+#include <string>
+#include <vector>
+
 #include <tuple>
 
 namespace {
 	// Depths of the screens: later screens lie over earlier ones.
 	constexpr int MENU_DEPTH = 0;
+	constexpr int MENU_OVERLAY_DEPTH = 50; // the density panel, over the mode tiles and their texts
 
 	// The mode buttons' names: a 9-character prefix and the mode's word, which UIManager reads.
 	struct ModeButton {
@@ -33,11 +37,30 @@ namespace {
 		{"Mode_Btn_DailyReward", "Daily Reward"},
 	};
 
+	// Scenery behind every menu screen, under the screens' own widgets: a glow over the
+	// horizon, a road running into it with its lane marks, and speed streaks. Pointers pass
+	// through to the backdrop.
+	constexpr int STREAKS = 6;
+	constexpr int LANE_MARKS = 5;
+
+	void BuildBackdropDecor(UiBuilder &ui, GameObject &main)
+	{
+		GameObject &decor = ui.Group("Decor", main);
+		std::vector<Sprite *> parts = {&ui.AddSprite("Glow", decor, "glow"), &ui.AddSprite("Road", decor, "road")};
+		for(int i = 1; i <= LANE_MARKS; ++i)
+			parts.push_back(&ui.AddSprite("Lane" + std::to_string(i), decor, "laneMark"));
+		for(int i = 1; i <= STREAKS; ++i)
+			parts.push_back(&ui.AddSprite("Streak" + std::to_string(i), decor, i % 2 ? "streak" : "streakWarm"));
+		for(Sprite *part : parts)
+			part->isHitTarget = false;
+	}
+
 	void BuildHome(UiBuilder &ui, UIManager &manager, GameObject &main)
 	{
 		GameObject &home = ui.Group("Home", main);
 		manager.panelHome = &home;
 		ui.AddLabel("Title", home, "Slipstream");
+		ui.AddLabel("Tagline", home, "Weave through traffic. Outrun the city.");
 		ui.AddButton("Play", home, "Play").onClick.Add(UiCall(&UIManager::OnPlay));
 		ui.AddButton("Options", home, "Options").onClick.Add(UiCall(&UIManager::OnOptions));
 		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchivements));
@@ -53,7 +76,10 @@ namespace {
 
 	void BuildTrafficDensity(UiBuilder &ui, UIManager &manager, GameObject &modeChoice)
 	{
-		// Over the mode choice and inside it: leaving the mode choice takes it along.
+		// Over the mode choice and inside it: leaving the mode choice takes it along. Its own
+		// depth puts it over the tiles' captions and scores, and keeps the focus inside it.
+		const int savedDepth = ui.depth;
+		ui.depth = MENU_OVERLAY_DEPTH;
 		GameObject &panel = ui.Group("TrafficDensityPanel", modeChoice, false);
 		manager.panelTrafficDencity = &panel;
 		ui.AddBackdrop(panel, "dim");
@@ -67,6 +93,7 @@ namespace {
 		view.trafficDensityValue = &slider;
 		ui.AddButton("Cancel", panel, "Cancel", "backButton").onClick.Add(UiCall(&UIManager::OnCancel));
 		ui.AddButton("Ok", panel, "OK").onClick.Add(UiCall(&UIManager::OnOk));
+		ui.depth = savedDepth;
 	}
 
 	void BuildModeChoice(UiBuilder &ui, UIManager &manager, GameObject &main)
@@ -115,6 +142,9 @@ namespace {
 			button.onClick.Add(UiCall(handler));
 			Sprite &lock = ui.AddSprite("Lock", button.gameObject(), "dim", 4);
 			lock.isHitTarget = false;
+			// A padlock drawn from two shapes: the shackle is an outline only.
+			ui.AddSprite("Shackle", lock.gameObject(), "lockShackle", 5).isHitTarget = false;
+			ui.AddSprite("Padlock", lock.gameObject(), "lockBody", 6).isHitTarget = false;
 			ui.AddLabel("Caption", lock.gameObject(), "Locked", 5);
 			Label &price = ui.AddLabel("Price", lock.gameObject(), "", 5);
 			price.color = ui.Color("points", UiWidgetLayout{});
@@ -130,6 +160,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	GameObject &main = ui.Group("Main", parent);
 	manager.panelMain = &main;
 	ui.AddBackdrop(main, "menuBackdrop");
+	BuildBackdropDecor(ui, main);
 	ui.AddLabel("MoneyCaption", main, "Money");
 	manager.totalMoney = &ui.AddLabel("Money", main, "0");
 	BuildHome(ui, manager, main);
@@ -158,10 +189,13 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
 	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
-	root.AddComponent<FocusNavigation>().isSuspended = [] {
+	FocusNavigation &focus = root.AddComponent<FocusNavigation>();
+	focus.isSuspended = [] {
 		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
 		return ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf();
 	};
+	// Its own colour, so the ring never reads as the garage's mark of the fitted colour or wheels.
+	focus.ringColor = ui.Color("focusRing", UiWidgetLayout{});
 	content.ReportUnused();
 	return root;
 }

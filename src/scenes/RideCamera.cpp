@@ -6,167 +6,75 @@
 #include "camera/ShakeCamera.h"
 #include "camera/SmoothFollow1.h"
 #include "controls/InputManager.h"
-#include "platform/Log.h"
+#include "platform/ContentReader.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 
-#include <algorithm>
-#include <fstream>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <string>
 
 namespace {
 	using nlohmann::json;
 
-	// Reads one content file, reporting every unknown key and every missing or mistyped field
-	// with the file name and the key path; a field that cannot be read keeps its default.
-	class ContentReader {
-	public:
-		explicit ContentReader(std::string fileName) : fileName(std::move(fileName)) {}
+	// Camera and steering values are each worth keeping on their own: a field that cannot be
+	// read keeps its built-in value and the rest of the file still counts.
+	constexpr const char *KEPT_VALUE = "the built-in value stays";
+	constexpr const char *BUILT_IN_VALUES = "using the built-in values";
 
-		// The document, or null (reported) when the file is missing or malformed.
-		json Load() const
-		{
-			const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + fileName;
-			std::ifstream in(path);
-			if(!in)
-			{
-				Log::Error(fileName + ": cannot open " + path + "; using the built-in values");
-				return nullptr;
-			}
-			json document = json::parse(in, nullptr, false);
-			if(document.is_discarded() || !document.is_object())
-			{
-				Log::Error(fileName + ": not a JSON object; using the built-in values");
-				return nullptr;
-			}
-			return document;
-		}
-
-		// The member `key` of `object` as an object (reported if missing or of another type).
-		const json *Section(const json &object, const std::string &path, const char *key) const
-		{
-			const json *member = Member(object, path, key);
-			if(member && !member->is_object())
-			{
-				Error(Join(path, key), "must be an object");
-				return nullptr;
-			}
-			return member;
-		}
-
-		void Number(const json &object, const std::string &path, const char *key, float &out) const
-		{
-			const json *member = Member(object, path, key);
-			if(!member)
-				return;
-			if(!member->is_number())
-			{
-				Error(Join(path, key), "must be a number");
-				return;
-			}
-			out = member->get<float>();
-		}
-
-		void Vector(const json &object, const std::string &path, const char *key, glm::vec3 &out) const
-		{
-			const json *member = Member(object, path, key);
-			if(!member)
-				return;
-			if(!member->is_array() || member->size() != 3 || !(*member)[0].is_number() || !(*member)[1].is_number() ||
-			   !(*member)[2].is_number())
-			{
-				Error(Join(path, key), "must be an array of three numbers [x, y, z]");
-				return;
-			}
-			out = {(*member)[0].get<float>(), (*member)[1].get<float>(), (*member)[2].get<float>()};
-		}
-
-		// Reports every member of `object` whose key is not among `known`.
-		void OnlyKeys(const json &object, const std::string &path, std::initializer_list<const char *> known) const
-		{
-			for(const auto &item : object.items())
-			{
-				bool isKnown = false;
-				for(const char *key : known)
-					isKnown = isKnown || item.key() == key;
-				if(!isKnown)
-					Error(Join(path, item.key().c_str()), "unknown key");
-			}
-		}
-
-	private:
-		const json *Member(const json &object, const std::string &path, const char *key) const
-		{
-			const auto found = object.find(key);
-			if(found == object.end())
-			{
-				Error(Join(path, key), "missing");
-				return nullptr;
-			}
-			return &*found;
-		}
-
-		static std::string Join(const std::string &path, const char *key)
-		{
-			return path.empty() ? std::string(key) : path + "." + key;
-		}
-
-		void Error(const std::string &keyPath, const char *what) const
-		{
-			Log::Error(fileName + ": " + keyPath + ": " + what + "; the built-in value stays");
-		}
-
-		std::string fileName;
-	};
-}
+	// The document of fileName when it is a JSON object; null (reported) otherwise.
+	json LoadObject(ContentReader &reader, const char *fileName)
+	{
+		std::optional<json> document = LoadContentFile(fileName, BUILT_IN_VALUES);
+		if(!document || !reader.IsObject(*document, ""))
+			return nullptr;
+		return std::move(*document);
+	}
+} // namespace
 
 CameraContent LoadCameraContent()
 {
 	CameraContent content;
-	const ContentReader reader("camera.json");
-	const json document = reader.Load();
+	ContentReader reader("camera.json", KEPT_VALUE);
+	const json document = LoadObject(reader, "camera.json");
 	if(document.is_null())
 		return content;
 	reader.OnlyKeys(document, "", {"follow", "lens", "vibration", "shake", "backdrop"});
-	if(const json *follow = reader.Section(document, "", "follow"))
+	if(const json *follow = reader.Object(document, "", "follow"))
 	{
 		reader.OnlyKeys(*follow, "follow", {"distance", "height", "heightDamping", "rotationDamping", "startPosition"});
-		reader.Number(*follow, "follow", "distance", content.distance);
-		reader.Number(*follow, "follow", "height", content.height);
-		reader.Number(*follow, "follow", "heightDamping", content.heightDamping);
-		reader.Number(*follow, "follow", "rotationDamping", content.rotationDamping);
-		reader.Vector(*follow, "follow", "startPosition", content.startPosition);
+		reader.Numbers(*follow, "follow",
+		               {{"distance", &content.distance}, {"height", &content.height},
+		                {"heightDamping", &content.heightDamping},
+		                {"rotationDamping", &content.rotationDamping}});
+		reader.Vector3(*follow, "follow", "startPosition", content.startPosition);
 	}
-	if(const json *lens = reader.Section(document, "", "lens"))
+	if(const json *lens = reader.Object(document, "", "lens"))
 	{
 		reader.OnlyKeys(*lens, "lens", {"pitch", "fieldOfView", "nearClipPlane", "farClipPlane"});
-		reader.Number(*lens, "lens", "pitch", content.lensPitch);
-		reader.Number(*lens, "lens", "fieldOfView", content.fieldOfView);
-		reader.Number(*lens, "lens", "nearClipPlane", content.nearClipPlane);
-		reader.Number(*lens, "lens", "farClipPlane", content.farClipPlane);
+		reader.Numbers(*lens, "lens",
+		               {{"pitch", &content.lensPitch}, {"fieldOfView", &content.fieldOfView},
+		                {"nearClipPlane", &content.nearClipPlane}, {"farClipPlane", &content.farClipPlane}});
 	}
-	if(const json *vibration = reader.Section(document, "", "vibration"))
+	if(const json *vibration = reader.Object(document, "", "vibration"))
 	{
 		reader.OnlyKeys(*vibration, "vibration", {"duration", "amplitude", "frequency"});
 		reader.Number(*vibration, "vibration", "duration", content.vibrationDuration);
-		reader.Vector(*vibration, "vibration", "amplitude", content.vibrationAmplitude);
+		reader.Vector3(*vibration, "vibration", "amplitude", content.vibrationAmplitude);
 		reader.Number(*vibration, "vibration", "frequency", content.vibrationFrequency);
 	}
-	if(const json *shake = reader.Section(document, "", "shake"))
+	if(const json *shake = reader.Object(document, "", "shake"))
 	{
 		reader.OnlyKeys(*shake, "shake",
 		                {"maxNormalShakeThresh", "maxCollideShakeThresh", "normalShakeSpeed", "collideShakeSpeed"});
-		reader.Vector(*shake, "shake", "maxNormalShakeThresh", content.maxNormalShakeThresh);
-		reader.Vector(*shake, "shake", "maxCollideShakeThresh", content.maxCollideShakeThresh);
-		reader.Number(*shake, "shake", "normalShakeSpeed", content.normalShakeSpeed);
-		reader.Number(*shake, "shake", "collideShakeSpeed", content.collideShakeSpeed);
+		reader.Vector3(*shake, "shake", "maxNormalShakeThresh", content.maxNormalShakeThresh);
+		reader.Vector3(*shake, "shake", "maxCollideShakeThresh", content.maxCollideShakeThresh);
+		reader.Numbers(*shake, "shake",
+		               {{"normalShakeSpeed", &content.normalShakeSpeed},
+		                {"collideShakeSpeed", &content.collideShakeSpeed}});
 	}
-	if(const json *backdrop = reader.Section(document, "", "backdrop"))
+	if(const json *backdrop = reader.Object(document, "", "backdrop"))
 	{
 		reader.OnlyKeys(*backdrop, "backdrop", {"offset"});
-		reader.Vector(*backdrop, "backdrop", "offset", content.backdropOffset);
+		reader.Vector3(*backdrop, "backdrop", "offset", content.backdropOffset);
 	}
 	return content;
 }
@@ -174,13 +82,13 @@ CameraContent LoadCameraContent()
 ControlsContent LoadControlsContent()
 {
 	ControlsContent content;
-	const ContentReader reader("controls.json");
-	const json document = reader.Load();
+	ContentReader reader("controls.json", KEPT_VALUE);
+	const json document = LoadObject(reader, "controls.json");
 	if(document.is_null())
 		return content;
 	reader.OnlyKeys(document, "", {"keyboardTilt", "stickDeadZone"});
-	reader.Number(document, "", "keyboardTilt", content.keyboardTilt);
-	reader.Number(document, "", "stickDeadZone", content.stickDeadZone);
+	reader.Numbers(document, "",
+	               {{"keyboardTilt", &content.keyboardTilt}, {"stickDeadZone", &content.stickDeadZone}});
 	return content;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/RoadScene.h"
 
-#include "platform/Log.h"
+#include "platform/ContentReader.h"
 #include "platform/Pool.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -13,126 +13,19 @@
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
-#include <fstream>
-#include <initializer_list>
 #include <set>
 
 namespace {
 	const char *const ROAD_FILE = "road.json";
 	const char *const TRAFFIC_FILE = "traffic.json";
 	const char *const POOL_NAME = "OtherCars";
+	const char *const BUILT_IN_VALUES = "using the built-in values";
 	// Marker of the front probes: this far beyond the body's front face, world units, so that
 	// the forward and ground probes never start inside the car's own body.
 	constexpr float PROBE_AHEAD_OF_BODY = 0.05f;
 	// Lamps and wheels sit this far inside the body's outline, world units.
 	constexpr float LAMP_INSET = 0.2f;
 	constexpr float WHEEL_INSET_LENGTHWISE = 0.9f;
-
-	// Reads one content file's members, reporting each problem with the file name and key path.
-	class ContentReader {
-	public:
-		explicit ContentReader(std::string_view fileName) : fileName(fileName) {}
-
-		bool Ok() const { return ok; }
-
-		void Fail(const std::string &path, const std::string &problem)
-		{
-			Log::Error(fileName + ": " + path + ": " + problem);
-			ok = false;
-		}
-
-		// Reports every member of object not among keys.
-		void CheckKeys(const nlohmann::json &object, const std::string &path, std::initializer_list<const char *> keys)
-		{
-			for(const auto &[key, value] : object.items())
-				if(std::none_of(keys.begin(), keys.end(), [&](const char *known) { return key == known; }))
-					Fail(Join(path, key), "unknown key (known: " + List(keys) + ")");
-		}
-
-		template <class T>
-		void Read(const nlohmann::json &object, const std::string &path, const char *key, T &out)
-		{
-			const std::string at = Join(path, key);
-			if(!object.contains(key))
-			{
-				Fail(at, "missing field");
-				return;
-			}
-			const nlohmann::json &value = object.at(key);
-			if constexpr(std::is_same_v<T, bool>)
-			{
-				if(!value.is_boolean())
-					return Fail(at, "expected true or false");
-				out = value.get<bool>();
-			}
-			else if constexpr(std::is_integral_v<T>)
-			{
-				if(!value.is_number_integer())
-					return Fail(at, "expected a whole number");
-				out = value.get<T>();
-			}
-			else if constexpr(std::is_floating_point_v<T>)
-			{
-				if(!value.is_number())
-					return Fail(at, "expected a number");
-				out = value.get<T>();
-			}
-			else if constexpr(std::is_same_v<T, std::string>)
-			{
-				if(!value.is_string())
-					return Fail(at, "expected a string");
-				out = value.get<std::string>();
-			}
-			else if constexpr(std::is_same_v<T, glm::vec3>)
-			{
-				if(!value.is_array() || value.size() != 3 ||
-				   !std::all_of(value.begin(), value.end(), [](const nlohmann::json &v) { return v.is_number(); }))
-					return Fail(at, "expected an array of 3 numbers");
-				out = glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
-			}
-		}
-
-		void RequirePositive(float value, const std::string &path)
-		{
-			if(!(value > 0.f))
-				Fail(path, "must be greater than 0");
-		}
-
-		static std::string Join(const std::string &path, const std::string &key)
-		{
-			return path.empty() ? key : path + "." + key;
-		}
-
-	private:
-		static std::string List(std::initializer_list<const char *> keys)
-		{
-			std::string text;
-			for(const char *key : keys)
-				text += (text.empty() ? "" : ", ") + std::string(key);
-			return text;
-		}
-
-		std::string fileName;
-		bool ok = true;
-	};
-
-	std::optional<nlohmann::json> ReadContentFile(const char *fileName)
-	{
-		const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/" + fileName;
-		std::ifstream file(path);
-		if(!file)
-		{
-			Log::Error(std::string(fileName) + ": cannot open " + path + "; using the built-in values");
-			return std::nullopt;
-		}
-		nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
-		if(document.is_discarded())
-		{
-			Log::Error(std::string(fileName) + ": not valid JSON (" + path + "); using the built-in values");
-			return std::nullopt;
-		}
-		return document;
-	}
 
 	BoxCollider &AddBox(GameObject &object, const glm::vec3 &center, const glm::vec3 &size, bool isTrigger)
 	{
@@ -156,35 +49,32 @@ namespace {
 std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, std::string_view fileName)
 {
 	ContentReader reader(fileName);
-	if(!document.is_object())
-	{
-		reader.Fail("(top level)", "expected an object");
+	if(!reader.IsObject(document, ""))
 		return std::nullopt;
-	}
-	reader.CheckKeys(document, "",
-	                 {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth", "roadThickness",
-	                  "triggerOffset", "triggerSize", "triggerHeight", "trackGenerationSize"});
+	reader.OnlyKeys(document, "",
+	                {"segmentCount", "segmentLength", "firstSegmentZ", "leapfrogLag", "roadWidth",
+	                 "roadThickness", "triggerOffset", "triggerSize", "triggerHeight",
+	                 "trackGenerationSize"});
 	RoadContent road;
-	reader.Read(document, "", "segmentCount", road.segmentCount);
-	reader.Read(document, "", "segmentLength", road.segmentLength);
-	reader.Read(document, "", "firstSegmentZ", road.firstSegmentZ);
-	reader.Read(document, "", "leapfrogLag", road.leapfrogLag);
-	reader.Read(document, "", "roadWidth", road.roadWidth);
-	reader.Read(document, "", "roadThickness", road.roadThickness);
-	reader.Read(document, "", "triggerOffset", road.triggerOffset);
-	reader.Read(document, "", "triggerSize", road.triggerSize);
-	reader.Read(document, "", "triggerHeight", road.triggerHeight);
-	reader.Read(document, "", "trackGenerationSize", road.trackGenerationSize);
-	if(!reader.Ok())
+	reader.Int(document, "", "segmentCount", road.segmentCount);
+	reader.Int(document, "", "leapfrogLag", road.leapfrogLag);
+	reader.Numbers(document, "",
+	               {{"segmentLength", &road.segmentLength}, {"firstSegmentZ", &road.firstSegmentZ},
+	                {"roadWidth", &road.roadWidth}, {"roadThickness", &road.roadThickness},
+	                {"triggerOffset", &road.triggerOffset}, {"triggerHeight", &road.triggerHeight}});
+	reader.Vector3(document, "", "triggerSize", road.triggerSize);
+	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize);
+	if(!reader.IsValid())
 		return std::nullopt;
 	// The segment that leapfrogs must lie behind the one being entered, and the marker it moves
 	// to must belong to yet another segment, or the road would fold onto itself.
 	if(road.leapfrogLag < 1 || road.segmentCount < road.leapfrogLag + 2)
-		reader.Fail("segmentCount", "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
-	reader.RequirePositive(road.segmentLength, "segmentLength");
-	reader.RequirePositive(road.roadWidth, "roadWidth");
-	reader.RequirePositive(road.roadThickness, "roadThickness");
-	if(!reader.Ok())
+		reader.Error("segmentCount",
+		             "needs at least leapfrogLag + 2 segments and a leapfrogLag of at least 1");
+	reader.Positive("segmentLength", road.segmentLength);
+	reader.Positive("roadWidth", road.roadWidth);
+	reader.Positive("roadThickness", road.roadThickness);
+	if(!reader.IsValid())
 		return std::nullopt;
 	return road;
 }
@@ -192,63 +82,54 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &document, std::string_view fileName)
 {
 	ContentReader reader(fileName);
-	if(!document.is_object())
-	{
-		reader.Fail("(top level)", "expected an object");
+	if(!reader.IsObject(document, ""))
 		return std::nullopt;
-	}
-	reader.CheckKeys(document, "",
-	                 {"spawnDistance", "preloadAmount", "groundClearance", "probeHeight", "wheelRadius",
-	                  "sideSensorOffset", "sideSensorWidth", "sideSensorReach", "hasCloseOvertakeSensors",
-	                  "closeOvertakeGap", "closeOvertakeWidth", "models"});
+	reader.OnlyKeys(document, "",
+	                {"spawnDistance", "preloadAmount", "groundClearance", "probeHeight", "wheelRadius",
+	                 "sideSensorOffset", "sideSensorWidth", "sideSensorReach", "hasCloseOvertakeSensors",
+	                 "closeOvertakeGap", "closeOvertakeWidth", "models"});
 	TrafficContent traffic;
-	reader.Read(document, "", "spawnDistance", traffic.spawnDistance);
-	reader.Read(document, "", "preloadAmount", traffic.preloadAmount);
-	reader.Read(document, "", "groundClearance", traffic.groundClearance);
-	reader.Read(document, "", "probeHeight", traffic.probeHeight);
-	reader.Read(document, "", "wheelRadius", traffic.wheelRadius);
-	reader.Read(document, "", "sideSensorOffset", traffic.sideSensorOffset);
-	reader.Read(document, "", "sideSensorWidth", traffic.sideSensorWidth);
-	reader.Read(document, "", "sideSensorReach", traffic.sideSensorReach);
-	reader.Read(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
-	reader.Read(document, "", "closeOvertakeGap", traffic.closeOvertakeGap);
-	reader.Read(document, "", "closeOvertakeWidth", traffic.closeOvertakeWidth);
-	if(!document.contains("models") || !document.at("models").is_array())
-		reader.Fail("models", "missing field or not an array");
-	else
+	reader.Int(document, "", "spawnDistance", traffic.spawnDistance);
+	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, 0);
+	reader.Bool(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
+	reader.Numbers(document, "",
+	               {{"groundClearance", &traffic.groundClearance}, {"probeHeight", &traffic.probeHeight},
+	                {"wheelRadius", &traffic.wheelRadius}, {"sideSensorOffset", &traffic.sideSensorOffset},
+	                {"sideSensorWidth", &traffic.sideSensorWidth},
+	                {"sideSensorReach", &traffic.sideSensorReach},
+	                {"closeOvertakeGap", &traffic.closeOvertakeGap},
+	                {"closeOvertakeWidth", &traffic.closeOvertakeWidth}});
+	if(const nlohmann::json *modelList = reader.Array(document, "", "models"))
 	{
 		std::set<std::string> seen;
-		const nlohmann::json &models = document.at("models");
+		const nlohmann::json &models = *modelList;
 		for(size_t i = 0; i < models.size(); ++i)
 		{
-			const std::string path = "models[" + std::to_string(i) + "]";
-			if(!models[i].is_object())
-			{
-				reader.Fail(path, "expected an object");
+			const std::string path = ContentReader::Index("models", i);
+			if(!reader.IsObject(models[i], path))
 				continue;
-			}
-			reader.CheckKeys(models[i], path, {"name", "size"});
+			reader.OnlyKeys(models[i], path, {"name", "size"});
 			TrafficModel model;
-			reader.Read(models[i], path, "name", model.name);
-			reader.Read(models[i], path, "size", model.size);
-			if(std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(), model.name) ==
-			   TrafficRules::OTHER_CARS_NAME.end())
-				reader.Fail(path + ".name", "'" + model.name + "' is not a traffic template name of the spawners");
-			else if(!seen.insert(model.name).second)
-				reader.Fail(path + ".name", "'" + model.name + "' is listed twice");
-			if(!(model.size.x > 0.f && model.size.y > 0.f && model.size.z > 0.f))
-				reader.Fail(path + ".size", "every extent must be greater than 0");
+			const bool hasName = reader.String(models[i], path, "name", model.name);
+			if(hasName &&
+			   std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
+			             model.name) == TrafficRules::OTHER_CARS_NAME.end())
+				reader.Error(path + ".name",
+				             "'" + model.name + "' is not a traffic template name of the spawners");
+			else if(hasName && !seen.insert(model.name).second)
+				reader.Error(path + ".name", "'" + model.name + "' is listed twice");
+			if(reader.Vector3(models[i], path, "size", model.size) &&
+			   !(model.size.x > 0.f && model.size.y > 0.f && model.size.z > 0.f))
+				reader.Error(path + ".size", "every extent must be greater than 0");
 			traffic.models.push_back(model);
 		}
 		// The spawners pick a model by an index that also selects its template name, so every
 		// name needs its model.
 		for(std::string_view name : TrafficRules::OTHER_CARS_NAME)
 			if(!seen.count(std::string(name)))
-				reader.Fail("models", "no model named '" + std::string(name) + "'");
+				reader.Error("models", "no model named '" + std::string(name) + "'");
 	}
-	if(traffic.preloadAmount < 0)
-		reader.Fail("preloadAmount", "must not be negative");
-	if(!reader.Ok())
+	if(!reader.IsValid())
 		return std::nullopt;
 	// Spawn order: that of the spawners' template names.
 	std::sort(traffic.models.begin(), traffic.models.end(), [](const TrafficModel &a, const TrafficModel &b) {
@@ -263,7 +144,7 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 
 RoadContent LoadRoadContent()
 {
-	if(const std::optional<nlohmann::json> document = ReadContentFile(ROAD_FILE))
+	if(const std::optional<nlohmann::json> document = LoadContentFile(ROAD_FILE, BUILT_IN_VALUES))
 		if(std::optional<RoadContent> road = RoadContentFromJson(*document, ROAD_FILE))
 			return *road;
 	return RoadContent{};
@@ -271,7 +152,7 @@ RoadContent LoadRoadContent()
 
 TrafficContent LoadTrafficContent()
 {
-	if(const std::optional<nlohmann::json> document = ReadContentFile(TRAFFIC_FILE))
+	if(const std::optional<nlohmann::json> document = LoadContentFile(TRAFFIC_FILE, BUILT_IN_VALUES))
 		if(std::optional<TrafficContent> traffic = TrafficContentFromJson(*document, TRAFFIC_FILE))
 			return *traffic;
 	return TrafficContent{};

@@ -61,7 +61,7 @@ void UiBuilder::ApplyStyle(Sprite &sprite, const std::string &styleName) const
 	const UiStyle &style = found->second;
 	sprite.cornerRadius = style.cornerRadius;
 	if(style.gradient <= 0.f && style.shadowColor.w <= 0.f && style.borderColor.w <= 0.f &&
-	   style.pressedDarkening <= 0.f && style.hoverLightening <= 0.f)
+	   style.pressedDarkening <= 0.f && style.hoverLightening <= 0.f && !style.isOutlineOnly)
 		return;
 	SpriteStyle &look = sprite.GetComponent<SpriteStyle>() ? *sprite.GetComponent<SpriteStyle>()
 	                                                       : sprite.gameObject().AddComponent<SpriteStyle>();
@@ -71,6 +71,7 @@ void UiBuilder::ApplyStyle(Sprite &sprite, const std::string &styleName) const
 	look.shadowSoftness = style.shadowSoftness;
 	look.borderColor = style.borderColor;
 	look.borderWidth = style.borderWidth;
+	look.isOutlineOnly = style.isOutlineOnly;
 	look.pressedDarkening = style.pressedDarkening;
 	look.hoverLightening = style.hoverLightening;
 }
@@ -116,7 +117,9 @@ Sprite &UiBuilder::AddSprite(const std::string &name, GameObject &parent, const 
 	Sprite &sprite = object.AddComponent<Sprite>();
 	sprite.size = layout->size;
 	sprite.depth = depth + layer;
-	sprite.color = Color(kind, *layout);
+	// A style of its own also brings the colour of that kind, unless the entry gives one.
+	const std::string look = layout->style && content.colors.count(*layout->style) ? *layout->style : kind;
+	sprite.color = Color(look, *layout);
 	ApplyStyle(sprite, layout->style.value_or(kind));
 	return sprite;
 }

@@ -144,9 +144,16 @@ namespace {
 				ReadOffset(value, path, style.shadowOffset);
 			else if(key == "border")
 				style.borderColor = ParseColor(value, path).value_or(glm::vec4(0.f));
+			else if(key == "outlineOnly")
+			{
+				if(value.is_boolean())
+					style.isOutlineOnly = value.get<bool>();
+				else
+					Report(path, "must be true or false");
+			}
 			else
 				Report(path, "unknown key (a style has \"radius\", \"gradient\", \"shadow\", \"shadowOffset\", "
-				             "\"shadowSoftness\", \"border\", \"borderWidth\", \"pressed\" and \"hover\")");
+				             "\"shadowSoftness\", \"border\", \"borderWidth\", \"outlineOnly\", \"pressed\" and \"hover\")");
 		}
 	}
 

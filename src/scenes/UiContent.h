@@ -31,6 +31,7 @@ struct UiStyle {
 	float shadowSoftness = 12.f;           // canvas units
 	glm::vec4 borderColor{0.f};            // alpha 0: none
 	float borderWidth = 0.f;               // canvas units
+	bool isOutlineOnly = false;            // the outline alone, as a ring
 	float pressedDarkening = 0.f;          // 0-1
 	float hoverLightening = 0.f;           // 0-1
 };

@@ -41,9 +41,10 @@ namespace {
 		return slide;
 	}
 
-	// A caption and a value label inside a group.
+	// A caption and a value label on a plate inside a group.
 	Label &AddReadout(UiBuilder &ui, GameObject &group, const std::string &caption, Label **captionLabel = nullptr)
 	{
+		ui.AddSprite("Plate", group, "hudPlate").isHitTarget = false;
 		Label &captionText = ui.AddLabel("Caption", group, caption);
 		if(captionLabel)
 			*captionLabel = &captionText;
@@ -93,6 +94,7 @@ namespace {
 	void BuildReadouts(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
 	{
 		const float offset = ui.content.slideOffset;
+		ui.AddSprite("SpeedPlate", screen, "hudPlate").isHitTarget = false;
 		hud.currentSpeed = &ui.AddLabel("CurrentSpeed", screen, "0 km/h");
 
 		GameObject &score = ui.Group("Score", screen);

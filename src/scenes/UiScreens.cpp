@@ -31,6 +31,7 @@ namespace {
 		GameObject &pause = ui.Group("Pause", parent, false);
 		manager.panelPause = &pause;
 		ui.AddBackdrop(pause, "dim");
+		ui.AddSprite("Panel", pause, "panel");
 		ui.AddLabel("Title", pause, "Paused");
 		ui.AddButton("Continue", pause, "Continue").onClick.Add(UiCall(&UIManager::OnContinue));
 		ui.AddButton("Restart", pause, "Restart").onClick.Add(UiCall(&UIManager::OnRestart));
@@ -59,6 +60,9 @@ namespace {
 
 		GameObject &others = ui.Group("OtherModes", summary);
 		view.otherModes = &others;
+		ui.AddSprite("Table", others, "panel");
+		// The total row stands out on a band of its own.
+		ui.AddSprite("TotalBand", others, "tableBand");
 		ui.AddLabel("RideHeader", others, "Ride");
 		ui.AddLabel("MoneyHeader", others, "Money");
 		AddSummaryRow(ui, others, "Distance", "Distance (km)", view.totalDistanceScore, view.totalDistanceMoney);
@@ -69,13 +73,16 @@ namespace {
 		AddSummaryRow(ui, others, "Total", "Score / Total", view.totalScore, view.totalMoney);
 		Label &highScore = ui.AddLabel("HighScore", others, "New High Score!");
 		highScore.color = ui.Color("badge", UiWidgetLayout{});
+		ui.AddSprite("Plate", highScore.gameObject(), "badgePlate", 2).isHitTarget = false;
 		view.highScoreSprite = &highScore.gameObject();
 		Label &timeUp = ui.AddLabel("TimeUp", others, "Time Up!");
 		timeUp.color = ui.Color("badge", UiWidgetLayout{});
+		ui.AddSprite("Plate", timeUp.gameObject(), "badgePlate", 2).isHitTarget = false;
 		view.timeUpSprite = &timeUp.gameObject();
 
 		GameObject &daily = ui.Group("DailyRewardMode", summary, false);
 		view.dailyRewardMode = &daily;
+		ui.AddSprite("Panel", daily, "panel");
 		ui.AddLabel("CashCaption", daily, "Cash Earned");
 		view.totalMoneyEarnedInDailyReward = &ui.AddLabel("Cash", daily, "0");
 		ui.AddLabel("OvertakesCaption", daily, "Close Overtakes");
@@ -92,7 +99,10 @@ namespace {
 		GameObject &loading = ui.Group("Loading", parent, false);
 		manager.panelLoading = &loading;
 		ui.AddBackdrop(loading, "loadingBackdrop");
+		ui.AddSprite("Glow", loading, "glow").isHitTarget = false;
+		ui.AddLabel("Title", loading, "Slipstream");
 		ui.AddLabel("Caption", loading, "Loading...");
+		ui.AddLabel("Tip", loading, "Pass cars closely to chain combos: every close overtake pays");
 	}
 
 	void BuildFade(UiBuilder &ui, UIManager &manager, GameObject &parent)
@@ -126,6 +136,7 @@ namespace {
 		OptionView &view = screen.AddComponent<OptionView>();
 		manager.optionViewObject = &view;
 		ui.AddBackdrop(screen, "optionsBackdrop");
+		ui.AddSprite("Panel", screen, "panel");
 		ui.AddLabel("Title", screen, "Options");
 
 		view.accelerationLabel = &AddChoiceRow(ui, screen, "Acceleration", "Throttle", &UIManager::OnAcceleration);
@@ -179,6 +190,7 @@ namespace {
 		CalibrationView &view = screen.AddComponent<CalibrationView>();
 		manager.calibrationViewObject = &view;
 		ui.AddBackdrop(screen, "optionsBackdrop");
+		ui.AddSprite("Panel", screen, "panel");
 		ui.AddLabel("Title", screen, "Tilt Calibration");
 		ui.AddLabel("Instruction", screen, "Hold the device the way you drive, then tap Start and keep it still");
 

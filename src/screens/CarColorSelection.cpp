@@ -4,6 +4,7 @@
 #include "garage/CarIndividual.h"
 #include "platform/GameObject.h"
 #include "screens/CarSelectionView.h"
+#include "screens/GarageSwatch.h"
 
 namespace {
 	constexpr float CHECK_DELAY = .01f; // s: the garage has picked its shown car by then
@@ -12,10 +13,7 @@ namespace {
 void CarColorSelection::CheckForLock()
 {
 	const CarIndividual *car = CarSelectionView::selectedCar;
-	const auto &locks = car ? car->IsCarColorsLocked() : nullptr;
-	// A colour the car does not have counts as locked: it cannot be applied.
-	isLocked = !locks || currentColorId < 0 || currentColorId >= static_cast<int>(locks->size()) ||
-	           (*locks)[static_cast<size_t>(currentColorId)];
+	isLocked = IsSwatchLocked(car ? car->IsCarColorsLocked() : nullptr, currentColorId);
 	if(lockIcon)
 		lockIcon->SetActive(isLocked);
 }
@@ -33,11 +31,6 @@ void CarColorSelection::OnEnable()
 
 void CarColorSelection::Update()
 {
-	if(GameObject *mark = selectedMark.Get())
-	{
-		const CarIndividual *car = CarSelectionView::selectedCar;
-		const bool isWorn = car && car->CurrentCarColorID() == currentColorId;
-		if(mark->ActiveSelf() != isWorn)
-			mark->SetActive(isWorn);
-	}
+	const CarIndividual *car = CarSelectionView::selectedCar;
+	ShowSwatchMark(selectedMark, car && car->CurrentCarColorID() == currentColorId);
 }

@@ -61,6 +61,7 @@ void CarSelectionView::OnEnable()
 {
 	SetShown(showroom.Get(), true);
 	SetShown(menuBackdrop.Get(), false);
+	SetShown(menuDecor.Get(), false);
 	InitializeCar();
 }
 
@@ -69,6 +70,7 @@ void CarSelectionView::OnDisable()
 	// The routines stop with the screen; a half-done turn or slide is laid out afresh next time.
 	SetShown(showroom.Get(), false);
 	SetShown(menuBackdrop.Get(), true);
+	SetShown(menuDecor.Get(), true);
 }
 
 void CarSelectionView::InitializeCar()

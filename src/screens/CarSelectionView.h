@@ -38,7 +38,8 @@ public:
 	Ref<GameObject> wheelsMenu;   // the wheel-set row
 	Ref<Label> carName;           // the shown car's display name
 	Ref<GameObject> showroom;     // the 3D stage, shown with the screen
-	Ref<GameObject> menuBackdrop; // the menu's flat backdrop, hidden with the screen shown
+	Ref<GameObject> menuBackdrop; // the menu's backdrop, hidden with the screen shown
+	Ref<GameObject> menuDecor;    // the backdrop's glow, road and streaks, hidden alike
 	// m, in the stage's axes: where the cars before the shown one wait; those after it wait at
 	// the mirrored place.
 	glm::vec3 carPos{-900.f, 0.f, 0.f};

@@ -4,6 +4,7 @@
 #include "garage/CarIndividual.h"
 #include "platform/GameObject.h"
 #include "screens/CarSelectionView.h"
+#include "screens/GarageSwatch.h"
 
 namespace {
 	constexpr float CHECK_DELAY = .01f; // s: the garage has picked its shown car by then
@@ -12,10 +13,7 @@ namespace {
 void CarWheelSelection::CheckForLock()
 {
 	const CarIndividual *car = CarSelectionView::selectedCar;
-	const auto &locks = car ? car->IsTyreMaterialsLocked() : nullptr;
-	// A wheel set the car does not have counts as locked: it cannot be applied.
-	isLocked = !locks || currentWheelId < 0 || currentWheelId >= static_cast<int>(locks->size()) ||
-	           (*locks)[static_cast<size_t>(currentWheelId)];
+	isLocked = IsSwatchLocked(car ? car->IsTyreMaterialsLocked() : nullptr, currentWheelId);
 	if(lockIcon)
 		lockIcon->SetActive(isLocked);
 }
@@ -33,11 +31,6 @@ void CarWheelSelection::OnEnable()
 
 void CarWheelSelection::Update()
 {
-	if(GameObject *mark = selectedMark.Get())
-	{
-		const CarIndividual *car = CarSelectionView::selectedCar;
-		const bool isWorn = car && car->CurrentTyreMaterialID() == currentWheelId;
-		if(mark->ActiveSelf() != isWorn)
-			mark->SetActive(isWorn);
-	}
+	const CarIndividual *car = CarSelectionView::selectedCar;
+	ShowSwatchMark(selectedMark, car && car->CurrentTyreMaterialID() == currentWheelId);
 }

@@ -33,6 +33,13 @@ namespace {
 	}
 } // namespace
 
+PlayerCar *PlayerCar::Of(GameObject &part)
+{
+	if(PlayerCar *own = part.GetComponentInParent<PlayerCar>())
+		return own;
+	return instance;
+}
+
 void PlayerCar::Awake()
 {
 	instance = this;

@@ -18,6 +18,10 @@ class PlayerCar : public Component {
 public:
 	static inline PlayerCar *instance = nullptr; // the live player car, set at its creation
 
+	// The car record a part of a car belongs to: the nearest one above it, else the live car
+	// (a loose part follows the car being driven). Null when there is neither.
+	static PlayerCar *Of(GameObject &part);
+
 	// Driving values (speed units: km/h = forwardSpeed x 100; world units/s = forwardSpeed x 50).
 	float forwardSpeed = 0.3f;   // current forward speed, speed units
 	float sideSpeed = 0.f;       // steered share of the forward motion, speed units; template + handling

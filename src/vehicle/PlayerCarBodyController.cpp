@@ -27,10 +27,7 @@ void PlayerCarBodyController::Awake()
 
 void PlayerCarBodyController::Start()
 {
-	// The car record is on the car's root; a body without one (a loose part) follows the live car.
-	car = gameObject().GetComponentInParent<PlayerCar>();
-	if(!car)
-		car = PlayerCar::instance;
+	car = PlayerCar::Of(gameObject());
 	if(!car)
 		Log::Warning("PlayerCarBodyController on '" + gameObject().Path() +
 		             "' found no PlayerCar; the body will not tilt");

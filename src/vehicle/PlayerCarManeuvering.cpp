@@ -30,10 +30,7 @@ void PlayerCarManeuvering::Awake()
 
 void PlayerCarManeuvering::Start()
 {
-	const PlayerCar *car = gameObject().GetComponentInParent<PlayerCar>();
-	if(!car)
-		car = PlayerCar::instance;
-	if(car)
+	if(const PlayerCar *car = PlayerCar::Of(gameObject()))
 		tyreGrip = car->tyreGrip;
 }
 

@@ -25,9 +25,7 @@ void PlayerCarWheelController::Awake()
 
 void PlayerCarWheelController::Start()
 {
-	car = gameObject().GetComponentInParent<PlayerCar>();
-	if(!car)
-		car = PlayerCar::instance;
+	car = PlayerCar::Of(gameObject());
 	if(!car)
 		Log::Warning("PlayerCarWheelController on '" + gameObject().Path() +
 		             "' found no PlayerCar; the wheels will not turn");

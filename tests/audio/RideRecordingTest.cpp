@@ -101,15 +101,16 @@ TEST_F(RideRecordingTest, EngineIsHeardAndItsPitchRisesWithTheSpeed)
 	Start(0, 1);  // effects only, so the engine is what the recording holds
 	ASSERT_NO_FATAL_FAILURE(Run(TO_THE_RIDE));
 	const double go = Now();
-	// The pitch follows the speed from 80 km/h on; the automatic throttle gets there and well
-	// beyond within the ride's first 25 s.
-	ASSERT_NO_FATAL_FAILURE(Run("autopilot avoid\nwait 26\nexpect game.CurrentSpeedPerKM > 120\n"));
+	// The pitch follows the speed from 80 km/h on (at the lowest pitch below); the automatic
+	// throttle passes 95 km/h within the ride's first 12 s.
+	ASSERT_NO_FATAL_FAILURE(Run("autopilot avoid\nwait 12\nexpect player.forwardSpeed > 0.95\n"));
 	const WavFile wav = Stop();
 	const double at = go + lead;
-	ASSERT_GT(wav.Seconds(), at + 25.0);
+	ASSERT_GT(wav.Seconds(), at + 11.9);
 	const double slow = wav.CrossingRate(at + 1.5, at + 2.5);
-	const double fast = wav.CrossingRate(at + 24.0, at + 25.0);
-	EXPECT_GT(wav.Rms(at + 1.0, at + 25.0), 0.01) << "the engine is heard";
+	const double fast = wav.CrossingRate(at + 10.8, at + 11.8);
+	EXPECT_GT(wav.Rms(at + 1.0, at + 11.8), 0.01) << "the engine is heard";
+	// From the lowest pitch, 0.4, to above 0.48 (half the speed).
 	EXPECT_GT(fast, slow * 1.15) << "slow " << slow << " fast " << fast;
 }
 
@@ -188,7 +189,7 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 TEST_F(RideRecordingTest, ACrashIsHeard)
 {
 	Start(0, 1);
-	ASSERT_NO_FATAL_FAILURE(Run(std::string(TO_THE_RIDE) + "autopilot lane 2\n"
+	ASSERT_NO_FATAL_FAILURE(Run(std::string(TO_THE_RIDE) + "autopilot lane -6\n"
 	                                                       "until game.totalPriceEarningPerRide > 0 timeout 120\n"));
 	const double crash = Now();  // the ride was paid out on the frame after the fatal hit
 	ASSERT_NO_FATAL_FAILURE(Run("wait 1.5\n"));

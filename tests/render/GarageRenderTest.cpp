@@ -14,11 +14,10 @@ namespace {
 	constexpr glm::ivec2 CAR_AREA_MIN{420, 180};
 	constexpr glm::ivec2 CAR_AREA_MAX{860, 480};
 	constexpr int ENOUGH_PIXELS = 1500; // a car's body side covers far more
-	// Below the right-hand panel: the showroom's floor in the garage, the flat backdrop on home.
+	// Below the right-hand panel: the showroom's floor in the garage, the menu backdrop on home.
 	constexpr glm::ivec2 FLOOR_AREA_MIN{960, 170};
 	constexpr glm::ivec2 FLOOR_AREA_MAX{1270, 240};
 	constexpr int FLOOR_AREA_PIXELS = (FLOOR_AREA_MAX.x - FLOOR_AREA_MIN.x) * (FLOOR_AREA_MAX.y - FLOOR_AREA_MIN.y);
-	constexpr glm::vec3 MENU_BACKDROP{0x14 / 255.f, 0x21 / 255.f, 0x3d / 255.f}; // content/ui.json "menuBackdrop"
 	constexpr float SAME_COLOUR = .02f;
 
 	// Colours are x, y, z: red, green, blue.
@@ -30,10 +29,6 @@ namespace {
 	{
 		return c.y > c.z + .3f && c.y > c.x + .05f;
 	}
-	bool IsMenuBackdrop(const glm::vec3 &c)
-	{
-		return glm::all(glm::lessThan(glm::abs(c - MENU_BACKDROP), glm::vec3(SAME_COLOUR)));
-	}
 
 	class GarageRender : public RenderTest {
 	protected:
@@ -44,6 +39,9 @@ namespace {
 			world->RunFrames(2);
 			ui = UIManager::Instance();
 			ASSERT_NE(ui, nullptr);
+			// Home before the garage ever opened: the menu backdrop with nothing behind it.
+			RenderFrame();
+			homePixels = pixels;
 			ui->panelHome->SetActive(false);
 			ui->carSelectionObject->SetActive(true);
 			world->RunFrames(2);
@@ -51,8 +49,25 @@ namespace {
 			ASSERT_NE(view, nullptr);
 			ASSERT_NE(CarSelectionView::selectedCar, nullptr);
 		}
+		// Pixels in the rect that look as they did on home before the garage opened.
+		int CountAsOnHome(glm::ivec2 min, glm::ivec2 max) const
+		{
+			int count = 0;
+			for(int y = min.y; y < max.y; ++y)
+				for(int x = min.x; x < max.x; ++x)
+				{
+					const size_t at = (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
+					                   static_cast<size_t>(x)) * 4;
+					bool isSame = true;
+					for(size_t channel = 0; channel < 3; ++channel)
+						isSame = isSame && std::abs(pixels[at + channel] - homePixels[at + channel]) <= SAME_COLOUR * 255.f;
+					count += isSame ? 1 : 0;
+				}
+			return count;
+		}
 		UIManager *ui = nullptr;
 		CarSelectionView *view = nullptr;
+		std::vector<uint8_t> homePixels;
 	};
 }
 
@@ -63,8 +78,8 @@ TEST_F(GarageRender, ShowsTheTurntableCarInTheColourChosen)
 	// The first car's own paint is blue; the flat menu backdrop must not hide it.
 	EXPECT_GT(CountPixels(CAR_AREA_MIN, CAR_AREA_MAX, IsStrongBlue), ENOUGH_PIXELS);
 	EXPECT_LT(CountPixels(CAR_AREA_MIN, CAR_AREA_MAX, IsStrongGreen), ENOUGH_PIXELS / 10);
-	EXPECT_LT(CountPixels(FLOOR_AREA_MIN, FLOOR_AREA_MAX, IsMenuBackdrop), FLOOR_AREA_PIXELS / 2)
-	    << "the showroom, not the flat backdrop, lies behind the panels";
+	EXPECT_LT(CountAsOnHome(FLOOR_AREA_MIN, FLOOR_AREA_MAX), FLOOR_AREA_PIXELS / 2)
+	    << "the showroom, not the menu backdrop, lies behind the panels";
 
 	view->ChangeCarColor(3); // Lime
 	world->RunFrames(1);
@@ -79,6 +94,6 @@ TEST_F(GarageRender, TheShowroomIsGoneOnceTheGarageCloses)
 	ui->panelHome->SetActive(true);
 	world->RunFrames(1);
 	RenderFrame();
-	EXPECT_EQ(CountPixels(FLOOR_AREA_MIN, FLOOR_AREA_MAX, IsMenuBackdrop), FLOOR_AREA_PIXELS)
-	    << "home shows its flat backdrop again, with no showroom behind it";
+	EXPECT_EQ(CountAsOnHome(FLOOR_AREA_MIN, FLOOR_AREA_MAX), FLOOR_AREA_PIXELS)
+	    << "home shows its backdrop again, with no showroom behind it";
 }

@@ -117,22 +117,28 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 			if(style)
 			{
 				// Under the sprite: the shadow, then the outline, both plain quads that join any batch.
+				// They fade with the panels but not with the sprite's own alpha, so a sprite that
+				// is all but transparent can be a glow (a shadow alone) or a ring (an outline alone).
+				const float fade = alpha / std::clamp(sprite->color.w, 1e-6f, 1.f);
 				UseTexture(frame, UiBatch::Texture::None, nullptr);
 				if(style->shadowColor.w > 0.f)
 				{
 					const float soft = std::max(style->shadowSoftness, 0.f);
 					const Rect shadow = Moved(shape, style->shadowOffset);
 					AddQuad(frame, Grown(shadow, soft), {0.f, 0.f}, {0.f, 0.f},
-					        glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * alpha), shadow, radius,
+					        glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), shadow, radius,
 					        UiQuadMode::Solid, 0.f, soft);
 				}
 				if(style->borderColor.w > 0.f && style->borderWidth > 0.f)
 				{
 					const Rect border = Grown(shape, style->borderWidth);
 					AddQuad(frame, border, {0.f, 0.f}, {0.f, 0.f},
-					        glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * alpha), border,
-					        radius + style->borderWidth, UiQuadMode::Solid);
+					        glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade), border,
+					        radius + style->borderWidth, UiQuadMode::Solid, 0.f,
+					        style->isOutlineOnly ? -style->borderWidth : 0.f);
 				}
+				if(style->isOutlineOnly)
+					continue;
 				gradient = std::clamp(style->gradient, 0.f, 1.f);
 				if(const Button *button = sprite->GetComponent<Button>(); button && button->isInteractable)
 				{

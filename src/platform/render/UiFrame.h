@@ -30,7 +30,8 @@ struct UiVertex {
 	float radius = 0.f;        // corner radius, canvas units
 	float mode = 0.f;          // a UiQuadMode
 	float gradient = 0.f;      // 0-1: the top this share lighter, the bottom this share darker
-	float softness = 0.f;      // canvas units over which the edge fades (soft shadows); 0: one pixel
+	float softness = 0.f;      // canvas units over which the edge fades (soft shadows); 0: one pixel;
+	                           // below 0: only a ring this wide inside the edge is drawn
 };
 
 // Consecutive quads drawn with the same texture bound: one draw call. Solid quads need no

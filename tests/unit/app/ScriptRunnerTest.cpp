@@ -4,12 +4,35 @@
 #include "Snapshot.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+	// Writes down, each frame, what the game's steps read from the input.
+	class InputProbe : public Component {
+	public:
+		struct Frame {
+			bool returnDown, returnHeld, returnUp;
+			bool startDown, startHeld, startUp;
+			float stick, left, right;
+		};
+		std::vector<Frame> frames;
+
+	protected:
+		void Update() override
+		{
+			const Input &input = world().input;
+			frames.push_back({input.GetKeyDown("Return"), input.GetKey("Return"), input.GetKeyUp("Return"),
+			                  input.GetButtonDown(ControllerButton::Start), input.GetButton(ControllerButton::Start),
+			                  input.GetButtonUp(ControllerButton::Start), input.StickHorizontal(), input.LeftTrigger(),
+			                  input.RightTrigger()});
+		}
+	};
+
 	class ScriptRunnerTest : public ::testing::Test {
 	protected:
 		Script Parse(const std::string &text)
@@ -129,6 +152,108 @@ TEST_F(ScriptRunnerTest, CommandsNeedingMissingPartsSayWhy)
 	EXPECT_NE(failure.find("there is no player car to drive"), std::string::npos) << failure;
 	EXPECT_EQ(Run("screenshot shot.png\n"), 1);
 	EXPECT_NE(failure.find("--render"), std::string::npos) << failure;
+}
+
+TEST_F(ScriptRunnerTest, PressesLastOneFrameDownAndOneUpThroughTheInput)
+{
+	InputProbe &probe = world.CreateObject("Probe").AddComponent<InputProbe>();
+	world.Tick();
+	probe.frames.clear();
+	ASSERT_EQ(Run("key press Return\nbutton press Start\n"), 0) << failure;
+	ASSERT_EQ(probe.frames.size(), 4u) << "each press takes two frames";
+	struct Case {
+		size_t frame;
+		bool returnDown, returnHeld, returnUp, startDown, startHeld, startUp;
+		const char *why;
+	};
+	const Case cases[] = {
+		{0, true, true, false, false, false, false, "the key goes down in the first frame"},
+		{1, false, false, true, false, false, false, "and comes up in the next"},
+		{2, false, false, false, true, true, false, "the controller button likewise"},
+		{3, false, false, false, false, false, true, "up in its second frame"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		const InputProbe::Frame &f = probe.frames[c.frame];
+		EXPECT_EQ(f.returnDown, c.returnDown);
+		EXPECT_EQ(f.returnHeld, c.returnHeld);
+		EXPECT_EQ(f.returnUp, c.returnUp);
+		EXPECT_EQ(f.startDown, c.startDown);
+		EXPECT_EQ(f.startHeld, c.startHeld);
+		EXPECT_EQ(f.startUp, c.startUp);
+	}
+	EXPECT_TRUE(world.input.IsLastUsed(InputDevice::Controller));
+}
+
+TEST_F(ScriptRunnerTest, ButtonsHoldUntilLetGoAndStickAndTriggersStay)
+{
+	InputProbe &probe = world.CreateObject("Probe").AddComponent<InputProbe>();
+	ASSERT_EQ(Run("button down Start\nstick -0.75\ntrigger right 0.9\ntrigger left 0.4\nframes 3\n"
+	              "button up Start\ntrigger right 0\nframes 1\n"),
+	          0)
+		<< failure;
+	ASSERT_EQ(probe.frames.size(), 4u);
+	EXPECT_TRUE(probe.frames[0].startDown);
+	EXPECT_TRUE(probe.frames[2].startHeld) << "a held button stays down over frames";
+	EXPECT_FLOAT_EQ(probe.frames[2].stick, -.75f);
+	EXPECT_FLOAT_EQ(probe.frames[2].right, .9f);
+	EXPECT_FLOAT_EQ(probe.frames[2].left, .4f) << "setting one trigger keeps the other";
+	EXPECT_TRUE(probe.frames[3].startUp);
+	EXPECT_FLOAT_EQ(probe.frames[3].right, 0.f);
+	EXPECT_FLOAT_EQ(probe.frames[3].left, .4f);
+	EXPECT_FLOAT_EQ(probe.frames[3].stick, -.75f) << "the stick stays where it was put";
+
+	ASSERT_EQ(Run("button down Start\nmotion 0.4\nframes 1\n"), 0) << failure;
+	EXPECT_TRUE(probe.frames[4].startHeld);
+	EXPECT_TRUE(world.input.IsMotionFromController());
+	EXPECT_FLOAT_EQ(world.input.Acceleration().x, .4f);
+	ASSERT_EQ(Run("controller disconnect\nframes 1\n"), 0) << failure;
+	ASSERT_EQ(probe.frames.size(), 6u);
+	EXPECT_TRUE(probe.frames[5].startUp) << "a controller that goes lets go of its buttons";
+	EXPECT_FLOAT_EQ(probe.frames[5].stick, 0.f);
+	EXPECT_FLOAT_EQ(probe.frames[5].left, 0.f);
+	EXPECT_FALSE(world.input.IsMotionFromController());
+	EXPECT_EQ(world.input.Acceleration(), glm::vec3(0.f, 0.f, -1.f)) << "its sensor reading goes with it";
+}
+
+TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
+{
+	// Two buttons one above the other and a slider below them, as the menus lay them out.
+	int clicks = 0;
+	for(const auto &[name, y] : {std::pair{"Top", 500.f}, std::pair{"Bottom", 360.f}})
+	{
+		GameObject &object = world.CreateObject(name);
+		object.transform().localPosition = {640.f, y, 0.f};
+		object.AddComponent<Sprite>().size = {200.f, 80.f};
+		object.AddComponent<Button>().onClick.Add([&clicks, name = std::string(name)] { clicks += name == "Bottom"; });
+	}
+	GameObject &track = world.CreateObject("Volume");
+	track.transform().localPosition = {640.f, 200.f, 0.f};
+	Sprite &sprite = track.AddComponent<Sprite>();
+	sprite.size = {300.f, 40.f};
+	Slider &slider = track.AddComponent<Slider>();
+	slider.track = &sprite;
+	slider.SetValue(.5f);
+	EXPECT_EQ(Run("expect focus.name == null\n"), 1) << "no focus exists before the navigation does";
+	EXPECT_NE(failure.find("the snapshot has no field 'focus.name'"), std::string::npos) << failure;
+	world.CreateObject("Navigation").AddComponent<FocusNavigation>();
+	EXPECT_EQ(Run("frames 1\n"
+	              "expect focus.name == null\n"
+	              "expect sliders.Volume.value == 0.5\n"
+	              "button press DPadDown\n"
+	              "expect focus.name == Top\n"
+	              "expect focus.isRingShown == true\n"
+	              "key press Down\n"
+	              "expect focus.path == Bottom\n"
+	              "key press Return\n"
+	              "key press Down\n"
+	              "expect focus.name == Volume\n"
+	              "button press DPadRight\n"
+	              "expect sliders.Volume.value > 0.55\n"),
+	          0)
+		<< failure;
+	EXPECT_EQ(clicks, 1) << "Return taps the focused button once";
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)

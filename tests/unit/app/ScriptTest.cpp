@@ -37,6 +37,40 @@ TEST(Script, ParsesCommandsAndSkipsCommentsAndBlankLines)
 	EXPECT_EQ(script.commands[7].value, -2.f);
 }
 
+TEST(Script, ParsesControllerAndKeyPressCommands)
+{
+	const auto parsed = ParseScript("pad.script", "button press dpadup\n"
+	                                              "button down Start\n"
+	                                              "button up b\n"
+	                                              "stick -0.5\n"
+	                                              "trigger right 0.8\n"
+	                                              "trigger left 0\n"
+	                                              "key press Return\n"
+	                                              "motion 0.2\n"
+	                                              "controller disconnect\n");
+	ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
+	const std::vector<ScriptCommand> &commands = std::get<Script>(parsed).commands;
+	ASSERT_EQ(commands.size(), 9u);
+	using Kind = ScriptCommand::Kind;
+	EXPECT_EQ(commands[0].kind, Kind::ButtonPress);
+	EXPECT_EQ(commands[0].button, ControllerButton::DPadUp) << "button names match without case";
+	EXPECT_EQ(commands[1].kind, Kind::ButtonDown);
+	EXPECT_EQ(commands[1].button, ControllerButton::Start);
+	EXPECT_EQ(commands[2].kind, Kind::ButtonUp);
+	EXPECT_EQ(commands[2].button, ControllerButton::B);
+	EXPECT_EQ(commands[3].kind, Kind::Stick);
+	EXPECT_EQ(commands[3].value, -.5f);
+	EXPECT_EQ(commands[4].kind, Kind::Trigger);
+	EXPECT_EQ(commands[4].triggerSide, ScriptCommand::TriggerSide::Right);
+	EXPECT_EQ(commands[4].value, .8f);
+	EXPECT_EQ(commands[5].triggerSide, ScriptCommand::TriggerSide::Left);
+	EXPECT_EQ(commands[6].kind, Kind::KeyPress);
+	EXPECT_EQ(commands[6].name, "Return");
+	EXPECT_EQ(commands[7].kind, Kind::Motion);
+	EXPECT_EQ(commands[7].vector, glm::vec3(.2f, 0.f, -1.f)) << "a controller lying flat, like tilt";
+	EXPECT_EQ(commands[8].kind, Kind::ControllerDisconnect);
+}
+
 TEST(Script, MalformedLinesNameTheLineAndTheReason)
 {
 	struct Case {
@@ -49,7 +83,18 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		{"wait soon", "the seconds of 'wait' must be a number, not 'soon'"},
 		{"wait -1", "must not be negative"},
 		{"frames 2.5", "the frame count must be a whole number"},
-		{"key sideways Left", "expected 'key down KEY' or 'key up KEY'"},
+		{"key sideways Left", "expected 'key down KEY', 'key up KEY' or 'key press KEY'"},
+		{"button down Z", "'Z' is not a controller button; use one of A, B, X, Y, Back, Start"},
+		{"button hold A", "expected 'button down BUTTON', 'button up BUTTON' or 'button press BUTTON'"},
+		{"button press", "expected: button down|up|press BUTTON"},
+		{"stick 1.5", "the stick position must lie between -1 and 1, not '1.5'"},
+		{"stick left", "the stick position must be a number"},
+		{"trigger middle 0.5", "the trigger must be left or right"},
+		{"trigger left -0.1", "the trigger value must lie between 0 and 1"},
+		{"trigger right", "expected: trigger left|right VALUE"},
+		{"motion 1 2", "expected: motion X [Y Z]"},
+		{"motion a", "the motion x must be a number"},
+		{"controller unplug", "expected: controller disconnect"},
 		{"touch hold 1 2 3", "the touch phase must be down, move or up"},
 		{"slider MusicVolume 1.5", "between 0 and 1"},
 		{"utc set yesterday", "is not a UTC time"},

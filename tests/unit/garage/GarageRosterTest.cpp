@@ -64,3 +64,35 @@ TEST(GarageRoster, RejectsRostersWhoseMaximumsCannotBeReached)
 		}
 	}
 }
+
+TEST(GarageRoster, ReportsSectionsOfTheWrongKindInsteadOfThrowing)
+{
+	struct Case {
+		const char *document;
+		const char *error;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {R"({"garageStartingLocks": [false], "raceCars": []})",
+	     "test.json: garageStartingLocks: must be an object",
+	     "regression: the key check walked an array as an object and threw"},
+	    {R"({"garageStartingLocks": {"wheelSets": [false], "colors": [false]},
+	        "raceCars": [{"name": "A", "wheelSets": 1, "garage": 3}]})",
+	     "test.json: raceCars[0].garage: must be an object",
+	     "regression: a car's garage entry of the wrong kind"},
+	    {R"({"garageStartingLocks": {"wheelSets": [false, 1], "colors": [false]}, "raceCars": []})",
+	     "test.json: garageStartingLocks.wheelSets[1]: must be true or false", "a lock that is no flag"},
+	    {R"([1, 2])", "test.json: (document): must be an object", "a document that is no object"},
+	};
+	Log::SetEcho(false);
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Log::ClearHistory();
+		GarageRoster roster;
+		EXPECT_NO_THROW(roster = GarageRosterFromJson(nlohmann::json::parse(c.document), "test.json"));
+		EXPECT_TRUE(roster.cars.empty());
+		EXPECT_TRUE(Log::Contains(c.error)) << c.error;
+	}
+	Log::SetEcho(true);
+}

@@ -122,7 +122,7 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 	    {true, [](nlohmann::json &d) { d["wheel"].erase("radius"); }, "art.json: wheel.radius: missing field",
 	     "a missing field"},
 	    {true, [](nlohmann::json &d) { d["traffic"][2]["color"] = {1, 0}; },
-	     "art.json: traffic[2].color: expected an array of 3 numbers", "a colour needs three channels"},
+	     "art.json: traffic[2].color: must be [red, green, blue]", "a colour needs three channels"},
 	    {true, [](nlohmann::json &d) { d["traffic"][0]["shape"] = "hovercraft"; },
 	     "art.json: traffic[0].shape: \"hovercraft\" is not among the shapes", "a vehicle needs a known shape"},
 	    {true, [](nlohmann::json &d) { d["shapes"]["saloon"]["cabinLength"] = 1.5; },
@@ -136,7 +136,7 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 	    {false, [](nlohmann::json &d) { d["environments"][2]["levelIndex"] = 1; },
 	     "environments.json: environments[2].levelIndex: level 1 appears twice", "two looks for one level"},
 	    {false, [](nlohmann::json &d) { d["environments"][0]["isFogEnabled"] = 1; },
-	     "environments.json: environments[0].isFogEnabled: expected true or false", "a value of the wrong kind"},
+	     "environments.json: environments[0].isFogEnabled: must be true or false", "a value of the wrong kind"},
 	};
 	for(const Case &c : cases)
 	{

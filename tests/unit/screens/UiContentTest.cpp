@@ -40,8 +40,35 @@ TEST(UiContent, ReadsWidgetsColoursAndSceneValues)
 	EXPECT_EQ(play.Center(), glm::vec2(160.f, 70.f)) << "the rect's corner is bottom-left";
 	EXPECT_EQ(play.size, glm::vec2(300.f, 100.f));
 	EXPECT_EQ(play.fontSize, 40.f);
+	EXPECT_TRUE(content.styles.empty() && content.textStyles.empty()) << "looks are optional: the UI is then drawn flat";
 	content.ReportUnused();
 	EXPECT_TRUE(Log::History().empty());
+}
+
+TEST(UiContent, ReadsStylesAndTextStyles)
+{
+	Log::ClearHistory();
+	const UiContent content = LoadText(std::string("{") + VALID_TOP + R"(, "widgets": {},
+	    "styles": {"primary": {"radius": 24, "gradient": 0.2, "shadow": "#00000080", "shadowOffset": [0, -8],
+	                           "shadowSoftness": 14, "border": "#ffffff", "borderWidth": 3, "outlineOnly": true,
+	                           "pressed": 0.3, "hover": 0.1}},
+	    "textStyles": {"title": {"bold": true, "color": "#ff0000", "shadow": "#000000", "shadowOffset": [4, -5]}}})");
+	EXPECT_TRUE(Log::History().empty());
+	const UiStyle &style = content.styles.at("primary");
+	EXPECT_EQ(style.cornerRadius, 24.f);
+	EXPECT_EQ(style.gradient, .2f);
+	EXPECT_EQ(style.shadowColor, glm::vec4(0.f, 0.f, 0.f, 128.f / 255.f));
+	EXPECT_EQ(style.shadowOffset, glm::vec2(0.f, -8.f));
+	EXPECT_EQ(style.shadowSoftness, 14.f);
+	EXPECT_EQ(style.borderColor, glm::vec4(1.f));
+	EXPECT_EQ(style.borderWidth, 3.f);
+	EXPECT_TRUE(style.isOutlineOnly);
+	EXPECT_EQ(style.pressedDarkening, .3f);
+	EXPECT_EQ(style.hoverLightening, .1f);
+	const UiTextStyle &title = content.textStyles.at("title");
+	EXPECT_TRUE(title.isBold);
+	EXPECT_EQ(title.color, glm::vec4(1.f, 0.f, 0.f, 1.f));
+	EXPECT_EQ(title.shadowOffset, glm::vec2(4.f, -5.f));
 }
 
 TEST(UiContent, ReportsEveryProblemWithFileAndKeyPath)
@@ -62,6 +89,14 @@ TEST(UiContent, ReportsEveryProblemWithFileAndKeyPath)
 		 "a misspelt key"},
 		{R"({"Home/Play": {"rect": [1, 2, 3, 4], "color": "white"}})", "", "is not a colour", "a named colour"},
 		{R"({})", R"(, "fadeSpeed": 2)", "ui.json: fadeSpeed: unknown key", "an unknown scene value"},
+		{R"({})", R"(, "styles": {"button": {"radius": 18, "glow": 1}})", "ui.json: styles.button.glow: unknown key",
+		 "a misspelt style field"},
+		{R"({})", R"(, "styles": {"button": {"shadowOffset": [0]}})", "styles.button.shadowOffset: must be [x, y]",
+		 "a short offset"},
+		{R"({})", R"(, "textStyles": {"title": {"bold": "yes"}})", "textStyles.title.bold: must be true or false",
+		 "a bold flag as text"},
+		{R"({"Home/Play": {"rect": [1, 2, 3, 4], "style": 3}})", "", "widgets.Home/Play.style: must be the name",
+		 "a style that is not a name"},
 	};
 	for(const Case &c : cases)
 	{

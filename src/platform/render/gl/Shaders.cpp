@@ -316,6 +316,9 @@ void main()
 		float edge = RoundedBox(vShape.xy, vShape.zw, vStyle.x);
 		float soft = max(uUnitsPerPixel, vStyle.w * 2.0);
 		color.a *= clamp(0.5 - edge / soft, 0.0, 1.0);
+		// A ring: only the band this wide inside the edge.
+		if(vStyle.w < 0.0)
+			color.a *= clamp(0.5 + (edge - vStyle.w) / uUnitsPerPixel, 0.0, 1.0);
 	}
 	if(color.a <= 0.0)
 		discard;

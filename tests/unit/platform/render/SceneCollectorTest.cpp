@@ -138,6 +138,19 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	hidden.isVisible = false;
 	collector.Collect(*camera, frame);
 	EXPECT_TRUE(frame.instances.empty()) << "an invisible renderer";
+	hidden.gameObject().SetActive(false);
+
+	// A bolt 10 cm across covers about 6 pixels' radius at 5 m and a fifth of a pixel at 300 m.
+	MeshBuilder bolt;
+	bolt.Box({0.f, 0.f, 0.f}, glm::vec3(.1f), glm::vec4(1.f));
+	const std::shared_ptr<const Mesh> boltMesh = bolt.BuildShared();
+	MeshRenderer &near = Add(boltMesh, {0.f, 0.f, 5.f});
+	collector.Collect(*camera, frame);
+	EXPECT_EQ(frame.instances.size(), 1u) << "a small part close by is drawn";
+	near.gameObject().SetActive(false);
+	Add(boltMesh, {0.f, 0.f, 300.f});
+	collector.Collect(*camera, frame);
+	EXPECT_TRUE(frame.instances.empty()) << "a speck under a pixel is left out";
 }
 
 TEST_F(CollectorWorld, GivesEachInstanceTheStrongestLightsInReach)

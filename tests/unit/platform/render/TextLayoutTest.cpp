@@ -7,9 +7,11 @@
 #include "platform/World.h"
 #include "platform/render/Font.h"
 #include "platform/render/LabelStyle.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/UiFrame.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -192,4 +194,53 @@ TEST(UiCollector, DrawsSpritesAndLabelsBottomFirstInFewBatches)
 	Log::SetEcho(true);
 	EXPECT_EQ(frame.batches.size(), 2u) << "the text's batch, then the icon's, which the plain rectangle joins";
 	EXPECT_TRUE(Log::Contains("'no such icon'")) << "a missing picture is reported";
+}
+
+TEST(UiCollector, DrawsAStyledSpriteOverItsShadowAndOutline)
+{
+	World world;
+	GameObject &object = world.CreateObject("Button");
+	object.transform().localPosition = {640.f, 360.f, 0.f};
+	Sprite &sprite = object.AddComponent<Sprite>();
+	sprite.size = {200.f, 100.f};
+	sprite.cornerRadius = 10.f;
+	sprite.color = {.5f, .5f, 1.f, 1.f};
+	SpriteStyle &style = object.AddComponent<SpriteStyle>();
+	style.gradient = .2f;
+	style.shadowColor = {0.f, 0.f, 0.f, .5f};
+	style.shadowOffset = {0.f, -6.f};
+	style.shadowSoftness = 12.f;
+	style.borderColor = {1.f, 1.f, 1.f, .25f};
+	style.borderWidth = 2.f;
+	style.pressedDarkening = .5f;
+	Button &button = object.AddComponent<Button>();
+
+	UiCollector collector(nullptr);
+	UiFrame frame;
+	collector.Collect(world, CanvasScaler(1280, 720), frame);
+	ASSERT_EQ(frame.QuadCount(), 3u) << "shadow, outline, body";
+	const UiVertex &shadow = frame.vertices[0];
+	EXPECT_EQ(shadow.position, glm::vec2(540.f - 12.f, 310.f - 6.f - 12.f)) << "moved down and grown by its softness";
+	EXPECT_FLOAT_EQ(shadow.softness, 12.f);
+	EXPECT_EQ(shadow.color, glm::vec4(0.f, 0.f, 0.f, .5f));
+	const UiVertex &outline = frame.vertices[4];
+	EXPECT_EQ(outline.position, glm::vec2(538.f, 308.f)) << "grown by the border width";
+	EXPECT_FLOAT_EQ(outline.radius, 12.f) << "its corners follow the body's";
+	EXPECT_FLOAT_EQ(outline.softness, 0.f) << "a filled outline under the body";
+	const UiVertex &body = frame.vertices[8];
+	EXPECT_FLOAT_EQ(body.gradient, .2f);
+	EXPECT_EQ(body.color, sprite.color);
+
+	button.Press();
+	collector.Collect(world, CanvasScaler(1280, 720), frame);
+	EXPECT_EQ(frame.vertices[8].color, glm::vec4(.25f, .25f, .5f, 1.f)) << "darker while held";
+	button.Release();
+
+	// All but transparent, with an outline alone: a ring, and the shadow at full strength.
+	sprite.color.w = 1.f / 255.f;
+	style.isOutlineOnly = true;
+	collector.Collect(world, CanvasScaler(1280, 720), frame);
+	ASSERT_EQ(frame.QuadCount(), 2u) << "shadow and ring, no body";
+	EXPECT_FLOAT_EQ(frame.vertices[0].color.w, .5f) << "the shadow does not fade with the body's alpha";
+	EXPECT_FLOAT_EQ(frame.vertices[4].softness, -2.f) << "only a ring as wide as the border";
 }
