@@ -67,8 +67,8 @@ namespace {
 		ui.AddLabel("MoneyHeader", others, "Money");
 		AddSummaryRow(ui, others, "Distance", "Distance (km)", view.totalDistanceScore, view.totalDistanceMoney);
 		AddSummaryRow(ui, others, "CloseOvertakes", "Close Overtakes", view.closeOvertakeScore, view.closeOvertakeMoney);
-		AddSummaryRow(ui, others, "Above100Km", "Above 100 km/h (km)", view.above100KmScore, view.above100KmMoney);
-		AddSummaryRow(ui, others, "OppositeDirection", "Oncoming Lane (km)", view.oppositeDirectionScore,
+		AddSummaryRow(ui, others, "Above100Km", "Above 100 km/h", view.above100KmScore, view.above100KmMoney);
+		AddSummaryRow(ui, others, "OppositeDirection", "Oncoming Lane", view.oppositeDirectionScore,
 		              view.oppositeDirectionMoney);
 		AddSummaryRow(ui, others, "Total", "Score / Total", view.totalScore, view.totalMoney);
 		Label &highScore = ui.AddLabel("HighScore", others, "New High Score!");
