@@ -109,8 +109,6 @@ public:
 	// Whether `device` was worked after every other kind (false while none was worked).
 	bool IsLastUsed(InputDevice device) const;
 
-	bool multiTouchEnabled = true;
-
 private:
 	enum class EventKind {
 		KeyDown, KeyUp, PointerMove, ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, PadDown, PadUp

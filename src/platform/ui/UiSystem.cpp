@@ -119,7 +119,6 @@ void UiSystem::ProcessTouches()
 			++i;
 	}
 
-	const bool isMultiTouch = multiTouch && input.multiTouchEnabled;
 	// Index loop over copies: a handler may clear the input while this walks it.
 	for(size_t i = 0; i < input.Touches().size(); ++i)
 	{
@@ -130,7 +129,7 @@ void UiSystem::ProcessTouches()
 			                                       [](const Pointer &p) { return !p.isMouse; });
 			Pointer fresh;
 			fresh.fingerId = touch.fingerId;
-			fresh.isIgnored = !isMultiTouch && isAnotherDown;
+			fresh.isIgnored = !multiTouch && isAnotherDown;
 			PointerDown(fresh, touch.position);
 			return FindTouch(touch.fingerId);
 		};

@@ -28,9 +28,9 @@ public:
 	UiSystem(const UiSystem &) = delete;
 	UiSystem &operator=(const UiSystem &) = delete;
 
-	// Several touches at once. When false (or when the World's input has multiTouchEnabled
-	// false) only the first touch counts: touches that begin while another is down are
-	// ignored for their whole life, even after the first one ends.
+	// Several touches at once (the game's one multi-touch switch). When false only the first
+	// touch counts: touches that begin while another is down are ignored for their whole life,
+	// even after the first one ends.
 	bool multiTouch = true;
 
 	// Called by the World each frame right after the input is sampled: turns the frame's

@@ -123,21 +123,18 @@ TEST_F(ButtonPointerTest, TakesSecondTouchOnlyWithMultiTouch)
 {
 	struct Case {
 		bool uiMultiTouch;
-		bool inputMultiTouch;
 		Events expected;
 		const char *why;
 	};
 	const Case cases[] = {
-		{true, true, {"press Play", "press Options"}, "both touches press their buttons"},
-		{false, true, {"press Play"}, "the UI takes only the first touch"},
-		{true, false, {"press Play"}, "the input's switch turns it off as well"},
+		{true, {"press Play", "press Options"}, "both touches press their buttons"},
+		{false, {"press Play"}, "the UI takes only the first touch"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
 		Restart();
 		world->ui().multiTouch = c.uiMultiTouch;
-		input().multiTouchEnabled = c.inputMultiTouch;
 		input().TouchDown(1, ON_PLAY);
 		world->Tick();
 		input().TouchDown(2, ON_OPTIONS);
@@ -150,7 +147,7 @@ TEST_F(ButtonPointerTest, TakesSecondTouchOnlyWithMultiTouch)
 		events.clear();
 		input().TouchUp(2, ON_OPTIONS);
 		world->Tick();
-		EXPECT_EQ(events, c.uiMultiTouch && c.inputMultiTouch ? (Events{"release Options", "click Options"}) : Events{});
+		EXPECT_EQ(events, c.uiMultiTouch ? (Events{"release Options", "click Options"}) : Events{});
 	}
 }
 
