@@ -463,30 +463,43 @@ namespace {
 				}
 	}
 
-	// A pool of lamp light on the ground around center: rings of the lamp's colour, each more
-	// transparent than the one inside it, so the pool fades out toward its edge.
+	// A pool of lamp light on the ground around center: a fan of shared vertices whose alpha
+	// falls from the centre to nothing at the edge, so the rasteriser blends the fade smoothly.
+	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
+	// stage a twentieth: twelve pools a segment, blended over the road, are a night frame's
+	// largest transparent cost.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
 	{
-		constexpr int SEGMENTS = 24;
-		constexpr int RINGS = 8;
+		constexpr int SEGMENTS = 12;
 		constexpr float CENTRE_ALPHA = .3f;
-		for(int ring = 0; ring < RINGS; ++ring)
-		{
-			const float inner = radius * static_cast<float>(ring) / RINGS;
-			const float outer = radius * static_cast<float>(ring + 1) / RINGS;
-			// A smooth fall-off, like the renderer's own lamp light: (1 - x^2)^2 at the ring's middle.
-			const float x = (static_cast<float>(ring) + .5f) / RINGS;
-			const glm::vec4 tint(glm::vec3(color), CENTRE_ALPHA * (1.f - x * x) * (1.f - x * x));
+		// Ring radii as shares of the pool's: the fall-off (1 - x^2)^2 sampled where it bends.
+		constexpr float RINGS[] = {.3f, .6f, .8f, 1.f};
+		Mesh pool;
+		const auto vertex = [&](const glm::vec3 &position, float x) {
+			const float fade = (1.f - x * x) * (1.f - x * x);
+			pool.positions.push_back(position);
+			pool.normals.push_back({0.f, 1.f, 0.f});
+			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
+			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) + .5f);
+		};
+		vertex(center, 0.f);
+		for(const float x : RINGS)
 			for(int i = 0; i < SEGMENTS; ++i)
 			{
-				const float a0 = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
-				const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / SEGMENTS;
-				const glm::vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
-				// In the corner order of MeshBuilder::Plane, so the face points up.
-				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner,
-				          tint);
+				const float a = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
+				vertex(center + glm::vec3(std::cos(a), 0.f, std::sin(a)) * (radius * x), x);
 			}
+		// Vertex 0 is the centre, ring r's vertex i is 1 + r * SEGMENTS + i. Each cell winds
+		// outer, next outer, next inner, inner, as MeshBuilder::Plane's faces do, so it faces up.
+		const auto at = [](int ring, int i) { return static_cast<uint32_t>(1 + ring * SEGMENTS + (i % SEGMENTS)); };
+		for(int i = 0; i < SEGMENTS; ++i)
+		{
+			pool.indices.insert(pool.indices.end(), {at(0, i), at(0, i + 1), 0u});
+			for(int ring = 0; ring + 1 < static_cast<int>(std::size(RINGS)); ++ring)
+				pool.indices.insert(pool.indices.end(), {at(ring + 1, i), at(ring + 1, i + 1), at(ring, i + 1),
+				                                         at(ring + 1, i), at(ring, i + 1), at(ring, i)});
 		}
+		mesh.Append(pool);
 	}
 } // namespace
 
