@@ -467,16 +467,19 @@ namespace {
 	// falls from the centre to nothing at the edge, so the rasteriser blends the fade smoothly.
 	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
 	// stage a twentieth: twelve pools a segment, blended over the road, are a night frame's
-	// largest transparent cost.
+	// largest transparent cost. The fall-off is (1 - x^2)^2 of the share x of the radius; past
+	// FADE_END it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
+	// and leaves a third of the pool's pixels unblended.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
 	{
 		constexpr int SEGMENTS = 12;
 		constexpr float CENTRE_ALPHA = .3f;
-		// Ring radii as shares of the pool's: the fall-off (1 - x^2)^2 sampled where it bends.
-		constexpr float RINGS[] = {.3f, .6f, .8f, 1.f};
+		constexpr float FADE_END = .82f;
+		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
+		constexpr float RINGS[] = {.3f, .6f, FADE_END};
 		Mesh pool;
 		const auto vertex = [&](const glm::vec3 &position, float x) {
-			const float fade = (1.f - x * x) * (1.f - x * x);
+			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
 			pool.positions.push_back(position);
 			pool.normals.push_back({0.f, 1.f, 0.f});
 			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
