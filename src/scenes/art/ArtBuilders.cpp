@@ -8,6 +8,7 @@
 #include "camera/Rotaion.h"
 #include "camera/WarningLights.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
@@ -204,6 +205,28 @@ namespace {
 		MeshBuilder mesh;
 		mesh.Wheel(glm::vec3(0.f), wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim);
 		return mesh.BuildShared();
+	}
+
+	// The wheel mesh every traffic model shares while any holds it: one mesh means one draw for
+	// all traffic wheels in view, where a mesh per model cost a draw per model (some two dozen).
+	struct SharedWheel {
+		float radius = 0.f, width = 0.f;
+		int sides = 0;
+		glm::vec4 tyre{0.f}, rim{0.f};
+		std::weak_ptr<const Mesh> mesh;
+	};
+	SharedWheel trafficWheel;
+	StaticReset resetTrafficWheel{[] { trafficWheel = SharedWheel{}; }};
+
+	std::shared_ptr<const Mesh> TrafficWheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	{
+		std::shared_ptr<const Mesh> mesh = trafficWheel.mesh.lock();
+		if(mesh && trafficWheel.radius == wheel.radius && trafficWheel.width == wheel.width &&
+		   trafficWheel.sides == wheel.sides && trafficWheel.tyre == wheel.tyreColor && trafficWheel.rim == rim)
+			return mesh;
+		mesh = WheelMesh(wheel, rim);
+		trafficWheel = {wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim, mesh};
+		return mesh;
 	}
 
 	// Boxes of a lamp colour at the given centres, in the lamp object's coordinates.
@@ -537,7 +560,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const float top = collider->center.y + size.y * .5f;
 
 	const std::shared_ptr<const Mesh> wheel =
-	    WheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	    TrafficWheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;
