@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <variant>
@@ -120,6 +121,14 @@ namespace {
 			window->Render(world);
 			glFinish();
 			window->Present();
+		}
+		// SLIPSTREAM_BENCH_FRAME=FILE keeps the first measured frame as a PNG, to compare the
+		// look before and after a change to the drawing.
+		if(const char *frameFile = std::getenv("SLIPSTREAM_BENCH_FRAME"); frameFile && *frameFile)
+		{
+			const std::string failed = window->WritePng(world, frameFile);
+			if(!failed.empty())
+				Log::Error("night ride benchmark: the frame was not saved: " + failed);
 		}
 		for(auto _ : state)
 		{

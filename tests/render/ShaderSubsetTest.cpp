@@ -32,6 +32,8 @@ TEST(ShaderSubset, EveryProgramBuildsAsOpenGlEs3)
 			{"shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT},
 			{"particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT},
 			{"ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT},
+			{"plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, Shaders::UI_SOLID_DEFINE},
+			{"ui text", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, Shaders::UI_TEXT_DEFINE},
 		};
 		for(const Case &c : programs)
 		{

@@ -22,6 +22,10 @@ namespace {
 	// pixel or less it shows as a speck at most, and a hundred far wheels and lamps cost the
 	// vertex stage of a software renderer as much as the buildings next to the road.
 	constexpr float MIN_SCREEN_RADIUS = 1.f;  // pixels
+	// An unlit part (a wheel, a window row, a lamp post) must cover this much more: a few
+	// pixels of a dark wheel under a far car read as the car's own shadow, while a lit lamp
+	// stays a point of light down to a pixel.
+	constexpr float UNLIT_SPECK_SHARE = 2.f;
 	constexpr float SHADOW_FADE_HEIGHT = 3.f;  // m
 	// A blob is a little larger than the bounds it lies under, so its soft edge shows.
 	constexpr float SHADOW_SPREAD = 1.15f;
@@ -313,7 +317,8 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 			continue;
 		candidate.distance = glm::distance(candidate.worldBounds.Center(), position);
 		const float radius = glm::length(candidate.worldBounds.Size()) * .5f;
-		if(candidate.distance > radius && radius * pixelsPerRadian < MIN_SCREEN_RADIUS * candidate.distance)
+		const float minRadius = renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
+		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)
 			continue;
 		candidates.push_back(candidate);
 	}

@@ -8,6 +8,7 @@
 #include "camera/Rotaion.h"
 #include "camera/WarningLights.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
@@ -204,6 +205,28 @@ namespace {
 		MeshBuilder mesh;
 		mesh.Wheel(glm::vec3(0.f), wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim);
 		return mesh.BuildShared();
+	}
+
+	// The wheel mesh every traffic model shares while any holds it: one mesh means one draw for
+	// all traffic wheels in view, where a mesh per model cost a draw per model (some two dozen).
+	struct SharedWheel {
+		float radius = 0.f, width = 0.f;
+		int sides = 0;
+		glm::vec4 tyre{0.f}, rim{0.f};
+		std::weak_ptr<const Mesh> mesh;
+	};
+	SharedWheel trafficWheel;
+	StaticReset resetTrafficWheel{[] { trafficWheel = SharedWheel{}; }};
+
+	std::shared_ptr<const Mesh> TrafficWheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	{
+		std::shared_ptr<const Mesh> mesh = trafficWheel.mesh.lock();
+		if(mesh && trafficWheel.radius == wheel.radius && trafficWheel.width == wheel.width &&
+		   trafficWheel.sides == wheel.sides && trafficWheel.tyre == wheel.tyreColor && trafficWheel.rim == rim)
+			return mesh;
+		mesh = WheelMesh(wheel, rim);
+		trafficWheel = {wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim, mesh};
+		return mesh;
 	}
 
 	// Boxes of a lamp colour at the given centres, in the lamp object's coordinates.
@@ -463,30 +486,46 @@ namespace {
 				}
 	}
 
-	// A pool of lamp light on the ground around center: rings of the lamp's colour, each more
-	// transparent than the one inside it, so the pool fades out toward its edge.
+	// A pool of lamp light on the ground around center: a fan of shared vertices whose alpha
+	// falls from the centre to nothing at the edge, so the rasteriser blends the fade smoothly.
+	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
+	// stage a twentieth: twelve pools a segment, blended over the road, are a night frame's
+	// largest transparent cost. The fall-off is (1 - x^2)^2 of the share x of the radius; past
+	// FADE_END it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
+	// and leaves a third of the pool's pixels unblended.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
 	{
-		constexpr int SEGMENTS = 24;
-		constexpr int RINGS = 8;
+		constexpr int SEGMENTS = 12;
 		constexpr float CENTRE_ALPHA = .3f;
-		for(int ring = 0; ring < RINGS; ++ring)
-		{
-			const float inner = radius * static_cast<float>(ring) / RINGS;
-			const float outer = radius * static_cast<float>(ring + 1) / RINGS;
-			// A smooth fall-off, like the renderer's own lamp light: (1 - x^2)^2 at the ring's middle.
-			const float x = (static_cast<float>(ring) + .5f) / RINGS;
-			const glm::vec4 tint(glm::vec3(color), CENTRE_ALPHA * (1.f - x * x) * (1.f - x * x));
+		constexpr float FADE_END = .82f;
+		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
+		constexpr float RINGS[] = {.3f, .6f, FADE_END};
+		Mesh pool;
+		const auto vertex = [&](const glm::vec3 &position, float x) {
+			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
+			pool.positions.push_back(position);
+			pool.normals.push_back({0.f, 1.f, 0.f});
+			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
+			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) + .5f);
+		};
+		vertex(center, 0.f);
+		for(const float x : RINGS)
 			for(int i = 0; i < SEGMENTS; ++i)
 			{
-				const float a0 = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
-				const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / SEGMENTS;
-				const glm::vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
-				// In the corner order of MeshBuilder::Plane, so the face points up.
-				mesh.Quad(center + d0 * outer, center + d1 * outer, center + d1 * inner, center + d0 * inner,
-				          tint);
+				const float a = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
+				vertex(center + glm::vec3(std::cos(a), 0.f, std::sin(a)) * (radius * x), x);
 			}
+		// Vertex 0 is the centre, ring r's vertex i is 1 + r * SEGMENTS + i. Each cell winds
+		// outer, next outer, next inner, inner, as MeshBuilder::Plane's faces do, so it faces up.
+		const auto at = [](int ring, int i) { return static_cast<uint32_t>(1 + ring * SEGMENTS + (i % SEGMENTS)); };
+		for(int i = 0; i < SEGMENTS; ++i)
+		{
+			pool.indices.insert(pool.indices.end(), {at(0, i), at(0, i + 1), 0u});
+			for(int ring = 0; ring + 1 < static_cast<int>(std::size(RINGS)); ++ring)
+				pool.indices.insert(pool.indices.end(), {at(ring + 1, i), at(ring + 1, i + 1), at(ring, i + 1),
+				                                         at(ring + 1, i), at(ring, i + 1), at(ring, i)});
 		}
+		mesh.Append(pool);
 	}
 } // namespace
 
@@ -521,7 +560,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const float top = collider->center.y + size.y * .5f;
 
 	const std::shared_ptr<const Mesh> wheel =
-	    WheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	    TrafficWheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;

@@ -75,7 +75,11 @@ bool Renderer::Build(std::string &error)
 	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
 	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
 	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
-	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error))
+	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error) ||
+	   !uiSolidProgram.Build("plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
+	                         Shaders::ShaderHeader() + Shaders::UI_SOLID_DEFINE) ||
+	   !uiTextProgram.Build("ui text", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
+	                        Shaders::ShaderHeader() + Shaders::UI_TEXT_DEFINE))
 		return false;
 	for(const GlProgram *program : {&meshProgram, &texturedMeshProgram})
 	{
@@ -497,17 +501,22 @@ void Renderer::DrawUi(glm::ivec2 size)
 		return;
 	const CanvasScaler scaler(size.x, size.y);
 	glBindVertexArray(uiArray);
-	uiProgram.Use();
 	const glm::mat4 projection = glm::ortho(ui.left, ui.right, 0.f, CANVAS_HEIGHT, -1.f, 1.f);
-	glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-	glUniform1f(uiProgram.Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
-	glUniform1i(uiProgram.Uniform("uTexture"), 0);
+	for(GlProgram *program : {&uiProgram, &uiSolidProgram, &uiTextProgram})
+	{
+		program->Use();
+		glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+		glUniform1f(program->Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
+		glUniform1i(program->Uniform("uTexture"), 0);
+	}
+	const GlProgram *current = &uiTextProgram;
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_CULL_FACE);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glActiveTexture(GL_TEXTURE0);
+	const auto modeOf = [this](uint32_t quad) { return ui.vertices[static_cast<size_t>(quad) * 4].mode; };
 	for(const UiBatch &batch : ui.batches)
 	{
 		if(batch.quadCount == 0)
@@ -519,8 +528,27 @@ void Renderer::DrawUi(glm::ivec2 size)
 			if(const GLuint sprite = textures.Get(*batch.spriteName))
 				texture = sprite;
 		glBindTexture(GL_TEXTURE_2D, texture);
-		Draw(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-		     Offset(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)), 1);
+		// A batch shares its texture, not its kind of quad: each run of plain or text quads in it
+		// is drawn by the build made for that kind, which is most of the canvas's pixels.
+		const uint32_t end = batch.firstQuad + batch.quadCount;
+		for(uint32_t first = batch.firstQuad; first < end;)
+		{
+			const float mode = modeOf(first);
+			uint32_t last = first + 1;
+			while(last < end && modeOf(last) == mode)
+				++last;
+			const GlProgram *program = mode == static_cast<float>(UiQuadMode::Solid)  ? &uiSolidProgram
+			                           : mode == static_cast<float>(UiQuadMode::Text) ? &uiTextProgram
+			                                                                          : &uiProgram;
+			if(program != current)
+			{
+				program->Use();
+				current = program;
+			}
+			Draw(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
+			     Offset(static_cast<size_t>(first) * 6 * sizeof(uint32_t)), 1);
+			first = last;
+		}
 	}
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);

@@ -76,7 +76,9 @@ private:
 	GlProgram skyProgram;
 	GlProgram shadowProgram;
 	GlProgram particleProgram;
-	GlProgram uiProgram;
+	GlProgram uiProgram;            // every kind of canvas quad: pictures, and runs of mixed kinds
+	GlProgram uiSolidProgram;       // plain rounded rectangles only
+	GlProgram uiTextProgram;        // glyphs only
 	MeshCache meshes;
 	TextureCache textures;
 	GLuint emptyVertexArray = 0;   // for draws that take everything from the vertex number

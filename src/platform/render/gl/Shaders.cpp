@@ -13,6 +13,8 @@ std::string Shaders::EsShaderHeader()
 }
 
 const char *const Shaders::TEXTURED_DEFINE = "#define TEXTURED 1\n";
+const char *const Shaders::UI_SOLID_DEFINE = "#define UI_SOLID 1\n";
+const char *const Shaders::UI_TEXT_DEFINE = "#define UI_TEXT 1\n";
 
 // Distance fog towards the fog colour, worked out per vertex by every program that fogs.
 #define FOG_UNIFORMS \
@@ -296,30 +298,47 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius)
 	return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 
+// The software renderer pays for both sides of a branch on most pixels, so the plain and
+// the text quads, which cover most of the canvas, get builds without the other's work.
+float ShapeAlpha()
+{
+	// The edge is smoothed over one pixel, or over the softness of a shadow (which reaches
+	// that far out of its shape).
+	float edge = RoundedBox(vShape.xy, vShape.zw, vStyle.x);
+	float soft = max(uUnitsPerPixel, vStyle.w * 2.0);
+	float alpha = clamp(0.5 - edge / soft, 0.0, 1.0);
+	// A ring: only the band this wide inside the edge.
+	if(vStyle.w < 0.0)
+		alpha *= clamp(0.5 + (edge - vStyle.w) / uUnitsPerPixel, 0.0, 1.0);
+	return alpha;
+}
+
+float TextAlpha()
+{
+	// The distance field is 0.5 on the outline; the edge is smoothed over about one screen
+	// pixel at whatever size the glyph is drawn.
+	float field = texture(uTexture, vUv).r;
+	float width = max(fwidth(field) * 0.75, 0.001);
+	return smoothstep(0.5 - width, 0.5 + width, field);
+}
+
 void main()
 {
 	vec4 color = vColor;
+#if defined(UI_SOLID)
+	color.a *= ShapeAlpha();
+#elif defined(UI_TEXT)
+	color.a *= TextAlpha();
+#else
 	if(vStyle.y > 1.5)
-	{
-		// Text: the distance field is 0.5 on the outline; the edge is smoothed over about
-		// one screen pixel at whatever size the glyph is drawn.
-		float field = texture(uTexture, vUv).r;
-		float width = max(fwidth(field) * 0.75, 0.001);
-		color.a *= smoothstep(0.5 - width, 0.5 + width, field);
-	}
+		color.a *= TextAlpha();
 	else
 	{
 		if(vStyle.y > 0.5)
 			color *= texture(uTexture, vUv);
-		// The edge is smoothed over one pixel, or over the softness of a shadow (which
-		// reaches that far out of its shape).
-		float edge = RoundedBox(vShape.xy, vShape.zw, vStyle.x);
-		float soft = max(uUnitsPerPixel, vStyle.w * 2.0);
-		color.a *= clamp(0.5 - edge / soft, 0.0, 1.0);
-		// A ring: only the band this wide inside the edge.
-		if(vStyle.w < 0.0)
-			color.a *= clamp(0.5 + (edge - vStyle.w) / uUnitsPerPixel, 0.0, 1.0);
+		color.a *= ShapeAlpha();
 	}
+#endif
 	if(color.a <= 0.0)
 		discard;
 	fragColor = color;

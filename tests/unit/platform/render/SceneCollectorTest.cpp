@@ -122,7 +122,7 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 		{{60.f, 0.f, 10.f}, false, "far off to the side"},
 		{{0.f, 0.f, 1200.f}, false, "beyond the far plane"},
 		{{0.f, 0.f, 450.f}, false, "beyond the end of the fog"},
-		{{0.f, 0.f, 350.f}, true, "inside the fog"},
+		{{0.f, 0.f, 250.f}, true, "inside the fog"},
 	};
 	RenderSettings &settings = world.CreateObject("Settings").AddComponent<RenderSettings>();
 	settings.fogEnd = 400.f;
@@ -148,9 +148,19 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	collector.Collect(*camera, frame);
 	EXPECT_EQ(frame.instances.size(), 1u) << "a small part close by is drawn";
 	near.gameObject().SetActive(false);
-	Add(boltMesh, {0.f, 0.f, 300.f});
+	MeshRenderer &far = Add(boltMesh, {0.f, 0.f, 300.f});
 	collector.Collect(*camera, frame);
 	EXPECT_TRUE(frame.instances.empty()) << "a speck under a pixel is left out";
+	far.gameObject().SetActive(false);
+
+	// At 36 m the bolt covers about a pixel and a half: a lit lamp that size still shows as a
+	// point of light, an unlit part is left out.
+	MeshRenderer &dark = Add(boltMesh, {0.f, 0.f, 36.f});
+	collector.Collect(*camera, frame);
+	EXPECT_TRUE(frame.instances.empty()) << "an unlit part under two pixels is left out";
+	dark.material.isEmissive = true;
+	collector.Collect(*camera, frame);
+	EXPECT_EQ(frame.instances.size(), 1u) << "a lamp of the same size is drawn";
 }
 
 TEST_F(CollectorWorld, GivesEachInstanceTheStrongestLightsInReach)
