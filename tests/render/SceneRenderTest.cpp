@@ -186,3 +186,44 @@ TEST_F(NightRender, ASpotLightLightsOnlyInsideItsCone)
 	EXPECT_GT(Brightness(ColorAtWorld(camera, {0.f, 0.f, 10.f})), .3f) << "inside the cone";
 	EXPECT_LT(Brightness(ColorAtWorld(camera, {3.f, 0.f, 10.f})), .08f) << "outside the cone, within range";
 }
+
+// The device's anti-aliasing (the graphics option) draws through a multisampled target: a
+// slanted white edge on black gets in-between pixels along it, which a frame without it lacks.
+class AntiAliasingRender : public RenderTest {};
+
+TEST_F(AntiAliasingRender, SlantedEdgeIsSmoothedOnlyWithSamples)
+{
+	AddCamera({0.f, 0.f, -10.f}, {0.f, 0.f, 0.f});
+	RenderSettings &settings = AddSettings();
+	settings.skyTopColor = settings.skyHorizonColor = {0.f, 0.f, 0.f, 1.f};
+	settings.isFogEnabled = false;
+	settings.ambientColor = glm::vec4(1.f);
+	MeshBuilder box;
+	box.Box({0.f, 0.f, 0.f}, {4.f, 4.f, .1f}, glm::vec4(1.f));
+	AddMesh("Box", box.BuildShared(), {0.f, 0.f, 0.f}, glm::vec4(1.f)).transform().SetEulerAngles({0.f, 0.f, 20.f});
+
+	struct Case {
+		int samples;
+		bool isSmooth;
+		const char *why;
+	};
+	const Case cases[] = {
+		{0, false, "off: every edge pixel is either the box or the background"},
+		{2, true, "two samples: the edge gets blended pixels"},
+		{0, false, "off again: the frame goes back to the window's own buffer"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		world->device.antiAliasing = c.samples;
+		RenderFrame();
+		const int blended = CountPixels({0, 0}, frameSize, [](const glm::vec3 &color) {
+			const float level = (color.x + color.y + color.z) / 3.f;
+			return level > .15f && level < .85f;
+		});
+		if(c.isSmooth)
+			EXPECT_GT(blended, 200);
+		else
+			EXPECT_LT(blended, 20);
+	}
+}

@@ -59,6 +59,73 @@ Renderer::~Renderer()
 	glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
 	const GLuint textureIds[] = {fontTexture, whiteTexture};
 	glDeleteTextures(2, textureIds);
+	ReleaseMultisampleTarget();
+}
+
+void Renderer::ReleaseMultisampleTarget()
+{
+	if(multisample.framebuffer)
+		glDeleteFramebuffers(1, &multisample.framebuffer);
+	const GLuint renderbuffers[] = {multisample.color, multisample.depth};
+	glDeleteRenderbuffers(2, renderbuffers);
+	multisample.framebuffer = multisample.color = multisample.depth = 0;
+	multisample.samples = 0;
+	multisample.size = glm::ivec2(0);
+}
+
+bool Renderer::BindMultisampleTarget(int samples, glm::ivec2 size)
+{
+	if(samples != multisample.requested)
+	{
+		multisample.requested = samples;
+		multisample.isRefused = false;
+		ReleaseMultisampleTarget();
+	}
+	if(samples <= 0 || multisample.isRefused)
+	{
+		ReleaseMultisampleTarget();
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return false;
+	}
+	if(multisample.framebuffer && multisample.size == size)
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, multisample.framebuffer);
+		return true;
+	}
+	ReleaseMultisampleTarget();
+	GLint most = 0;
+	glGetIntegerv(GL_MAX_SAMPLES, &most);
+	const int count = std::min(samples, static_cast<int>(most));
+	if(count < 2)
+	{
+		Log::Warning("renderer: the driver offers no multisampling; anti-aliasing stays off");
+		multisample.isRefused = true;
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return false;
+	}
+	glGenRenderbuffers(1, &multisample.color);
+	glBindRenderbuffer(GL_RENDERBUFFER, multisample.color);
+	glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, size.x, size.y);
+	glGenRenderbuffers(1, &multisample.depth);
+	glBindRenderbuffer(GL_RENDERBUFFER, multisample.depth);
+	glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, size.x, size.y);
+	glBindRenderbuffer(GL_RENDERBUFFER, 0);
+	glGenFramebuffers(1, &multisample.framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, multisample.framebuffer);
+	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisample.color);
+	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisample.depth);
+	if(glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		Log::Warning("renderer: the driver refused a " + std::to_string(count) +
+		             "-sample target; anti-aliasing stays off");
+		ReleaseMultisampleTarget();
+		multisample.isRefused = true;
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return false;
+	}
+	multisample.size = size;
+	multisample.samples = count;
+	return true;
 }
 
 bool Renderer::Build(std::string &error)
@@ -224,6 +291,7 @@ void Renderer::Render(World &world, glm::ivec2 size)
 {
 	stats = {};
 	size = glm::max(size, glm::ivec2(1));
+	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, size);
 	glViewport(0, 0, size.x, size.y);
 	glDisable(GL_SCISSOR_TEST);
 	glDepthMask(GL_TRUE);
@@ -247,6 +315,16 @@ void Renderer::Render(World &world, glm::ivec2 size)
 	stats.cameras = static_cast<int>(cameras.size());
 	DrawUi(size);
 	glBindVertexArray(0);
+	if(isMultisampled)
+	{
+		// Resolve the samples into the window's back buffer, which ReadPixels and the
+		// present read.
+		glDisable(GL_SCISSOR_TEST);
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+		glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();
 }

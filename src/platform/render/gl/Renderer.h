@@ -44,7 +44,9 @@ public:
 	Renderer &operator=(const Renderer &) = delete;
 
 	// Draws the world into the default framebuffer of the given size in pixels, and tells
-	// every camera that size (Camera::SetPixelSize).
+	// every camera that size (Camera::SetPixelSize). With the device's anti-aliasing above 0
+	// the frame is drawn into a multisampled target of that many samples (at most what the
+	// driver offers) and resolved into the default framebuffer.
 	void Render(World &world, glm::ivec2 size);
 	const FrameStats &Stats() const { return stats; }
 	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
@@ -68,6 +70,10 @@ private:
 	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
 	void SetMeshUniforms(GlProgram &program);
+	// Binds a multisampled target of this size for the frame, made or remade as needed;
+	// false (and the default framebuffer bound) when samples is 0 or the driver refuses it.
+	bool BindMultisampleTarget(int samples, glm::ivec2 size);
+	void ReleaseMultisampleTarget();
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
 
@@ -90,6 +96,13 @@ private:
 	GLuint particleArray = 0, particleBuffer = 0;
 	GLuint uiArray = 0, uiBuffer = 0, uiIndexBuffer = 0;
 	size_t uiIndexQuads = 0;
+	struct MultisampleTarget {
+		GLuint framebuffer = 0, color = 0, depth = 0;
+		glm::ivec2 size{0};
+		int samples = 0;   // of the target in use; 0 while none is
+		int requested = 0; // the device's count it was made for
+		bool isRefused = false; // the driver refused this request; not tried again until it changes
+	} multisample;
 	GLuint fontTexture = 0;
 	GLuint whiteTexture = 0;
 
