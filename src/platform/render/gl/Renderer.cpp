@@ -64,8 +64,9 @@ Renderer::~Renderer()
 
 void Renderer::ReleaseMultisampleTarget()
 {
-	if(multisample.framebuffer)
-		glDeleteFramebuffers(1, &multisample.framebuffer);
+	if(!multisample.framebuffer && !multisample.color && !multisample.depth)
+		return;
+	glDeleteFramebuffers(1, &multisample.framebuffer);
 	const GLuint renderbuffers[] = {multisample.color, multisample.depth};
 	glDeleteRenderbuffers(2, renderbuffers);
 	multisample.framebuffer = multisample.color = multisample.depth = 0;
@@ -82,11 +83,7 @@ bool Renderer::BindMultisampleTarget(int samples, glm::ivec2 size)
 		ReleaseMultisampleTarget();
 	}
 	if(samples <= 0 || multisample.isRefused)
-	{
-		ReleaseMultisampleTarget();
-		glBindFramebuffer(GL_FRAMEBUFFER, 0);
-		return false;
-	}
+		return false; // the default framebuffer stays bound: nothing else binds one
 	if(multisample.framebuffer && multisample.size == size)
 	{
 		glBindFramebuffer(GL_FRAMEBUFFER, multisample.framebuffer);
