@@ -6,6 +6,7 @@
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
+#include "BenchWindow.h"
 #include "Autopilot.h"
 #include "GameSession.h"
 #include "Script.h"
@@ -68,19 +69,10 @@ namespace {
 	void BM_RenderNightRideFrame(benchmark::State &state)
 	{
 		Log::SetEchoLevel(Log::Level::Error);
-		WindowOptions options;
-		options.title = "Slipstream night ride benchmark";
-		options.isVsync = false;
-		WindowFailure failure = WindowFailure::None;
-		std::string error;
-		std::unique_ptr<Window> window = Window::Open(options, failure, error);
+		std::unique_ptr<Window> window = OpenBenchWindow(state, "Slipstream night ride benchmark");
 		if(!window)
-		{
-			state.SkipWithError(("no window to draw in (" + error +
-			                     "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2")
-			                        .c_str());
 			return;
-		}
+		std::string error;
 		GameSession::Options sessionOptions;
 		sessionOptions.audio = "null";
 		std::unique_ptr<GameSession> session = GameSession::Start(sessionOptions, error);

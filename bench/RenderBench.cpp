@@ -6,6 +6,7 @@
 // display; quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/bench/slipstream_bench --benchmark_filter=Render --benchmark_repetitions=5
+#include "BenchWindow.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
@@ -190,19 +191,9 @@ namespace {
 
 	void BM_RenderBusyRoadFrame(benchmark::State &state)
 	{
-		WindowOptions options;
-		options.title = "Slipstream render benchmark";
-		options.isVsync = false;
-		WindowFailure failure = WindowFailure::None;
-		std::string error;
-		std::unique_ptr<Window> window = Window::Open(options, failure, error);
+		std::unique_ptr<Window> window = OpenBenchWindow(state, "Slipstream render benchmark");
 		if(!window)
-		{
-			state.SkipWithError(("no window to draw in (" + error +
-			                     "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2")
-			                        .c_str());
 			return;
-		}
 		World world;
 		BusyRoad road(world);
 		// Warm up: meshes, textures and the font atlas are uploaded on the first frame.
