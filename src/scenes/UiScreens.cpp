@@ -129,15 +129,23 @@ namespace {
 		return UiBuilder::CaptionOf(button);
 	}
 
-	void BuildOptions(UiBuilder &ui, UIManager &manager, GameObject &parent)
+	// The frame the settings screens share, hidden until shown: their group at its depth over
+	// a backdrop, the panel and the title.
+	GameObject &BuildSettingsScreen(UiBuilder &ui, GameObject &parent, const char *name, int depth, const char *title)
 	{
-		ui.depth = OPTIONS_DEPTH;
-		GameObject &screen = ui.Group("Options", parent, false);
-		OptionView &view = screen.AddComponent<OptionView>();
-		manager.optionViewObject = &view;
+		ui.depth = depth;
+		GameObject &screen = ui.Group(name, parent, false);
 		ui.AddBackdrop(screen, "optionsBackdrop");
 		ui.AddSprite("Panel", screen, "panel");
-		ui.AddLabel("Title", screen, "Options");
+		ui.AddLabel("Title", screen, title);
+		return screen;
+	}
+
+	void BuildOptions(UiBuilder &ui, UIManager &manager, GameObject &parent)
+	{
+		GameObject &screen = BuildSettingsScreen(ui, parent, "Options", OPTIONS_DEPTH, "Options");
+		OptionView &view = screen.AddComponent<OptionView>();
+		manager.optionViewObject = &view;
 
 		view.accelerationLabel = &AddChoiceRow(ui, screen, "Acceleration", "Throttle", &UIManager::OnAcceleration);
 		view.steeringLabel = &AddChoiceRow(ui, screen, "Steering", "Steering", &UIManager::OnSteering);
@@ -185,13 +193,9 @@ namespace {
 
 	void BuildCalibration(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	{
-		ui.depth = CALIBRATION_DEPTH;
-		GameObject &screen = ui.Group("Calibration", parent, false);
+		GameObject &screen = BuildSettingsScreen(ui, parent, "Calibration", CALIBRATION_DEPTH, "Tilt Calibration");
 		CalibrationView &view = screen.AddComponent<CalibrationView>();
 		manager.calibrationViewObject = &view;
-		ui.AddBackdrop(screen, "optionsBackdrop");
-		ui.AddSprite("Panel", screen, "panel");
-		ui.AddLabel("Title", screen, "Tilt Calibration");
 		ui.AddLabel("Instruction", screen, "Hold the device the way you drive, then tap Start and keep it still");
 
 		Button &start = ui.AddButton("StartCalibration", screen, "Start");

@@ -40,6 +40,24 @@ namespace {
 	{
 		return reinterpret_cast<void *>(bytes);
 	}
+
+	// A vertex array drawing one instance per element of its buffer: attributes 0 and 1 are
+	// two four-float members of the element, at these byte offsets; the corners come from
+	// the vertex number.
+	void BuildInstanceArray(GLuint &array, GLuint &buffer, GLsizei stride, size_t first, size_t second)
+	{
+		glGenVertexArrays(1, &array);
+		glGenBuffers(1, &buffer);
+		glBindVertexArray(array);
+		glBindBuffer(GL_ARRAY_BUFFER, buffer);
+		const size_t offsets[] = {first, second};
+		for(GLuint attribute = 0; attribute < 2; ++attribute)
+		{
+			glEnableVertexAttribArray(attribute);
+			glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsets[attribute]));
+			glVertexAttribDivisor(attribute, 1);
+		}
+	}
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string &error)
@@ -165,27 +183,10 @@ bool Renderer::Build(std::string &error)
 
 	// Blob shadows and particles: one instance per blob or particle, four corners from the
 	// vertex number.
-	glGenVertexArrays(1, &shadowArray);
-	glGenBuffers(1, &shadowBuffer);
-	glBindVertexArray(shadowArray);
-	glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
-	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowBlob), Offset(offsetof(ShadowBlob, center)));
-	glVertexAttribDivisor(0, 1);
-	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowBlob), Offset(offsetof(ShadowBlob, axisX)));
-	glVertexAttribDivisor(1, 1);
-
-	glGenVertexArrays(1, &particleArray);
-	glGenBuffers(1, &particleBuffer);
-	glBindVertexArray(particleArray);
-	glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, position)));
-	glVertexAttribDivisor(0, 1);
-	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, color)));
-	glVertexAttribDivisor(1, 1);
+	BuildInstanceArray(shadowArray, shadowBuffer, sizeof(ShadowBlob), offsetof(ShadowBlob, center),
+	                   offsetof(ShadowBlob, axisX));
+	BuildInstanceArray(particleArray, particleBuffer, sizeof(ParticleInstance), offsetof(ParticleInstance, position),
+	                   offsetof(ParticleInstance, color));
 
 	glGenVertexArrays(1, &uiArray);
 	glGenBuffers(1, &uiBuffer);
