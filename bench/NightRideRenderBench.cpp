@@ -27,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <variant>
@@ -122,6 +124,14 @@ namespace {
 			if(!failed.empty())
 				Log::Error("night ride benchmark: the frame was not saved: " + failed);
 		}
+		// The work of every thread of the process, the rasteriser's included: steadier than the
+		// wall clock on a shared machine, and what a change to the drawing saves.
+		const auto processSeconds = [] {
+			timespec now{};
+			clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+			return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+		};
+		const double cpuBefore = processSeconds();
 		for(auto _ : state)
 		{
 			world.Tick();
@@ -129,8 +139,10 @@ namespace {
 			glFinish();
 			window->Present();
 		}
+		const double cpuSeconds = processSeconds() - cpuBefore;
 		const FrameStats &stats = window->renderer().Stats();
 		state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+		state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 		state.counters["draw_calls"] = stats.drawCalls;
 		state.counters["instances"] = stats.meshInstances;
 		state.counters["batches"] = stats.meshBatches;

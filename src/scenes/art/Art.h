@@ -114,6 +114,7 @@ struct SceneryItem {
 	float farX = 40.f;         // |x| of the furthest
 	float minSize = 4.f;       // the item's main size, m
 	float maxSize = 8.f;
+	float streetWidth = 12.f;  // buildings: m of cross street between blocks (spacing is a block's length)
 	std::vector<glm::vec4> colors;  // picked per item; at least one
 };
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 namespace {
 	// Proportions of the parts of a body, as shares of the body's size, and small gaps in m.
@@ -49,6 +50,7 @@ namespace {
 	constexpr float LIGHT_POOL_SHARE = .45f; // of a street lamp's range: the radius of its pool on the road
 	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
+	constexpr float POST_WIDTH = .12f;          // m: guard rail posts, square
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
 	constexpr float WINDOW_DARKENING = .75f;    // a house's windows: its secondary colour this much darker
 
@@ -335,8 +337,7 @@ namespace {
 
 	// ---- Scenery -------------------------------------------------------------------------
 
-	void AddSceneryItem(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter,
-	                    const glm::vec3 &at, float side, const EnvironmentArt &environment)
+	void AddSceneryItem(MeshBuilder &mesh, const SceneryItem &item, Scatter &scatter, const glm::vec3 &at, float side)
 	{
 		const float s = scatter.Range(item.minSize, item.maxSize);
 		const glm::vec4 &last = item.colors.back();
@@ -391,33 +392,138 @@ namespace {
 				mesh.Box({at.x, armY + s * .12f, at.z + dz * s * .24f}, {s * .12f, s * .3f, s * .12f}, main);
 			}
 		}
-		else if(item.type == "building")
-		{
-			const float height = s * scatter.Range(1.2f, 3.2f);
-			const float depth = s * .9f;
-			mesh.Box({at.x, at.y + height * .5f, at.z}, {s, height, depth}, main);
-			mesh.Box({at.x, at.y + height + .3f, at.z}, {s * .9f, .6f, depth * .9f}, last);
-			// Lit windows on the face towards the road, in rows and columns, some left dark.
-			const int columns = std::max(1, static_cast<int>(depth / 3.f));
-			const int rows = std::max(1, static_cast<int>((height - 3.f) / 3.5f));
-			for(int r = 0; r < rows; ++r)
-				for(int c = 0; c < columns; ++c)
-				{
-					if(scatter.Next() < .35f)
-						continue;
-					const float y = at.y + 3.f + 3.5f * static_cast<float>(r);
-					const float z = at.z - depth * .5f + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
-					// One face towards the road, standing just proud of the wall: the only side a
-					// rider sees, at a sixth of a box's vertices.
-					const float x = face - side * .08f;
-					windows.Quad({x, y - .8f, z + side * .7f}, {x, y - .8f, z - side * .7f}, {x, y + .8f, z - side * .7f},
-					             {x, y + .8f, z + side * .7f}, environment.windowColor);
-				}
-		}
 		else if(item.type == "mesa")
 		{
 			mesh.TaperedBox({at.x, at.y + s * .15f, at.z}, {s, s * .3f, s * .8f}, {s * .8f, s * .6f}, main);
 			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f}, {s * .6f, s * .45f}, last);
+		}
+	}
+
+	// One city building of a block: x runs from near (the face towards the road) to far, z from
+	// z0 to z1. behind is the building it stands against towards -z, if any.
+	struct CityBuilding {
+		float near = 0.f, far = 0.f;  // distance of the faces from the road's centre line, m
+		float z0 = 0.f, z1 = 0.f;
+		float height = 0.f;
+	};
+
+	// A quad of the plane x = side * u or z = const given in (u, y, z) corners, turned to face
+	// normal (the rider's side of it). The world is left-handed: seen from the front, a face's
+	// corners run clockwise about the right-handed cross product of its edges.
+	void FacingQuad(MeshBuilder &mesh, float side, const glm::vec3 (&corners)[4], const glm::vec3 &normal,
+	                const glm::vec4 &color)
+	{
+		glm::vec3 c[4];
+		for(int i = 0; i < 4; ++i)
+			c[i] = {side * corners[i].x, corners[i].y, corners[i].z};
+		if(glm::dot(glm::cross(c[1] - c[0], c[2] - c[0]), normal) > 0.f)
+			std::swap(c[1], c[3]);
+		mesh.Quad(c[0], c[1], c[2], c[3], color);
+	}
+
+	// The faces of a city building a rider can see: the one towards the road (with its lit
+	// windows), the roof and a parapet, and of its end towards -z only what the building
+	// it stands against leaves open. A rider always looks along +z from between the blocks
+	// and below the roofs, so the far end, the back and the bottom are never in sight, and of
+	// the near end only the strip that stands out towards the road and the part above the
+	// lower neighbour: what lies in the neighbour's outline is inside the neighbour.
+	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b, const CityBuilding *behind,
+	                     float side, float ground, const glm::vec4 &color, const glm::vec4 &roofColor,
+	                     const EnvironmentArt &environment, Scatter &scatter)
+	{
+		const float top = ground + b.height;
+		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
+		FacingQuad(mesh, side, {{b.near, ground, b.z0}, {b.near, ground, b.z1}, {b.near, top, b.z1}, {b.near, top, b.z0}},
+		           towardsRoad, color);
+		FacingQuad(mesh, side, {{b.near, top, b.z0}, {b.far, top, b.z0}, {b.far, top, b.z1}, {b.near, top, b.z1}},
+		           {0.f, 1.f, 0.f}, color);
+		const glm::vec3 back(0.f, 0.f, -1.f);
+		const auto endPart = [&](float u0, float u1, float y0, float y1) {
+			if(u1 > u0 && y1 > y0)
+				FacingQuad(mesh, side, {{u0, y0, b.z0}, {u1, y0, b.z0}, {u1, y1, b.z0}, {u0, y1, b.z0}}, back, color);
+		};
+		if(!behind)
+			endPart(b.near, b.far, ground, top);
+		else
+		{
+			endPart(b.near, std::min(behind->near, b.far), ground, std::min(top, ground + behind->height));
+			endPart(b.near, b.far, ground + behind->height, top);
+		}
+		const float width = b.far - b.near;
+		const float depth = b.z1 - b.z0;
+		mesh.Box({side * (b.near + b.far) * .5f, top + .3f, (b.z0 + b.z1) * .5f}, {width * .9f, .6f, depth * .9f},
+		         roofColor);
+		// Lit windows on the face towards the road, in rows and columns, some left dark, each
+		// standing just proud of the wall.
+		const int columns = std::max(1, static_cast<int>(depth / 3.f));
+		const int rows = std::max(1, static_cast<int>((b.height - 3.f) / 3.5f));
+		const float x = b.near - .08f;
+		for(int r = 0; r < rows; ++r)
+			for(int c = 0; c < columns; ++c)
+			{
+				if(scatter.Next() < .35f)
+					continue;
+				const float y = ground + 3.f + 3.5f * static_cast<float>(r);
+				const float z = b.z0 + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
+				FacingQuad(windows, side, {{x, y - .8f, z - .7f}, {x, y - .8f, z + .7f}, {x, y + .8f, z + .7f}, {x, y + .8f, z - .7f}},
+				           towardsRoad, environment.windowColor);
+			}
+	}
+
+	// A guard rail post of POST_WIDTH square centred on |x| = u: the faces a rider on the road
+	// sees (towards the road, towards -z and the top), half a box's triangles: a segment has
+	// one every few metres on both sides.
+	void AddRailPost(MeshBuilder &mesh, float side, float u, float z, float height, const glm::vec4 &color)
+	{
+		const float h = POST_WIDTH * .5f;
+		const float n = u - h, f = u + h, z0 = z - h, z1 = z + h;
+		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}}, {-side, 0.f, 0.f}, color);
+		FacingQuad(mesh, side, {{n, 0.f, z0}, {f, 0.f, z0}, {f, height, z0}, {n, height, z0}}, {0.f, 0.f, -1.f}, color);
+		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}}, {0.f, 1.f, 0.f}, color);
+	}
+
+	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
+	// item.streetWidth between blocks and half a street at each end of the stretch, so that
+	// segments joined end to end meet at a whole one. Each building's width and depth lie
+	// between minSize and maxSize, its face towards the road between nearX and farX less half
+	// its width, its height 1.2 to 3.2 times its width.
+	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter, float zFrom,
+	                   float zTo, float side, const EnvironmentArt &environment)
+	{
+		const float length = zTo - zFrom;
+		const int blocks = std::max(1, static_cast<int>(std::lround(length / (item.spacing + item.streetWidth))));
+		const float blockLength = length / static_cast<float>(blocks) - item.streetWidth;
+		if(blockLength <= 0.f)
+			return;
+		const size_t colorCount = item.colors.size();
+		std::vector<CityBuilding> row;
+		for(int block = 0; block < blocks; ++block)
+		{
+			const float start = zFrom + item.streetWidth * .5f + static_cast<float>(block) * (blockLength + item.streetWidth);
+			row.clear();
+			float filled = 0.f;
+			while(filled < blockLength)
+			{
+				CityBuilding b;
+				const float width = scatter.Range(item.minSize, item.maxSize);
+				b.near = scatter.Range(item.nearX, item.farX) - width * .5f;
+				b.far = b.near + width;
+				b.height = width * scatter.Range(1.2f, 3.2f);
+				b.z0 = filled;
+				filled += scatter.Range(item.minSize, item.maxSize);
+				b.z1 = filled;
+				row.push_back(b);
+			}
+			// Stretched or squeezed a little so the block ends where its street begins.
+			const float fit = blockLength / filled;
+			for(size_t i = 0; i < row.size(); ++i)
+			{
+				row[i].z0 = start + row[i].z0 * fit;
+				row[i].z1 = start + row[i].z1 * fit;
+				const glm::vec4 &color = item.colors[colorCount > 1 ? scatter.Pick(colorCount - 1) : 0];
+				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP, color,
+				                item.colors.back(), environment, scatter);
+			}
 		}
 	}
 
@@ -436,6 +542,12 @@ namespace {
 		{
 			if(item.colors.empty())
 				continue;
+			if(item.type == "building")
+			{
+				for(const float side : {-1.f, 1.f})
+					AddCityBlocks(mesh, windows, item, scatter, zFrom, zTo, side, environment);
+				continue;
+			}
 			for(const float side : {-1.f, 1.f})
 				for(float z = zFrom + item.spacing * .5f; z < zTo; z += item.spacing)
 				{
@@ -443,7 +555,7 @@ namespace {
 					// Items stay within their segment, so two segments never overlap their scenery.
 					const float margin = item.maxSize * HalfLengthShare(item.type);
 					const float at = std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
-					AddSceneryItem(mesh, windows, item, scatter, {x, -GROUND_DROP, at}, side, environment);
+					AddSceneryItem(mesh, item, scatter, {x, -GROUND_DROP, at}, side);
 				}
 		}
 	}
@@ -471,7 +583,7 @@ namespace {
 			           environment.groundColor, {cellsAcross, cellsAlong});
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
-				mesh.Box({side * (railX - .1f), road.railHeight * .5f, z}, {.12f, road.railHeight, .12f}, road.postColor);
+				AddRailPost(mesh, side, railX - .1f, z, road.railHeight, road.postColor);
 			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length}, road.railColor);
 		}
 		Scatter scatter(environment.seed);

@@ -75,7 +75,7 @@ namespace {
 	                 std::vector<SceneryItem> &out)
 	{
 		ForEachObject(reader, object, path, key, [&](const json &item, const std::string &at) {
-			reader.OnlyKeys(item, at, {"type", "spacing", "nearX", "farX", "minSize", "maxSize", "colors"});
+			reader.OnlyKeys(item, at, {"type", "spacing", "nearX", "farX", "minSize", "maxSize", "streetWidth", "colors"});
 			SceneryItem scenery;
 			reader.String(item, at, "type", scenery.type);
 			ReadPositive(reader, item, at, "spacing", scenery.spacing);
@@ -83,6 +83,8 @@ namespace {
 			reader.Number(item, at, "farX", scenery.farX);
 			ReadPositive(reader, item, at, "minSize", scenery.minSize);
 			reader.Number(item, at, "maxSize", scenery.maxSize);
+			if(item.contains("streetWidth"))
+				ReadPositive(reader, item, at, "streetWidth", scenery.streetWidth);
 			ReadColors(reader, item, at, "colors", scenery.colors);
 			if(scenery.maxSize < scenery.minSize || scenery.farX < scenery.nearX)
 				reader.Error(at, "maxSize and farX must not be below minSize and nearX");

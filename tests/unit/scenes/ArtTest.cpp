@@ -306,3 +306,35 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 		}
 	}
 }
+
+TEST(ArtLevels, TheCityWindowsFaceTheRoad)
+{
+	// The renderer culls by winding; in this left-handed world a face is seen from where its
+	// corners run clockwise about the right-handed cross product of its edges.
+	const RoadContent road = LoadRoadContent();
+	TrafficContent traffic;
+	World world;
+	{
+		World::Batch batch(world);
+		BuildRoadAndTraffic(world, road, traffic);
+		BuildLevelArt(world, 4, road);
+	}
+	GameObject *segment = world.Find("RoadSegment0");
+	ASSERT_NE(segment, nullptr);
+	const MeshRenderer *windows = RendererOn(segment->transform(), "LitWindows");
+	ASSERT_NE(windows, nullptr);
+	const Mesh &mesh = *windows->mesh;
+	ASSERT_GT(mesh.TriangleCount(), 100u);
+	for(size_t t = 0; t < mesh.TriangleCount(); ++t)
+	{
+		const glm::vec3 &a = mesh.positions[mesh.indices[t * 3]];
+		const glm::vec3 &b = mesh.positions[mesh.indices[t * 3 + 1]];
+		const glm::vec3 &c = mesh.positions[mesh.indices[t * 3 + 2]];
+		const glm::vec3 seenFrom = -glm::cross(b - a, c - a);
+		const glm::vec3 centre = (a + b + c) / 3.f;
+		ASSERT_GT(std::abs(centre.x), road.roadWidth * .5f) << "triangle " << t;
+		// Towards the road's centre line, and lit as it faces.
+		EXPECT_LT(seenFrom.x * centre.x, 0.f) << "triangle " << t << " at x " << centre.x;
+		EXPECT_LT(mesh.normals[mesh.indices[t * 3]].x * centre.x, 0.f) << "triangle " << t;
+	}
+}

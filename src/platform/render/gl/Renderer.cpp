@@ -23,7 +23,9 @@ namespace {
 
 	// Elevations of the sky dome's rings, degrees: dense at the horizon, where the gradient
 	// and the fog band change fastest, and a skirt below it for cameras that look down.
-	constexpr float SKY_RINGS[] = {-30.f, 0.f, 1.5f, 3.5f, 6.f, 9.f, 13.f, 18.f, 25.f, 35.f, 48.f, 62.f, 76.f, 90.f};
+	// Elevations in degrees from the horizon up. Below the horizon the dome would be one colour
+	// (the horizon's, or the fog's), which the camera's clear paints for nothing instead.
+	constexpr float SKY_RINGS[] = {0.f, 1.5f, 3.5f, 6.f, 9.f, 13.f, 18.f, 25.f, 35.f, 48.f, 62.f, 76.f, 90.f};
 	constexpr int SKY_SEGMENTS = 24;
 
 	template <class T>
@@ -344,9 +346,13 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 	stats.particles += static_cast<int>(scene.particles.size());
 
 	GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-	if(scene.clear == CameraClear::SolidColor || (isFirst && scene.clear == CameraClear::DepthOnly))
+	if(scene.clear != CameraClear::DepthOnly || isFirst)
 	{
-		const glm::vec4 color = scene.clear == CameraClear::SolidColor ? scene.clearColor : glm::vec4(0.f, 0.f, 0.f, 1.f);
+		glm::vec3 color(0.f);
+		if(scene.clear == CameraClear::SolidColor)
+			color = glm::vec3(scene.clearColor);
+		else if(scene.clear == CameraClear::Sky)
+			color = scene.isFogEnabled ? scene.fogColor : scene.skyHorizon;
 		glClearColor(color.x, color.y, color.z, 1.f);
 		clear |= GL_COLOR_BUFFER_BIT;
 	}
