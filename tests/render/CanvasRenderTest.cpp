@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/ui/Sprite.h"
 
 #include <SDL.h>
@@ -140,4 +141,53 @@ TEST_F(CanvasRender, KeepsTheLayoutCentredInAWiderWindow)
 	EXPECT_TRUE(IsYellow(ColorAt({640.f + 34.f, 270.f})));
 	EXPECT_FALSE(IsYellow(ColorAt({640.f + 42.f, 270.f})));
 	EXPECT_FALSE(IsYellow(ColorAt({640.f, 270.f + 42.f})));
+}
+
+TEST_F(CanvasRender, StyledSpritesLookTheSameDrawnAsRimsAndOneInsideQuad)
+{
+	// Over something that is not flat, so a wrong blend inside shows.
+	AddSprite({640.f, 360.f}, {1200.f, 600.f}, {.2f, .6f, .3f, 1.f}, 0.f);
+	AddLabel("Score", {640.f, 360.f}, {600.f, 120.f}).fontSize = 110.f;
+	struct Case {
+		glm::vec2 position, size;
+		glm::vec4 color;
+		float radius, gradient, shadow, border;
+	};
+	const Case cases[] = {
+	    {{640.f, 360.f}, {280.f, 90.f}, {.1f, .12f, .2f, .63f}, 14.f, 0.f, 0.f, 2.f},  // a HUD plate
+	    {{250.f, 300.f}, {180.f, 160.f}, {.9f, .3f, .2f, .8f}, 22.f, .15f, 10.f, 4.f}, // a button
+	    {{1000.f, 420.f}, {300.f, 200.f}, {.95f, .9f, .9f, 1.f}, 30.f, .4f, 16.f, 0.f}, // bright, clamped
+	};
+	for(const Case &c : cases)
+	{
+		Sprite &sprite = AddSprite(c.position, c.size, c.color, c.radius);
+		SpriteStyle &style = sprite.gameObject().AddComponent<SpriteStyle>();
+		style.gradient = c.gradient;
+		if(c.shadow > 0.f)
+		{
+			style.shadowColor = {0.f, 0.f, 0.f, .45f};
+			style.shadowSoftness = c.shadow;
+		}
+		if(c.border > 0.f)
+		{
+			style.borderColor = {1.f, 1.f, 1.f, .25f};
+			style.borderWidth = c.border;
+		}
+	}
+	UiCollector &canvas = window->renderer().Canvas();
+	canvas.isFlattening = false;
+	RenderFrame();
+	const std::vector<uint8_t> whole = pixels;
+	const size_t wholeQuads = window->renderer().LastUiFrame().QuadCount();
+	canvas.isFlattening = true;
+	RenderFrame();
+	ASSERT_GT(window->renderer().LastUiFrame().QuadCount(), wholeQuads) << "nothing was split";
+	ASSERT_EQ(pixels.size(), whole.size());
+	int worst = 0;
+	size_t worstAt = 0;
+	for(size_t i = 0; i < pixels.size(); ++i)
+		if(const int d = std::abs(int(pixels[i]) - int(whole[i])); d > worst)
+			worst = d, worstAt = i;
+	EXPECT_LE(worst, 2) << "at pixel " << worstAt / 4 % static_cast<size_t>(frameSize.x) << ", "
+	                    << worstAt / 4 / static_cast<size_t>(frameSize.x) << " from the top";
 }

@@ -69,14 +69,93 @@ namespace {
 		return {rect.min - glm::vec2(by), rect.max + glm::vec2(by)};
 	}
 
+	// How far inside a rounded rectangle's outline its edge alpha is whole at every point of
+	// the rectangle inset that far: edge along the sides, and at the corners enough that the
+	// inset's corner lies edge deep inside the corner's arc.
+	float WholeInset(float radius, float edge)
+	{
+		constexpr float ARC_SHARE = .29289f;  // 1 - 1 / sqrt(2)
+		return std::max(edge, ARC_SHARE * radius + (1.f - ARC_SHARE) * edge);
+	}
+
+	// A sprite's body colour where the vertex program would blend it at height y: between its
+	// clamped bottom and top colours.
+	glm::vec4 BodyColorAt(const UiLayer &body, float y)
+	{
+		const glm::vec3 bottom = glm::clamp(glm::vec3(body.color) * (1.f - body.gradient), 0.f, 1.f);
+		const glm::vec3 top = glm::clamp(glm::vec3(body.color) * (1.f + body.gradient), 0.f, 1.f);
+		const float t = std::clamp((y - body.shape.min.y) / std::max(body.shape.Size().y, 1e-6f), 0.f, 1.f);
+		return glm::vec4(glm::mix(bottom, top, t), body.color.w);
+	}
+
 	Rect Moved(const Rect &rect, glm::vec2 by)
 	{
 		return {rect.min + by, rect.max + by};
 	}
 }
 
+bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack)
+{
+	// Where every layer is whole, one quad in the colour of all of them blended together.
+	Rect inner{{-1e9f, -1e9f}, {1e9f, 1e9f}};
+	for(const UiLayer &layer : stack)
+	{
+		const Rect whole = Grown(layer.shape, -(WholeInset(layer.radius, layer.edge) + unitsPerPixel));
+		inner = {glm::max(inner.min, whole.min), glm::min(inner.max, whole.max)};
+	}
+	if(inner.IsEmpty() || std::min(inner.Size().x, inner.Size().y) < MIN_FLATTENED_SIDE)
+		return false;
+	UseTexture(frame, UiBatch::Texture::None, nullptr);
+	const UiLayer &body = stack.back();
+	const auto setCornerColors = [&](const auto &colorAt) {
+		UiVertex *corner = &frame.vertices[frame.vertices.size() - 4];
+		for(int i = 0; i < 4; ++i)
+			corner[i].color = colorAt(corner[i].position);
+	};
+	// Each layer outside that quad, as up to four strips round it: every pixel there sees the
+	// same layers blended in the same order as if each were drawn whole.
+	for(const UiLayer &layer : stack)
+	{
+		const Rect &q = layer.quad;
+		const Rect strips[4] = {
+		    {q.min, {q.max.x, inner.min.y}},
+		    {{q.min.x, inner.max.y}, q.max},
+		    {{q.min.x, inner.min.y}, {inner.min.x, inner.max.y}},
+		    {{inner.max.x, inner.min.y}, {q.max.x, inner.max.y}},
+		};
+		const bool isBody = &layer == &body;
+		for(const Rect &strip : strips)
+		{
+			if(strip.IsEmpty())
+				continue;
+			AddQuad(frame, strip, {0.f, 0.f}, {0.f, 0.f}, layer.color, layer.shape, layer.radius, UiQuadMode::Solid, 0.f,
+			        layer.softness);
+			if(isBody)
+				setCornerColors([&](glm::vec2 at) { return BodyColorAt(body, at.y); });
+		}
+	}
+	// Layers over one another in straight alpha: the blend of all is alpha 1 - prod(1 - a) and
+	// the colours each weighted by its alpha and what lies over it, divided by that alpha.
+	AddQuad(frame, inner, {0.f, 0.f}, {0.f, 0.f}, glm::vec4(0.f), Grown(inner, 2.f * unitsPerPixel), 0.f,
+	        UiQuadMode::Solid);
+	setCornerColors([&](glm::vec2 at) {
+		glm::vec3 premultiplied(0.f);
+		float clear = 1.f;
+		for(const UiLayer &layer : stack)
+		{
+			const glm::vec4 c = &layer == &body ? BodyColorAt(body, at.y) : layer.color;
+			premultiplied = premultiplied * (1.f - c.w) + glm::vec3(c) * c.w;
+			clear *= 1.f - c.w;
+		}
+		const float a = 1.f - clear;
+		return a > 0.f ? glm::vec4(premultiplied / a, a) : glm::vec4(0.f);
+	});
+	return true;
+}
+
 void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &frame)
 {
+	unitsPerPixel = 1.f / scaler.PixelsPerUnit();
 	frame.Clear();
 	frame.left = scaler.LeftEdge();
 	frame.right = scaler.RightEdge();
@@ -114,31 +193,28 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 			const SpriteStyle *style = sprite->GetComponent<SpriteStyle>();
 			glm::vec4 body = color;
 			float gradient = 0.f;
+			// Under the sprite: the shadow, then the outline, both plain quads that join any batch.
+			// They fade with the panels but not with the sprite's own alpha, so a sprite that
+			// is all but transparent can be a glow (a shadow alone) or a ring (an outline alone).
+			layers.clear();
 			if(style)
 			{
-				// Under the sprite: the shadow, then the outline, both plain quads that join any batch.
-				// They fade with the panels but not with the sprite's own alpha, so a sprite that
-				// is all but transparent can be a glow (a shadow alone) or a ring (an outline alone).
 				const float fade = alpha / std::clamp(sprite->color.w, 1e-6f, 1.f);
-				UseTexture(frame, UiBatch::Texture::None, nullptr);
 				if(style->shadowColor.w > 0.f)
 				{
 					const float soft = std::max(style->shadowSoftness, 0.f);
 					const Rect shadow = Moved(shape, style->shadowOffset);
-					AddQuad(frame, Grown(shadow, soft), {0.f, 0.f}, {0.f, 0.f},
-					        glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), shadow, radius,
-					        UiQuadMode::Solid, 0.f, soft);
+					layers.push_back({Grown(shadow, soft), shadow, radius,
+					                  glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), 0.f, soft,
+					                  std::max(unitsPerPixel, soft * 2.f) * .5f});
 				}
 				if(style->borderColor.w > 0.f && style->borderWidth > 0.f)
 				{
 					const Rect border = Grown(shape, style->borderWidth);
-					AddQuad(frame, border, {0.f, 0.f}, {0.f, 0.f},
-					        glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade), border,
-					        radius + style->borderWidth, UiQuadMode::Solid, 0.f,
-					        style->isOutlineOnly ? -style->borderWidth : 0.f);
+					layers.push_back({border, border, radius + style->borderWidth,
+					                  glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade), 0.f,
+					                  style->isOutlineOnly ? -style->borderWidth : 0.f, unitsPerPixel * .5f});
 				}
-				if(style->isOutlineOnly)
-					continue;
 				gradient = std::clamp(style->gradient, 0.f, 1.f);
 				if(const Button *button = sprite->GetComponent<Button>(); button && button->isInteractable)
 				{
@@ -149,6 +225,23 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 						                 body.w);
 				}
 			}
+			const bool isOutlineOnly = style && style->isOutlineOnly;
+			if(!layers.empty() && !name && !isOutlineOnly && fill >= 1.f - 1e-6f && isFlattening)
+			{
+				layers.push_back({filled, shape, radius, body, gradient, 0.f, unitsPerPixel * .5f});
+				if(AddFlattened(frame, layers))
+					continue;
+				layers.pop_back();
+			}
+			if(!layers.empty())
+			{
+				UseTexture(frame, UiBatch::Texture::None, nullptr);
+				for(const UiLayer &layer : layers)
+					AddQuad(frame, layer.quad, {0.f, 0.f}, {0.f, 0.f}, layer.color, layer.shape, layer.radius,
+					        UiQuadMode::Solid, 0.f, layer.softness);
+			}
+			if(isOutlineOnly)
+				continue;
 			UseTexture(frame, name ? UiBatch::Texture::Sprite : UiBatch::Texture::None, name);
 			AddQuad(frame, filled, {0.f, 0.f}, {fill, 1.f}, body, shape, radius,
 			        name ? UiQuadMode::Textured : UiQuadMode::Solid, gradient);

@@ -55,6 +55,17 @@ struct UiFrame {
 	void Clear();
 };
 
+// One rounded rectangle of a styled sprite: its shadow, its outline or its body.
+struct UiLayer {
+	Rect quad;            // canvas units covered
+	Rect shape;           // the rounded rectangle
+	float radius = 0.f;
+	glm::vec4 color{1.f};
+	float gradient = 0.f;
+	float softness = 0.f;  // as UiVertex::softness
+	float edge = 0.f;      // canvas units inside the outline where its alpha becomes whole
+};
+
 // Turns the World's visible widgets into UI quads: Sprites as rounded rectangles (filled
 // from the left by fillAmount, textured when spriteName names a TextureLibrary entry, with
 // the shadow, outline, gradient and pressed or hover look of a SpriteStyle), Labels
@@ -67,7 +78,17 @@ public:
 	// The hover look follows the World's mouse position (touches do not move it).
 	void Collect(World &world, const CanvasScaler &scaler, UiFrame &frame);
 
+	// A plain styled sprite (shadow, outline and body) is drawn as each layer's rim and one
+	// quad of their blend inside, so the pixels under all of them are filled once, not three
+	// times; the picture is the same. Off, every layer is drawn whole (to compare).
+	bool isFlattening = true;
+
 private:
+	// Canvas units on a side below which a sprite is not worth splitting.
+	static constexpr float MIN_FLATTENED_SIDE = 8.f;
+	// Adds the stack (bottom first, the body last) flattened; false, adding nothing, when the
+	// layers leave too small a part where all are whole.
+	bool AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack);
 	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax, const glm::vec4 &color,
 	             const Rect &shape, float radius, UiQuadMode mode, float gradient = 0.f, float softness = 0.f);
 	void UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName);
@@ -76,5 +97,7 @@ private:
 	std::unique_ptr<TextLayout> layout;
 	std::vector<Widget *> widgets;
 	std::vector<GlyphQuad> glyphs;
+	std::vector<UiLayer> layers;
+	float unitsPerPixel = 1.f;
 	std::set<std::string, std::less<>> missingSprites;  // warned about once each
 };

@@ -56,6 +56,7 @@ public:
 	// The parts of the frame, public for tests that look at what was drawn.
 	const SceneFrame &LastSceneFrame() const { return scene; }
 	const UiFrame &LastUiFrame() const { return ui; }
+	UiCollector &Canvas() { return *uiCollector; }
 
 private:
 	Renderer() = default;

@@ -216,6 +216,8 @@ TEST(UiCollector, DrawsAStyledSpriteOverItsShadowAndOutline)
 	Button &button = object.AddComponent<Button>();
 
 	UiCollector collector(nullptr);
+	// Each layer whole (the split into rims and one inside quad draws the same picture).
+	collector.isFlattening = false;
 	UiFrame frame;
 	collector.Collect(world, CanvasScaler(1280, 720), frame);
 	ASSERT_EQ(frame.QuadCount(), 3u) << "shadow, outline, body";
