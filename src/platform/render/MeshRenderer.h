@@ -23,6 +23,9 @@ public:
 	Material material;
 	bool isVisible = true;         // false: kept in the scene but not drawn
 	bool isCastingShadow = false;  // a soft blob shadow on the ground under its bounds
+	// m from the camera beyond which it is not drawn (its bounds' centre); 0: at any distance.
+	// For detail too small to make out far away, such as a car's spinning wheels.
+	float maxDistance = 0.f;
 
 	// The mesh's bounds in world space at the object's current placement; empty without a mesh.
 	Bounds WorldBounds() const;

@@ -316,6 +316,8 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		if(!BoxInFrustum(candidate.worldBounds, planes))
 			continue;
 		candidate.distance = glm::distance(candidate.worldBounds.Center(), position);
+		if(renderer->maxDistance > 0.f && candidate.distance > renderer->maxDistance)
+			continue;
 		const float radius = glm::length(candidate.worldBounds.Size()) * .5f;
 		const float minRadius = renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
 		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)

@@ -51,6 +51,11 @@ namespace {
 	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
 	constexpr float POST_WIDTH = .12f;          // m: guard rail posts, square
+	// m from the camera within which traffic wheels are drawn: a wheel there is about five
+	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
+	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
+	constexpr float AXLE_SLAB_SHARE = .6f;     // of the wheel radius: half the slab's depth, and its top above the axle
+	constexpr float AXLE_SLAB_LIFT = .02f;     // m above the road
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
 	constexpr float WINDOW_DARKENING = .75f;    // a house's windows: its secondary colour this much darker
 
@@ -666,8 +671,25 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const VehicleArt *vehicle = art.Traffic(root.name);
 	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
 	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
-	AddRenderer(bodyTransform->gameObject(), BodyMesh(shape, paint, art.lamps, collider->center, collider->size),
-	            false, true);
+	// Under the body, a dark slab across each axle from one tyre's middle to the other's, as
+	// deep as fits inside a tyre: hidden by the tyres close by, it stands for the wheels where
+	// they are too far away to be drawn.
+	MeshBuilder body;
+	body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size));
+	const float r = art.wheel.radius;
+	for(const auto &[left, right] : {std::pair{"Tyre_FL", "Tyre_FR"}, std::pair{"Tyre_RL", "Tyre_RR"}})
+	{
+		const Transform *a = root.transform().Find(left);
+		const Transform *b = root.transform().Find(right);
+		if(!a || !b)
+			continue;
+		const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
+		const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
+		const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
+		body.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z}, {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE},
+		         art.wheel.tyreColor);
+	}
+	AddRenderer(bodyTransform->gameObject(), body.BuildShared(), false, true);
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 
@@ -680,7 +702,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 		if(Transform *tyre = root.transform().Find(name))
 		{
 			GameObject &hub = Child(world, *tyre, "Hub", glm::vec3(0.f));
-			AddRenderer(hub, wheel, false, false);
+			AddRenderer(hub, wheel, false, false).maxDistance = WHEEL_DETAIL_DISTANCE;
 			hub.AddComponent<Rotaion>().seed = wheelSeed++;
 		}
 	// The night level tints the body as the car passes the street lamps.

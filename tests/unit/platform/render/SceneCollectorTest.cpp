@@ -161,6 +161,16 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	dark.material.isEmissive = true;
 	collector.Collect(*camera, frame);
 	EXPECT_EQ(frame.instances.size(), 1u) << "a lamp of the same size is drawn";
+	dark.gameObject().SetActive(false);
+
+	// Detail drawn only near the camera.
+	MeshRenderer &detail = Add(cube, {0.f, 0.f, 60.f});
+	detail.maxDistance = 70.f;
+	collector.Collect(*camera, frame);
+	EXPECT_EQ(frame.instances.size(), 1u) << "within its distance";
+	detail.transform().localPosition.z = 80.f;
+	collector.Collect(*camera, frame);
+	EXPECT_TRUE(frame.instances.empty()) << "beyond its distance";
 }
 
 TEST_F(CollectorWorld, GivesEachInstanceTheStrongestLightsInReach)
