@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 void Bounds::Encapsulate(const glm::vec3 &point)
 {
@@ -47,4 +49,51 @@ bool Mesh::IsValid() const
 		if(index >= count)
 			return false;
 	return true;
+}
+
+std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices)
+{
+	slices = std::max(slices, 1);
+	std::vector<Mesh> parts(static_cast<size_t>(slices) + 1);
+	const float length = (to - from) / static_cast<float>(slices);
+	// Per part, the new number of each vertex it has taken so far (or none).
+	constexpr uint32_t NONE = std::numeric_limits<uint32_t>::max();
+	std::vector<std::vector<uint32_t>> renumbered(parts.size());
+	for(size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+	{
+		float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+		for(size_t k = 0; k < 3; ++k)
+		{
+			const float z = mesh.positions[mesh.indices[t + k]].z;
+			low = std::min(low, z);
+			high = std::max(high, z);
+		}
+		size_t part = parts.size() - 1;
+		if(length > 0.f && low >= from && high <= to)
+		{
+			const int first = std::min(static_cast<int>((low - from) / length), slices - 1);
+			if(high <= from + length * static_cast<float>(first + 1) + 1e-4f)
+				part = static_cast<size_t>(first);
+		}
+		Mesh &out = parts[part];
+		std::vector<uint32_t> &numbers = renumbered[part];
+		if(numbers.empty())
+			numbers.assign(mesh.positions.size(), NONE);
+		for(size_t k = 0; k < 3; ++k)
+		{
+			const uint32_t index = mesh.indices[t + k];
+			if(numbers[index] == NONE)
+			{
+				numbers[index] = static_cast<uint32_t>(out.positions.size());
+				out.positions.push_back(mesh.positions[index]);
+				out.normals.push_back(mesh.normals[index]);
+				if(!mesh.colors.empty())
+					out.colors.push_back(mesh.colors[index]);
+				if(!mesh.uvs.empty())
+					out.uvs.push_back(mesh.uvs[index]);
+			}
+			out.indices.push_back(numbers[index]);
+		}
+	}
+	return parts;
 }

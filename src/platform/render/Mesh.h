@@ -41,3 +41,9 @@ struct Mesh {
 	// refuses (and logs) a mesh that is not.
 	bool IsValid() const;
 };
+
+// A long mesh cut across z into `slices` equal slices from `from` to `to`, so that culling can
+// leave out the slices out of view: each triangle goes to the slice that holds all of it, and
+// one that reaches over a slice's edge or lies outside the range goes to the last mesh of the
+// result (after the slices). Every mesh keeps only the vertices its triangles use.
+std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices);

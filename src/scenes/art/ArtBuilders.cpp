@@ -51,6 +51,7 @@ namespace {
 	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
 	constexpr float POST_WIDTH = .12f;          // m: guard rail posts, square
+	constexpr int SEGMENT_SLICES = 3;           // a road segment's art is drawn in slices of 100 m
 	// m from the camera within which traffic wheels are drawn: a wheel there is about five
 	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
 	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
@@ -603,6 +604,34 @@ namespace {
 				}
 	}
 
+	// A segment's mesh in slices across the road (SEGMENT_SLICES of them, then the triangles that
+	// reach over a slice's edge: lines and rails the length of the segment), so that the slices
+	// behind the camera and past the end of the fog are left out of a frame instead of going
+	// through the vertex stage. Empty meshes are left out.
+	std::vector<std::shared_ptr<const Mesh>> SegmentSlices(const Mesh &mesh, float length)
+	{
+		std::vector<std::shared_ptr<const Mesh>> slices;
+		for(Mesh &slice : SliceAlongZ(mesh, 0.f, length, SEGMENT_SLICES))
+			slices.push_back(slice.indices.empty() ? nullptr : std::make_shared<const Mesh>(std::move(slice)));
+		return slices;
+	}
+
+	// Under parent, the object `name` drawing the last of the meshes (what spans the slices),
+	// with a child "Slice<i>" for each of the others.
+	void AddSlicedRenderer(World &world, Transform &parent, const char *name,
+	                       const std::vector<std::shared_ptr<const Mesh>> &meshes, bool isEmissive)
+	{
+		GameObject &object = Child(world, parent, name, glm::vec3(0.f));
+		for(size_t i = 0; i < meshes.size(); ++i)
+		{
+			if(!meshes[i])
+				continue;
+			GameObject &holder =
+			    i + 1 == meshes.size() ? object : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
+			AddRenderer(holder, meshes[i], isEmissive, false);
+		}
+	}
+
 	// A pool of lamp light on the ground around center: a fan of shared vertices whose alpha
 	// falls from the centre to nothing at the edge, so the rasteriser blends the fade smoothly.
 	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
@@ -844,8 +873,11 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 
 	MeshBuilder segmentBuilder, windowBuilder;
 	BuildSegment(segmentBuilder, windowBuilder, art.road, *environment, road.segmentLength);
-	const std::shared_ptr<const Mesh> segmentMesh = segmentBuilder.BuildShared();
-	const std::shared_ptr<const Mesh> windowMesh = windowBuilder.VertexCount() ? windowBuilder.BuildShared() : nullptr;
+	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes =
+	    SegmentSlices(segmentBuilder.Build(), road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> windowMeshes =
+	    windowBuilder.VertexCount() ? SegmentSlices(windowBuilder.Build(), road.segmentLength)
+	                                : std::vector<std::shared_ptr<const Mesh>>{};
 	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
@@ -874,9 +906,9 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Log::Error("Level art: no RoadSegment" + std::to_string(i) + " to dress");
 			continue;
 		}
-		AddRenderer(Child(world, segment->transform(), "RoadArt", glm::vec3(0.f)), segmentMesh, false, false);
-		if(windowMesh)
-			AddRenderer(Child(world, segment->transform(), "LitWindows", glm::vec3(0.f)), windowMesh, true, false);
+		AddSlicedRenderer(world, segment->transform(), "RoadArt", segmentMeshes, false);
+		if(!windowMeshes.empty())
+			AddSlicedRenderer(world, segment->transform(), "LitWindows", windowMeshes, true);
 		if(lampHeads)
 			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true,
 			            false);

@@ -278,6 +278,15 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 			const MeshRenderer *renderer = RendererOn(segment->transform(), "RoadArt");
 			ASSERT_NE(renderer, nullptr);
 			meshes.insert(renderer->mesh.get());
+			// Drawn in slices of a third of the segment, which culling can leave out one by one.
+			int slices = 0;
+			for(const MeshRenderer *slice : renderer->gameObject().GetComponentsInChildren<MeshRenderer>())
+				if(slice != renderer)
+				{
+					++slices;
+					EXPECT_LE(slice->mesh->LocalBounds().Size().z, road.segmentLength / 3.f + FIT_TOLERANCE);
+				}
+			EXPECT_EQ(slices, 3);
 			const Bounds local = renderer->mesh->LocalBounds();
 			EXPECT_NEAR(local.min.z, 0.f, FIT_TOLERANCE);
 			EXPECT_NEAR(local.max.z, road.segmentLength, FIT_TOLERANCE);
@@ -321,10 +330,13 @@ TEST(ArtLevels, TheCityWindowsFaceTheRoad)
 	}
 	GameObject *segment = world.Find("RoadSegment0");
 	ASSERT_NE(segment, nullptr);
-	const MeshRenderer *windows = RendererOn(segment->transform(), "LitWindows");
+	Transform *windows = segment->transform().Find("LitWindows");
 	ASSERT_NE(windows, nullptr);
-	const Mesh &mesh = *windows->mesh;
-	ASSERT_GT(mesh.TriangleCount(), 100u);
+	size_t triangles = 0;
+	for(const MeshRenderer *slice : windows->gameObject().GetComponentsInChildren<MeshRenderer>())
+	{
+	const Mesh &mesh = *slice->mesh;
+	triangles += mesh.TriangleCount();
 	for(size_t t = 0; t < mesh.TriangleCount(); ++t)
 	{
 		const glm::vec3 &a = mesh.positions[mesh.indices[t * 3]];
@@ -337,4 +349,6 @@ TEST(ArtLevels, TheCityWindowsFaceTheRoad)
 		EXPECT_LT(seenFrom.x * centre.x, 0.f) << "triangle " << t << " at x " << centre.x;
 		EXPECT_LT(mesh.normals[mesh.indices[t * 3]].x * centre.x, 0.f) << "triangle " << t;
 	}
+	}
+	EXPECT_GT(triangles, 100u);
 }

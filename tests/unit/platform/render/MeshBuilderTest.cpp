@@ -166,3 +166,36 @@ TEST(MeshBuilder, SkipsImpossiblePartsWithAnError)
 	}
 	Log::SetEcho(true);
 }
+
+TEST(SliceAlongZ, PutsEachTriangleInTheSliceHoldingItAndTheRestLast)
+{
+	MeshBuilder builder;
+	const glm::vec4 white(1.f);
+	builder.Box({0.f, 0.f, 5.f}, glm::vec3(1.f), white);          // in the first slice
+	builder.Box({0.f, 0.f, 15.f}, glm::vec3(1.f), white);         // in the second
+	builder.Box({0.f, 0.f, 29.5f}, glm::vec3(1.f), white);        // its back face on the end: the third
+	builder.Box({0.f, 0.f, 10.f}, glm::vec3(1.f), white);         // its sides over the first slice's edge
+	builder.Plane({0.f, 0.f, 15.f}, {2.f, 30.f}, white, {1, 3});  // three cells, one a slice
+	const Mesh mesh = builder.Build();
+	const std::vector<Mesh> parts = SliceAlongZ(mesh, 0.f, 30.f, 3);
+	ASSERT_EQ(parts.size(), 4u);
+	size_t triangles = 0;
+	for(size_t i = 0; i < parts.size(); ++i)
+	{
+		EXPECT_TRUE(parts[i].IsValid()) << "part " << i;
+		triangles += parts[i].TriangleCount();
+		if(i < 3)
+		{
+			const Bounds bounds = parts[i].LocalBounds();
+			EXPECT_GE(bounds.min.z, 10.f * static_cast<float>(i) - 1e-4f) << "slice " << i;
+			EXPECT_LE(bounds.max.z, 10.f * static_cast<float>(i + 1) + 1e-4f) << "slice " << i;
+		}
+	}
+	EXPECT_EQ(triangles, mesh.TriangleCount()) << "every triangle once";
+	// A box, a cell, and the end face of the box across the edge that lies within the slice.
+	EXPECT_EQ(parts[0].TriangleCount(), 12u + 2u + 2u);
+	EXPECT_EQ(parts[1].TriangleCount(), 12u + 2u + 2u);
+	EXPECT_EQ(parts[2].TriangleCount(), 12u + 2u);
+	EXPECT_EQ(parts[3].TriangleCount(), 8u) << "the four sides of the box across the edge";
+	EXPECT_EQ(parts[0].VertexCount(), 24u + 4u + 4u) << "only the vertices its triangles use";
+}
