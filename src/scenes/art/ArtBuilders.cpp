@@ -493,19 +493,44 @@ namespace {
 	// segments joined end to end meet at a whole one. Each building's width and depth lie
 	// between minSize and maxSize, its face towards the road between nearX and farX less half
 	// its width, its height 1.2 to 3.2 times its width.
+	// The ground beside the road, from |x| = inner out to inner + width.
+	struct GroundArt {
+		float inner = 0.f;
+		float width = 0.f;
+		glm::vec4 color{1.f};
+		float cellLength = 10.f;  // m along z between the lighting cells
+	};
+
+	// The city's ground is laid round its blocks: the cross streets to the full width, and along
+	// a block only between the road and each building's face, since what lies behind the walls
+	// never shows (drawn, it would be filled and then overdrawn by the walls).
 	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter, float zFrom,
-	                   float zTo, float side, const EnvironmentArt &environment)
+	                   float zTo, float side, const EnvironmentArt &environment, const GroundArt &ground)
 	{
+		const auto groundPatch = [&](float u0, float u1, float z0, float z1) {
+			if(u1 - u0 < .01f || z1 - z0 < .01f)
+				return;
+			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / GROUND_CELL)),
+			                       std::max(1, static_cast<int>(std::lround((z1 - z0) / ground.cellLength))));
+			mesh.Plane({side * (u0 + u1) * .5f, -GROUND_DROP, (z0 + z1) * .5f}, {u1 - u0, z1 - z0}, ground.color, cells);
+		};
+		const float outer = ground.inner + ground.width;
 		const float length = zTo - zFrom;
 		const int blocks = std::max(1, static_cast<int>(std::lround(length / (item.spacing + item.streetWidth))));
 		const float blockLength = length / static_cast<float>(blocks) - item.streetWidth;
 		if(blockLength <= 0.f)
+		{
+			groundPatch(ground.inner, outer, zFrom, zTo);
 			return;
+		}
 		const size_t colorCount = item.colors.size();
 		std::vector<CityBuilding> row;
+		float street = zFrom;  // where the cross street before the block starts
 		for(int block = 0; block < blocks; ++block)
 		{
 			const float start = zFrom + item.streetWidth * .5f + static_cast<float>(block) * (blockLength + item.streetWidth);
+			groundPatch(ground.inner, outer, street, start);
+			street = start + blockLength;
 			row.clear();
 			float filled = 0.f;
 			while(filled < blockLength)
@@ -529,8 +554,10 @@ namespace {
 				const glm::vec4 &color = item.colors[colorCount > 1 ? scatter.Pick(colorCount - 1) : 0];
 				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP, color,
 				                item.colors.back(), environment, scatter);
+				groundPatch(ground.inner, std::min(row[i].near, outer), row[i].z0, row[i].z1);
 			}
 		}
+		groundPatch(ground.inner, outer, street, zTo);
 	}
 
 	// Half an item's extent along z, as a share of its size.
@@ -541,8 +568,14 @@ namespace {
 		return .6f;
 	}
 
+	bool HasCityBlocks(const EnvironmentArt &environment)
+	{
+		return std::any_of(environment.scenery.begin(), environment.scenery.end(),
+		                   [](const SceneryItem &item) { return item.type == "building" && !item.colors.empty(); });
+	}
+
 	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items, Scatter &scatter,
-	                float zFrom, float zTo, const EnvironmentArt &environment)
+	                float zFrom, float zTo, const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		for(const SceneryItem &item : items)
 		{
@@ -551,7 +584,7 @@ namespace {
 			if(item.type == "building")
 			{
 				for(const float side : {-1.f, 1.f})
-					AddCityBlocks(mesh, windows, item, scatter, zFrom, zTo, side, environment);
+					AddCityBlocks(mesh, windows, item, scatter, zFrom, zTo, side, environment, ground);
 				continue;
 			}
 			for(const float side : {-1.f, 1.f})
@@ -580,20 +613,24 @@ namespace {
 		const float railX = rh + road.shoulderWidth;
 		const float groundW = environment.groundWidth;
 		const int cellsAcross = std::max(1, static_cast<int>(groundW / GROUND_CELL));
+		// A city lays its ground round its blocks (AddCityBlocks).
+		const bool hasCityBlocks = HasCityBlocks(environment);
 		for(const float side : {-1.f, 1.f})
 		{
 			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length}, road.edgeLineColor);
 			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -GROUND_DROP * .5f, length * .5f},
 			           {road.shoulderWidth, length}, road.shoulderColor, {1, cellsAlong});
-			mesh.Plane({side * (railX + groundW * .5f), -GROUND_DROP, length * .5f}, {groundW, length},
-			           environment.groundColor, {cellsAcross, cellsAlong});
+			if(!hasCityBlocks)
+				mesh.Plane({side * (railX + groundW * .5f), -GROUND_DROP, length * .5f}, {groundW, length},
+				           environment.groundColor, {cellsAcross, cellsAlong});
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
 				AddRailPost(mesh, side, railX - .1f, z, road.railHeight, road.postColor);
 			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length}, road.railColor);
 		}
 		Scatter scatter(environment.seed);
-		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment);
+		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment,
+		           {railX, groundW, environment.groundColor, road.cellLength});
 		if(environment.lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment.lampSpacing * .5f; z < length; z += environment.lampSpacing)
@@ -947,7 +984,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			// The backdrop stays level with the camera, so the far scenery lies ahead of it, beyond the road
 			// segments in view.
 			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength, 3.f * road.segmentLength,
-			           *environment);
+			           *environment, GroundArt{});
 			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
 			const float groundY = -follow->transform().Position().y;
 			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(), false,
