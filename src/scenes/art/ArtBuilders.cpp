@@ -488,11 +488,6 @@ namespace {
 		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}}, {0.f, 1.f, 0.f}, color);
 	}
 
-	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
-	// item.streetWidth between blocks and half a street at each end of the stretch, so that
-	// segments joined end to end meet at a whole one. Each building's width and depth lie
-	// between minSize and maxSize, its face towards the road between nearX and farX less half
-	// its width, its height 1.2 to 3.2 times its width.
 	// The ground beside the road, from |x| = inner out to inner + width.
 	struct GroundArt {
 		float inner = 0.f;
@@ -501,9 +496,14 @@ namespace {
 		float cellLength = 10.f;  // m along z between the lighting cells
 	};
 
-	// The city's ground is laid round its blocks: the cross streets to the full width, and along
-	// a block only between the road and each building's face, since what lies behind the walls
-	// never shows (drawn, it would be filled and then overdrawn by the walls).
+	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
+	// item.streetWidth between blocks and half a street at each end of the stretch, so that
+	// segments joined end to end meet at a whole one. Each building's width and depth lie
+	// between minSize and maxSize, its face towards the road between nearX and farX less half
+	// its width, its height 1.2 to 3.2 times its width. The ground is laid round the blocks:
+	// the cross streets to the full width, and along a block only between the road and each
+	// building's face, since what lies behind the walls never shows (drawn, it would be filled
+	// and then overdrawn by the walls).
 	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter, float zFrom,
 	                   float zTo, float side, const EnvironmentArt &environment, const GroundArt &ground)
 	{
