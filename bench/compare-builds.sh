@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Compares the night ride benchmark of two builds run at the same time, each on its own pair
+# of cores, then with the pairs swapped, so that both see the same load on a shared machine
+# (one build after the other can differ by a fifth from the machine alone).
+#
+#   bench/compare-builds.sh OTHER_BUILD_DIR [ROUNDS]
+#
+# OTHER_BUILD_DIR is the build folder of the other checkout (a `git worktree` of the commit to
+# compare with, configured and built like build/). Needs xvfb-run; prints the fastest and the
+# median of 8 one-second repetitions of each build per round.
+set -euo pipefail
+if [ $# -lt 1 ] || [ ! -x "$1/bench/slipstream_bench" ]; then
+	echo "usage: $0 OTHER_BUILD_DIR [ROUNDS]  (OTHER_BUILD_DIR/bench/slipstream_bench must exist)" >&2
+	exit 2
+fi
+other="$1/bench/slipstream_bench"
+this="$(cd "$(dirname "$0")/.." && pwd)/build/bench/slipstream_bench"
+rounds="${2:-2}"
+run() {
+	LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c "$2" "$1" \
+		--benchmark_filter=NightRide --benchmark_repetitions=8 --benchmark_min_time=1 2>&1 |
+		grep "real_time " | sed -E 's/.*real_time *([0-9.]+) ms.*/\1/' | sort -n |
+		awk '{t[NR]=$1} END {printf "fastest %s ms, median %s ms", t[1], t[int(NR/2)+1]}'
+}
+for _ in $(seq 1 "$rounds"); do
+	for pairs in "4,5 8,9" "8,9 4,5"; do
+		set -- $pairs
+		run "$other" "$1" > /tmp/compare-other.$$ &
+		mine=$(run "$this" "$2")
+		wait
+		echo "other on $1: $(cat /tmp/compare-other.$$) | this on $2: $mine"
+	done
+done
+rm -f /tmp/compare-other.$$
