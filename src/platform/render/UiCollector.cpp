@@ -100,7 +100,10 @@ bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack
 	Rect inner{{-1e9f, -1e9f}, {1e9f, 1e9f}};
 	for(const UiLayer &layer : stack)
 	{
-		const Rect whole = Grown(layer.shape, -(WholeInset(layer.radius, layer.edge) + unitsPerPixel));
+		// The program fades an edge over a pixel, or over twice a shadow's softness, centred on
+		// the outline: whole from half that inside.
+		const float edge = std::max(unitsPerPixel, 2.f * std::max(layer.softness, 0.f)) * .5f;
+		const Rect whole = Grown(layer.shape, -(WholeInset(layer.radius, edge) + unitsPerPixel));
 		inner = {glm::max(inner.min, whole.min), glm::min(inner.max, whole.max)};
 	}
 	if(inner.IsEmpty() || std::min(inner.Size().x, inner.Size().y) < MIN_FLATTENED_SIDE)
@@ -205,15 +208,14 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 					const float soft = std::max(style->shadowSoftness, 0.f);
 					const Rect shadow = Moved(shape, style->shadowOffset);
 					layers.push_back({Grown(shadow, soft), shadow, radius,
-					                  glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), 0.f, soft,
-					                  std::max(unitsPerPixel, soft * 2.f) * .5f});
+					                  glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), 0.f, soft});
 				}
 				if(style->borderColor.w > 0.f && style->borderWidth > 0.f)
 				{
 					const Rect border = Grown(shape, style->borderWidth);
 					layers.push_back({border, border, radius + style->borderWidth,
 					                  glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade), 0.f,
-					                  style->isOutlineOnly ? -style->borderWidth : 0.f, unitsPerPixel * .5f});
+					                  style->isOutlineOnly ? -style->borderWidth : 0.f});
 				}
 				gradient = std::clamp(style->gradient, 0.f, 1.f);
 				if(const Button *button = sprite->GetComponent<Button>(); button && button->isInteractable)
@@ -228,7 +230,7 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 			const bool isOutlineOnly = style && style->isOutlineOnly;
 			if(!layers.empty() && !name && !isOutlineOnly && fill >= 1.f - 1e-6f && isFlattening)
 			{
-				layers.push_back({filled, shape, radius, body, gradient, 0.f, unitsPerPixel * .5f});
+				layers.push_back({filled, shape, radius, body, gradient, 0.f});
 				if(AddFlattened(frame, layers))
 					continue;
 				layers.pop_back();

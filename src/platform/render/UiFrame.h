@@ -63,7 +63,6 @@ struct UiLayer {
 	glm::vec4 color{1.f};
 	float gradient = 0.f;
 	float softness = 0.f;  // as UiVertex::softness
-	float edge = 0.f;      // canvas units inside the outline where its alpha becomes whole
 };
 
 // Turns the World's visible widgets into UI quads: Sprites as rounded rectangles (filled
