@@ -26,6 +26,12 @@ public:
 	// m from the camera beyond which it is not drawn (its bounds' centre); 0: at any distance.
 	// For detail too small to make out far away, such as a car's spinning wheels.
 	float maxDistance = 0.f;
+	// A plainer mesh drawn in place of mesh (in the same material) beyond farDistance m from
+	// the camera (its bounds' centre): detail of a few pixels far away costs the vertex stage
+	// as much as near by. Culling and the blob shadow keep to mesh's bounds, so farMesh should
+	// fill about the same box. Null or a farDistance of 0: mesh at every distance.
+	std::shared_ptr<const Mesh> farMesh;
+	float farDistance = 0.f;
 
 	// The mesh's bounds in world space at the object's current placement; empty without a mesh.
 	Bounds WorldBounds() const;

@@ -318,6 +318,9 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		candidate.distance = glm::distance(candidate.worldBounds.Center(), position);
 		if(renderer->maxDistance > 0.f && candidate.distance > renderer->maxDistance)
 			continue;
+		const bool isFar = renderer->farMesh && !renderer->farMesh->indices.empty() && renderer->farDistance > 0.f &&
+		                   candidate.distance > renderer->farDistance;
+		candidate.mesh = isFar ? &renderer->farMesh : &renderer->mesh;
 		const float radius = glm::length(candidate.worldBounds.Size()) * .5f;
 		const float minRadius = renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
 		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)
@@ -338,8 +341,8 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 			return !ma.isTransparent;
 		if(ma.isTransparent)
 			return a.distance > b.distance;
-		if(a.renderer->mesh.get() != b.renderer->mesh.get())
-			return a.renderer->mesh.get() < b.renderer->mesh.get();
+		if(a.mesh->get() != b.mesh->get())
+			return a.mesh->get() < b.mesh->get();
 		if(ma.textureName != mb.textureName)
 			return ma.textureName < mb.textureName;
 		// Near to far within a batch, so the depth test spares the pixels hidden behind.
@@ -357,10 +360,10 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 			AssignLights(candidate.worldBounds, instance);
 		const std::string *texture = material.textureName.empty() ? nullptr : &material.textureName;
 		MeshBatch *last = frame.batches.empty() ? nullptr : &frame.batches.back();
-		if(!last || last->mesh.get() != renderer.mesh.get() || last->isTransparent != material.isTransparent ||
+		if(!last || last->mesh.get() != candidate.mesh->get() || last->isTransparent != material.isTransparent ||
 		   !SameTexture(last->textureName, material.textureName))
 		{
-			frame.batches.push_back({renderer.mesh, texture, material.isTransparent,
+			frame.batches.push_back({*candidate.mesh, texture, material.isTransparent,
 			                         static_cast<uint32_t>(frame.instances.size()), 0});
 			last = &frame.batches.back();
 		}

@@ -118,6 +118,7 @@ private:
 	};
 	struct Candidate {
 		const MeshRenderer *renderer = nullptr;
+		const std::shared_ptr<const Mesh> *mesh = nullptr;  // the renderer's mesh or its farMesh
 		glm::mat4 model{1.f};
 		Bounds worldBounds;
 		float distance = 0.f;  // m from the camera, for transparent order

@@ -55,6 +55,9 @@ namespace {
 	// m from the camera within which traffic wheels are drawn: a wheel there is about five
 	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
 	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
+	// m from the camera beyond which a traffic body is drawn plain (BodyDetail::Plain): its
+	// bevels there are under a pixel wide, its lamps' depth a fraction of one.
+	constexpr float BODY_DETAIL_DISTANCE = 60.f;
 	constexpr float AXLE_SLAB_SHARE = .6f;     // of the wheel radius: half the slab's depth, and its top above the axle
 	constexpr float AXLE_SLAB_LIFT = .02f;     // m above the road
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
@@ -95,11 +98,44 @@ namespace {
 		return child;
 	}
 
+	// A quad of the plane x = side * u or z = const given in (u, y, z) corners, turned to face
+	// normal (the rider's side of it). The world is left-handed: seen from the front, a face's
+	// corners run clockwise about the right-handed cross product of its edges.
+	void FacingQuad(MeshBuilder &mesh, float side, const glm::vec3 (&corners)[4], const glm::vec3 &normal,
+	                const glm::vec4 &color)
+	{
+		glm::vec3 c[4];
+		for(int i = 0; i < 4; ++i)
+			c[i] = {side * corners[i].x, corners[i].y, corners[i].z};
+		if(glm::dot(glm::cross(c[1] - c[0], c[2] - c[0]), normal) > 0.f)
+			std::swap(c[1], c[3]);
+		mesh.Quad(c[0], c[1], c[2], c[3], color);
+	}
+
+	// How much of a vehicle body is built: all of it, or the plain body drawn far away, with
+	// square edges and its bumpers and lamps as faces on its ends instead of parts standing out:
+	// the same outline seen from ahead or behind in under half the triangles.
+	enum class BodyDetail { Full, Plain };
+
 	// A vehicle body filling the box (center, size) of its collider.
 	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint, const LampArt &lamps,
-	                                     const glm::vec3 &center, const glm::vec3 &size)
+	                                     const glm::vec3 &center, const glm::vec3 &size,
+	                                     BodyDetail detail = BodyDetail::Full)
 	{
 		MeshBuilder mesh;
+		const bool isPlain = detail == BodyDetail::Plain;
+		const auto roundedBox = [&](const glm::vec3 &c, const glm::vec3 &s, const glm::vec4 &color) {
+			if(isPlain)
+				mesh.Box(c, s, color);
+			else
+				mesh.BevelledBox(c, s, BEVEL, color);
+		};
+		// A face across an end of the body at z, facing out (+z at the front, -z at the back).
+		const auto endFace = [&](const glm::vec3 &c, const glm::vec2 &s, float outwards, const glm::vec4 &color) {
+			const float x0 = c.x - s.x * .5f, x1 = c.x + s.x * .5f, y0 = c.y - s.y * .5f, y1 = c.y + s.y * .5f;
+			FacingQuad(mesh, 1.f, {{x0, y0, c.z}, {x1, y0, c.z}, {x1, y1, c.z}, {x0, y1, c.z}}, {0.f, 0.f, outwards},
+			           color);
+		};
 		const float w = size.x, l = size.z;
 		const float top = center.y + size.y * .5f;
 		const float bottom = std::min(std::max(center.y - size.y * .5f, BODY_LIFT), top - .2f);
@@ -124,7 +160,7 @@ namespace {
 			const float cabZ = front - cabL * .5f;
 			const float cabH = h * shape.lowerShare;
 			mesh.Box({0.f, bottom + h * .08f, cz}, {w * .8f, h * .16f, l}, lamps.trimColor);
-			mesh.BevelledBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH}, BEVEL, paint);
+			roundedBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH}, paint);
 			mesh.TaperedBox({0.f, bottom + cabH + (bodyTop - bottom - cabH) * .5f, cabZ - cabL * .1f},
 			                {w * CABIN_WIDTH_SHARE, bodyTop - bottom - cabH, cabL * .7f},
 			                {w * CABIN_WIDTH_SHARE * .9f, cabL * .55f}, lamps.glassColor);
@@ -137,11 +173,17 @@ namespace {
 		else
 		{
 			const float bodyL = l - 2.f * BUMPER_DEPTH + .02f;
-			mesh.BevelledBox({0.f, bottom + lowerH * .5f, cz}, {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL},
-			                 BEVEL, paint);
+			roundedBox({0.f, bottom + lowerH * .5f, cz}, {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL}, paint);
 			const float bumperH = std::min(lowerH, h * shape.lowerShare) * BUMPER_HEIGHT_SHARE;
 			for(const float end : {front - BUMPER_DEPTH * .5f, rear + BUMPER_DEPTH * .5f})
-				mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH}, lamps.trimColor);
+				if(isPlain)
+				{
+					const float outwards = end > cz ? 1.f : -1.f;
+					endFace({0.f, bottom + bumperH * .5f, end + outwards * BUMPER_DEPTH * .5f}, {w * .96f, bumperH},
+					        outwards, lamps.trimColor);
+				}
+				else
+					mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH}, lamps.trimColor);
 			if(shape.feature == "bus")
 			{
 				mesh.Box({0.f, bottom + h * (WINDOW_BAND_LOW + WINDOW_BAND_HIGH) * .5f, cz},
@@ -202,6 +244,12 @@ namespace {
 		const glm::vec3 lampSize(w * .18f, std::min(lamps.size, h * .15f), LAMP_DEPTH);
 		for(const float side : {-1.f, 1.f})
 		{
+			if(isPlain)
+			{
+				endFace({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH}, lampSize, 1.f, lamps.headColor);
+				endFace({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH}, lampSize, -1.f, lamps.tailColor);
+				continue;
+			}
 			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize, lamps.headColor);
 			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize, lamps.tailColor);
 		}
@@ -412,20 +460,6 @@ namespace {
 		float z0 = 0.f, z1 = 0.f;
 		float height = 0.f;
 	};
-
-	// A quad of the plane x = side * u or z = const given in (u, y, z) corners, turned to face
-	// normal (the rider's side of it). The world is left-handed: seen from the front, a face's
-	// corners run clockwise about the right-handed cross product of its edges.
-	void FacingQuad(MeshBuilder &mesh, float side, const glm::vec3 (&corners)[4], const glm::vec3 &normal,
-	                const glm::vec4 &color)
-	{
-		glm::vec3 c[4];
-		for(int i = 0; i < 4; ++i)
-			c[i] = {side * corners[i].x, corners[i].y, corners[i].z};
-		if(glm::dot(glm::cross(c[1] - c[0], c[2] - c[0]), normal) > 0.f)
-			std::swap(c[1], c[3]);
-		mesh.Quad(c[0], c[1], c[2], c[3], color);
-	}
 
 	// The faces of a city building a rider can see: the one towards the road (with its lit
 	// windows), the roof and a parapet, and of its end towards -z only what the building
@@ -740,22 +774,27 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	// Under the body, a dark slab across each axle from one tyre's middle to the other's, as
 	// deep as fits inside a tyre: hidden by the tyres close by, it stands for the wheels where
 	// they are too far away to be drawn.
-	MeshBuilder body;
-	body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size));
 	const float r = art.wheel.radius;
-	for(const auto &[left, right] : {std::pair{"Tyre_FL", "Tyre_FR"}, std::pair{"Tyre_RL", "Tyre_RR"}})
-	{
-		const Transform *a = root.transform().Find(left);
-		const Transform *b = root.transform().Find(right);
-		if(!a || !b)
-			continue;
-		const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
-		const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
-		const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
-		body.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z}, {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE},
-		         art.wheel.tyreColor);
-	}
-	AddRenderer(bodyTransform->gameObject(), body.BuildShared(), false, true);
+	const auto bodyWithSlabs = [&](BodyDetail detail) {
+		MeshBuilder body;
+		body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size, detail));
+		for(const auto &[left, right] : {std::pair{"Tyre_FL", "Tyre_FR"}, std::pair{"Tyre_RL", "Tyre_RR"}})
+		{
+			const Transform *a = root.transform().Find(left);
+			const Transform *b = root.transform().Find(right);
+			if(!a || !b)
+				continue;
+			const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
+			const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
+			const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
+			body.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z},
+			         {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE}, art.wheel.tyreColor);
+		}
+		return body.BuildShared();
+	};
+	MeshRenderer &bodyRenderer = AddRenderer(bodyTransform->gameObject(), bodyWithSlabs(BodyDetail::Full), false, true);
+	bodyRenderer.farMesh = bodyWithSlabs(BodyDetail::Plain);
+	bodyRenderer.farDistance = BODY_DETAIL_DISTANCE;
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 

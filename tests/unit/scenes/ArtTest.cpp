@@ -77,6 +77,39 @@ namespace {
 		EXPECT_GT(size.x, collider->size.x * .9f);
 		EXPECT_GT(size.z, collider->size.z * .9f);
 	}
+
+	// Far away a traffic body is drawn plain: fewer triangles in the same box, and its tail
+	// lamps still on its back, seen from behind (in this left-handed world a face is seen from
+	// where its corners run clockwise about the right-handed cross product of its edges).
+	void ExpectPlainBodyFarAway(const MeshRenderer &renderer, const LampArt &lamps)
+	{
+		ASSERT_NE(renderer.farMesh, nullptr);
+		EXPECT_GT(renderer.farDistance, 0.f);
+		const Mesh &full = *renderer.mesh, &plain = *renderer.farMesh;
+		EXPECT_LT(static_cast<float>(plain.TriangleCount()), static_cast<float>(full.TriangleCount()) * .6f);
+		const Bounds near = full.LocalBounds(), far = plain.LocalBounds();
+		for(int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_GE(far.min[axis], near.min[axis] - FIT_TOLERANCE) << "axis " << axis;
+			EXPECT_LE(far.max[axis], near.max[axis] + FIT_TOLERANCE) << "axis " << axis;
+			EXPECT_GT(far.Size()[axis], near.Size()[axis] * .95f) << "axis " << axis;
+		}
+		int tailFaces = 0;
+		for(size_t t = 0; t < plain.TriangleCount(); ++t)
+		{
+			const uint32_t first = plain.indices[t * 3];
+			if(plain.colors[first] != lamps.tailColor)
+				continue;
+			const glm::vec3 &a = plain.positions[first];
+			const glm::vec3 &b = plain.positions[plain.indices[t * 3 + 1]];
+			const glm::vec3 &c = plain.positions[plain.indices[t * 3 + 2]];
+			const glm::vec3 seenFrom = -glm::cross(b - a, c - a);
+			EXPECT_LT(seenFrom.z, 0.f) << "tail lamp triangle " << t;
+			EXPECT_LT(plain.normals[first].z, 0.f) << "tail lamp triangle " << t;
+			++tailFaces;
+		}
+		EXPECT_GE(tailFaces, 4) << "two tail lamps";
+	}
 } // namespace
 
 TEST(ArtContent, ShippedFilesLoadAndCoverEveryVehicleAndLevel)
@@ -185,7 +218,9 @@ TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
 			ASSERT_NE(flash, nullptr);
 			EXPECT_EQ(flash->lamps.size(), 2u) << "a red and a blue half take turns";
 		}
-		bodies.insert(body->gameObject().GetComponent<MeshRenderer>()->mesh.get());
+		const MeshRenderer &bodyRenderer = *body->gameObject().GetComponent<MeshRenderer>();
+		bodies.insert(bodyRenderer.mesh.get());
+		ExpectPlainBodyFarAway(bodyRenderer, art.lamps);
 	}
 	EXPECT_EQ(bodies.size(), traffic.models.size()) << "each model has a body of its own";
 }

@@ -173,6 +173,24 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	EXPECT_TRUE(frame.instances.empty()) << "beyond its distance";
 }
 
+TEST_F(CollectorWorld, DrawsThePlainerMeshBeyondItsDistanceBatchedWithItsKind)
+{
+	MeshRenderer &car = Add(cube, {0.f, 0.f, 30.f});
+	car.farMesh = cone;
+	car.farDistance = 50.f;
+	Add(cone, {2.f, 0.f, 70.f});
+	collector.Collect(*camera, frame);
+	ASSERT_EQ(frame.batches.size(), 2u) << "near by, the car draws its own mesh";
+	car.transform().localPosition.z = 60.f;
+	collector.Collect(*camera, frame);
+	ASSERT_EQ(frame.batches.size(), 1u) << "far away, its plainer mesh joins the other cone";
+	EXPECT_EQ(frame.batches[0].mesh.get(), cone.get());
+	EXPECT_EQ(frame.batches[0].instanceCount, 2u);
+	car.farDistance = 0.f;
+	collector.Collect(*camera, frame);
+	EXPECT_EQ(frame.batches.size(), 2u) << "no far distance: its mesh at every distance";
+}
+
 TEST_F(CollectorWorld, GivesEachInstanceTheStrongestLightsInReach)
 {
 	MeshRenderer &near = Add(cube, {0.f, 0.f, 10.f});
