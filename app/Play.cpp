@@ -80,6 +80,9 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
 		Uint64 last = SDL_GetPerformanceCounter();
 		bool isRunning = true;
+		// A frame is shown one pass later, after the next pass's events and ticks: those run
+		// while the renderer's threads are still drawing it.
+		bool isFrameDrawn = false;
 		while(isRunning)
 		{
 			SDL_Event event;
@@ -125,8 +128,10 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				SDL_DisableScreenSaver();
 			else
 				SDL_EnableScreenSaver();
+			if(isFrameDrawn)
+				window->Present();
 			window->Render(world);
-			window->Present();
+			isFrameDrawn = true;
 			// Without vsync nothing paces the loop; a frame with no tick due gives the CPU back.
 			if(due == 0 && !window->IsVsync())
 				SDL_Delay(1);

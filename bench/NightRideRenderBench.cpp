@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Drawing cost of the real game in its busiest level: the city at night, reached from the
 // home screen as a player gets there, with the traffic topped up to 60 cars, drawn at
-// 1280 x 720 with the HUD. Each iteration runs one game tick and draws and presents one
-// frame, waiting for the GPU (glFinish), so the time is the whole frame's. Needs a display;
+// 1280 x 720 with the HUD. Each iteration draws a frame, runs one game tick while the frame
+// is still being rasterised (as the play loop does), then waits for the frame (glFinish) and
+// presents it, so the time is the whole frame's. Needs a display;
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
@@ -134,8 +135,8 @@ namespace {
 		const double cpuBefore = processSeconds();
 		for(auto _ : state)
 		{
-			world.Tick();
 			window->Render(world);
+			world.Tick();
 			glFinish();
 			window->Present();
 		}

@@ -131,6 +131,9 @@ void Window::Render(World &world)
 {
 	SDL_GL_MakeCurrent(window, context);
 	gameRenderer->Render(world, DrawableSize());
+	// Starts the drawing now: a software renderer then rasterises on its own threads while
+	// the caller gets on with the next tick, and Present waits for what is left.
+	glFlush();
 }
 
 void Window::Present()

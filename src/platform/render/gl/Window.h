@@ -48,9 +48,12 @@ public:
 	bool IsFullscreen() const;
 	void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
 
-	// Draws the world at the drawable size, without showing it yet.
+	// Draws the world at the drawable size, without showing it yet. The drawing goes on after
+	// it returns (a software renderer's threads rasterise it), so work done before Present,
+	// such as the next tick, runs alongside it.
 	void Render(World &world);
-	// Shows the frame drawn last (and waits for the display when vsync is on).
+	// Shows the frame drawn last, once it is finished (and waits for the display when vsync
+	// is on).
 	void Present();
 	// Whether presenting waits for the display (vsync was asked for and the driver gives it).
 	bool IsVsync() const;
