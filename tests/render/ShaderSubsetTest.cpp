@@ -34,6 +34,7 @@ TEST(ShaderSubset, EveryProgramBuildsAsOpenGlEs3)
 			{"ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT},
 			{"plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, Shaders::UI_SOLID_DEFINE},
 			{"ui text", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, Shaders::UI_TEXT_DEFINE},
+			{"flat ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, Shaders::UI_FLAT_DEFINE},
 		};
 		for(const Case &c : programs)
 		{

@@ -139,8 +139,7 @@ bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack
 	}
 	// Layers over one another in straight alpha: the blend of all is alpha 1 - prod(1 - a) and
 	// the colours each weighted by its alpha and what lies over it, divided by that alpha.
-	AddQuad(frame, inner, {0.f, 0.f}, {0.f, 0.f}, glm::vec4(0.f), Grown(inner, 2.f * unitsPerPixel), 0.f,
-	        UiQuadMode::Solid);
+	AddQuad(frame, inner, {0.f, 0.f}, {0.f, 0.f}, glm::vec4(0.f), inner, 0.f, UiQuadMode::Flat);
 	setCornerColors([&](glm::vec2 at) {
 		glm::vec3 premultiplied(0.f);
 		float clear = 1.f;

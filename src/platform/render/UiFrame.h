@@ -18,6 +18,7 @@ enum class UiQuadMode {
 	Solid = 0,     // the colour, inside a rounded rectangle
 	Textured = 1,  // a TextureLibrary picture times the colour, inside a rounded rectangle
 	Text = 2,      // a glyph of the font atlas's distance field, in the colour
+	Flat = 3,      // the colour over the whole quad: the inside of a rounded rectangle, clear of its edge
 };
 
 // A corner of a UI quad (four per quad, in order bottom-left, bottom-right, top-right, top-left).

@@ -163,7 +163,9 @@ bool Renderer::Build(std::string &error)
 	   !uiSolidProgram.Build("plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
 	                         Shaders::ShaderHeader() + Shaders::UI_SOLID_DEFINE) ||
 	   !uiTextProgram.Build("ui text", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
-	                        Shaders::ShaderHeader() + Shaders::UI_TEXT_DEFINE))
+	                        Shaders::ShaderHeader() + Shaders::UI_TEXT_DEFINE) ||
+	   !uiFlatProgram.Build("flat ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
+	                        Shaders::ShaderHeader() + Shaders::UI_FLAT_DEFINE))
 		return false;
 	for(const GlProgram *program : {&meshProgram, &texturedMeshProgram})
 	{
@@ -584,7 +586,7 @@ void Renderer::DrawUi(glm::ivec2 size)
 	const CanvasScaler scaler(size.x, size.y);
 	glBindVertexArray(uiArray);
 	const glm::mat4 projection = glm::ortho(ui.left, ui.right, 0.f, CANVAS_HEIGHT, -1.f, 1.f);
-	for(GlProgram *program : {&uiProgram, &uiSolidProgram, &uiTextProgram})
+	for(GlProgram *program : {&uiProgram, &uiSolidProgram, &uiTextProgram, &uiFlatProgram})
 	{
 		program->Use();
 		glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
@@ -621,6 +623,7 @@ void Renderer::DrawUi(glm::ivec2 size)
 				++last;
 			const GlProgram *program = mode == static_cast<float>(UiQuadMode::Solid)  ? &uiSolidProgram
 			                           : mode == static_cast<float>(UiQuadMode::Text) ? &uiTextProgram
+			                           : mode == static_cast<float>(UiQuadMode::Flat) ? &uiFlatProgram
 			                                                                          : &uiProgram;
 			if(program != current)
 			{

@@ -86,6 +86,7 @@ private:
 	GlProgram uiProgram;            // every kind of canvas quad: pictures, and runs of mixed kinds
 	GlProgram uiSolidProgram;       // plain rounded rectangles only
 	GlProgram uiTextProgram;        // glyphs only
+	GlProgram uiFlatProgram;        // flat quads only: the colour, no edge
 	MeshCache meshes;
 	TextureCache textures;
 	GLuint emptyVertexArray = 0;   // for draws that take everything from the vertex number

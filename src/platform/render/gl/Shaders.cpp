@@ -15,6 +15,7 @@ std::string Shaders::EsShaderHeader()
 const char *const Shaders::TEXTURED_DEFINE = "#define TEXTURED 1\n";
 const char *const Shaders::UI_SOLID_DEFINE = "#define UI_SOLID 1\n";
 const char *const Shaders::UI_TEXT_DEFINE = "#define UI_TEXT 1\n";
+const char *const Shaders::UI_FLAT_DEFINE = "#define UI_FLAT 1\n";
 
 // Distance fog towards the fog colour, worked out per vertex by every program that fogs.
 #define FOG_UNIFORMS \
@@ -324,13 +325,20 @@ float TextAlpha()
 
 void main()
 {
+#if defined(UI_FLAT)
+	// The inside of a flattened sprite, clear of every edge: much of the canvas's pixels, and
+	// the cheapest a blended pixel gets.
+	fragColor = vColor;
+#else
 	vec4 color = vColor;
 #if defined(UI_SOLID)
 	color.a *= ShapeAlpha();
 #elif defined(UI_TEXT)
 	color.a *= TextAlpha();
 #else
-	if(vStyle.y > 1.5)
+	if(vStyle.y > 2.5)
+		color.a *= 1.0;  // flat
+	else if(vStyle.y > 1.5)
 		color.a *= TextAlpha();
 	else
 	{
@@ -342,5 +350,6 @@ void main()
 	if(color.a <= 0.0)
 		discard;
 	fragColor = color;
+#endif
 }
 )";

@@ -26,8 +26,10 @@ namespace Shaders {
 	extern const char *const PARTICLE_VERTEX;
 	extern const char *const PARTICLE_FRAGMENT;
 	// Put after the header for the canvas program's variants: plain rounded rectangles only
-	// (no texture), and text only. The build without either draws every kind of quad.
+	// (no texture), text only, and flat quads only (the colour, no edge). The build without
+	// any draws every kind of quad.
 	extern const char *const UI_SOLID_DEFINE;
+	extern const char *const UI_FLAT_DEFINE;
 	extern const char *const UI_TEXT_DEFINE;
 	extern const char *const UI_VERTEX;
 	extern const char *const UI_FRAGMENT;
