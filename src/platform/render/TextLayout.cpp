@@ -7,6 +7,12 @@
 
 namespace {
 	constexpr uint32_t REPLACEMENT = 0xFFFD;
+	// Of a glyph's distance field beyond its outline's box, what a quad keeps: at least this
+	// many baking pixels, and at least this many screen pixels. The edge is smoothed over
+	// three quarters of the field's change per screen pixel each way, which these cover with
+	// room to spare at any size.
+	constexpr float CROP_KEPT_BAKING = 2.f;
+	constexpr float CROP_KEPT_SCREEN = 1.5f;
 }
 
 uint32_t TextLayout::NextCodepoint(std::string_view text, size_t &at)
@@ -89,6 +95,15 @@ void TextLayout::Layout(const Request &request, std::vector<GlyphQuad> &out)
 	MeasureLines(request);
 	const glm::vec2 unit = glm::vec2(request.fontSize) * glm::abs(request.scale) / font.LineHeight();
 	const float lineStep = font.LineHeight() * unit.y;
+	// A glyph's bitmap holds its distance field out to half the spread beyond the outline's
+	// box, but only the edge's smoothing (about a screen pixel) can show there: the quad keeps
+	// two baking pixels or a pixel and a half on screen, whichever is more, and the rest,
+	// which the fragment stage would shade to nothing, is cut off (a third of a digit's quad).
+	const float padding = font.DistanceSpread() * .5f;
+	const glm::vec2 screenPerBaking = unit / std::max(request.unitsPerPixel, 1e-6f);
+	const glm::vec2 keptForScreen = CROP_KEPT_SCREEN / glm::max(screenPerBaking, glm::vec2(1e-6f));
+	const glm::vec2 kept = glm::clamp(glm::max(glm::vec2(CROP_KEPT_BAKING), keptForScreen), glm::vec2(0.f), glm::vec2(padding));
+	const glm::vec2 crop = glm::vec2(padding) - kept;  // baking px off each side
 	const float blockTop = request.rect.Center().y + lineStep * static_cast<float>(lineWidths.size()) * .5f;
 	size_t line = 0;
 	auto lineStart = [&](size_t index) {
@@ -128,11 +143,16 @@ void TextLayout::Layout(const Request &request, std::vector<GlyphQuad> &out)
 			if(glyph.size.x > 0.f && glyph.size.y > 0.f)
 			{
 				GlyphQuad quad;
-				const float left = penX + glyph.offset.x * unit.x;
-				const float top = baseline - glyph.offset.y * unit.y;
-				quad.rect = {{left, top - glyph.size.y * unit.y}, {left + glyph.size.x * unit.x, top}};
-				quad.uvBottomLeft = {glyph.uvTopLeft.x, glyph.uvBottomRight.y};
-				quad.uvTopRight = {glyph.uvBottomRight.x, glyph.uvTopLeft.y};
+				const glm::vec2 cut = glm::min(crop, glyph.size * .25f);
+				const float left = penX + (glyph.offset.x + cut.x) * unit.x;
+				const float top = baseline - (glyph.offset.y + cut.y) * unit.y;
+				const glm::vec2 size = glyph.size - 2.f * cut;
+				quad.rect = {{left, top - size.y * unit.y}, {left + size.x * unit.x, top}};
+				const glm::vec2 uvPerBaking = (glyph.uvBottomRight - glyph.uvTopLeft) / glyph.size;
+				const glm::vec2 uvTopLeft = glyph.uvTopLeft + cut * uvPerBaking;
+				const glm::vec2 uvBottomRight = glyph.uvBottomRight - cut * uvPerBaking;
+				quad.uvBottomLeft = {uvTopLeft.x, uvBottomRight.y};
+				quad.uvTopRight = {uvBottomRight.x, uvTopLeft.y};
 				quad.color = color;
 				out.push_back(quad);
 			}

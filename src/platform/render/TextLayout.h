@@ -35,6 +35,7 @@ public:
 		TextAlignment alignment = TextAlignment::Center;
 		bool isBold = false;
 		float alpha = 1.f;        // replaces the spans' alpha (panel fades)
+		float unitsPerPixel = 1.f;  // canvas units per screen pixel, for how much of a glyph's field to keep
 	};
 
 	explicit TextLayout(const Font &font) : font(font) {}

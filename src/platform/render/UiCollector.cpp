@@ -261,6 +261,7 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 			request.alignment = label->alignment;
 			request.isBold = style && style->isBold;
 			request.alpha = alpha;
+			request.unitsPerPixel = unitsPerPixel;
 			glyphs.clear();
 			layout->Layout(request, glyphs);
 			if(glyphs.empty())

@@ -148,6 +148,61 @@ TEST(TextLayout, ColoursRunsScalesAndFades)
 	EXPECT_EQ(unknown.advance, GameFont().Find('?', false).advance) << "a glyph the atlas lacks shows as '?'";
 }
 
+TEST(TextLayout, CutsOffOnlyTheDistanceFieldThatNoPixelShows)
+{
+	// The canvas program smooths a glyph's edge over 0.75 of the field's change per screen
+	// pixel each way (fwidth, up to sqrt 2 times the change along one axis), so a texel left
+	// out of a quad must lie further below the outline's 0.5 than that.
+	const Font &font = GameFont();
+	TextLayout layout(font);
+	const std::vector<Span> spans{{"0Ag@", glm::vec4(1.f)}};
+	const glm::ivec2 atlas = font.AtlasSize();
+	for(const float fontSize : {12.f, 40.f, 110.f})
+		for(const bool isBold : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << "size " << fontSize << (isBold ? " bold" : ""));
+			TextLayout::Request request;
+			request.spans = &spans;
+			request.rect = {{0.f, 0.f}, {600.f, 200.f}};
+			request.fontSize = fontSize;
+			request.isBold = isBold;
+			std::vector<GlyphQuad> quads;
+			layout.Layout(request, quads);
+			ASSERT_EQ(quads.size(), 4u);
+			const float bakingPerScreen = font.LineHeight() / fontSize;
+			const float smoothing = .75f * std::sqrt(2.f) * bakingPerScreen / font.DistanceSpread();
+			size_t i = 0;
+			for(const char c : std::string("0Ag@"))
+			{
+				const Glyph &glyph = font.Find(static_cast<uint32_t>(c), isBold);
+				const GlyphQuad &quad = quads[i++];
+				// The picture keeps its scale: texels per canvas unit as in the whole bitmap.
+				const glm::vec2 texels = glm::vec2(quad.uvTopRight.x - quad.uvBottomLeft.x,
+				                                   quad.uvBottomLeft.y - quad.uvTopRight.y) * glm::vec2(atlas);
+				EXPECT_NEAR(texels.x / quad.rect.Size().x, bakingPerScreen, 1e-3f) << c;
+				EXPECT_NEAR(texels.y / quad.rect.Size().y, bakingPerScreen, 1e-3f) << c;
+				if(fontSize >= 40.f)  // small text keeps all its field
+				{
+					EXPECT_LT(texels.x * texels.y, glyph.size.x * glyph.size.y * .9f) << c << ": nothing was cut";
+				}
+				const glm::ivec2 from = glm::ivec2(glm::round(glyph.uvTopLeft * glm::vec2(atlas)));
+				const glm::ivec2 to = glm::ivec2(glm::round(glyph.uvBottomRight * glm::vec2(atlas)));
+				const glm::vec2 keptFrom = glm::vec2(quad.uvBottomLeft.x, quad.uvTopRight.y) * glm::vec2(atlas);
+				const glm::vec2 keptTo = glm::vec2(quad.uvTopRight.x, quad.uvBottomLeft.y) * glm::vec2(atlas);
+				float brightest = 0.f;
+				for(int y = from.y; y < to.y; ++y)
+					for(int x = from.x; x < to.x; ++x)
+					{
+						const glm::vec2 centre(static_cast<float>(x) + .5f, static_cast<float>(y) + .5f);
+						if(centre.x > keptFrom.x && centre.x < keptTo.x && centre.y > keptFrom.y && centre.y < keptTo.y)
+							continue;
+						brightest = std::max(brightest, font.AtlasPixels()[static_cast<size_t>(y * atlas.x + x)] / 255.f);
+					}
+				EXPECT_LT(brightest, .5f - smoothing) << c << ": a texel that shows was cut off";
+			}
+		}
+}
+
 TEST(UiCollector, DrawsSpritesAndLabelsBottomFirstInFewBatches)
 {
 	World world;
