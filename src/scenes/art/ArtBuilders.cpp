@@ -55,12 +55,18 @@ namespace {
 	// m from the camera within which traffic wheels are drawn: a wheel there is about five
 	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
 	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
+	// Beyond this (m), where a wheel is under a dozen pixels high, it is drawn with this many
+	// sides: a corner then stands out of the round by under a pixel.
+	constexpr float WHEEL_PLAIN_DISTANCE = 40.f;
+	constexpr int PLAIN_WHEEL_SIDES = 6;
 	// m from the camera beyond which a traffic body is drawn plain (BodyDetail::Plain): its
 	// bevels there are under a pixel wide, its lamps' depth a fraction of one.
 	constexpr float BODY_DETAIL_DISTANCE = 60.f;
 	constexpr float AXLE_SLAB_SHARE = .6f;     // of the wheel radius: half the slab's depth, and its top above the axle
 	constexpr float AXLE_SLAB_LIFT = .02f;     // m above the road
 	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
+	constexpr float PARAPET_HEIGHT = .6f;       // m: a city building's parapet above its roof
+	constexpr float PARAPET_INSET_SHARE = .05f; // of a building's width and depth: the parapet set back from its walls
 	constexpr float WINDOW_DARKENING = .75f;    // a house's windows: its secondary colour this much darker
 
 	// Art placement draws from its own generator seeded per environment, never the game's
@@ -256,33 +262,41 @@ namespace {
 		return mesh.BuildShared();
 	}
 
-	std::shared_ptr<const Mesh> WheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	std::shared_ptr<const Mesh> WheelMesh(const WheelArt &wheel, const glm::vec4 &rim, int sides)
 	{
 		MeshBuilder mesh;
-		mesh.Wheel(glm::vec3(0.f), wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim);
+		mesh.Wheel(glm::vec3(0.f), wheel.radius, wheel.width, sides, wheel.tyreColor, rim);
 		return mesh.BuildShared();
 	}
 
-	// The wheel mesh every traffic model shares while any holds it: one mesh means one draw for
-	// all traffic wheels in view, where a mesh per model cost a draw per model (some two dozen).
+	std::shared_ptr<const Mesh> WheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	{
+		return WheelMesh(wheel, rim, wheel.sides);
+	}
+
+	// The wheel meshes every traffic model shares while any holds them: one mesh means one draw
+	// for all traffic wheels in view, where a mesh per model cost a draw per model (some two
+	// dozen). The plain one has fewer sides, for wheels a few pixels high.
 	struct SharedWheel {
 		float radius = 0.f, width = 0.f;
 		int sides = 0;
 		glm::vec4 tyre{0.f}, rim{0.f};
-		std::weak_ptr<const Mesh> mesh;
+		std::weak_ptr<const Mesh> mesh, plain;
 	};
 	SharedWheel trafficWheel;
 	StaticReset resetTrafficWheel{[] { trafficWheel = SharedWheel{}; }};
 
-	std::shared_ptr<const Mesh> TrafficWheelMesh(const WheelArt &wheel, const glm::vec4 &rim)
+	std::pair<std::shared_ptr<const Mesh>, std::shared_ptr<const Mesh>> TrafficWheelMeshes(const WheelArt &wheel,
+	                                                                                       const glm::vec4 &rim)
 	{
-		std::shared_ptr<const Mesh> mesh = trafficWheel.mesh.lock();
-		if(mesh && trafficWheel.radius == wheel.radius && trafficWheel.width == wheel.width &&
+		std::shared_ptr<const Mesh> mesh = trafficWheel.mesh.lock(), plain = trafficWheel.plain.lock();
+		if(mesh && plain && trafficWheel.radius == wheel.radius && trafficWheel.width == wheel.width &&
 		   trafficWheel.sides == wheel.sides && trafficWheel.tyre == wheel.tyreColor && trafficWheel.rim == rim)
-			return mesh;
+			return {mesh, plain};
 		mesh = WheelMesh(wheel, rim);
-		trafficWheel = {wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim, mesh};
-		return mesh;
+		plain = WheelMesh(wheel, rim, std::min(wheel.sides, PLAIN_WHEEL_SIDES));
+		trafficWheel = {wheel.radius, wheel.width, wheel.sides, wheel.tyreColor, rim, mesh, plain};
+		return {mesh, plain};
 	}
 
 	// Boxes of a lamp colour at the given centres, in the lamp object's coordinates.
@@ -462,11 +476,12 @@ namespace {
 	};
 
 	// The faces of a city building a rider can see: the one towards the road (with its lit
-	// windows), the roof and a parapet, and of its end towards -z only what the building
-	// it stands against leaves open. A rider always looks along +z from between the blocks
-	// and below the roofs, so the far end, the back and the bottom are never in sight, and of
-	// the near end only the strip that stands out towards the road and the part above the
-	// lower neighbour: what lies in the neighbour's outline is inside the neighbour.
+	// windows), the front and near end of a parapet, and of its end towards -z only what the
+	// building it stands against leaves open. A rider always looks along +z from between the
+	// blocks and below the roofs (the lowest building is over 16 m tall), so the roof, the far
+	// end, the back and the bottom are never in sight, and of the near end only the strip that
+	// stands out towards the road and the part above the lower neighbour: what lies in the
+	// neighbour's outline is inside the neighbour.
 	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b, const CityBuilding *behind,
 	                     float side, float ground, const glm::vec4 &color, const glm::vec4 &roofColor,
 	                     const EnvironmentArt &environment, Scatter &scatter)
@@ -475,8 +490,6 @@ namespace {
 		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
 		FacingQuad(mesh, side, {{b.near, ground, b.z0}, {b.near, ground, b.z1}, {b.near, top, b.z1}, {b.near, top, b.z0}},
 		           towardsRoad, color);
-		FacingQuad(mesh, side, {{b.near, top, b.z0}, {b.far, top, b.z0}, {b.far, top, b.z1}, {b.near, top, b.z1}},
-		           {0.f, 1.f, 0.f}, color);
 		const glm::vec3 back(0.f, 0.f, -1.f);
 		const auto endPart = [&](float u0, float u1, float y0, float y1) {
 			if(u1 > u0 && y1 > y0)
@@ -489,10 +502,17 @@ namespace {
 			endPart(b.near, std::min(behind->near, b.far), ground, std::min(top, ground + behind->height));
 			endPart(b.near, b.far, ground + behind->height, top);
 		}
+		// The parapet, set back a little from the walls: its front and its near end, which show
+		// as a lip over the façade's top from afar.
 		const float width = b.far - b.near;
 		const float depth = b.z1 - b.z0;
-		mesh.Box({side * (b.near + b.far) * .5f, top + .3f, (b.z0 + b.z1) * .5f}, {width * .9f, .6f, depth * .9f},
-		         roofColor);
+		const float lipNear = b.near + PARAPET_INSET_SHARE * width, lipFar = b.far - PARAPET_INSET_SHARE * width;
+		const float lipZ0 = b.z0 + PARAPET_INSET_SHARE * depth, lipZ1 = b.z1 - PARAPET_INSET_SHARE * depth;
+		const float lipTop = top + PARAPET_HEIGHT;
+		FacingQuad(mesh, side, {{lipNear, top, lipZ0}, {lipNear, top, lipZ1}, {lipNear, lipTop, lipZ1}, {lipNear, lipTop, lipZ0}},
+		           towardsRoad, roofColor);
+		FacingQuad(mesh, side, {{lipNear, top, lipZ0}, {lipFar, top, lipZ0}, {lipFar, lipTop, lipZ0}, {lipNear, lipTop, lipZ0}},
+		           back, roofColor);
 		// Lit windows on the face towards the road, in rows and columns, some left dark, each
 		// standing just proud of the wall.
 		const int columns = std::max(1, static_cast<int>(depth / 3.f));
@@ -798,8 +818,8 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 
-	const std::shared_ptr<const Mesh> wheel =
-	    TrafficWheelMesh(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	const auto [wheel, plainWheel] =
+	    TrafficWheelMeshes(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;
@@ -807,7 +827,10 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 		if(Transform *tyre = root.transform().Find(name))
 		{
 			GameObject &hub = Child(world, *tyre, "Hub", glm::vec3(0.f));
-			AddRenderer(hub, wheel, false, false).maxDistance = WHEEL_DETAIL_DISTANCE;
+			MeshRenderer &renderer = AddRenderer(hub, wheel, false, false);
+			renderer.maxDistance = WHEEL_DETAIL_DISTANCE;
+			renderer.farMesh = plainWheel;
+			renderer.farDistance = WHEEL_PLAIN_DISTANCE;
 			hub.AddComponent<Rotaion>().seed = wheelSeed++;
 		}
 	// The night level tints the body as the car passes the street lamps.

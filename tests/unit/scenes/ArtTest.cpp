@@ -200,7 +200,15 @@ TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
 		ASSERT_NE(body, nullptr);
 		ExpectFitsCollider(root, body->gameObject());
 		for(const char *tyre : {"Tyre_FL/Hub", "Tyre_FR/Hub", "Tyre_RL/Hub", "Tyre_RR/Hub"})
-			EXPECT_NE(RendererOn(root.transform(), tyre), nullptr) << tyre;
+		{
+			const MeshRenderer *wheel = RendererOn(root.transform(), tyre);
+			ASSERT_NE(wheel, nullptr) << tyre;
+			// Near by the full wheel, further away a plainer one, beyond that none.
+			ASSERT_NE(wheel->farMesh, nullptr) << tyre;
+			EXPECT_LT(wheel->farMesh->TriangleCount(), wheel->mesh->TriangleCount()) << tyre;
+			EXPECT_GT(wheel->farDistance, 0.f) << tyre;
+			EXPECT_LT(wheel->farDistance, wheel->maxDistance) << tyre;
+		}
 		for(const char *lamp : {"LeftIndicator", "RightIndicator", "BrakeLight"})
 		{
 			const MeshRenderer *renderer = RendererOn(root.transform(), lamp);
