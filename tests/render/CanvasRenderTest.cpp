@@ -78,7 +78,8 @@ TEST_F(CanvasRender, DrawsALabelsTextInsideItsRectOnly)
 	const auto [min, max] = Pixels(label.CanvasRect());
 	const int inside = CountPixels(min, max, IsWhite);
 	EXPECT_GT(inside, 3000) << "ten capitals at 64 units cover thousands of pixels";
-	EXPECT_LT(inside, (max.x - min.x) * (max.y - min.y) / 2) << "text, not a filled box";
+	// The glyphs' ink, not their quads filled (which cover about a quarter of the rect).
+	EXPECT_LT(inside, (max.x - min.x) * (max.y - min.y) / 8) << "text, not filled boxes";
 	EXPECT_EQ(CountPixels({0, 0}, {frameSize.x, min.y - 4}, IsWhite), 0) << "nothing below the label";
 	EXPECT_EQ(CountPixels({0, max.y + 4}, frameSize, IsWhite), 0) << "nothing above the label";
 }

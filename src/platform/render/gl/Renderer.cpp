@@ -593,7 +593,7 @@ void Renderer::DrawUi(glm::ivec2 size)
 		glUniform1f(program->Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
 		glUniform1i(program->Uniform("uTexture"), 0);
 	}
-	const GlProgram *current = &uiTextProgram;
+	const GlProgram *current = nullptr;  // the uniform loop above leaves the last program in use
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_CULL_FACE);
 	glDepthMask(GL_FALSE);
