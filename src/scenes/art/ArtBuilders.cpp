@@ -52,6 +52,9 @@ namespace {
 	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
 	constexpr float POST_WIDTH = .12f;          // m: guard rail posts, square
 	constexpr int SEGMENT_SLICES = 3;           // a road segment's art is drawn in slices of 100 m
+	// m from the camera to a slice's middle beyond which it is drawn without its rail posts:
+	// its nearest posts are then 100 m away, where a post is under a pixel wide.
+	constexpr float POST_DETAIL_DISTANCE = 150.f;
 	// m from the camera within which traffic wheels are drawn: a wheel there is about five
 	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
 	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
@@ -655,8 +658,9 @@ namespace {
 
 	// One segment's road, lines, shoulders, rails, ground and scenery, from its start (z = 0)
 	// to length.
-	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, const RoadArt &road, const EnvironmentArt &environment,
-	                  float length)
+	// The guard rail posts go to posts, apart from the rest, so that far slices can leave them out.
+	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, MeshBuilder &posts, const RoadArt &road,
+	                  const EnvironmentArt &environment, float length)
 	{
 		const int cellsAlong = std::max(1, static_cast<int>(length / road.cellLength));
 		const float rh = road.roadHalfWidth;
@@ -679,7 +683,7 @@ namespace {
 				           environment.groundColor, {cellsAcross, cellsAlong});
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
-				AddRailPost(mesh, side, railX - .1f, z, road.railHeight, road.postColor);
+				AddRailPost(posts, side, railX - .1f, z, road.railHeight, road.postColor);
 			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length}, road.railColor);
 		}
 		Scatter scatter(environment.seed);
@@ -709,8 +713,10 @@ namespace {
 
 	// Under parent, the object `name` drawing the last of the meshes (what spans the slices),
 	// with a child "Slice<i>" for each of the others.
+	// farMeshes, when given, are the slices' plainer versions drawn beyond farDistance.
 	void AddSlicedRenderer(World &world, Transform &parent, const char *name,
-	                       const std::vector<std::shared_ptr<const Mesh>> &meshes, bool isEmissive)
+	                       const std::vector<std::shared_ptr<const Mesh>> &meshes, bool isEmissive,
+	                       const std::vector<std::shared_ptr<const Mesh>> &farMeshes = {}, float farDistance = 0.f)
 	{
 		GameObject &object = Child(world, parent, name, glm::vec3(0.f));
 		for(size_t i = 0; i < meshes.size(); ++i)
@@ -719,7 +725,12 @@ namespace {
 				continue;
 			GameObject &holder =
 			    i + 1 == meshes.size() ? object : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
-			AddRenderer(holder, meshes[i], isEmissive, false);
+			MeshRenderer &renderer = AddRenderer(holder, meshes[i], isEmissive, false);
+			if(i < farMeshes.size() && farMeshes[i])
+			{
+				renderer.farMesh = farMeshes[i];
+				renderer.farDistance = farDistance;
+			}
 		}
 	}
 
@@ -970,8 +981,13 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	sun.intensity = environment->sunIntensity;
 	settings.sun = &sun;
 
-	MeshBuilder segmentBuilder, windowBuilder;
-	BuildSegment(segmentBuilder, windowBuilder, art.road, *environment, road.segmentLength);
+	MeshBuilder segmentBuilder, windowBuilder, postBuilder;
+	BuildSegment(segmentBuilder, windowBuilder, postBuilder, art.road, *environment, road.segmentLength);
+	// Far slices leave out the guard rail posts: past POST_DETAIL_DISTANCE a post is under a
+	// pixel wide, yet the posts are over half of a segment's triangles.
+	const std::vector<std::shared_ptr<const Mesh>> plainSegmentMeshes =
+	    SegmentSlices(segmentBuilder.Build(), road.segmentLength);
+	segmentBuilder.Append(postBuilder.Build());
 	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes =
 	    SegmentSlices(segmentBuilder.Build(), road.segmentLength);
 	const std::vector<std::shared_ptr<const Mesh>> windowMeshes =
@@ -1005,7 +1021,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Log::Error("Level art: no RoadSegment" + std::to_string(i) + " to dress");
 			continue;
 		}
-		AddSlicedRenderer(world, segment->transform(), "RoadArt", segmentMeshes, false);
+		AddSlicedRenderer(world, segment->transform(), "RoadArt", segmentMeshes, false, plainSegmentMeshes,
+		                  POST_DETAIL_DISTANCE);
 		if(!windowMeshes.empty())
 			AddSlicedRenderer(world, segment->transform(), "LitWindows", windowMeshes, true);
 		if(lampHeads)

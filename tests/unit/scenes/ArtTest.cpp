@@ -328,6 +328,11 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 				{
 					++slices;
 					EXPECT_LE(slice->mesh->LocalBounds().Size().z, road.segmentLength / 3.f + FIT_TOLERANCE);
+					// Far away without its rail posts: the same picture but the posts.
+					ASSERT_NE(slice->farMesh, nullptr);
+					EXPECT_GT(slice->farDistance, 0.f);
+					EXPECT_LT(slice->farMesh->TriangleCount(), slice->mesh->TriangleCount());
+					EXPECT_GT(slice->farMesh->TriangleCount(), slice->mesh->TriangleCount() / 4);
 				}
 			EXPECT_EQ(slices, 3);
 			const Bounds local = renderer->mesh->LocalBounds();
