@@ -102,7 +102,8 @@ void TextLayout::Layout(const Request &request, std::vector<GlyphQuad> &out)
 	const float padding = font.DistanceSpread() * .5f;
 	const glm::vec2 screenPerBaking = unit / std::max(request.unitsPerPixel, 1e-6f);
 	const glm::vec2 keptForScreen = CROP_KEPT_SCREEN / glm::max(screenPerBaking, glm::vec2(1e-6f));
-	const glm::vec2 kept = glm::clamp(glm::max(glm::vec2(CROP_KEPT_BAKING), keptForScreen), glm::vec2(0.f), glm::vec2(padding));
+	const glm::vec2 kept =
+	    glm::clamp(glm::max(glm::vec2(CROP_KEPT_BAKING), keptForScreen), glm::vec2(0.f), glm::vec2(padding));
 	const glm::vec2 crop = glm::vec2(padding) - kept;  // baking px off each side
 	const float blockTop = request.rect.Center().y + lineStep * static_cast<float>(lineWidths.size()) * .5f;
 	size_t line = 0;

@@ -512,10 +512,12 @@ namespace {
 		const float lipNear = b.near + PARAPET_INSET_SHARE * width, lipFar = b.far - PARAPET_INSET_SHARE * width;
 		const float lipZ0 = b.z0 + PARAPET_INSET_SHARE * depth, lipZ1 = b.z1 - PARAPET_INSET_SHARE * depth;
 		const float lipTop = top + PARAPET_HEIGHT;
-		FacingQuad(mesh, side, {{lipNear, top, lipZ0}, {lipNear, top, lipZ1}, {lipNear, lipTop, lipZ1}, {lipNear, lipTop, lipZ0}},
+		FacingQuad(mesh, side,
+		           {{lipNear, top, lipZ0}, {lipNear, top, lipZ1}, {lipNear, lipTop, lipZ1}, {lipNear, lipTop, lipZ0}},
 		           towardsRoad, roofColor);
-		FacingQuad(mesh, side, {{lipNear, top, lipZ0}, {lipFar, top, lipZ0}, {lipFar, lipTop, lipZ0}, {lipNear, lipTop, lipZ0}},
-		           back, roofColor);
+		FacingQuad(mesh, side,
+		           {{lipNear, top, lipZ0}, {lipFar, top, lipZ0}, {lipFar, lipTop, lipZ0}, {lipNear, lipTop, lipZ0}}, back,
+		           roofColor);
 		// Lit windows on the face towards the road, in rows and columns, some left dark, each
 		// standing just proud of the wall.
 		const int columns = std::max(1, static_cast<int>(depth / 3.f));

@@ -336,11 +336,10 @@ void main()
 #elif defined(UI_TEXT)
 	color.a *= TextAlpha();
 #else
-	if(vStyle.y > 2.5)
-		color.a *= 1.0;  // flat
-	else if(vStyle.y > 1.5)
+	// Mode 3, a flat quad, keeps its colour as it is.
+	if(vStyle.y > 1.5 && vStyle.y < 2.5)
 		color.a *= TextAlpha();
-	else
+	else if(vStyle.y < 1.5)
 	{
 		if(vStyle.y > 0.5)
 			color *= texture(uTexture, vUv);
