@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <span>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ namespace {
 	// m from the camera to a slice's middle beyond which it is drawn without its rail posts:
 	// its nearest posts are then 100 m away, where a post is under a pixel wide.
 	constexpr float POST_DETAIL_DISTANCE = 150.f;
+	// Likewise for the street lamps' pools of light: beyond it, plain ones (AddLightPool).
+	constexpr float POOL_DETAIL_DISTANCE = 150.f;
 	// m from the camera within which traffic wheels are drawn: a wheel there is about five
 	// pixels high and its spin no longer shows; beyond, the axle slab stands in for it.
 	constexpr float WHEEL_DETAIL_DISTANCE = 80.f;
@@ -743,13 +746,19 @@ namespace {
 	// largest transparent cost. The fall-off is (1 - x^2)^2 of the share x of the radius; past
 	// FADE_END it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
 	// and leaves a third of the pool's pixels unblended.
-	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color)
+	// A plain pool (for far away) has half the segments and one ring fewer: under a third of
+	// the triangles, with the same centre, reach and fade at its corners.
+	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color,
+	                  bool isPlain = false)
 	{
-		constexpr int SEGMENTS = 12;
+		const int segments = isPlain ? 6 : 12;
 		constexpr float CENTRE_ALPHA = .3f;
 		constexpr float FADE_END = .82f;
 		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
-		constexpr float RINGS[] = {.3f, .6f, FADE_END};
+		constexpr float FULL_RINGS[] = {.3f, .6f, FADE_END};
+		constexpr float PLAIN_RINGS[] = {.45f, FADE_END};
+		const std::span<const float> rings = isPlain ? std::span<const float>(PLAIN_RINGS)
+		                                             : std::span<const float>(FULL_RINGS);
 		Mesh pool;
 		const auto vertex = [&](const glm::vec3 &position, float x) {
 			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
@@ -759,19 +768,21 @@ namespace {
 			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) + .5f);
 		};
 		vertex(center, 0.f);
-		for(const float x : RINGS)
-			for(int i = 0; i < SEGMENTS; ++i)
+		for(const float x : rings)
+			for(int i = 0; i < segments; ++i)
 			{
-				const float a = glm::two_pi<float>() * static_cast<float>(i) / SEGMENTS;
+				const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
 				vertex(center + glm::vec3(std::cos(a), 0.f, std::sin(a)) * (radius * x), x);
 			}
-		// Vertex 0 is the centre, ring r's vertex i is 1 + r * SEGMENTS + i. Each cell winds
+		// Vertex 0 is the centre, ring r's vertex i is 1 + r * segments + i. Each cell winds
 		// outer, next outer, next inner, inner, as MeshBuilder::Plane's faces do, so it faces up.
-		const auto at = [](int ring, int i) { return static_cast<uint32_t>(1 + ring * SEGMENTS + (i % SEGMENTS)); };
-		for(int i = 0; i < SEGMENTS; ++i)
+		const auto at = [segments](int ring, int i) {
+			return static_cast<uint32_t>(1 + ring * segments + (i % segments));
+		};
+		for(int i = 0; i < segments; ++i)
 		{
 			pool.indices.insert(pool.indices.end(), {at(0, i), at(0, i + 1), 0u});
-			for(int ring = 0; ring + 1 < static_cast<int>(std::size(RINGS)); ++ring)
+			for(int ring = 0; ring + 1 < static_cast<int>(rings.size()); ++ring)
 				pool.indices.insert(pool.indices.end(), {at(ring + 1, i), at(ring + 1, i + 1), at(ring, i + 1),
 				                                         at(ring + 1, i), at(ring, i + 1), at(ring, i)});
 		}
@@ -999,7 +1010,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
 	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f;
-	MeshBuilder headBuilder, glowBuilder;
+	MeshBuilder headBuilder, glowBuilder, plainGlowBuilder;
 	if(environment->lampSpacing > 0.f)
 		for(const float side : {-1.f, 1.f})
 			for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
@@ -1007,13 +1018,19 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			{
 				headBuilder.Box({side * lampX, environment->lampHeight - .15f + .1f, z}, {.8f, .12f, .4f},
 				                environment->lampColor);
-				AddLightPool(glowBuilder, {side * lampX, LINE_LIFT * 2.f, z},
-				             environment->lampRange * LIGHT_POOL_SHARE, environment->lampColor);
+				for(const bool isPlain : {false, true})
+					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder, {side * lampX, LINE_LIFT * 2.f, z},
+					             environment->lampRange * LIGHT_POOL_SHARE, environment->lampColor, isPlain);
 			}
 	const std::shared_ptr<const Mesh> lampHeads =
 	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
-	const std::shared_ptr<const Mesh> lampGlows =
-	    glowBuilder.VertexCount() ? glowBuilder.BuildShared() : nullptr;
+	// The pools in slices like the segment, the far ones plain.
+	const std::vector<std::shared_ptr<const Mesh>> lampGlows =
+	    glowBuilder.VertexCount() ? SegmentSlices(glowBuilder.Build(), road.segmentLength)
+	                              : std::vector<std::shared_ptr<const Mesh>>{};
+	const std::vector<std::shared_ptr<const Mesh>> plainLampGlows =
+	    plainGlowBuilder.VertexCount() ? SegmentSlices(plainGlowBuilder.Build(), road.segmentLength)
+	                                   : std::vector<std::shared_ptr<const Mesh>>{};
 
 	for(int i = 0; i < road.segmentCount; ++i)
 	{
@@ -1030,11 +1047,13 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 		if(lampHeads)
 			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true,
 			            false);
-		if(lampGlows)
+		if(!lampGlows.empty())
 		{
-			MeshRenderer &glow = AddRenderer(Child(world, segment->transform(), "LampGlows", glm::vec3(0.f)),
-			                                 lampGlows, true, false);
-			glow.material.isTransparent = true;
+			AddSlicedRenderer(world, segment->transform(), "LampGlows", lampGlows, true, plainLampGlows,
+			                  POOL_DETAIL_DISTANCE);
+			GameObject &glows = segment->transform().Find("LampGlows")->gameObject();
+			for(MeshRenderer *glow : glows.GetComponentsInChildren<MeshRenderer>())
+				glow->material.isTransparent = true;
 		}
 		if(environment->lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})

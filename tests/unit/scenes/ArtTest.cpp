@@ -354,6 +354,20 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 
 		const std::vector<GameObject *> tagged = world.FindObjectsWithTag("light");
 		EXPECT_EQ(!tagged.empty(), c.hasLamps);
+		// The lamps' pools of light: blended and unlit, in slices, plainer far away.
+		const Transform *glows = world.Find("RoadSegment0")->transform().Find("LampGlows");
+		EXPECT_EQ(glows != nullptr, c.hasLamps);
+		if(glows)
+		{
+			const std::vector<MeshRenderer *> slices = glows->gameObject().GetComponentsInChildren<MeshRenderer>();
+			EXPECT_GE(slices.size(), 3u);
+			for(const MeshRenderer *slice : slices)
+			{
+				EXPECT_TRUE(slice->material.isTransparent && slice->material.isEmissive);
+				ASSERT_NE(slice->farMesh, nullptr);
+				EXPECT_LT(slice->farMesh->TriangleCount() * 2, slice->mesh->TriangleCount());
+			}
+		}
 		for(GameObject *lamp : tagged)
 		{
 			const Light *light = lamp->GetComponent<Light>();
