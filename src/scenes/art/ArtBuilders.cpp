@@ -533,7 +533,8 @@ namespace {
 					continue;
 				const float y = ground + 3.f + 3.5f * static_cast<float>(r);
 				const float z = b.z0 + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
-				FacingQuad(windows, side, {{x, y - .8f, z - .7f}, {x, y - .8f, z + .7f}, {x, y + .8f, z + .7f}, {x, y + .8f, z - .7f}},
+				FacingQuad(windows, side,
+				           {{x, y - .8f, z - .7f}, {x, y - .8f, z + .7f}, {x, y + .8f, z + .7f}, {x, y + .8f, z - .7f}},
 				           towardsRoad, environment.windowColor);
 			}
 	}
@@ -547,7 +548,8 @@ namespace {
 		const float n = u - h, f = u + h, z0 = z - h, z1 = z + h;
 		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}}, {-side, 0.f, 0.f}, color);
 		FacingQuad(mesh, side, {{n, 0.f, z0}, {f, 0.f, z0}, {f, height, z0}, {n, height, z0}}, {0.f, 0.f, -1.f}, color);
-		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}}, {0.f, 1.f, 0.f}, color);
+		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}}, {0.f, 1.f, 0.f},
+		           color);
 	}
 
 	// The ground beside the road, from |x| = inner out to inner + width.
@@ -707,34 +709,45 @@ namespace {
 	// A segment's mesh in slices across the road (SEGMENT_SLICES of them, then the triangles that
 	// reach over a slice's edge: lines and rails the length of the segment), so that the slices
 	// behind the camera and past the end of the fog are left out of a frame instead of going
-	// through the vertex stage. Empty meshes are left out.
-	std::vector<std::shared_ptr<const Mesh>> SegmentSlices(const Mesh &mesh, float length)
+	// through the vertex stage. Empty slices are null; a builder with nothing in it gives none.
+	std::vector<std::shared_ptr<const Mesh>> SegmentSlices(const MeshBuilder &builder, float length)
 	{
 		std::vector<std::shared_ptr<const Mesh>> slices;
-		for(Mesh &slice : SliceAlongZ(mesh, 0.f, length, SEGMENT_SLICES))
+		if(builder.VertexCount() == 0)
+			return slices;
+		for(Mesh &slice : SliceAlongZ(builder.Build(), 0.f, length, SEGMENT_SLICES))
 			slices.push_back(slice.indices.empty() ? nullptr : std::make_shared<const Mesh>(std::move(slice)));
 		return slices;
 	}
 
+	// How the slices of AddSlicedRenderer are drawn; farMeshes, when given, are their plainer
+	// versions (SegmentSlices of a plainer mesh) drawn beyond farDistance.
+	struct SliceLook {
+		bool isEmissive = false;
+		bool isTransparent = false;
+		const std::vector<std::shared_ptr<const Mesh>> *farMeshes = nullptr;
+		float farDistance = 0.f;
+	};
+
 	// Under parent, the object `name` drawing the last of the meshes (what spans the slices),
 	// with a child "Slice<i>" for each of the others.
-	// farMeshes, when given, are the slices' plainer versions drawn beyond farDistance.
 	void AddSlicedRenderer(World &world, Transform &parent, const char *name,
-	                       const std::vector<std::shared_ptr<const Mesh>> &meshes, bool isEmissive,
-	                       const std::vector<std::shared_ptr<const Mesh>> &farMeshes = {}, float farDistance = 0.f)
+	                       const std::vector<std::shared_ptr<const Mesh>> &meshes, const SliceLook &look)
 	{
 		GameObject &object = Child(world, parent, name, glm::vec3(0.f));
 		for(size_t i = 0; i < meshes.size(); ++i)
 		{
 			if(!meshes[i])
 				continue;
-			GameObject &holder =
-			    i + 1 == meshes.size() ? object : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
-			MeshRenderer &renderer = AddRenderer(holder, meshes[i], isEmissive, false);
-			if(i < farMeshes.size() && farMeshes[i])
+			GameObject &holder = i + 1 == meshes.size()
+			                         ? object
+			                         : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
+			MeshRenderer &renderer = AddRenderer(holder, meshes[i], look.isEmissive, false);
+			renderer.material.isTransparent = look.isTransparent;
+			if(look.farMeshes && i < look.farMeshes->size() && (*look.farMeshes)[i])
 			{
-				renderer.farMesh = farMeshes[i];
-				renderer.farDistance = farDistance;
+				renderer.farMesh = (*look.farMeshes)[i];
+				renderer.farDistance = look.farDistance;
 			}
 		}
 	}
@@ -819,21 +832,24 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	// deep as fits inside a tyre: hidden by the tyres close by, it stands for the wheels where
 	// they are too far away to be drawn.
 	const float r = art.wheel.radius;
+	MeshBuilder slabs;
+	for(const auto &[left, right] : {std::pair{"Tyre_FL", "Tyre_FR"}, std::pair{"Tyre_RL", "Tyre_RR"}})
+	{
+		const Transform *a = root.transform().Find(left);
+		const Transform *b = root.transform().Find(right);
+		if(!a || !b)
+			continue;
+		const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
+		const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
+		const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
+		slabs.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z},
+		          {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE}, art.wheel.tyreColor);
+	}
+	const Mesh slabMesh = slabs.Build();
 	const auto bodyWithSlabs = [&](BodyDetail detail) {
 		MeshBuilder body;
 		body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size, detail));
-		for(const auto &[left, right] : {std::pair{"Tyre_FL", "Tyre_FR"}, std::pair{"Tyre_RL", "Tyre_RR"}})
-		{
-			const Transform *a = root.transform().Find(left);
-			const Transform *b = root.transform().Find(right);
-			if(!a || !b)
-				continue;
-			const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
-			const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
-			const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
-			body.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z},
-			         {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE}, art.wheel.tyreColor);
-		}
+		body.Append(slabMesh);
 		return body.BuildShared();
 	};
 	MeshRenderer &bodyRenderer = AddRenderer(bodyTransform->gameObject(), bodyWithSlabs(BodyDetail::Full), false, true);
@@ -999,13 +1015,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	// Far slices leave out the guard rail posts: past POST_DETAIL_DISTANCE a post is under a
 	// pixel wide, yet the posts are over half of a segment's triangles.
 	const std::vector<std::shared_ptr<const Mesh>> plainSegmentMeshes =
-	    SegmentSlices(segmentBuilder.Build(), road.segmentLength);
+	    SegmentSlices(segmentBuilder, road.segmentLength);
 	segmentBuilder.Append(postBuilder.Build());
-	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes =
-	    SegmentSlices(segmentBuilder.Build(), road.segmentLength);
-	const std::vector<std::shared_ptr<const Mesh>> windowMeshes =
-	    windowBuilder.VertexCount() ? SegmentSlices(windowBuilder.Build(), road.segmentLength)
-	                                : std::vector<std::shared_ptr<const Mesh>>{};
+	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes = SegmentSlices(segmentBuilder, road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> windowMeshes = SegmentSlices(windowBuilder, road.segmentLength);
 	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
@@ -1025,12 +1038,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	const std::shared_ptr<const Mesh> lampHeads =
 	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
 	// The pools in slices like the segment, the far ones plain.
-	const std::vector<std::shared_ptr<const Mesh>> lampGlows =
-	    glowBuilder.VertexCount() ? SegmentSlices(glowBuilder.Build(), road.segmentLength)
-	                              : std::vector<std::shared_ptr<const Mesh>>{};
-	const std::vector<std::shared_ptr<const Mesh>> plainLampGlows =
-	    plainGlowBuilder.VertexCount() ? SegmentSlices(plainGlowBuilder.Build(), road.segmentLength)
-	                                   : std::vector<std::shared_ptr<const Mesh>>{};
+	const std::vector<std::shared_ptr<const Mesh>> lampGlows = SegmentSlices(glowBuilder, road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> plainLampGlows = SegmentSlices(plainGlowBuilder, road.segmentLength);
 
 	for(int i = 0; i < road.segmentCount; ++i)
 	{
@@ -1040,21 +1049,16 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Log::Error("Level art: no RoadSegment" + std::to_string(i) + " to dress");
 			continue;
 		}
-		AddSlicedRenderer(world, segment->transform(), "RoadArt", segmentMeshes, false, plainSegmentMeshes,
-		                  POST_DETAIL_DISTANCE);
+		AddSlicedRenderer(world, segment->transform(), "RoadArt", segmentMeshes,
+		                  {false, false, &plainSegmentMeshes, POST_DETAIL_DISTANCE});
 		if(!windowMeshes.empty())
-			AddSlicedRenderer(world, segment->transform(), "LitWindows", windowMeshes, true);
+			AddSlicedRenderer(world, segment->transform(), "LitWindows", windowMeshes, {true});
 		if(lampHeads)
 			AddRenderer(Child(world, segment->transform(), "LampHeads", glm::vec3(0.f)), lampHeads, true,
 			            false);
 		if(!lampGlows.empty())
-		{
-			AddSlicedRenderer(world, segment->transform(), "LampGlows", lampGlows, true, plainLampGlows,
-			                  POOL_DETAIL_DISTANCE);
-			GameObject &glows = segment->transform().Find("LampGlows")->gameObject();
-			for(MeshRenderer *glow : glows.GetComponentsInChildren<MeshRenderer>())
-				glow->material.isTransparent = true;
-		}
+			AddSlicedRenderer(world, segment->transform(), "LampGlows", lampGlows,
+			                  {true, true, &plainLampGlows, POOL_DETAIL_DISTANCE});
 		if(environment->lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
