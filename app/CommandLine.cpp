@@ -94,7 +94,7 @@ namespace {
 		}
 		std::string error;
 		std::unique_ptr<GameSession> session =
-			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio}, error);
+			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, true}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());

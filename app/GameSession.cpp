@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 std::string DefaultStorePath(std::string &error)
@@ -58,9 +59,10 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	session->soundBank = StartSoundBank(AudioSystem::Current());
 	World &world = *session->world;
 	SoundBank *bank = session->soundBank.get();
-	// The wave recorder takes what the device would play in real time, so a recorded run
-	// waits out each frame's real duration instead of running as fast as it can.
-	const bool isPaced = options.audio.rfind("wave:", 0) == 0;
+	// The wave recorder and the sound device take the sound in real time, so a headless run
+	// that plays it waits out each frame's real duration instead of running as fast as it can.
+	const std::optional<AudioOutputChoice> choice = AudioOutputChoice::Parse(options.audio, error);
+	const bool isPaced = options.isHeadless && choice && AudioOutputPlaysInRealTime(*choice);
 	auto nextFrame = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
 	world.onEndOfFrame = [&world, bank, isPaced, nextFrame] {
 		if(bank)

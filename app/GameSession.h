@@ -18,6 +18,9 @@ struct GameSession {
 		int framesPerSecond = 60;
 		// "default", "null" or "wave:PATH" (see AudioOutput); a recording runs in real time.
 		std::string audio = "default";
+		// A headless run (a script): with sound that plays in real time (a device, a
+		// recording) each frame waits out its real duration. The window's loop paces itself.
+		bool isHeadless = false;
 	};
 
 	std::unique_ptr<PrefStore> store;

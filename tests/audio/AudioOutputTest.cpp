@@ -3,6 +3,12 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 TEST(AudioOutputChoice, ReadsTheCommandLineWords)
 {
 	using Kind = AudioOutputChoice::Kind;
@@ -39,7 +45,7 @@ TEST(AudioOutputChoice, ReadsTheCommandLineWords)
 		}
 		EXPECT_EQ(choice->kind, c.kind);
 		EXPECT_EQ(choice->wavePath, c.path);
-		EXPECT_EQ(AudioOutputRecordsInRealTime(*choice), c.kind == Kind::Wave);
+		EXPECT_EQ(AudioOutputPlaysInRealTime(*choice), c.kind != Kind::Null) << "the device and the recorder take sound in real time";
 	}
 }
 
@@ -87,4 +93,46 @@ TEST(AudioOutput, RecordingIntoAMissingFolderIsAClearError)
 	EXPECT_NE(error.find(path), std::string::npos) << error;
 	EXPECT_NE(error.find("folder"), std::string::npos) << error;
 	EXPECT_STREQ(AudioSystem::Current().Backend().Name(), "null");
+}
+
+TEST(AudioOutput, TheRecordersSettingsNeverWriteThroughAPlantedLink)
+{
+	// Another user of the shared temporary folder plants a link where a predictable
+	// configuration file would go; the file it points at must stay as it is.
+	namespace fs = std::filesystem;
+	const fs::path folder = fs::temp_directory_path() / ("slipstream-planted-" + std::to_string(getpid()));
+	fs::remove_all(folder);
+	fs::create_directories(folder);
+	const fs::path victim = folder / "victim.txt";
+	std::ofstream(victim) << "precious";
+	const fs::path planted = folder / ("slipstream-alsoft-" + std::to_string(getpid()) + ".conf");
+	fs::create_symlink(victim, planted);
+	const char *savedTmp = std::getenv("TMPDIR");
+	const std::string restore = savedTmp ? savedTmp : "";
+	setenv("TMPDIR", folder.c_str(), 1);
+
+	const World world;
+	std::string error;
+	const bool isStarted = StartAudio("wave:" + (folder / "take.wav").string(), error);
+	if(savedTmp)
+		setenv("TMPDIR", restore.c_str(), 1);
+	else
+		unsetenv("TMPDIR");
+	if(!isStarted && error.find("already") != std::string::npos)
+		GTEST_SKIP() << "this process already set OpenAL up; run the test in a process of its own";
+	AudioSystem::Current().SetBackend(nullptr);
+
+	std::ifstream in(victim);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(text, "precious");
+	std::vector<std::string> left;
+	for(const fs::directory_entry &entry : fs::directory_iterator(folder))
+		left.push_back(entry.path().filename().string());
+	std::sort(left.begin(), left.end());
+	const std::vector<std::string> expected = {planted.filename().string(), "take.wav", "victim.txt"};
+	std::vector<std::string> withoutTake = expected;
+	if(!isStarted)
+		std::erase(withoutTake, "take.wav");
+	EXPECT_EQ(left, withoutTake) << "the settings file and its folder are gone once OpenAL has read them";
+	fs::remove_all(folder);
 }

@@ -55,7 +55,7 @@ namespace {
 				prefs.SetInt(PrefKeys::CanPlaySound, canPlaySound);
 				prefs.SetInt(PrefKeys::IsForTheFirstTime, 1);
 			}
-			session = GameSession::Start({storePath, 3, 60, "wave:" + path.string()}, error);
+			session = GameSession::Start({storePath, 3, 60, "wave:" + path.string(), true}, error);
 			ASSERT_TRUE(session) << error;
 		}
 

@@ -6,11 +6,14 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OpenAlBackend.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 	// OpenAL Soft reads its configuration (drivers, the wave file name) once, at the first
@@ -39,6 +42,80 @@ namespace {
 		const char *folder = std::getenv("TMPDIR");
 		return folder && *folder ? folder : "/tmp";
 	}
+
+	// A configuration file in a folder of its own (mkdtemp: made new, mode 0700), written
+	// with an exclusive open that follows no link. Remove() takes both away; a process that
+	// ends before that (an error path, a signal after the write) still removes them at exit.
+	class PrivateConfig {
+	public:
+		static std::optional<PrivateConfig> Write(const std::string &text, std::string &error)
+		{
+			std::string folder = TemporaryFolder() + "/slipstream-alsoft-XXXXXX";
+			if(!mkdtemp(folder.data()))
+			{
+				error = "no private folder in " + TemporaryFolder() + ": " + std::strerror(errno);
+				return std::nullopt;
+			}
+			PrivateConfig config(folder);
+			const int fd = open(config.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+			if(fd < 0)
+			{
+				error = config.Path() + ": " + std::strerror(errno);
+				config.Remove();
+				return std::nullopt;
+			}
+			size_t written = 0;
+			while(written < text.size())
+			{
+				const ssize_t n = write(fd, text.data() + written, text.size() - written);
+				if(n < 0 && errno == EINTR)
+					continue;
+				if(n <= 0)
+					break;
+				written += static_cast<size_t>(n);
+			}
+			const bool isClosed = close(fd) == 0;
+			if(written < text.size() || !isClosed)
+			{
+				error = config.Path() + ": " + std::strerror(errno);
+				config.Remove();
+				return std::nullopt;
+			}
+			return config;
+		}
+
+		std::string Path() const { return folder + "/alsoft.conf"; }
+		void Remove() const
+		{
+			unlink(Path().c_str());
+			rmdir(folder.c_str());
+			std::erase(LeftBehind(), folder);
+		}
+
+	private:
+		explicit PrivateConfig(std::string madeFolder) : folder(std::move(madeFolder))
+		{
+			// The list is made before the exit hook is registered, so it is still there when
+			// the hook runs.
+			std::vector<std::string> &left = LeftBehind();
+			static const bool isHooked = std::atexit([] {
+				for(const std::string &left : LeftBehind())
+				{
+					unlink((left + "/alsoft.conf").c_str());
+					rmdir(left.c_str());
+				}
+			}) == 0;
+			(void)isHooked;
+			left.push_back(folder);
+		}
+		static std::vector<std::string> &LeftBehind()
+		{
+			static std::vector<std::string> folders;
+			return folders;
+		}
+
+		std::string folder;
+	};
 
 	// Holds stderr on /dev/null while the default device is probed: with no sound card the
 	// ALSA library prints half a dozen lines of its own, and the game owes the user one line.
@@ -75,6 +152,19 @@ namespace {
 	private:
 		int saved = -1;
 	};
+
+	std::string WaveConfig(const std::string &path)
+	{
+		return "[general]\n"
+		       "drivers = wave\n"
+		       "channels = stereo\n"
+		       "frequency = 44100\n"
+		       "sample-type = float32\n"
+		       "hrtf = false\n"
+		       "[wave]\n"
+		       "file = " +
+		       EscapeConfigValue(path) + "\n";
+	}
 
 	std::unique_ptr<AudioBackend> OpenDefault()
 	{
@@ -118,33 +208,23 @@ namespace {
 		{
 			// The wave writer has no API: it is chosen and pointed at its file by OpenAL's
 			// configuration, so a configuration file of our own goes first in line for the
-			// one moment OpenAL reads it.
-			const std::string configPath =
-			    TemporaryFolder() + "/slipstream-alsoft-" + std::to_string(getpid()) + ".conf";
+			// one moment OpenAL reads it. It lives in a folder only this user can enter, made
+			// afresh, so nothing planted in the shared temporary folder is written through.
+			std::string folderError;
+			const std::optional<PrivateConfig> config = PrivateConfig::Write(WaveConfig(path), folderError);
+			if(!config)
 			{
-				std::ofstream config(configPath, std::ios::trunc);
-				config << "[general]\n"
-				          "drivers = wave\n"
-				          "channels = stereo\n"
-				          "frequency = 44100\n"
-				          "sample-type = float32\n"
-				          "hrtf = false\n"
-				          "[wave]\n"
-				          "file = "
-				       << EscapeConfigValue(path) << "\n";
-				if(!config)
-				{
-					error = "cannot record into " + path + ": could not write OpenAL's configuration to " +
-					        configPath + "; set TMPDIR to a folder that can be written";
-					return nullptr;
-				}
+				error = "cannot record into " + path + ": could not write OpenAL's configuration (" + folderError +
+				        "); set TMPDIR to a folder that can be written";
+				return nullptr;
 			}
-			setenv("ALSOFT_CONF", configPath.c_str(), 1);
+			setenv("ALSOFT_CONF", config->Path().c_str(), 1);
 			setenv("ALSOFT_DRIVERS", "wave", 1);
 			setup = OpenAlSetup::Wave;
 			setupWavePath = path;
 			std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::Open(nullptr, error);
-			std::remove(configPath.c_str());
+			// OpenAL has read it now and never reads it again.
+			config->Remove();
 			if(!backend)
 			{
 				error = "cannot record into " + path + ": OpenAL's wave writer could not open the file (" + error +
@@ -230,7 +310,7 @@ bool StartAudio(const std::string &audioOption, std::string &error)
 	return true;
 }
 
-bool AudioOutputRecordsInRealTime(const AudioOutputChoice &choice)
+bool AudioOutputPlaysInRealTime(const AudioOutputChoice &choice)
 {
-	return choice.kind == AudioOutputChoice::Kind::Wave;
+	return choice.kind != AudioOutputChoice::Kind::Null;
 }

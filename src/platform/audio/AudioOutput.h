@@ -39,7 +39,8 @@ std::unique_ptr<AudioBackend> OpenAudioOutput(const AudioOutputChoice &choice, s
 // sound device is not an error (one warning, the null backend, true).
 bool StartAudio(const std::string &audioOption, std::string &error);
 
-// True when the output records into a file in real time: OpenAL Soft's wave writer mixes
-// at the wall clock's pace, so a headless run that wants a faithful recording of N frames
-// must let N frame times of real time pass (sleep between frames).
-bool AudioOutputRecordsInRealTime(const AudioOutputChoice &choice);
+// True when the output takes the sound at the wall clock's pace: OpenAL Soft's wave writer
+// and a sound device both mix in real time, so a headless run that wants its N frames
+// heard (or recorded) faithfully must let N frame times of real time pass (sleep between
+// frames). Without that a 30 s ride reaches the speakers as a burst of a second or two.
+bool AudioOutputPlaysInRealTime(const AudioOutputChoice &choice);
