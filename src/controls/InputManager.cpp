@@ -187,7 +187,7 @@ float InputManager::SteeringAxis() const
 {
 	const Input &input = world().input;
 	const float keys = input.KeysHorizontal();
-	const float stick = StickSteering(input.StickHorizontal());
+	const float stick = StickSteering(input.StickSteering());
 	// Both pushed: the one taken up last wins.
 	if(keys != 0.f && stick != 0.f)
 		return input.LastUsed(InputDevice::Keyboard) > input.LastUsed(InputDevice::Controller) ? keys : stick;

@@ -145,6 +145,9 @@ void Input::Clear()
 	std::fill(std::begin(padUp), std::end(padUp), false);
 	pointerDelta = {0.f, 0.f};
 	stickHorizontal = leftTrigger = rightTrigger = 0.f;
+	keysDownInOrder.clear();
+	std::fill(std::begin(analogHeldBefore), std::end(analogHeldBefore), false);
+	std::fill(std::begin(analogHeldAtFrame), std::end(analogHeldAtFrame), false);
 }
 
 Input::KeyState *Input::FindKey(std::string_view key)
@@ -194,6 +197,12 @@ void Input::BeginFrame()
 		touch.phase = TouchPhase::Stationary;
 		touch.deltaPosition = {0.f, 0.f};
 	}
+	keysDownInOrder.clear();
+	for(int i = 0; i < PAD_CONTROL_COUNT; ++i)
+	{
+		analogHeldBefore[i] = analogHeldAtFrame[i];
+		analogHeldAtFrame[i] = PadHeld(static_cast<PadControl>(i));
+	}
 	framePointerStart = pointer;
 	acceleration = pendingAcceleration;
 	isMotionFromController = isPendingMotionFromController;
@@ -207,6 +216,7 @@ void Input::BeginFrame()
 			if(!state.held)
 			{
 				state.down = true;
+				keysDownInOrder.push_back(state.name);
 				MarkUsed(InputDevice::Keyboard);
 			}
 			state.held = true;
@@ -338,14 +348,130 @@ bool Input::GetButtonUp(ControllerButton button) const
 	return padUp[static_cast<int>(button)];
 }
 
+namespace {
+	bool IsStickDirection(PadControl control)
+	{
+		return control == PadControl::StickLeft || control == PadControl::StickRight;
+	}
+
+	bool IsAnalog(PadControl control)
+	{
+		return IsStickDirection(control) || control == PadControl::LeftTrigger || control == PadControl::RightTrigger;
+	}
+
+	// The controller button a PadControl names, for the buttons among them.
+	bool ButtonOf(PadControl control, ControllerButton &button)
+	{
+		const int index = static_cast<int>(control) - static_cast<int>(PadControl::A);
+		if(index < 0 || index >= CONTROLLER_BUTTON_COUNT)
+			return false;
+		button = static_cast<ControllerButton>(index);
+		return true;
+	}
+}
+
+ActionBinding Input::DefaultBinding(InputAction action)
+{
+	switch(action)
+	{
+	case InputAction::SteerLeft: return {{"Left", "A"}, PadControl::StickLeft};
+	case InputAction::SteerRight: return {{"Right", "D"}, PadControl::StickRight};
+	case InputAction::Speed: return {{"Up", "W"}, PadControl::RightTrigger};
+	case InputAction::Brake: return {{"Down", "S"}, PadControl::LeftTrigger};
+	case InputAction::Light: return {{"Space", ""}, PadControl::X};
+	case InputAction::Back: return {{"Escape", ""}, PadControl::B};
+	case InputAction::Confirm: return {{"Return", "Keypad Enter"}, PadControl::A};
+	}
+	return {};
+}
+
+void Input::SetBinding(InputAction action, const ActionBinding &binding)
+{
+	const int index = static_cast<int>(action);
+	if(index >= 0 && index < INPUT_ACTION_COUNT)
+		bindings[index] = binding;
+}
+
+float Input::PadAmount(PadControl control) const
+{
+	switch(control)
+	{
+	case PadControl::None: return 0.f;
+	case PadControl::LeftTrigger: return leftTrigger;
+	case PadControl::RightTrigger: return rightTrigger;
+	case PadControl::StickLeft: return std::clamp(-stickHorizontal, 0.f, 1.f);
+	case PadControl::StickRight: return std::clamp(stickHorizontal, 0.f, 1.f);
+	default: break;
+	}
+	ControllerButton button;
+	return ButtonOf(control, button) && GetButton(button) ? 1.f : 0.f;
+}
+
+bool Input::PadDown(PadControl control) const
+{
+	if(IsAnalog(control))
+		return PadHeld(control) && !analogHeldBefore[static_cast<int>(control)];
+	ControllerButton button;
+	return ButtonOf(control, button) && GetButtonDown(button);
+}
+
+bool Input::GetAction(InputAction action) const
+{
+	const ActionBinding &binding = Binding(action);
+	for(const std::string &key : binding.keys)
+		if(!key.empty() && GetKey(key))
+			return true;
+	return PadHeld(binding.pad);
+}
+
+bool Input::GetActionDown(InputAction action) const
+{
+	const ActionBinding &binding = Binding(action);
+	for(const std::string &key : binding.keys)
+		if(!key.empty() && GetKeyDown(key))
+			return true;
+	return PadDown(binding.pad);
+}
+
+std::string Input::FirstKeyDown() const
+{
+	return keysDownInOrder.empty() ? std::string() : keysDownInOrder.front();
+}
+
+PadControl Input::FirstPadDown() const
+{
+	for(int i = 1; i < PAD_CONTROL_COUNT; ++i)
+		if(PadDown(static_cast<PadControl>(i)))
+			return static_cast<PadControl>(i);
+	return PadControl::None;
+}
+
 float Input::KeysHorizontal() const
 {
+	// The stick's directions steer in proportion (StickSteering); every other control bound
+	// to steering steers fully, as a key does.
+	const auto isFull = [this](InputAction action) {
+		const ActionBinding &binding = Binding(action);
+		for(const std::string &key : binding.keys)
+			if(!key.empty() && GetKey(key))
+				return true;
+		return !IsStickDirection(binding.pad) && PadHeld(binding.pad);
+	};
 	float value = 0.f;
-	if(GetKey("Right") || GetKey("D"))
+	if(isFull(InputAction::SteerRight))
 		value += 1.f;
-	if(GetKey("Left") || GetKey("A"))
+	if(isFull(InputAction::SteerLeft))
 		value -= 1.f;
 	return value;
+}
+
+float Input::StickSteering() const
+{
+	const auto reach = [this](InputAction action) {
+		const PadControl pad = Binding(action).pad;
+		return IsStickDirection(pad) ? PadAmount(pad) : 0.f;
+	};
+	return reach(InputAction::SteerRight) - reach(InputAction::SteerLeft);
 }
 
 float Input::GetAxis(std::string_view axis) const
@@ -353,8 +479,9 @@ float Input::GetAxis(std::string_view axis) const
 	if(SameKey(axis, "Horizontal"))
 	{
 		const float keysValue = KeysHorizontal();
+		const float stick = StickSteering();
 		// Whichever source is pushed further wins, so a resting stick does not mask the keys.
-		const float value = std::abs(stickHorizontal) > std::abs(keysValue) ? stickHorizontal : keysValue;
+		const float value = std::abs(stick) > std::abs(keysValue) ? stick : keysValue;
 		return std::clamp(value, -1.f, 1.f);
 	}
 	if(SameKey(axis, "Mouse X"))

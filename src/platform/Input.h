@@ -18,6 +18,28 @@ constexpr int INPUT_DEVICE_COUNT = 3;
 enum class ControllerButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight };
 constexpr int CONTROLLER_BUTTON_COUNT = 12;
 
+// The game's actions a player can bind to other keys and controls (the options screen's
+// controls page). The menus' own keys (the arrows, Tab, Space, the d-pad) and the
+// controller's Start are fixed beside them.
+enum class InputAction { SteerLeft, SteerRight, Speed, Brake, Light, Back, Confirm };
+constexpr int INPUT_ACTION_COUNT = 7;
+constexpr int KEYS_PER_ACTION = 2;
+
+// What a controller action is bound to: a button, a trigger or a direction of the left stick.
+enum class PadControl {
+	None, A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight,
+	LeftTrigger, RightTrigger, StickLeft, StickRight
+};
+constexpr int PAD_CONTROL_COUNT = 17;
+
+// The keys and the controller input of one action. Keys are named as the input names them
+// ("W", "Left", "Return"): by their position on a US keyboard, so "W" is the key right of Q
+// there, whatever the player's layout prints on it. An empty name is no key.
+struct ActionBinding {
+	std::string keys[KEYS_PER_ACTION];
+	PadControl pad = PadControl::None;
+};
+
 struct Touch {
 	int fingerId = 0;
 	glm::vec2 position{0.f};       // canvas units, origin bottom-left, 1280 x 720
@@ -28,7 +50,10 @@ struct Touch {
 // The input of one frame, whoever feeds it: the window (SDL events) or a script. Feeding
 // calls queue events; BeginFrame, called by the World at the start of each frame, applies
 // them, so that everything a frame's steps read stays the same for the whole frame. Key
-// names are SDL key names, compared without case ("Left", "Escape", "Space", "A"). A game
+// names are SDL key names, compared without case ("Left", "Escape", "Space", "A"); the keys
+// that stand for places on the keyboard are named by position, with the US layout's names
+// (the window feeds scancodes' names), so "W" is the key right of Q on every layout. The
+// game's actions read their keys and controller inputs through bindings (SetBinding). A game
 // controller adds buttons, its left stick, two triggers and, where it has one, a motion
 // sensor that stands in for the accelerometer. Every deliberate use of a device (a key or
 // button going down, a touch beginning, a stick or trigger pushed past half way, a real
@@ -76,8 +101,8 @@ public:
 	bool GetKey(std::string_view key) const;
 	bool GetKeyDown(std::string_view key) const;
 	bool GetKeyUp(std::string_view key) const;
-	// The device back key: Escape on desktops, B on a controller.
-	bool BackKeyDown() const { return GetKeyDown("Escape") || GetButtonDown(ControllerButton::B); }
+	// The device back key: the Back action (Escape on desktops, B on a controller, unless rebound).
+	bool BackKeyDown() const { return GetActionDown(InputAction::Back); }
 	bool GetMouseButton(int button) const;
 	bool GetMouseButtonDown(int button) const;
 	bool GetMouseButtonUp(int button) const;
@@ -85,7 +110,7 @@ public:
 	const std::vector<Touch> &Touches() const { return touches; }
 	int TouchCount() const { return static_cast<int>(touches.size()); }
 	glm::vec3 Acceleration() const { return acceleration; }
-	// "Horizontal" (-1 left .. 1 right: the Left/A and Right/D keys or the raw stick, whichever
+	// "Horizontal" (-1 left .. 1 right: the steering keys or the stick, whichever
 	// is pushed further), "Mouse X" and "Mouse Y" (pointer movement this frame in canvas units
 	// / 10). Unknown axes read 0.
 	float GetAxis(std::string_view axis) const;
@@ -98,8 +123,35 @@ public:
 	float LeftTrigger() const { return leftTrigger; }
 	float RightTrigger() const { return rightTrigger; }
 	float StickHorizontal() const { return stickHorizontal; }
-	// The steering keys alone: Left/A -1, Right/D +1, both or none 0.
+	// The steering keys alone (the keys of SteerLeft -1 and SteerRight +1, both or none 0),
+	// with the controller's steering buttons and triggers, which steer fully as a key does.
 	float KeysHorizontal() const;
+	// The controller's left stick as the steering binds it: its left travel counts for the
+	// action bound to StickLeft and its right travel for the one bound to StickRight, so with
+	// the default bindings this is the raw stick, -1 to 1.
+	float StickSteering() const;
+
+	// Bindings ---------------------------------------------------------------------------------
+	// The keys and controller input that work an action; every action starts with its default.
+	void SetBinding(InputAction action, const ActionBinding &binding);
+	const ActionBinding &Binding(InputAction action) const { return bindings[static_cast<int>(action)]; }
+	// Steer: Left/A, Right/D and the stick; Speed: Up/W and the right trigger; Brake: Down/S and
+	// the left trigger; Light: Space and X; Back: Escape and B; Confirm: Return/keypad Enter and A.
+	static ActionBinding DefaultBinding(InputAction action);
+	// Whether one of the action's keys is held or its controller input is held (a trigger or
+	// stick pushed at least half way).
+	bool GetAction(InputAction action) const;
+	// Whether one of its keys went down this frame, or its controller input did.
+	bool GetActionDown(InputAction action) const;
+	// How far a controller input is worked, 0 to 1: a button 0 or 1, a trigger or stick
+	// direction its travel.
+	float PadAmount(PadControl control) const;
+	bool PadHeld(PadControl control) const { return PadAmount(control) >= 0.5f; }
+	bool PadDown(PadControl control) const;
+	// The first key that went down this frame ("" for none), and the first controller input
+	// (PadControl::None for none): what a binding being changed takes.
+	std::string FirstKeyDown() const;
+	PadControl FirstPadDown() const;
 	// Whether Acceleration() comes from a controller's motion sensor.
 	bool IsMotionFromController() const { return isMotionFromController; }
 
@@ -157,4 +209,15 @@ private:
 	bool hasMotionAnchor = false;          // a sensor has reported since it was connected
 	uint64_t lastUsed[INPUT_DEVICE_COUNT] = {};
 	uint64_t useCounter = 0;
+	ActionBinding bindings[INPUT_ACTION_COUNT] = {
+		DefaultBinding(InputAction::SteerLeft), DefaultBinding(InputAction::SteerRight),
+		DefaultBinding(InputAction::Speed),     DefaultBinding(InputAction::Brake),
+		DefaultBinding(InputAction::Light),     DefaultBinding(InputAction::Back),
+		DefaultBinding(InputAction::Confirm)};
+	// Which analog controls (triggers, stick directions) were held in the last frame and in
+	// this one (as they stood at its start), by PadControl, so that pushing one past half
+	// way counts as it going down.
+	bool analogHeldBefore[PAD_CONTROL_COUNT] = {};
+	bool analogHeldAtFrame[PAD_CONTROL_COUNT] = {};
+	std::vector<std::string> keysDownInOrder;  // this frame's keys that went down, lower case
 };

@@ -9,10 +9,13 @@
 #include "screens/UIManager.h"
 
 namespace {
-	// Whether either key of a pair is held.
-	bool Held(const Input &input, const char *key, const char *other)
+	// Whether one of the action's keys is held.
+	bool KeyHeld(const Input &input, InputAction action)
 	{
-		return input.GetKey(key) || (other && input.GetKey(other));
+		for(const std::string &key : input.Binding(action).keys)
+			if(!key.empty() && input.GetKey(key))
+				return true;
+		return false;
 	}
 
 	UIManager *Ui()
@@ -50,14 +53,15 @@ void KeyboardPedals::Update()
 	// The speed pedal exists only with the manual throttle; the automatic one accelerates alone.
 	const bool isManual = game && game->CurrentAcceleration() == ThrottleScheme::Manual;
 	// The driving model's pedals are on or off, so a trigger is a pedal pressed past a point.
-	isSpeedTriggerHeld = TriggerHeld(input.RightTrigger(), isSpeedTriggerHeld);
-	isBrakeTriggerHeld = TriggerHeld(input.LeftTrigger(), isBrakeTriggerHeld);
-	Follow(isRiding && isManual && (Held(input, "Up", "W") || isSpeedTriggerHeld), isSpeedHeld, &UIManager::OnSpeed,
-	       &UIManager::OnSpeedRelease);
-	Follow(isRiding && (Held(input, "Down", "S") || isBrakeTriggerHeld), isBrakeHeld, &UIManager::OnBrake,
+	// A button bound to a pedal reads 0 or 1, so the trigger's gap changes nothing for it.
+	isSpeedTriggerHeld = TriggerHeld(input.PadAmount(input.Binding(InputAction::Speed).pad), isSpeedTriggerHeld);
+	isBrakeTriggerHeld = TriggerHeld(input.PadAmount(input.Binding(InputAction::Brake).pad), isBrakeTriggerHeld);
+	Follow(isRiding && isManual && (KeyHeld(input, InputAction::Speed) || isSpeedTriggerHeld), isSpeedHeld,
+	       &UIManager::OnSpeed, &UIManager::OnSpeedRelease);
+	Follow(isRiding && (KeyHeld(input, InputAction::Brake) || isBrakeTriggerHeld), isBrakeHeld, &UIManager::OnBrake,
 	       &UIManager::OnBrakeRelease);
-	Follow(isRiding && (Held(input, "Space", nullptr) || input.GetButton(ControllerButton::X)), isLightHeld,
-	       &UIManager::OnLight, &UIManager::OnLightRelease);
+	Follow(isRiding && input.GetAction(InputAction::Light), isLightHeld, &UIManager::OnLight,
+	       &UIManager::OnLightRelease);
 	if(input.GetButtonDown(ControllerButton::Start))
 		PauseOrContinue();
 }

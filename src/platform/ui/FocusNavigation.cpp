@@ -179,8 +179,8 @@ void FocusNavigation::Update()
 	else if(Pressed(input, "Right", ControllerButton::DPadRight))
 		direction = {1.f, 0.f};
 	const bool isTab = input.GetKeyDown("Tab");
-	const bool isActivate = input.GetKeyDown("Return") || input.GetKeyDown("Keypad Enter") ||
-	                        input.GetKeyDown("Space") || input.GetButtonDown(ControllerButton::A);
+	// Space taps in menus beside the Confirm action's keys (in a ride the focus is suspended).
+	const bool isActivate = input.GetActionDown(InputAction::Confirm) || input.GetKeyDown("Space");
 	if(direction == glm::vec2(0.f) && !isTab && !isActivate)
 		return;
 

@@ -76,3 +76,83 @@ TEST(Input, AControllerThatGoesLetsGoOfEverythingItHeld)
 	EXPECT_EQ(input.Acceleration(), glm::vec3(0.f, 0.f, -1.f)) << "its tilt does not stay on the car";
 	EXPECT_FALSE(input.IsMotionFromController());
 }
+
+TEST(Input, ActionsFollowTheirBindings)
+{
+	struct Case {
+		InputAction action;
+		ActionBinding binding;
+		void (*work)(Input &);
+		bool isHeld;
+		const char *why;
+	};
+	const Case cases[] = {
+		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.KeyDown("i"); }, true, "the new key, any case"},
+		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.KeyDown("W"); }, false,
+		 "the old key no longer works"},
+		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.SetTriggers(0.f, 1.f); }, false,
+		 "nor the old trigger"},
+		{InputAction::Speed, {{"I", ""}, PadControl::Y},
+		 [](Input &in) { in.ControllerButtonDown(ControllerButton::Y); }, true, "the new button"},
+		{InputAction::Brake, {{"", ""}, PadControl::RightShoulder},
+		 [](Input &in) { in.ControllerButtonDown(ControllerButton::RightShoulder); }, true, "a shoulder button"},
+		{InputAction::Back, {{"Backspace", ""}, PadControl::Back}, [](Input &in) { in.KeyDown("Escape"); }, false,
+		 "Escape is not the back key once it is rebound"},
+		{InputAction::Light, {{"", ""}, PadControl::LeftTrigger}, [](Input &in) { in.SetTriggers(.4f, 0.f); }, false,
+		 "a trigger under half way"},
+		{InputAction::Light, {{"", ""}, PadControl::LeftTrigger}, [](Input &in) { in.SetTriggers(.6f, 0.f); }, true,
+		 "a trigger past half way"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Input input;
+		input.SetBinding(c.action, c.binding);
+		c.work(input);
+		input.BeginFrame();
+		EXPECT_EQ(input.GetAction(c.action), c.isHeld);
+		EXPECT_EQ(input.GetActionDown(c.action), c.isHeld) << "it went down in this frame";
+		input.BeginFrame();
+		EXPECT_FALSE(input.GetActionDown(c.action)) << "and only in that one";
+		EXPECT_EQ(input.GetAction(c.action), c.isHeld);
+	}
+}
+
+TEST(Input, SteeringTakesTheStickOnlyWhereItIsBound)
+{
+	Input input;
+	input.SetStickAxis(-.8f);
+	input.BeginFrame();
+	EXPECT_FLOAT_EQ(input.StickSteering(), -.8f) << "the defaults steer with the stick";
+	EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -.8f);
+
+	input.SetBinding(InputAction::SteerLeft, {{"J", ""}, PadControl::DPadLeft});
+	EXPECT_FLOAT_EQ(input.StickSteering(), 0.f) << "the stick's left no longer steers";
+	input.SetStickAxis(.5f);
+	EXPECT_FLOAT_EQ(input.StickSteering(), .5f) << "its right still does";
+	input.SetStickAxis(0.f);
+	input.ControllerButtonDown(ControllerButton::DPadLeft);
+	input.BeginFrame();
+	EXPECT_FLOAT_EQ(input.KeysHorizontal(), -1.f) << "a button steers fully, as a key";
+	input.KeyDown("Left");
+	input.ControllerButtonUp(ControllerButton::DPadLeft);
+	input.BeginFrame();
+	EXPECT_FLOAT_EQ(input.KeysHorizontal(), 0.f) << "the old arrow no longer steers";
+}
+
+TEST(Input, TellsTheFirstKeyAndControllerInputOfAFrame)
+{
+	Input input;
+	input.KeyDown("K");
+	input.KeyDown("Left Shift");
+	input.SetTriggers(0.f, .9f);
+	input.BeginFrame();
+	EXPECT_EQ(input.FirstKeyDown(), "k");
+	EXPECT_EQ(input.FirstPadDown(), PadControl::RightTrigger);
+	input.BeginFrame();
+	EXPECT_EQ(input.FirstKeyDown(), "") << "held keys are not pressed again";
+	EXPECT_EQ(input.FirstPadDown(), PadControl::None);
+	input.SetStickAxis(-1.f);
+	input.BeginFrame();
+	EXPECT_EQ(input.FirstPadDown(), PadControl::StickLeft);
+}

@@ -36,6 +36,29 @@ namespace {
 	}
 }
 
+std::string WindowInput::KeyName(const SDL_Keysym &keysym)
+{
+	// The menus' text-like keys are the keys their labels name, wherever a layout puts them.
+	switch(keysym.sym)
+	{
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER:
+	case SDLK_ESCAPE:
+	case SDLK_TAB:
+	case SDLK_BACKSPACE:
+		return SDL_GetKeyName(keysym.sym);
+	default:
+		break;
+	}
+	// Everything else is a place on the keyboard, named as the US layout names it: the key
+	// right of Q is "W" on an AZERTY keyboard too, where it types Z.
+	const char *position = SDL_GetScancodeName(keysym.scancode);
+	if(position && *position)
+		return position;
+	const char *name = SDL_GetKeyName(keysym.sym);
+	return name ? name : "";
+}
+
 WindowInput::~WindowInput()
 {
 	for(SDL_GameController *controller : controllers)
@@ -150,8 +173,8 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 		}
 		if(event.key.repeat)
 			return WindowAction::None;
-		const char *name = SDL_GetKeyName(key);
-		if(!name || !*name)
+		const std::string name = KeyName(event.key.keysym);
+		if(name.empty())
 			return WindowAction::None;
 		if(event.type == SDL_KEYDOWN)
 			input.KeyDown(name);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 
@@ -18,7 +19,7 @@ enum class WindowAction {
 	FocusGained,
 };
 
-// Turns SDL's events into the runtime's Input: keys by SDL key name (key repeats left out),
+// Turns SDL's events into the runtime's Input: keys by position (KeyName; key repeats left out),
 // the mouse and touches in canvas units (origin bottom-left, CanvasScaler), and game
 // controllers: buttons, the left stick (raw, -1 to 1: the dead zone is the reader's), the
 // triggers (0 to 1) and the accelerometer of a controller that has one (SDL_SENSOR_ACCEL,
@@ -44,6 +45,11 @@ public:
 	// vector (g, the gravity a phone lying face up reads as (0, 0, -1)): rolling the controller
 	// to the right, like a steering wheel, gives a positive x.
 	static glm::vec3 MotionToAcceleration(const float data[3]);
+	// The name a key reaches the game by: Enter, keypad Enter, Escape, Tab and Backspace by
+	// the key's own name (SDL_GetKeyName of the keysym), every other key by its position
+	// (SDL_GetScancodeName: the US layout's name for the key at that place). "" for a key
+	// with no name.
+	static std::string KeyName(const SDL_Keysym &keysym);
 	// The game's button for an SDL controller button; false for buttons the game does not use.
 	static bool ButtonFor(Uint8 sdlButton, ControllerButton &button);
 

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-	SDL_Event Key(Uint32 type, SDL_Keycode key, bool isRepeat = false)
+	// A key event as a US keyboard gives it, unless a scancode of another layout is named.
+	SDL_Event Key(Uint32 type, SDL_Keycode key, bool isRepeat = false, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
 	{
 		SDL_Event event{};
 		event.type = type;
 		event.key.keysym.sym = key;
+		event.key.keysym.scancode = scancode != SDL_SCANCODE_UNKNOWN ? scancode : SDL_GetScancodeFromKey(key);
 		event.key.repeat = isRepeat ? 1 : 0;
 		return event;
 	}
@@ -40,6 +42,53 @@ namespace {
 	}
 
 	const glm::ivec2 WINDOW{1920, 1080};
+}
+
+TEST(WindowInput, GameKeysGoByPositionAndTheMenusTextKeysByName)
+{
+	struct Case {
+		SDL_Scancode position;
+		SDL_Keycode typed;  // what the layout puts there
+		const char *heard;
+		const char *notHeard;
+		const char *why;
+	};
+	const Case cases[] = {
+		{SDL_SCANCODE_W, SDLK_z, "W", "Z", "AZERTY: the key right of Q types Z and is the throttle"},
+		{SDL_SCANCODE_A, SDLK_q, "A", "Q", "AZERTY: the key left of S types Q and steers left"},
+		{SDL_SCANCODE_Q, SDLK_a, "Q", "A", "AZERTY: the top-left letter types A and does not steer"},
+		{SDL_SCANCODE_SEMICOLON, SDLK_m, ";", "M", "AZERTY: M sits where US has the semicolon"},
+		{SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, "Escape", "CapsLock", "a layout that makes Caps Lock Escape: back by name"},
+		{SDL_SCANCODE_RETURN, SDLK_RETURN, "Return", "", "Enter by name"},
+		{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "Keypad Enter", "", "keypad Enter by name"},
+		{SDL_SCANCODE_TAB, SDLK_TAB, "Tab", "", "Tab by name"},
+		{SDL_SCANCODE_SPACE, SDLK_SPACE, "Space", "", "the horn/light key"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		WindowInput window;
+		Input input;
+		window.Handle(Key(SDL_KEYDOWN, c.typed, false, c.position), input, WINDOW);
+		input.BeginFrame();
+		EXPECT_TRUE(input.GetKeyDown(c.heard));
+		if(*c.notHeard)
+		{
+			EXPECT_FALSE(input.GetKey(c.notHeard));
+		}
+		window.Handle(Key(SDL_KEYUP, c.typed, false, c.position), input, WINDOW);
+		input.BeginFrame();
+		EXPECT_TRUE(input.GetKeyUp(c.heard)) << "the key comes up under the name it went down with";
+	}
+
+	// The AZERTY player's Z (at W) throttles and Q (at A) steers left, through the bindings.
+	WindowInput window;
+	Input input;
+	window.Handle(Key(SDL_KEYDOWN, SDLK_z, false, SDL_SCANCODE_W), input, WINDOW);
+	window.Handle(Key(SDL_KEYDOWN, SDLK_q, false, SDL_SCANCODE_A), input, WINDOW);
+	input.BeginFrame();
+	EXPECT_TRUE(input.GetAction(InputAction::Speed));
+	EXPECT_FLOAT_EQ(input.KeysHorizontal(), -1.f);
 }
 
 TEST(WindowInput, FeedsKeysBySdlNameWithoutRepeats)
