@@ -9,7 +9,9 @@
 #include "platform/ui/Sprite.h"
 #include "scenes/GarageScene.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiControls.h"
 #include "screens/ButtonHandler.h"
+#include "screens/ControlsView.h"
 #include "screens/DailyRewardView.h"
 #include "screens/InGamePlayView.h"
 #include "screens/ModeSelectionView.h"
@@ -188,11 +190,14 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildHud(ui, manager, root);
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
-	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
+	BuildControlsScreen(ui, root);
+	// Keyboard and controller focus on every screen but the HUD, where the keys drive, and
+	// not while the controls page waits for a key to bind.
 	FocusNavigation &focus = root.AddComponent<FocusNavigation>();
 	focus.isSuspended = [] {
 		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
-		return ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf();
+		return ControlsView::IsCapturing() ||
+		       (ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf());
 	};
 	// Its own colour, so the ring never reads as the garage's mark of the fitted colour or wheels.
 	focus.ringColor = ui.Color("focusRing", UiWidgetLayout{});

@@ -8,6 +8,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiControls.h"
 #include "screens/CalibrationView.h"
 #include "screens/GameOverView.h"
 #include "screens/OptionView.h"
@@ -179,6 +180,8 @@ namespace {
 		view.gfxLabel = &gfxLabel;
 		graphics.transform().Find("GFXQuality")->gameObject().GetComponent<Button>()->onClick.Add(
 		    UiCall(&UIManager::OnGFXQuality));
+
+		ui.AddButton("OptionsControls", screen, "Controls").onClick.Add(OpenControlsScreen);
 
 		Button &calibrate = ui.AddButton("Calibrate", screen, "Calibrate");
 		calibrate.onClick.Add(UiCall(&UIManager::OnCalibrate));

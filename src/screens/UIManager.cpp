@@ -18,6 +18,7 @@
 #include "platform/ui/UiSystem.h"
 #include "garage/EnvironmentSelection.h"
 #include "screens/CalibrationView.h"
+#include "screens/ControlsView.h"
 #include "screens/CarSelectionView.h"
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
@@ -147,6 +148,13 @@ void UIManager::BackKeyCheck()
 	if(IsShown(popUpPanelObject))
 	{
 		HidePopUpPanel();
+		return;
+	}
+	// The controls page over the options: its own wait for a key takes the key first.
+	if(ControlsView *controls = ControlsView::Find(); controls && controls->gameObject().ActiveSelf())
+	{
+		if(!ControlsView::IsCapturing())
+			controls->OnBack();
 		return;
 	}
 	if(IsShown(CalibrationObject()))
