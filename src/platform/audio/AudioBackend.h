@@ -31,4 +31,10 @@ public:
 	virtual void SetVolume(VoiceId voice, float volume) = 0;  // 0-1
 	virtual void SetPitch(VoiceId voice, float pitch) = 0;    // playback rate, 1 normal
 	virtual void SetLoop(VoiceId voice, bool loop) = 0;
+	// Moves a voice to a playback position (s into its clip) for its next Play: how a voice
+	// remade on a new device goes on where the sound was. Nothing by default.
+	virtual void Seek(VoiceId /*voice*/, double /*seconds*/) {}
+	// Whether the device behind the backend has gone (unplugged, the sound server stopped);
+	// the backend then plays nothing. False by default, for backends with no device.
+	virtual bool IsLost() { return false; }
 };

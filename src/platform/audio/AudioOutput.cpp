@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -166,6 +167,20 @@ namespace {
 		       EscapeConfigValue(path) + "\n";
 	}
 
+	// The default device, or null while there is none (quietly: it is retried every few seconds).
+	std::unique_ptr<AudioBackend> ReopenDefault()
+	{
+		std::string error;
+		std::unique_ptr<OpenAlBackend> backend;
+		{
+			QuietStderr quiet;
+			backend = OpenAlBackend::Open(nullptr, error);
+		}
+		if(backend)
+			Log::Info("audio: sound device '" + backend->DeviceName() + "'");
+		return backend;
+	}
+
 	std::unique_ptr<AudioBackend> OpenDefault()
 	{
 		if(setup == OpenAlSetup::Wave)
@@ -183,7 +198,9 @@ namespace {
 		}
 		if(!backend)
 		{
-			Log::Warning("audio: " + error + "; the game plays silently (set ALSOFT_LOGLEVEL=3 to see why)");
+			Log::Warning("audio: " + error + "; the game plays silently and looks for a device every " +
+			             std::to_string(static_cast<int>(AudioSystem::DEVICE_RETRY_SECONDS)) +
+			             " s (set ALSOFT_LOGLEVEL=3 to see why)");
 			return std::make_unique<NullAudioBackend>();
 		}
 		Log::Info("audio: sound device '" + backend->DeviceName() + "'");
@@ -306,7 +323,13 @@ bool StartAudio(const std::string &audioOption, std::string &error)
 	std::unique_ptr<AudioBackend> backend = OpenAudioOutput(*choice, error);
 	if(!backend)
 		return false;
-	AudioSystem::Current().SetBackend(std::move(backend));
+	AudioSystem &audio = AudioSystem::Current();
+	// A device that goes (or is missing now) is looked for again while the game runs; a
+	// recording process can never switch to a device, so it has nothing to look for.
+	const bool canReopen = choice->kind == AudioOutputChoice::Kind::Device && setup == OpenAlSetup::Default;
+	const bool isMissing = std::string_view(backend->Name()) == "null";
+	audio.SetBackend(std::move(backend));
+	audio.KeepDevice(canReopen ? AudioSystem::Reopen(ReopenDefault) : AudioSystem::Reopen(), isMissing);
 	return true;
 }
 

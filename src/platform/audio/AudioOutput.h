@@ -11,7 +11,9 @@
 // Where the game's sound goes, chosen on the command line (`--audio`): nowhere ("null"),
 // into a WAV file ("wave:PATH", through OpenAL Soft's wave writer), or to the machine's
 // default device ("default"). Opening the default device never fails the game: with no
-// device there is one warning line and the null backend, so the game plays on silently.
+// device there is one warning line and the null backend, so the game plays on silently;
+// the device is looked for again every few seconds, and one that goes while the game runs
+// (the sound server restarted) is too (AudioSystem::KeepDevice).
 struct AudioOutputChoice {
 	enum class Kind { Null, Wave, Device };
 	Kind kind = Kind::Device;

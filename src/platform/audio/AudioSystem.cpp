@@ -53,15 +53,52 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> newBackend)
 	for(AudioSource *source : moving)
 		if(source->state != AudioSource::State::Stopped && source->EnsureVoice())
 		{
+			backend->Seek(source->voice, source->position);
 			backend->Play(source->voice);
 			if(source->state == AudioSource::State::Paused)
 				backend->Pause(source->voice);
 		}
 }
 
+void AudioSystem::KeepDevice(Reopen newReopen, bool isMissing, double retry)
+{
+	reopen = std::move(newReopen);
+	retrySeconds = std::isfinite(retry) && retry > 0.0 ? retry : DEVICE_RETRY_SECONDS;
+	isDeviceMissing = reopen && isMissing;
+	untilRetry = retrySeconds;
+}
+
+void AudioSystem::WatchDevice(double seconds)
+{
+	if(!reopen)
+		return;
+	if(!isDeviceMissing)
+	{
+		if(!backend->IsLost())
+			return;
+		Log::Warning("audio: the sound device is gone; the game plays on silently and looks for it every " +
+		             std::to_string(static_cast<int>(retrySeconds)) + " s");
+		isDeviceMissing = true;
+		untilRetry = retrySeconds;
+		SetBackend(nullptr);
+		return;
+	}
+	untilRetry -= seconds;
+	if(untilRetry > 0.0)
+		return;
+	untilRetry = retrySeconds;
+	std::unique_ptr<AudioBackend> found = reopen();
+	if(!found)
+		return;
+	isDeviceMissing = false;
+	Log::Info("audio: the sound device is back");
+	SetBackend(std::move(found));
+}
+
 void AudioSystem::Update(float realSeconds)
 {
 	const double seconds = std::isfinite(realSeconds) && realSeconds > 0.f ? realSeconds : 0.0;
+	WatchDevice(seconds);
 	// Advance may stop a source but never adds or removes one, so the list stays as it is.
 	for(AudioSource *source : sources)
 	{

@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioBackend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,23 @@ public:
 	AudioBackend &Backend() { return *backend; }
 	// Replaces the backend: every source makes a new voice with the new one, and a source
 	// that was playing plays again (from its start in the device; Time() keeps counting).
-	// A null pointer puts the null backend back.
+	// A null pointer puts the null backend back. The new voices start where their sources
+	// are (Time(), through AudioBackend::Seek), with the sources' volume, pitch and loop.
 	void SetBackend(std::unique_ptr<AudioBackend> newBackend);
+
+	// Opens the sound device again; null while there is none.
+	using Reopen = std::function<std::unique_ptr<AudioBackend>()>;
+	// Keeps the game's sound on a device that may go and come back: once the backend reports
+	// its device lost (AudioBackend::IsLost), one warning line, the null backend in its place
+	// (the game plays on silently, every source keeping its position), and `reopen` every
+	// retrySeconds of real time until it gives a backend, which then takes over the sources
+	// where they are now (SetBackend) with one line saying so. With isMissing the device is
+	// missing already (none at start) and the retries begin at once. An empty reopen stops
+	// the watch.
+	void KeepDevice(Reopen reopen, bool isMissing, double retrySeconds = DEVICE_RETRY_SECONDS);
+	// Whether the sound device is missing and being retried.
+	bool IsDeviceMissing() const { return isDeviceMissing; }
+	static constexpr double DEVICE_RETRY_SECONDS = 3.0;
 
 	// Advances every playing source by realSeconds (times its pitch), ends the non-looping
 	// ones that reach their clip's end, and pushes changed settings to the backend. Call once
@@ -63,9 +79,15 @@ private:
 	friend class AudioListener;
 	void Register(AudioSource &source);
 	void Unregister(AudioSource &source);
+	// The lost-device watch of KeepDevice, once per Update.
+	void WatchDevice(double seconds);
 
 	std::unique_ptr<AudioBackend> backend;
 	std::vector<AudioSource *> sources;
 	std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
 	AudioListener *activeListener = nullptr;
+	Reopen reopen;
+	bool isDeviceMissing = false;
+	double retrySeconds = DEVICE_RETRY_SECONDS;
+	double untilRetry = 0.0;  // s of real time
 };

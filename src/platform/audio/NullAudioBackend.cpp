@@ -105,3 +105,10 @@ void NullAudioBackend::Record(CallKind kind, VoiceId voice, float value)
 	calls[nextCall] = {kind, voice, value};
 	nextCall = (nextCall + 1) % CALL_LOG_LIMIT;
 }
+
+void NullAudioBackend::Seek(VoiceId voice, double seconds)
+{
+	Record(CallKind::Seek, voice, static_cast<float>(seconds));
+	if(Voice *live = Live(voice))
+		live->position = seconds;
+}

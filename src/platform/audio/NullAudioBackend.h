@@ -13,11 +13,11 @@
 // the most recent calls, capped so that a long run does not grow without end.
 class NullAudioBackend : public AudioBackend {
 public:
-	enum class CallKind { Create, Destroy, Play, Pause, Stop, Volume, Pitch, Loop };
+	enum class CallKind { Create, Destroy, Play, Pause, Stop, Volume, Pitch, Loop, Seek };
 	struct Call {
 		CallKind kind;
 		VoiceId voice = 0;
-		float value = 0.f;  // the volume, pitch or loop (1/0) set; 0 for the other kinds
+		float value = 0.f;  // the volume, pitch, loop (1/0) or position (s) set; 0 for the other kinds
 	};
 	enum class VoiceState { Stopped, Playing, Paused };
 	struct Voice {
@@ -27,6 +27,7 @@ public:
 		float pitch = 1.f;
 		bool loop = false;
 		int plays = 0;  // Play calls so far
+		double position = 0.0;  // s; the last Seek
 	};
 
 	static constexpr size_t CALL_LOG_LIMIT = 1024;  // calls kept; older ones are dropped
@@ -40,6 +41,7 @@ public:
 	void SetVolume(VoiceId voice, float volume) override;
 	void SetPitch(VoiceId voice, float pitch) override;
 	void SetLoop(VoiceId voice, bool loop) override;
+	void Seek(VoiceId voice, double seconds) override;
 
 	// The live voice, or null if it was never made or has been destroyed.
 	const Voice *Find(VoiceId voice) const;

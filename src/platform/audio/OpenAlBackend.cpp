@@ -34,6 +34,7 @@ struct OpenAlBackend::Device {
 	ALCdevice *device = nullptr;
 	ALCcontext *context = nullptr;
 	bool hasDirectChannels = false;
+	bool hasDisconnect = false;  // ALC_EXT_disconnect: the device reports whether it is still there
 
 	~Device()
 	{
@@ -67,6 +68,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const char *deviceName, std::
 		return nullptr;
 	}
 	device->hasDirectChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+	device->hasDisconnect = alcIsExtensionPresent(device->device, "ALC_EXT_disconnect") == ALC_TRUE;
 	alGetError();
 
 	std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(std::move(device)));
@@ -261,4 +263,21 @@ bool OpenAlBackend::IsVoicePlaying(VoiceId voice) const
 	ALint state = AL_STOPPED;
 	alGetSourcei(live->source, AL_SOURCE_STATE, &state);
 	return state == AL_PLAYING;
+}
+
+void OpenAlBackend::Seek(VoiceId voice, double seconds)
+{
+	// A stopped or new source takes the offset when it next plays.
+	if(const Voice *live = Find(voice); live && std::isfinite(seconds) && seconds > 0.0)
+		alSourcef(live->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
+	alGetError();  // an offset past a clip's end is refused; the voice then plays from its start
+}
+
+bool OpenAlBackend::IsLost()
+{
+	if(!device->hasDisconnect)
+		return false;
+	ALCint connected = ALC_TRUE;
+	alcGetIntegerv(device->device, ALC_CONNECTED, 1, &connected);
+	return connected == ALC_FALSE;
 }

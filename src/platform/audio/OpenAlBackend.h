@@ -32,6 +32,9 @@ public:
 	void SetVolume(VoiceId voice, float volume) override;  // clamped to 0-1, NaN is 0
 	void SetPitch(VoiceId voice, float pitch) override;    // clamped to PITCH_MIN-PITCH_MAX
 	void SetLoop(VoiceId voice, bool loop) override;
+	void Seek(VoiceId voice, double seconds) override;
+	// ALC_CONNECTED of the device, where OpenAL has the disconnect extension (else never lost).
+	bool IsLost() override;
 
 	// The master gain of everything heard (0-1, clamped; NaN is 0). Default 1.
 	void SetListenerGain(float gain);

@@ -315,3 +315,112 @@ TEST(NullAudioBackend, KeepsOnlyTheRecentCalls)
 		ASSERT_EQ(calls[i].value, static_cast<float>(i + 10)) << "oldest first, the eleven oldest dropped";
 	EXPECT_EQ(calls.front().kind, NullAudioBackend::CallKind::Pitch) << "the create call went first";
 }
+
+namespace {
+	// A device backend that can be unplugged: it reports itself lost while `isGone` is set.
+	class UnpluggableBackend : public NullAudioBackend {
+	public:
+		explicit UnpluggableBackend(const bool &gone) : isGone(gone) {}
+		const char *Name() const override { return "device"; }
+		bool IsLost() override { return isGone; }
+
+	private:
+		const bool &isGone;
+	};
+}
+
+TEST_F(AudioSourceTest, ALostDeviceComesBackWithTheSoundWhereItShouldBeNow)
+{
+	bool isGone = false;
+	bool isThere = true;  // whether reopening finds the device
+	int reopenings = 0;
+	UnpluggableBackend *device = nullptr;
+	const auto reopen = [&]() -> std::unique_ptr<AudioBackend> {
+		++reopenings;
+		if(!isThere)
+			return nullptr;
+		auto next = std::make_unique<UnpluggableBackend>(isGone);
+		device = next.get();
+		return next;
+	};
+	AudioSystem &audio = AudioSystem::Current();
+	auto first = std::make_unique<UnpluggableBackend>(isGone);
+	device = first.get();
+	audio.SetBackend(std::move(first));
+	audio.KeepDevice(reopen, false, 3.0);
+
+	AudioSource &music = AddSource(60.f, true, "Music");
+	AudioSource &engine = AddSource(2.f, true, "Engine");
+	AudioSource &paused = AddSource(60.f, false, "Paused");
+	music.volume = .4f;
+	engine.pitch = 1.5f;
+	music.Play();
+	engine.Play();
+	paused.Play();
+	audio.Update(1.f);
+	paused.Pause();
+	audio.Update(1.f);
+
+	Log::ClearHistory();
+	isGone = true;
+	isThere = false;
+	audio.Update(.5f);
+	EXPECT_STREQ(audio.Backend().Name(), "null") << "silent, not stuck on a dead device";
+	EXPECT_TRUE(audio.IsDeviceMissing());
+	for(int i = 0; i < 4 * 60; ++i)
+		audio.Update(1.f / 60.f);  // 4 s without the device
+	EXPECT_EQ(reopenings, 1) << "tried again after 3 s, not every frame";
+	int warnings = 0;
+	for(const Log::Line &line : Log::History())
+		warnings += line.level == Log::Level::Warning;
+	EXPECT_EQ(warnings, 1) << "the loss is told once";
+
+	isGone = false;
+	isThere = true;
+	for(int i = 0; i < 2 * 60 + 1; ++i)
+		audio.Update(1.f / 60.f);
+	EXPECT_EQ(reopenings, 2);
+	ASSERT_EQ(&audio.Backend(), device) << "the device that came back plays again";
+	EXPECT_FALSE(audio.IsDeviceMissing());
+	// 2 s before the loss, 0.5 s at it, 4 s and about 2 s without the device: the music went on.
+	EXPECT_NEAR(music.Time(), 8.5, 0.05);
+	const NullAudioBackend::Voice *musicVoice = device->Find(music.Voice());
+	ASSERT_NE(musicVoice, nullptr);
+	EXPECT_EQ(musicVoice->state, NullAudioBackend::VoiceState::Playing);
+	EXPECT_NEAR(musicVoice->position, 8.5, 0.05) << "from where the music is now, not from its start";
+	EXPECT_FLOAT_EQ(musicVoice->volume, .4f);
+	EXPECT_TRUE(musicVoice->loop);
+	const NullAudioBackend::Voice *engineVoice = device->Find(engine.Voice());
+	ASSERT_NE(engineVoice, nullptr);
+	EXPECT_EQ(engineVoice->state, NullAudioBackend::VoiceState::Playing);
+	EXPECT_TRUE(engineVoice->loop);
+	EXPECT_FLOAT_EQ(engineVoice->pitch, 1.5f);
+	EXPECT_LT(engineVoice->position, 2.0) << "a looping clip goes on within its length";
+	const NullAudioBackend::Voice *pausedVoice = device->Find(paused.Voice());
+	ASSERT_NE(pausedVoice, nullptr);
+	EXPECT_EQ(pausedVoice->state, NullAudioBackend::VoiceState::Paused);
+	EXPECT_NEAR(pausedVoice->position, 1.0, 1e-6);
+}
+
+TEST_F(AudioSourceTest, ADeviceMissingAtStartIsLookedForUntilItAppears)
+{
+	bool isThere = false;
+	const bool isGone = false;
+	AudioSystem &audio = AudioSystem::Current();
+	audio.KeepDevice([&]() -> std::unique_ptr<AudioBackend> {
+		return isThere ? std::make_unique<UnpluggableBackend>(isGone) : nullptr;
+	}, true, 3.0);
+	AudioSource &music = AddSource(60.f, true, "Music");
+	music.Play();
+	audio.Update(3.5f);
+	EXPECT_STREQ(audio.Backend().Name(), "null");
+	isThere = true;
+	audio.Update(3.f);
+	ASSERT_STREQ(audio.Backend().Name(), "device");
+	EXPECT_EQ(static_cast<NullAudioBackend &>(audio.Backend()).Find(music.Voice())->state,
+	          NullAudioBackend::VoiceState::Playing);
+
+	audio.KeepDevice({}, false);
+	isThere = false;
+	EXPECT_FALSE(audio.IsDeviceMissing()) << "an empty reopen stops the watch";
+}
