@@ -122,8 +122,11 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 			const Uint64 now = SDL_GetPerformanceCounter();
 			const int due = ticks.TicksFor(static_cast<double>(now - last) / frequency);
 			last = now;
-			for(int i = 0; i < due; ++i)
+			for(int i = 0; i < due && !world.device.isQuitRequested; ++i)
 				world.Tick();
+			// The player confirmed Quit: the window closes as if its close button was pressed.
+			if(world.device.isQuitRequested)
+				break;
 			if(world.device.isScreenKeptAwake)
 				SDL_DisableScreenSaver();
 			else

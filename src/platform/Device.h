@@ -7,6 +7,9 @@ struct Device {
 	int masterTextureLimit = 0;                 // texture halvings: 0 full size, 2 a quarter per side
 	int antiAliasing = 0;                       // multisample count, 0 off
 	bool isScreenKeptAwake = false;             // the screen never dims or sleeps while true
+	// The game asked to end the run (the player confirmed Quit): the play loop closes the
+	// window and exits with status 0 after this frame, a script run ends cleanly.
+	bool isQuitRequested = false;
 
 	// Physical memory reported by the system, in MB (0 if it cannot be read).
 	static int ReadSystemMemoryMB();

@@ -161,6 +161,10 @@ void UIManager::BackKeyCheck()
 		OnEnvironmentBack();
 	else if(IsShown(panelAchievements))
 		OnAchievementsBack();
+	// Home counts only while the menu root around it is shown too: it stays set under the
+	// hidden root through a ride.
+	else if(IsShown(panelHome) && panelHome->ActiveInHierarchy())
+		OnQuit();
 	else if(IsShown(HudObject()))
 		OnPause();
 	else if(IsShown(panelPause))
@@ -453,6 +457,11 @@ void UIManager::OnAchievementsBack()
 		sound->BackButtonSound();
 	SetShown(panelAchievements, false);
 	SetShown(panelHome, true);
+}
+
+void UIManager::OnQuit()
+{
+	purchaseFlow.OnQuit();
 }
 
 void UIManager::OnLeaderBoard()

@@ -97,6 +97,8 @@ public:
 	void OnAchivements();      // home -> achievements
 	void OnAchievementsBack(); // achievements -> home
 	void OnLeaderBoard();      // sound only
+	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
+	void OnQuit();
 
 	void ShowwEnvironmentPanel();
 	// isCityNight = flag; hides the environment choice; starts LoadLevel(levelNo, true).
@@ -186,7 +188,7 @@ protected:
 
 private:
 	// The back key: the first of options, garage, mode choice, environment choice,
-	// achievements, HUD and pause that is shown decides.
+	// achievements, home (asks to quit), HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
 	static bool IsShown(const GameObject *screen);

@@ -95,6 +95,7 @@ void UIManager::WirePurchaseFlow()
 			Log::Error("UIManager: no " + stat + " upgrade panel; nothing upgraded");
 	};
 	hooks.changeGfxQuality = [this] { ChangeGFXQuality(); };
+	hooks.quitGame = [this] { world().device.isQuitRequested = true; };
 	hooks.unlockEnvironment = [this](int environmentId, int price) {
 		EnvironmentSelectionView *view =
 		    environmentViewObject ? environmentViewObject->GetComponent<EnvironmentSelectionView>() : nullptr;

@@ -7,6 +7,7 @@
 #include "Play.h"
 #include "Screenshot.h"
 #include "platform/Log.h"
+#include "screens/UIManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,25 @@ TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
 	EXPECT_GT(session->world->time.FrameCount(), 0u) << "no logic tick ran";
 	EXPECT_LE(session->world->time.FrameCount(), 80u) << "more than four ticks a frame";
 	EXPECT_EQ(Window::Current(), window.get()) << "the play window, once closed, is no longer current";
+}
+
+TEST_F(RenderTest, PlayLoopEndsWithStatusZeroOnceTheGameQuits)
+{
+	world.reset();
+	std::string error;
+	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
+	ASSERT_NE(session, nullptr) << error;
+	World &game = *session->world;
+	game.Tick();
+	UIManager *ui = UIManager::Instance();
+	ASSERT_NE(ui, nullptr);
+	ui->OnQuit();
+	ui->UpgradeCar();  // the pop-up's Yes
+	const uint64_t frames = game.time.FrameCount();
+	PlayOptions options;
+	options.frameLimit = 600;
+	EXPECT_EQ(RunWindowedGame(*session, options), 0);
+	EXPECT_EQ(game.time.FrameCount(), frames) << "no tick runs after the quit";
 }
 
 TEST_F(RenderTest, RenderedScriptDrawsEveryTickAndServesScreenshots)
