@@ -11,6 +11,7 @@ namespace PrefKeys {
 	constexpr const char *DailyBonusHighScore = "DailyBonusHighScore";        // float, default 0
 	constexpr const char *CurrentAcceleration = "currentAcceleration";        // int, default 0
 	constexpr const char *CurrentSteering = "currentSteering";                // int, default 0
+	constexpr const char *GraphicsQuality = "GraphicsQuality";                // int 0 "Normal" / 1 "High", default 0
 	constexpr const char *CanPlayerCarHorn = "CanPlayerCarHorn";              // int 1/0, default 1
 	constexpr const char *CanPlayerCarLight = "CanPlayerCarLight";            // int 1/0, default 1
 	constexpr const char *IsCalibrate = "IsCalibrate";                        // int 1/0, default 0

@@ -128,6 +128,8 @@ void UIManager::Start()
 	// screen has never been shown.
 	if(optionViewObject)
 		optionViewObject->InitializeSetting();
+	// The stored graphics level is in force from the first frame.
+	ApplyGraphicsQuality();
 }
 
 void UIManager::Update()

@@ -135,12 +135,13 @@ public:
 	void OnUpgradeCar();       // an upgrade panel ("Upgrade__Speed" ...): asks to upgrade
 	void OnUpgradeCarWheel();  // a wheel button: fitted at once when open, else asks to unlock it
 	void OnBUY();              // the locked car's Buy button: asks to purchase it
-	void OnGFXQuality();       // options: switches the quality at once and asks to confirm it
+	void OnGFXQuality();       // options: asks to raise or lower the quality; nothing changes before Yes
 	void UpgradeCar();         // the pop-up's Yes: runs the pending action, then closes
 	void HidePopUpPanel();     // the pop-up's No (and the end of every Yes)
 	// The environment view hidden and shown again, so that every entry re-reads its lock.
 	void ReloadScreen();
-	// Confirmed quality change: the label follows, the options close, home after loading.
+	// Confirmed quality change: the level switches (stored) with its anti-aliasing, the label
+	// follows, the options close, home after loading.
 	void ChangeGFXQuality();
 	CarSelectionView *Garage() const;
 
@@ -200,6 +201,8 @@ private:
 	bool IsEnvironmentLocked(int environmentId) const;
 	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
 	                               const char *question);
+	// The anti-aliasing of the graphics level in force (2 samples at "High", none at "Normal").
+	void ApplyGraphicsQuality();
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
 };
