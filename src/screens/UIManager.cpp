@@ -22,6 +22,7 @@
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
 #include "screens/OptionView.h"
+#include "screens/VideoView.h"
 
 #include <string>
 
@@ -92,6 +93,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
 	states["panelAchievements"] = isVisible(panelAchievements);
+	states["videoViewObject"] = isVisible(VideoObject());
 	return states;
 }
 
@@ -135,6 +137,8 @@ void UIManager::Start()
 void UIManager::Update()
 {
 	BackKeyCheck();
+	// Everything but a ride on screen is a menu, held to a lower frame rate by the play loop.
+	world().device.isMenuShown = !IsShown(HudObject());
 }
 
 void UIManager::BackKeyCheck()
@@ -153,6 +157,8 @@ void UIManager::BackKeyCheck()
 	}
 	if(IsShown(CalibrationObject()))
 		OnCalibrateBack();
+	else if(IsShown(VideoObject()))
+		OnVideoBack();
 	else if(IsShown(OptionsObject()))
 		OnOptionsBack();
 	else if(IsShown(carSelectionObject))
@@ -197,6 +203,11 @@ GameObject *UIManager::OptionsObject() const
 GameObject *UIManager::CalibrationObject() const
 {
 	return calibrationViewObject ? &calibrationViewObject->gameObject() : nullptr;
+}
+
+GameObject *UIManager::VideoObject() const
+{
+	return videoViewObject ? &videoViewObject->gameObject() : nullptr;
 }
 
 // Money ---------------------------------------------------------------------------------------
@@ -440,6 +451,20 @@ void UIManager::OnOptionsBack()
 	else
 		SetShown(panelHome, true);
 	isFromInGamePlay = false;
+}
+
+void UIManager::OnVideo()
+{
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	SetShown(VideoObject(), true);
+}
+
+void UIManager::OnVideoBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(VideoObject(), false);
 }
 
 void UIManager::OnAchivements()

@@ -18,6 +18,7 @@ class CalibrationView;
 class InGamePlayView;
 class CarSelectionView;
 class PopUpView;
+class VideoView;
 
 // The one controller of the game's screens. It holds every screen, switches between them,
 // turns the choice of mode and environment into a level load, and runs pause, continue,
@@ -52,6 +53,7 @@ public:
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
 	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
+	Ref<VideoView> videoViewObject;         // the video page, over the options screen
 
 	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
 
@@ -94,6 +96,8 @@ public:
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
 	void OnOptionsBack();      // options -> where they were opened from
+	void OnVideo();            // options -> the video page over them
+	void OnVideoBack();        // video page -> the options under it
 	void OnAchivements();      // home -> achievements
 	void OnAchievementsBack(); // achievements -> home
 	void OnLeaderBoard();      // sound only
@@ -188,7 +192,7 @@ protected:
 	void OnDisable() override;
 
 private:
-	// The back key: the first of options, garage, mode choice, environment choice,
+	// The back key: the first of calibration, video page, options, garage, mode choice, environment choice,
 	// achievements, home (asks to quit), HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
@@ -197,6 +201,7 @@ private:
 	GameObject *HudObject() const;
 	GameObject *OptionsObject() const;
 	GameObject *CalibrationObject() const;
+	GameObject *VideoObject() const;
 	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
 	bool IsEnvironmentLocked(int environmentId) const;
 	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,

@@ -44,7 +44,7 @@ TEST_F(UIManagerFlow, StartsOnHomeWithTheMenuRootOnly)
 		EXPECT_EQ(shown.get<bool>(), expected);
 	}
 	// Every screen field is reported, the pop-up (not built) as hidden.
-	EXPECT_EQ(states.size(), 16u);
+	EXPECT_EQ(states.size(), 17u);
 	EXPECT_TRUE(states.contains("popUpPanelObject"));
 }
 
