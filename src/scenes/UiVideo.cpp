@@ -27,7 +27,7 @@ namespace {
 		});
 		return UiBuilder::CaptionOf(button);
 	}
-}
+} // namespace
 
 void BuildVideoScreen(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {

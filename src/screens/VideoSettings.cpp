@@ -14,7 +14,7 @@
 namespace {
 	// 16:9 sizes from a small laptop's up to 1440p, and the 4:3 and 16:10 shapes in between.
 	constexpr std::array<glm::ivec2, 7> WINDOW_SIZES{
-		{{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1600, 900}, {1920, 1080}, {2560, 1440}}};
+	    {{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1600, 900}, {1920, 1080}, {2560, 1440}}};
 	// The display's rate, then the common refresh rates of monitors.
 	constexpr std::array<int, 7> FRAME_RATE_CAPS{0, 30, 60, 75, 120, 144, 240};
 	constexpr float RENDER_SCALE_STEP = 0.05f;
@@ -40,7 +40,7 @@ namespace {
 		scale = std::clamp(scale, VideoSettings::MINIMUM_RENDER_SCALE, VideoSettings::MAXIMUM_RENDER_SCALE);
 		return std::round(scale / RENDER_SCALE_STEP) * RENDER_SCALE_STEP;
 	}
-}
+} // namespace
 
 std::span<const glm::ivec2> VideoSettings::WindowSizes()
 {

@@ -16,9 +16,9 @@ namespace VideoSettings {
 	// The frame-rate caps the page offers, frames/s; 0 (the display's rate) first.
 	std::span<const int> FrameRateCaps();
 
-	constexpr glm::ivec2 MINIMUM_WINDOW_SIZE{320, 180};  // px; the window cannot be made smaller
-	constexpr int MAXIMUM_WINDOW_SIDE = 16384;           // px
-	constexpr int MAXIMUM_FRAME_RATE_CAP = 1000;         // frames/s
+	constexpr glm::ivec2 MINIMUM_WINDOW_SIZE{320, 180}; // px; the window cannot be made smaller
+	constexpr int MAXIMUM_WINDOW_SIDE = 16384;          // px
+	constexpr int MAXIMUM_FRAME_RATE_CAP = 1000;        // frames/s
 	constexpr float MINIMUM_RENDER_SCALE = 0.5f;
 	constexpr float MAXIMUM_RENDER_SCALE = 1.f;
 
@@ -45,4 +45,4 @@ namespace VideoSettings {
 	// The next offered cap after current, round to 0; a cap not on the list steps to the first
 	// offered cap above it.
 	int NextFrameRateCap(int current);
-}
+} // namespace VideoSettings

@@ -26,7 +26,7 @@ namespace {
 	{
 		return isOn ? "On" : "Off";
 	}
-}
+} // namespace
 
 std::string VideoView::WindowSizeText(glm::ivec2 size)
 {

@@ -22,20 +22,20 @@ class Slider;
 // (UIManager::OnVideoBack).
 class VideoView : public Component {
 public:
-	Ref<Label> fullscreenLabel;   // "On" / "Off"
-	Ref<Label> windowSizeLabel;   // "1280 x 720"
-	Ref<Label> vsyncLabel;        // "On" / "Off"; "On (not offered)" when the display cannot sync
-	Ref<Label> frameRateLabel;    // "Display" (with its rate once known) or the cap, "60"
-	Ref<Slider> renderScale;      // 0 = a scale of 0.5, 1 = full resolution
-	Ref<Label> renderScaleLabel;  // "75 %"
+	Ref<Label> fullscreenLabel;  // "On" / "Off"
+	Ref<Label> windowSizeLabel;  // "1280 x 720"
+	Ref<Label> vsyncLabel;       // "On" / "Off"; "On (not offered)" when the display cannot sync
+	Ref<Label> frameRateLabel;   // "Display" (with its rate once known) or the cap, "60"
+	Ref<Slider> renderScale;     // 0 = a scale of 0.5, 1 = full resolution
+	Ref<Label> renderScaleLabel; // "75 %"
 
 	// Labels and slider from the settings in force.
 	void Refresh();
-	void OnFullscreen();     // on and off
-	void OnWindowSize();     // the next offered size (applies when not full screen)
-	void OnVsync();          // on and off
-	void OnFrameRateCap();   // the display's rate, 30, 60, ... and round
-	void OnRenderScaleChange();  // the slider moved: stored in steps of 0.05
+	void OnFullscreen();        // on and off
+	void OnWindowSize();        // the next offered size (applies when not full screen)
+	void OnVsync();             // on and off
+	void OnFrameRateCap();      // the display's rate, 30, 60, ... and round
+	void OnRenderScaleChange(); // the slider moved: stored in steps of 0.05
 
 	static std::string WindowSizeText(glm::ivec2 size);
 	static std::string FrameRateText(int cap, int displayRefreshRate);

@@ -2,7 +2,6 @@
 // The video settings: what the store restores, the choices each row steps through, and the
 // video page over the options storing every change.
 #include "ScreenWorld.h"
-
 #include "core/PrefKeys.h"
 #include "platform/ui/Slider.h"
 #include "screens/VideoSettings.h"
@@ -20,14 +19,14 @@ TEST(VideoSettings, RestoresStoredValuesAndIgnoresDamagedOnes)
 	};
 	const Device defaults;
 	const Case cases[] = {
-		{PrefKeys::Fullscreen, 1, true, defaults.windowSize, true, 0, "full screen"},
-		{PrefKeys::Fullscreen, 7, false, defaults.windowSize, true, 0, "not a flag"},
-		{PrefKeys::WindowWidth, 1600, false, {1600, 720}, true, 0, "a width alone keeps the height"},
-		{PrefKeys::WindowWidth, 100, false, defaults.windowSize, true, 0, "narrower than the window allows"},
-		{PrefKeys::WindowHeight, 99999, false, defaults.windowSize, true, 0, "taller than any display"},
-		{PrefKeys::Vsync, 0, false, defaults.windowSize, false, 0, "vsync off"},
-		{PrefKeys::FrameRateCap, 144, false, defaults.windowSize, true, 144, "a cap"},
-		{PrefKeys::FrameRateCap, -5, false, defaults.windowSize, true, 0, "a negative cap"},
+	    {PrefKeys::Fullscreen, 1, true, defaults.windowSize, true, 0, "full screen"},
+	    {PrefKeys::Fullscreen, 7, false, defaults.windowSize, true, 0, "not a flag"},
+	    {PrefKeys::WindowWidth, 1600, false, {1600, 720}, true, 0, "a width alone keeps the height"},
+	    {PrefKeys::WindowWidth, 100, false, defaults.windowSize, true, 0, "narrower than the window allows"},
+	    {PrefKeys::WindowHeight, 99999, false, defaults.windowSize, true, 0, "taller than any display"},
+	    {PrefKeys::Vsync, 0, false, defaults.windowSize, false, 0, "vsync off"},
+	    {PrefKeys::FrameRateCap, 144, false, defaults.windowSize, true, 144, "a cap"},
+	    {PrefKeys::FrameRateCap, -5, false, defaults.windowSize, true, 0, "a negative cap"},
 	};
 	for(const Case &c : cases)
 	{
@@ -47,7 +46,8 @@ TEST(VideoSettings, StepsThroughTheOfferedChoicesAndRound)
 {
 	EXPECT_EQ(VideoSettings::NextWindowSize({1280, 720}), glm::ivec2(1280, 800));
 	EXPECT_EQ(VideoSettings::NextWindowSize({2560, 1440}), glm::ivec2(800, 600)) << "round to the smallest";
-	EXPECT_EQ(VideoSettings::NextWindowSize({1300, 731}), glm::ivec2(1280, 800)) << "a hand-made size: the next larger";
+	EXPECT_EQ(VideoSettings::NextWindowSize({1300, 731}), glm::ivec2(1280, 800))
+	    << "a hand-made size: the next larger";
 	EXPECT_EQ(VideoSettings::NextWindowSize({5000, 3000}), glm::ivec2(800, 600));
 	EXPECT_EQ(VideoSettings::NextFrameRateCap(0), 30);
 	EXPECT_EQ(VideoSettings::NextFrameRateCap(240), 0) << "round to the display's rate";
@@ -57,7 +57,8 @@ TEST(VideoSettings, StepsThroughTheOfferedChoicesAndRound)
 	struct Scale {
 		float slider, scale;
 	};
-	for(const Scale &s : {Scale{0.f, 0.5f}, Scale{1.f, 1.f}, Scale{0.5f, 0.75f}, Scale{0.52f, 0.75f}, Scale{-1.f, 0.5f}})
+	for(const Scale &s :
+	    {Scale{0.f, 0.5f}, Scale{1.f, 1.f}, Scale{0.5f, 0.75f}, Scale{0.52f, 0.75f}, Scale{-1.f, 0.5f}})
 	{
 		SCOPED_TRACE(s.slider);
 		EXPECT_FLOAT_EQ(VideoSettings::RenderScaleAt(s.slider), s.scale);
@@ -94,11 +95,11 @@ TEST_F(VideoPage, EachRowStepsItsSettingAndStoresIt)
 		int stored;
 	};
 	const Case cases[] = {
-		{"VideoFullscreen", "Off", "On", PrefKeys::Fullscreen, 1},
-		{"VideoWindowSize", "1280 x 720", "1280 x 800", PrefKeys::WindowWidth, 1280},
-		{"VideoWindowSize", "1280 x 800", "1600 x 900", PrefKeys::WindowHeight, 900},
-		{"VideoVsync", "On", "Off", PrefKeys::Vsync, 0},
-		{"VideoFrameRate", "Display", "30", PrefKeys::FrameRateCap, 30},
+	    {"VideoFullscreen", "Off", "On", PrefKeys::Fullscreen, 1},
+	    {"VideoWindowSize", "1280 x 720", "1280 x 800", PrefKeys::WindowWidth, 1280},
+	    {"VideoWindowSize", "1280 x 800", "1600 x 900", PrefKeys::WindowHeight, 900},
+	    {"VideoVsync", "On", "Off", PrefKeys::Vsync, 0},
+	    {"VideoFrameRate", "Display", "30", PrefKeys::FrameRateCap, 30},
 	};
 	for(const Case &c : cases)
 	{
