@@ -139,6 +139,7 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 	if(!hasControllers)
 		Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
 
+	device.isWindowOpen = true;
 	device.isVsyncHonoured = window->IsVsync();
 	device.displayRefreshRate = window->RefreshRate();
 	VideoApplied applied{device.isFullscreen, device.windowSize, device.isVsync};
@@ -235,6 +236,8 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				break;
 		}
 	}
+	device.isWindowOpen = false;
+	device.isVsyncHonoured = false;
 	if(hasControllers)
 		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 	return 0;

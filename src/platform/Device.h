@@ -22,7 +22,8 @@ struct Device {
 	bool isMenuShown = true;            // no ride on screen: the frame rate stays at 60 or below
 
 	// What the play loop found out about the display (0 / false without a window).
-	int displayRefreshRate = 0;   // Hz
+	bool isWindowOpen = false;    // the play loop shows the game in a window
+	int displayRefreshRate = 0;   // Hz; 0 also when the display does not say
 	bool isVsyncHonoured = false;  // vsync was asked for and the driver gives it
 
 	// Physical memory reported by the system, in MB (0 if it cannot be read).

@@ -125,6 +125,7 @@ TEST_F(VideoPage, ShowsTheStoredSettingsAndLeavesByBackOrTheBackKey)
 	store().SetFloat(PrefKeys::RenderScale, 0.6f);
 	world->device.frameRateCap = 144;
 	world->device.displayRefreshRate = 60;
+	world->device.isWindowOpen = true;
 	world->device.isVsyncHonoured = false;
 	ASSERT_TRUE(Tap("Video/VideoBack"));
 	EXPECT_FALSE(Shown("videoViewObject"));
