@@ -23,7 +23,7 @@ namespace {
 	struct Settings {
 		std::string store;
 		uint64_t seed = 1;
-		std::string window = "1280x720";
+		std::string window;  // empty: the stored size
 		bool fullscreen = false;
 		std::string scriptFile;
 		int fps = 60;
@@ -77,7 +77,8 @@ namespace {
 			return 1;
 		}
 		PlayOptions options;
-		options.windowSize = ParseWindowSize(settings.window);
+		if(!settings.window.empty())
+			options.windowSize = ParseWindowSize(settings.window);
 		options.isFullscreen = settings.fullscreen;
 		options.storePath = storePath;
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
@@ -130,13 +131,15 @@ int RunCommandLine(int argc, char **argv)
 
 	auto addPlayOptions = [&](CLI::App &command) {
 		command.add_option("--store", settings.store, "The save file to use (default: see below)");
-		command.add_option("--window", settings.window, "Window size WIDTHxHEIGHT")
+		command.add_option("--window", settings.window,
+		                   "Window size WIDTHxHEIGHT for this run (default: the size chosen last, 1280x720 at first)")
 			->check(CLI::Validator([](std::string &text) {
 				return std::regex_match(text, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
 				           ? std::string()
 				           : std::string("expected WIDTHxHEIGHT, like 1280x720");
 			}, "WxH"));
-		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
+		command.add_flag("--fullscreen", settings.fullscreen,
+		                 "Start in borderless full screen for this run (default: as chosen last)");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 	};
 	addPlayOptions(app);

@@ -8,6 +8,7 @@
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "scenes/Levels.h"
+#include "screens/VideoSettings.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -52,6 +53,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
 	worldOptions.store = session->store.get();
 	session->world = std::make_unique<World>(worldOptions);
+	// The stored video settings first: the window opens with them.
+	VideoSettings::Load(*session->store, session->world->device);
 	if(!StartAudio(options.audio, error))
 		return nullptr;
 	// The effects are ready now; the menu music and the ride themes follow from a worker and

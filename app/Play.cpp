@@ -7,14 +7,42 @@
 #include "platform/World.h"
 #include "platform/render/gl/Window.h"
 #include "platform/render/gl/WindowInput.h"
+#include "screens/VideoSettings.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
+	// Menus never need more: their animations are slow, and an idle menu should cost little.
+	constexpr int MENU_FRAME_RATE = 60;     // frames/s at most
+	constexpr int FALLBACK_FRAME_RATE = 60; // frames/s when the display does not give its rate
+	// What the window was last given, to see the game change a setting.
+	struct VideoApplied {
+		bool isFullscreen;
+		glm::ivec2 windowSize;
+		bool isVsync;
+	};
+
+	// Gives the window the video settings the game changed since the last pass.
+	void ApplyVideoSettings(Window &window, Device &device, VideoApplied &applied)
+	{
+		if(device.isFullscreen != applied.isFullscreen)
+		{
+			window.SetFullscreen(device.isFullscreen);
+			device.displayRefreshRate = window.RefreshRate();
+		}
+		// A size chosen while full screen waits for the window to leave it: SDL keeps it.
+		if(device.windowSize != applied.windowSize)
+			window.SetSize(device.windowSize);
+		if(device.isVsync != applied.isVsync)
+			device.isVsyncHonoured = window.SetVsync(device.isVsync);
+		applied = {device.isFullscreen, device.windowSize, device.isVsync};
+	}
+
 	constexpr const char *NO_DISPLAY_LINE =
 		"slipstream: no display found; run the game headless with `slipstream script FILE`\n";
 	// A frame this close to one tick is one tick: display clocks jitter by a few percent.
@@ -40,6 +68,39 @@ int TickAccumulator::TicksFor(double elapsedSeconds)
 	return std::min(owed, maxTicks);
 }
 
+double FrameInterval(bool isVsyncHonoured, int frameRateCap, int displayRefreshRate, bool isMenuShown)
+{
+	if(isVsyncHonoured)
+		return isMenuShown && displayRefreshRate > MENU_FRAME_RATE ? 1.0 / MENU_FRAME_RATE : 0.0;
+	int rate = frameRateCap > 0 ? frameRateCap : (displayRefreshRate > 0 ? displayRefreshRate : FALLBACK_FRAME_RATE);
+	if(isMenuShown)
+		rate = std::min(rate, MENU_FRAME_RATE);
+	return 1.0 / rate;
+}
+
+FramePacer::Clock::time_point FramePacer::Next(double interval, Clock::time_point now)
+{
+	if(!(interval > 0.0))
+	{
+		deadline = now;
+		return now;
+	}
+	const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+	deadline += frame;
+	// More than a frame behind: start from now instead of running frames back to back.
+	if(deadline + frame < now)
+		deadline = now;
+	return deadline;
+}
+
+void FramePacer::Wait(double interval)
+{
+	const Clock::time_point now = Clock::now();
+	const Clock::time_point until = Next(interval, now);
+	if(until > now)
+		std::this_thread::sleep_until(until);
+}
+
 std::string ScreenshotFolderFor(const std::string &storePath)
 {
 	return std::filesystem::path(storePath).parent_path().string();
@@ -53,9 +114,15 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		std::fputs(NO_DISPLAY_LINE, stderr);
 		return 1;
 	}
+	Device &device = world.device;
+	if(options.windowSize)
+		device.windowSize = *options.windowSize;
+	if(options.isFullscreen)
+		device.isFullscreen = true;
 	WindowOptions windowOptions;
-	windowOptions.size = options.windowSize;
-	windowOptions.isFullscreen = options.isFullscreen;
+	windowOptions.size = device.windowSize;
+	windowOptions.isFullscreen = device.isFullscreen;
+	windowOptions.isVsync = device.isVsync;
 	WindowFailure failure = WindowFailure::None;
 	std::string error;
 	std::unique_ptr<Window> window = Window::Open(windowOptions, failure, error);
@@ -72,6 +139,11 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 	if(!hasControllers)
 		Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
 
+	device.isWindowOpen = true;
+	device.isVsyncHonoured = window->IsVsync();
+	device.displayRefreshRate = window->RefreshRate();
+	VideoApplied applied{device.isFullscreen, device.windowSize, device.isVsync};
+
 	const std::string screenshotFolder = ScreenshotFolderFor(options.storePath);
 	int frames = 0;
 	{
@@ -83,17 +155,33 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		// A frame is shown one pass later, after the next pass's events and ticks: those run
 		// while the renderer's threads are still drawing it.
 		bool isFrameDrawn = false;
+		// The window's pixels may be lost (shown again, resized): the next frame is drawn
+		// even if nothing in it changed.
+		bool isRedrawNeeded = true;
+		FramePacer pacer;
 		while(isRunning)
 		{
 			SDL_Event event;
 			while(SDL_PollEvent(&event))
+			{
+				if(event.type == SDL_WINDOWEVENT)
+					isRedrawNeeded = true;
+				// Resized by the player or the window manager (not by the game): kept for the
+				// next start. A full screen window's size is the display's, not the window's.
+				if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED &&
+				   !device.isFullscreen && !window->IsFullscreen())
+				{
+					device.windowSize = applied.windowSize = {event.window.data1, event.window.data2};
+					VideoSettings::SaveWindowSize(world.prefs(), device);
+				}
 				switch(input.Handle(event, world.input, window->WindowSize()))
 				{
 				case WindowAction::Quit:
 					isRunning = false;
 					break;
 				case WindowAction::ToggleFullscreen:
-					window->ToggleFullscreen();
+					device.isFullscreen = !device.isFullscreen;
+					VideoSettings::SaveFullscreen(world.prefs(), device);
 					break;
 				case WindowAction::Screenshot:
 				{
@@ -116,29 +204,40 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				case WindowAction::None:
 					break;
 				}
+			}
 			if(!isRunning)
 				break;
 
 			const Uint64 now = SDL_GetPerformanceCounter();
 			const int due = ticks.TicksFor(static_cast<double>(now - last) / frequency);
 			last = now;
-			for(int i = 0; i < due; ++i)
+			for(int i = 0; i < due && !world.device.isQuitRequested; ++i)
 				world.Tick();
+			// The player confirmed Quit: the window closes as if its close button was pressed.
+			if(world.device.isQuitRequested)
+				break;
+			ApplyVideoSettings(*window, device, applied);
 			if(world.device.isScreenKeptAwake)
 				SDL_DisableScreenSaver();
 			else
 				SDL_EnableScreenSaver();
 			if(isFrameDrawn)
 				window->Present();
-			window->Render(world);
-			isFrameDrawn = true;
-			// Without vsync nothing paces the loop; a frame with no tick due gives the CPU back.
-			if(due == 0 && !window->IsVsync())
-				SDL_Delay(1);
+			// An idle menu draws nothing new: the last frame stays on screen, and the CPU rests.
+			isFrameDrawn = window->Render(world, !isRedrawNeeded);
+			isRedrawNeeded = false;
+			// Without vsync (or on a menu) nothing else holds the loop to its frame rate, and a
+			// display that does not pace its swaps would let it spin a core or more.
+			pacer.Wait(FrameInterval(device.isVsyncHonoured, device.frameRateCap, device.displayRefreshRate,
+			                         device.isMenuShown));
+			if(options.afterFrame)
+				options.afterFrame(world, *window);
 			if(options.frameLimit > 0 && ++frames >= options.frameLimit)
 				break;
 		}
 	}
+	device.isWindowOpen = false;
+	device.isVsyncHonoured = false;
 	if(hasControllers)
 		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 	return 0;

@@ -2,16 +2,20 @@
 #pragma once
 
 #include <functional>
+#include <chrono>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 struct GameSession;
+class Window;
 class World;
 
-// How `slipstream play` opens its window.
+// How `slipstream play` opens its window. The video settings come from the world's Device
+// (the stored ones); these override them for this run only, without storing.
 struct PlayOptions {
-	glm::ivec2 windowSize{1280, 720};  // px, when not full screen
-	bool isFullscreen = false;         // borderless desktop full screen (F11 toggles)
+	std::optional<glm::ivec2> windowSize;  // px, when not full screen
+	bool isFullscreen = false;             // start in borderless desktop full screen (F11 toggles)
 	// The save file; F12 writes its screenshots into the same folder. Empty: the current folder.
 	std::string storePath;
 	// Called when the window loses / regains the keyboard focus (minimised, another window
@@ -22,6 +26,8 @@ struct PlayOptions {
 	int maxTicksPerFrame = 4;
 	// Stop after this many displayed frames (0: until the window is closed); for tests.
 	int frameLimit = 0;
+	// Called after each pass of the loop with its window; for tests.
+	std::function<void(World &, Window &)> afterFrame;
 };
 
 // Turns the real time between displayed frames into the game's fixed logic ticks. Time adds
@@ -45,10 +51,35 @@ private:
 	double backlog = 0.0;
 };
 
+// The least time a displayed frame takes, s, or 0 when presenting waits for the display
+// and nothing asks for less. With vsync given by the display the display paces the frames;
+// otherwise the frame-rate cap does (0: the display's rate, 60 Hz when it does not say).
+// Menus (no ride on screen) run at 60 frames/s at most either way: nothing there moves fast
+// enough to need more, and an idle menu should leave the CPU alone.
+double FrameInterval(bool isVsyncHonoured, int frameRateCap, int displayRefreshRate, bool isMenuShown);
+
+// Holds the play loop to a frame interval: Wait sleeps until the interval after the previous
+// frame's deadline. A loop that fell behind by more than a frame starts afresh from now, so
+// it never races to catch up.
+class FramePacer {
+public:
+	using Clock = std::chrono::steady_clock;
+	explicit FramePacer(Clock::time_point start = Clock::now()) : deadline(start) {}
+
+	// The time to sleep until for a frame of `interval` seconds that ends at `now`.
+	Clock::time_point Next(double interval, Clock::time_point now);
+	void Wait(double interval);
+
+private:
+	Clock::time_point deadline;
+};
+
 // The play loop: opens the window, feeds SDL's events into world.input (keys by SDL key
 // name, the mouse and touches in canvas units, game controllers as they are plugged in and
 // out: buttons, the stick, the triggers and a motion sensor as the accelerometer), runs the game's fixed 60 Hz logic ticks from an accumulator of real time and
-// renders at the display's rate until the window is closed. Returns the exit status: 0
+// renders at the display's rate (held to the frame interval above) until the window is
+// closed or the game quits. It applies the Device's video settings to the window whenever they
+// change, and stores the size of a window resized by hand and a full screen switched by F11. Returns the exit status: 0
 // after a normal close; 1 when there is no display or the window cannot open, after one
 // line on stderr saying what to do instead.
 int RunWindowedGame(GameSession &session, const PlayOptions &options);

@@ -65,6 +65,17 @@ int ScriptRunner::Run()
 			std::fprintf(stderr, "%s\n", failure.c_str());
 			return 1;
 		}
+		// The player quit (the home screen's Quit, answered Yes): the run is over, as a
+		// closed window would end a game.
+		if(world.device.isQuitRequested)
+		{
+			if(&command != &script.commands.back())
+				std::fprintf(stderr, "%s\n",
+				             ScriptError{script.file, command.line, "the game quit; the commands after this line are not run"}
+				                 .Message()
+				                 .c_str());
+			return 0;
+		}
 	}
 	return 0;
 }
@@ -76,7 +87,7 @@ int ScriptRunner::FramesFor(double seconds) const
 
 std::string ScriptRunner::RunFrames(int frames)
 {
-	for(int i = 0; i < frames; ++i)
+	for(int i = 0; i < frames && !world.device.isQuitRequested; ++i)
 		world.Tick();
 	return {};
 }
@@ -237,7 +248,7 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 			const std::string problem = Evaluate(command.condition, holds);
 			if(!problem.empty())
 				return problem;
-			if(holds)
+			if(holds || world.device.isQuitRequested)
 				return {};
 			if(frame >= limit)
 				return "timed out after " + NumberFormat::General(static_cast<float>(command.seconds)) + " s";

@@ -24,7 +24,8 @@ public:
 	AutopilotDriver autopilot;
 	ScreenshotWriter screenshot;
 
-	// 0 when every command succeeded, 1 at the first failure (reported on stderr).
+	// 0 when every command succeeded, 1 at the first failure (reported on stderr). A game
+	// that quits (Device::isQuitRequested) ends the run there with 0, and no more frames run.
 	int Run();
 	// The failure line of the last run, empty if it succeeded.
 	const std::string &Failure() const { return failure; }

@@ -56,6 +56,7 @@ void DataManager::GetUIDataFromStorage()
 	PrefStore &prefs = Prefs();
 	game->SetCurrentAcceleration(prefs.GetInt(PrefKeys::CurrentAcceleration, 0));
 	game->SetCurrentSteering(prefs.GetInt(PrefKeys::CurrentSteering, 0));
+	game->SetCurrentGfx(prefs.GetInt(PrefKeys::GraphicsQuality, 0));
 	game->SetCanPlayerCarHorn(prefs.GetInt(PrefKeys::CanPlayerCarHorn, 1) == 1);
 	game->SetCanPlayerCarLight(prefs.GetInt(PrefKeys::CanPlayerCarLight, 1) == 1);
 }
@@ -106,6 +107,12 @@ void DataManager::SetCurrentSteering()
 {
 	if(GameManager *game = GameManager::Instance())
 		Prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
+}
+
+void DataManager::SetCurrentGfx()
+{
+	if(GameManager *game = GameManager::Instance())
+		Prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
 }
 
 void DataManager::SetCurrentCalibrationValue()

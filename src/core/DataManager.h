@@ -9,7 +9,7 @@
 // and lives on the persistent root for the whole run.
 class DataManager : public Singleton<DataManager> {
 public:
-	// Run once at creation: the control settings, the high scores (each written straight
+	// Run once at creation: the control settings and the graphics level, the high scores (each written straight
 	// back through its property), then the money set directly and announced once.
 	void GetDataFromStorage();
 	void GetUIDataFromStorage();
@@ -22,6 +22,7 @@ public:
 	void UpdateCanPlayerCarLightValue();
 	void SetCurrentAcceleration();
 	void SetCurrentSteering();
+	void SetCurrentGfx();
 	// Saves the tilt calibration in force, or the uncalibrated pair (0, 0.2) without one.
 	void SetCurrentCalibrationValue();
 	// Restores the saved tilt calibration, or the uncalibrated neutral value 0.2.

@@ -124,6 +124,13 @@ void GameManager::SetCurrentSteering(int value)
 		store->SetCurrentSteering();
 }
 
+void GameManager::SetCurrentGfx(int value)
+{
+	currentGfx = value;
+	if(DataManager *store = Store())
+		store->SetCurrentGfx();
+}
+
 void GameManager::ResetOldData()
 {
 	totalDistanceCovered = 0.f;

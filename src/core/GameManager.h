@@ -69,7 +69,7 @@ public:
 	int CurrentSteering() const { return currentSteering; }
 	void SetCurrentSteering(int value);  // 0 "Tilt", 1 "Touch", 2 "Analog"; stored under "currentSteering"
 	int CurrentGfx() const { return currentGfx; }
-	void SetCurrentGfx(int value) { currentGfx = value; }  // 0 "Normal", 1 "High"; not stored
+	void SetCurrentGfx(int value);  // 0 "Normal", 1 "High"; stored under "GraphicsQuality"
 
 	// Operations ------------------------------------------------------------------------------
 	// Zeroes the ride statistics before the next ride; payout fields and other flags stay.

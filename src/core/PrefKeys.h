@@ -11,6 +11,13 @@ namespace PrefKeys {
 	constexpr const char *DailyBonusHighScore = "DailyBonusHighScore";        // float, default 0
 	constexpr const char *CurrentAcceleration = "currentAcceleration";        // int, default 0
 	constexpr const char *CurrentSteering = "currentSteering";                // int, default 0
+	constexpr const char *GraphicsQuality = "GraphicsQuality";                // int 0 "Normal" / 1 "High", default 0
+	constexpr const char *Fullscreen = "Fullscreen";                          // int 1/0, default 0
+	constexpr const char *WindowWidth = "WindowWidth";                        // int px, default 1280
+	constexpr const char *WindowHeight = "WindowHeight";                      // int px, default 720
+	constexpr const char *Vsync = "Vsync";                                    // int 1/0, default 1
+	constexpr const char *FrameRateCap = "FrameRateCap";                      // int frames/s, 0 the display's rate, default 0
+	constexpr const char *RenderScale = "RenderScale";                        // float 0.5-1, default 1
 	constexpr const char *CanPlayerCarHorn = "CanPlayerCarHorn";              // int 1/0, default 1
 	constexpr const char *CanPlayerCarLight = "CanPlayerCarLight";            // int 1/0, default 1
 	constexpr const char *IsCalibrate = "IsCalibrate";                        // int 1/0, default 0

@@ -85,6 +85,13 @@ void PurchaseFlow::OnGFXQuality(const std::string &question)
 	Ask(question);
 }
 
+void PurchaseFlow::OnQuit()
+{
+	Call(hooks.playOtherButtonsSound);
+	isQuitGame = true;
+	Ask(QUIT_QUESTION);
+}
+
 PurchaseFlow::Kind PurchaseFlow::UpgradeCar()
 {
 	Call(hooks.playOtherButtonsSound);
@@ -129,6 +136,11 @@ PurchaseFlow::Kind PurchaseFlow::UpgradeCar()
 		Call(hooks.unlockCarWheel, tempWheelButton.currentWheelId, tempWheelButton.unlockPrice);
 		ran = Kind::Wheel;
 	}
+	else if(isQuitGame)
+	{
+		Call(hooks.quitGame);
+		ran = Kind::Quit;
+	}
 	HidePopUpPanel();
 	return ran;
 }
@@ -139,11 +151,11 @@ void PurchaseFlow::HidePopUpPanel()
 	Call(hooks.showPopUp, false);
 	Call(hooks.showUpgradePanel, true);
 	isUpgradeColor = isUpgradeCar = isPurchaseCar = isUpgradeCarWheel = isChangeQuality =
-	    isUnlockEnvironment = false;
+	    isUnlockEnvironment = isQuitGame = false;
 }
 
 bool PurchaseFlow::IsPending() const
 {
 	return isUpgradeColor || isUpgradeCar || isPurchaseCar || isUpgradeCarWheel || isChangeQuality ||
-	       isUnlockEnvironment;
+	       isUnlockEnvironment || isQuitGame;
 }

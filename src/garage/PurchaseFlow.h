@@ -42,9 +42,10 @@ public:
 		std::function<void()> changeGfxQuality;
 		std::function<void(int environmentId, int price)> unlockEnvironment;
 		std::function<void(int wheelId, int price)> unlockCarWheel;
+		std::function<void()> quitGame; // ends the run
 	};
 
-	enum class Kind { None, Color, Upgrade, Purchase, Quality, Environment, Wheel };
+	enum class Kind { None, Color, Upgrade, Purchase, Quality, Environment, Wheel, Quit };
 
 	ColorChoice tempColorButton;
 	std::string tempUpgradeName; // scene-object name of the upgrade button; cut to its rest on confirm
@@ -56,6 +57,7 @@ public:
 	bool isUpgradeCarWheel = false;
 	bool isChangeQuality = false;
 	bool isUnlockEnvironment = false;
+	bool isQuitGame = false; // the home screen's Quit (or its back key) asks first
 
 	Hooks hooks;
 
@@ -66,6 +68,7 @@ public:
 	static constexpr const char *PURCHASE_CAR_QUESTION = "Do You Want To Purchase This Car??";
 	static constexpr const char *UNLOCK_SNOWY_QUESTION = "Do You Want To Unlock Snowy??";
 	static constexpr const char *UNLOCK_CITY_NIGHT_QUESTION = "Do You Want To Unlock City Night??";
+	static constexpr const char *QUIT_QUESTION = "Quit Slipstream?";
 
 	// Openers. A colour or wheel set that is not locked is applied at once without the pop-up.
 	void OnUpgradeColor(const ColorChoice &button);
@@ -76,12 +79,14 @@ public:
 	void OnUnlockEnvironment(const EnvironmentChoice &button, const std::string &question);
 	// The graphics question is written by the options screen; this marks it pending and shows it.
 	void OnGFXQuality(const std::string &question);
+	// The home screen's Quit: other-buttons sound, then QUIT_QUESTION; Yes ends the run.
+	void OnQuit();
 
 	// The confirm button: sound, the first pending action, then HidePopUpPanel. Returns the kind
 	// that ran (None when nothing was pending or the upgrade name was not recognised).
 	Kind UpgradeCar();
 	// The cancel button (and the end of every confirm): sound, hide the pop-up, show the
-	// upgrade panel again, clear all six flags.
+	// upgrade panel again, clear every pending flag.
 	void HidePopUpPanel();
 
 	bool IsPending() const;

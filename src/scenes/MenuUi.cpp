@@ -67,6 +67,7 @@ namespace {
 		ui.AddButton("Options", home, "Options").onClick.Add(UiCall(&UIManager::OnOptions));
 		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchivements));
 		ui.AddButton("LeaderBoard", home, "Leaderboard").onClick.Add(UiCall(&UIManager::OnLeaderBoard));
+		ui.AddButton("Quit", home, "Quit", "backButton").onClick.Add(UiCall(&UIManager::OnQuit));
 	}
 
 	void BuildGarage(UiBuilder &ui, UIManager &manager, GameObject &main)

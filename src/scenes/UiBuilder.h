@@ -73,5 +73,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildRideScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
+// The video page over the options (UiVideo.cpp).
+void BuildVideoScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);
 // The achievements list (UiAchievements.cpp), from content/achievements.json.
 void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);

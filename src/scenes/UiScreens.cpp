@@ -192,6 +192,7 @@ namespace {
 		view.inGamePlayOptions = &inRide;
 
 		ui.AddButton("OptionsBack", screen, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnOptionsBack));
+		ui.AddButton("Video", screen, "Video").onClick.Add(UiCall(&UIManager::OnVideo));
 	}
 
 	void BuildCalibration(UiBuilder &ui, UIManager &manager, GameObject &parent)
@@ -248,5 +249,6 @@ void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {
 	BuildOptions(ui, manager, parent);
 	BuildCalibration(ui, manager, parent);
+	BuildVideoScreen(ui, manager, parent);
 	BuildPopUp(ui, manager, parent);
 }

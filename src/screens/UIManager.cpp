@@ -23,6 +23,7 @@
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
 #include "screens/OptionView.h"
+#include "screens/VideoView.h"
 
 #include <string>
 
@@ -93,6 +94,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
 	states["panelAchievements"] = isVisible(panelAchievements);
+	states["videoViewObject"] = isVisible(VideoObject());
 	return states;
 }
 
@@ -129,11 +131,15 @@ void UIManager::Start()
 	// screen has never been shown.
 	if(optionViewObject)
 		optionViewObject->InitializeSetting();
+	// The stored graphics level is in force from the first frame.
+	ApplyGraphicsQuality();
 }
 
 void UIManager::Update()
 {
 	BackKeyCheck();
+	// Everything but a ride on screen is a menu, held to a lower frame rate by the play loop.
+	world().device.isMenuShown = !IsShown(HudObject());
 }
 
 void UIManager::BackKeyCheck()
@@ -159,6 +165,8 @@ void UIManager::BackKeyCheck()
 	}
 	if(IsShown(CalibrationObject()))
 		OnCalibrateBack();
+	else if(IsShown(VideoObject()))
+		OnVideoBack();
 	else if(IsShown(OptionsObject()))
 		OnOptionsBack();
 	else if(IsShown(carSelectionObject))
@@ -169,6 +177,10 @@ void UIManager::BackKeyCheck()
 		OnEnvironmentBack();
 	else if(IsShown(panelAchievements))
 		OnAchievementsBack();
+	// Home counts only while the menu root around it is shown too: it stays set under the
+	// hidden root through a ride.
+	else if(IsShown(panelHome) && panelHome->ActiveInHierarchy())
+		OnQuit();
 	else if(IsShown(HudObject()))
 		OnPause();
 	else if(IsShown(panelPause))
@@ -199,6 +211,11 @@ GameObject *UIManager::OptionsObject() const
 GameObject *UIManager::CalibrationObject() const
 {
 	return calibrationViewObject ? &calibrationViewObject->gameObject() : nullptr;
+}
+
+GameObject *UIManager::VideoObject() const
+{
+	return videoViewObject ? &videoViewObject->gameObject() : nullptr;
 }
 
 // Money ---------------------------------------------------------------------------------------
@@ -444,6 +461,20 @@ void UIManager::OnOptionsBack()
 	isFromInGamePlay = false;
 }
 
+void UIManager::OnVideo()
+{
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	SetShown(VideoObject(), true);
+}
+
+void UIManager::OnVideoBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(VideoObject(), false);
+}
+
 void UIManager::OnAchivements()
 {
 	if(SoundManager *sound = Sounds())
@@ -461,6 +492,11 @@ void UIManager::OnAchievementsBack()
 		sound->BackButtonSound();
 	SetShown(panelAchievements, false);
 	SetShown(panelHome, true);
+}
+
+void UIManager::OnQuit()
+{
+	purchaseFlow.OnQuit();
 }
 
 void UIManager::OnLeaderBoard()

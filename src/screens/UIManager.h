@@ -18,6 +18,7 @@ class CalibrationView;
 class InGamePlayView;
 class CarSelectionView;
 class PopUpView;
+class VideoView;
 
 // The one controller of the game's screens. It holds every screen, switches between them,
 // turns the choice of mode and environment into a level load, and runs pause, continue,
@@ -52,6 +53,7 @@ public:
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
 	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
+	Ref<VideoView> videoViewObject;         // the video page, over the options screen
 
 	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
 
@@ -94,9 +96,13 @@ public:
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
 	void OnOptionsBack();      // options -> where they were opened from
+	void OnVideo();            // options -> the video page over them
+	void OnVideoBack();        // video page -> the options under it
 	void OnAchivements();      // home -> achievements
 	void OnAchievementsBack(); // achievements -> home
 	void OnLeaderBoard();      // sound only
+	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
+	void OnQuit();
 
 	void ShowwEnvironmentPanel();
 	// isCityNight = flag; hides the environment choice; starts LoadLevel(levelNo, true).
@@ -133,12 +139,13 @@ public:
 	void OnUpgradeCar();       // an upgrade panel ("Upgrade__Speed" ...): asks to upgrade
 	void OnUpgradeCarWheel();  // a wheel button: fitted at once when open, else asks to unlock it
 	void OnBUY();              // the locked car's Buy button: asks to purchase it
-	void OnGFXQuality();       // options: switches the quality at once and asks to confirm it
+	void OnGFXQuality();       // options: asks to raise or lower the quality; nothing changes before Yes
 	void UpgradeCar();         // the pop-up's Yes: runs the pending action, then closes
 	void HidePopUpPanel();     // the pop-up's No (and the end of every Yes)
 	// The environment view hidden and shown again, so that every entry re-reads its lock.
 	void ReloadScreen();
-	// Confirmed quality change: the label follows, the options close, home after loading.
+	// Confirmed quality change: the level switches (stored) with its anti-aliasing, the label
+	// follows, the options close, home after loading.
 	void ChangeGFXQuality();
 	CarSelectionView *Garage() const;
 
@@ -185,8 +192,8 @@ protected:
 	void OnDisable() override;
 
 private:
-	// The back key: the first of options, garage, mode choice, environment choice,
-	// achievements, HUD and pause that is shown decides.
+	// The back key: the first of calibration, video page, options, garage, mode choice, environment choice,
+	// achievements, home (asks to quit), HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
 	static bool IsShown(const GameObject *screen);
@@ -194,10 +201,13 @@ private:
 	GameObject *HudObject() const;
 	GameObject *OptionsObject() const;
 	GameObject *CalibrationObject() const;
+	GameObject *VideoObject() const;
 	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
 	bool IsEnvironmentLocked(int environmentId) const;
 	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
 	                               const char *question);
+	// The anti-aliasing of the graphics level in force (2 samples at "High", none at "Normal").
+	void ApplyGraphicsQuality();
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
 };

@@ -95,6 +95,7 @@ void UIManager::WirePurchaseFlow()
 			Log::Error("UIManager: no " + stat + " upgrade panel; nothing upgraded");
 	};
 	hooks.changeGfxQuality = [this] { ChangeGFXQuality(); };
+	hooks.quitGame = [this] { world().device.isQuitRequested = true; };
 	hooks.unlockEnvironment = [this](int environmentId, int price) {
 		EnvironmentSelectionView *view =
 		    environmentViewObject ? environmentViewObject->GetComponent<EnvironmentSelectionView>() : nullptr;
@@ -150,18 +151,19 @@ void UIManager::OnGFXQuality()
 	GameManager *game = GameManager::Instance();
 	if(!game)
 		return;
-	// The value switches before the answer; a cancel leaves it switched, so the next press asks
-	// the opposite question.
-	const int was = game->CurrentGfx();
-	game->SetCurrentGfx(was == 0 ? 1 : 0);
-	purchaseFlow.OnGFXQuality(was != 0 ? LOWER_QUALITY_QUESTION : RAISE_QUALITY_QUESTION);
+	// Nothing switches before the answer: No leaves the level, its label and the anti-aliasing
+	// as they are, and the next press asks the same question.
+	purchaseFlow.OnGFXQuality(game->CurrentGfx() != 0 ? LOWER_QUALITY_QUESTION : RAISE_QUALITY_QUESTION);
 }
 
 void UIManager::ChangeGFXQuality()
 {
 	GameManager *game = GameManager::Instance();
 	if(game)
-		world().device.antiAliasing = game->CurrentGfx() != 0 ? HIGH_QUALITY_ANTI_ALIASING : 0;
+	{
+		game->SetCurrentGfx(game->CurrentGfx() == 0 ? 1 : 0);
+		ApplyGraphicsQuality();
+	}
 	if(OptionView *options = optionViewObject.Get())
 	{
 		const int gfx = game ? game->CurrentGfx() : 0;
@@ -171,6 +173,12 @@ void UIManager::ChangeGFXQuality()
 	SetShown(OptionsObject(), false);
 	SetShown(panelLoading.Get(), true);
 	StartRoutine("Loading", Loading(panelHome));
+}
+
+void UIManager::ApplyGraphicsQuality()
+{
+	if(GameManager *game = GameManager::Instance())
+		world().device.antiAliasing = game->CurrentGfx() != 0 ? HIGH_QUALITY_ANTI_ALIASING : 0;
 }
 
 void UIManager::UpgradeCar()

@@ -12,6 +12,7 @@
 #include "platform/ui/Sprite.h"
 
 #include <SDL.h>
+#include <functional>
 
 namespace {
 	bool IsWhite(const glm::vec3 &color)
@@ -191,4 +192,42 @@ TEST_F(CanvasRender, StyledSpritesLookTheSameDrawnAsRimsAndOneInsideQuad)
 			worst = d, worstAt = i;
 	EXPECT_LE(worst, 2) << "at pixel " << worstAt / 4 % static_cast<size_t>(frameSize.x) << ", "
 	                    << worstAt / 4 / static_cast<size_t>(frameSize.x) << " from the top";
+}
+
+// An idle menu (a canvas and no camera) is drawn once, and again only once anything in it
+// changes; a scene with a camera is always drawn.
+TEST_F(RenderTest, DrawsAnUnchangedCanvasWithoutACameraOnlyOnce)
+{
+	GameObject &object = world->CreateObject("Label");
+	object.transform().localPosition = {640.f, 360.f, 0.f};
+	Label &label = object.AddComponent<Label>();
+	label.text = "Idle";
+	label.size = {600.f, 90.f};
+	ASSERT_TRUE(window->Render(*world)) << "a frame asked for is drawn";
+	Renderer &renderer = window->renderer();
+	const glm::ivec2 size = window->DrawableSize();
+	struct Step {
+		std::function<void()> change;
+		glm::ivec2 size;
+		bool isDrawn;
+		const char *why;
+	};
+	const Step steps[] = {
+		{[] {}, size, false, "nothing changed"},
+		{[&] { label.SetText("Busy"); }, size, true, "a label's text"},
+		{[] {}, size, false, "nothing changed since"},
+		{[&] { object.transform().localPosition.x += 10.f; }, size, true, "a widget moved"},
+		{[] {}, size / 2, true, "another window size"},
+		{[&] { world->device.antiAliasing = 2; }, size / 2, true, "anti-aliasing switched on"},
+		{[] {}, size / 2, false, "nothing changed since"},
+		{[&] { AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}); }, size / 2, true, "a camera"},
+		{[] {}, size / 2, true, "a scene is drawn every frame"},
+	};
+	for(const Step &step : steps)
+	{
+		SCOPED_TRACE(step.why);
+		step.change();
+		EXPECT_EQ(renderer.Render(*world, step.size, true), step.isDrawn);
+	}
+	world->device.antiAliasing = 0;
 }

@@ -7,6 +7,9 @@
 #include "Play.h"
 #include "Screenshot.h"
 #include "platform/Log.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/gl/Window.h"
+#include "screens/UIManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +79,57 @@ TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
 	EXPECT_GT(session->world->time.FrameCount(), 0u) << "no logic tick ran";
 	EXPECT_LE(session->world->time.FrameCount(), 80u) << "more than four ticks a frame";
 	EXPECT_EQ(Window::Current(), window.get()) << "the play window, once closed, is no longer current";
+}
+
+TEST_F(RenderTest, PlayLoopEndsWithStatusZeroOnceTheGameQuits)
+{
+	world.reset();
+	std::string error;
+	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
+	ASSERT_NE(session, nullptr) << error;
+	World &game = *session->world;
+	game.Tick();
+	UIManager *ui = UIManager::Instance();
+	ASSERT_NE(ui, nullptr);
+	ui->OnQuit();
+	ui->UpgradeCar();  // the pop-up's Yes
+	const uint64_t frames = game.time.FrameCount();
+	PlayOptions options;
+	options.frameLimit = 600;
+	EXPECT_EQ(RunWindowedGame(*session, options), 0);
+	EXPECT_EQ(game.time.FrameCount(), frames) << "no tick runs after the quit";
+}
+
+TEST_F(RenderTest, PlayLoopOpensWithTheStoredVideoSettingsAndAppliesChanges)
+{
+	world.reset();
+	const std::string storePath = ::testing::TempDir() + "video-settings.db";
+	std::filesystem::remove(storePath);
+	std::string error;
+	{
+		std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+		ASSERT_NE(store, nullptr) << error;
+		store->SetInt("WindowWidth", 800);
+		store->SetInt("WindowHeight", 600);
+		ASSERT_TRUE(store->Commit());
+	}
+	std::unique_ptr<GameSession> session = GameSession::Start({storePath}, error);
+	ASSERT_NE(session, nullptr) << error;
+	std::vector<glm::ivec2> sizes;
+	PlayOptions options;
+	options.frameLimit = 8;
+	options.afterFrame = [&sizes](World &game, Window &shown) {
+		sizes.push_back(shown.WindowSize());
+		if(sizes.size() == 3)
+			game.device.windowSize = {1024, 768};  // as the video page would
+	};
+	EXPECT_EQ(RunWindowedGame(*session, options), 0);
+	ASSERT_EQ(sizes.size(), 8u);
+	EXPECT_EQ(sizes.front(), glm::ivec2(800, 600)) << "opened at the stored size";
+	EXPECT_EQ(sizes.back(), glm::ivec2(1024, 768)) << "the changed size applied";
+	EXPECT_TRUE(session->world->device.isMenuShown);
+	session.reset();
+	std::filesystem::remove(storePath);
 }
 
 TEST_F(RenderTest, RenderedScriptDrawsEveryTickAndServesScreenshots)

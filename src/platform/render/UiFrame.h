@@ -33,6 +33,8 @@ struct UiVertex {
 	float gradient = 0.f;      // 0-1: the top this share lighter, the bottom this share darker
 	float softness = 0.f;      // canvas units over which the edge fades (soft shadows); 0: one pixel;
 	                           // below 0: only a ring this wide inside the edge is drawn
+
+	bool operator==(const UiVertex &) const = default;
 };
 
 // Consecutive quads drawn with the same texture bound: one draw call. Solid quads need no
@@ -43,6 +45,8 @@ struct UiBatch {
 	const std::string *spriteName = nullptr;  // for Texture::Sprite
 	uint32_t firstQuad = 0;
 	uint32_t quadCount = 0;
+
+	bool operator==(const UiBatch &) const = default;
 };
 
 // The UI canvas of one frame, bottom first, ready to draw over the scene.

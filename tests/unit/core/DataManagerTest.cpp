@@ -18,6 +18,7 @@ TEST_F(DataManagerTest, FirstLaunchWritesBackEverySettingAndHighScore)
 		{"DailyBonusHighScore", {PrefType::Float, 0, 0.f}},
 		{"EndlessOneWayHighScore", {PrefType::Float, 0, 0.f}},
 		{"EndlessTwoWayHighScore", {PrefType::Float, 0, 0.f}},
+		{"GraphicsQuality", {PrefType::Int, 0}},
 		{"TimeTrialHighScore", {PrefType::Float, 0, 0.f}},
 		{"currentAcceleration", {PrefType::Int, 0}},
 		{"currentSteering", {PrefType::Int, 0}},
@@ -46,6 +47,8 @@ TEST_F(DataManagerTest, LoadsStoredValues)
 		 [](const GameManager &g) { return !g.CanPlayerCarLight(); }},
 		{"steering and throttle", [](PrefStore &s) { s.SetInt("currentSteering", 2), s.SetInt("currentAcceleration", 1); },
 		 [](const GameManager &g) { return g.CurrentSteering() == 2 && g.CurrentAcceleration() == 1; }},
+		{"graphics level", [](PrefStore &s) { s.SetInt("GraphicsQuality", 1); },
+		 [](const GameManager &g) { return g.CurrentGfx() == 1; }},
 		{"high score", [](PrefStore &s) { s.SetFloat("TimeTrialHighScore", 77.f); },
 		 [](const GameManager &g) { return g.TimeTrialHighScore() == 77.f; }},
 	};
@@ -76,9 +79,11 @@ TEST_F(DataManagerTest, SettingWritesGoThroughAtOnce)
 	GameManager &gm = Start();
 	gm.SetCanPlayerCarHorn(false);
 	gm.SetCurrentSteering(1);
+	gm.SetCurrentGfx(1);
 	gm.SetEndlessTwoWayHighScore(3.5f);
 	EXPECT_EQ(store().GetInt("CanPlayerCarHorn", -1), 0);
 	EXPECT_EQ(store().GetInt("currentSteering", -1), 1);
+	EXPECT_EQ(store().GetInt("GraphicsQuality", -1), 1);
 	EXPECT_EQ(store().GetFloat("EndlessTwoWayHighScore"), 3.5f);
 }
 

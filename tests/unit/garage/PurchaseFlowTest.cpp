@@ -37,6 +37,7 @@ namespace {
 			};
 			flow.hooks.purchaseCar = [this] { PurchaseCar(Car(), *game); };
 			flow.hooks.changeGfxQuality = [this] { ++qualityChanges; };
+			flow.hooks.quitGame = [this] { ++quits; };
 			flow.hooks.unlockEnvironment = [this](int id, int price) {
 				environmentUnlocks.push_back({id, price});
 			};
@@ -53,6 +54,7 @@ namespace {
 		bool isUpgradePanelShown = true;
 		int sounds = 0;
 		int qualityChanges = 0;
+		int quits = 0;
 		std::vector<std::pair<int, int>> environmentUnlocks;
 	};
 } // namespace
@@ -120,6 +122,7 @@ TEST_F(PurchaseFlowTest, EachKindAsksItsQuestionAndConfirmRunsOnlyItsAction)
 	     "Do You Want To Unlock City Night??", PurchaseFlow::Kind::Environment, "city at night"},
 	    {[this] { flow.OnGFXQuality("Quality?"); }, "Quality?", PurchaseFlow::Kind::Quality,
 	     "graphics quality"},
+	    {[this] { flow.OnQuit(); }, "Quit Slipstream?", PurchaseFlow::Kind::Quit, "quit the game"},
 	};
 	for(const Case &c : cases)
 	{
@@ -135,6 +138,7 @@ TEST_F(PurchaseFlowTest, EachKindAsksItsQuestionAndConfirmRunsOnlyItsAction)
 	EXPECT_FALSE(Car().IsCarLocked());
 	EXPECT_EQ(races[1]->currentTyreMaterialID, 2);
 	EXPECT_EQ(qualityChanges, 1);
+	EXPECT_EQ(quits, 1);
 	EXPECT_EQ(environmentUnlocks, (std::vector<std::pair<int, int>>{{2, 3000}, {3, 6000}}));
 	EXPECT_FLOAT_EQ(game->PlayerMoney(), 100000.f - 500.f - 5000.f - 700.f);
 }

@@ -31,7 +31,7 @@ TEST_F(MenuUi, CarriesTheButtonNamesScriptsTap)
 		std::vector<const char *> buttons;
 	};
 	const Case cases[] = {
-		{"Main/Home", {"Play", "Options", "Achievements", "LeaderBoard"}},
+		{"Main/Home", {"Play", "Options", "Achievements", "LeaderBoard", "Quit"}},
 		{"Main/Garage",
 		 {"Back", "StartGame", "LeftArrow", "RightArrow", "CarLock/Buy", "Upgrades/Upgrade__Speed",
 		  "Upgrades/Upgrade__Breaking", "Upgrades/Upgrade__Handling"}},

@@ -123,3 +123,48 @@ TEST_F(RideSounds, PauseSwitchesFromTheRideToTheMenuMusicAndBack)
 	ui->Gameover();
 	EXPECT_TRUE(Playing(Sound().menuMusic)) << "the summary plays the menu music";
 }
+
+class GraphicsRow : public ScreenWorld {
+public:
+	void Open(int storedLevel)
+	{
+		store().SetInt(PrefKeys::GraphicsQuality, storedLevel);
+		Start();
+		RunSeconds(1.0 / 60.0);
+		ASSERT_TRUE(Tap("Main/Home/Options"));
+	}
+};
+
+TEST_F(GraphicsRow, NoKeepsTheLevelAndYesSwitchesAndStoresIt)
+{
+	struct Case {
+		int stored;
+		const char *label, *switchedLabel;
+		int antiAliasing, switchedAntiAliasing;
+	};
+	const Case cases[] = {{0, "Normal", "High", 0, 2}, {1, "High", "Normal", 2, 0}};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		SetUp();
+		Open(c.stored);
+		EXPECT_EQ(Text("Options/GFXQualityRow/GFXQuality/Caption"), c.label) << "restored from the store";
+		EXPECT_EQ(world->device.antiAliasing, c.antiAliasing);
+		for(int refusal = 0; refusal < 2; ++refusal)
+		{
+			ASSERT_TRUE(Tap("Options/GFXQualityRow/GFXQuality"));
+			ASSERT_TRUE(Shown("popUpPanelObject"));
+			ASSERT_TRUE(Tap("PopUp/No"));
+			EXPECT_EQ(game->CurrentGfx(), c.stored) << "a refusal changes nothing";
+			EXPECT_EQ(store().GetInt(PrefKeys::GraphicsQuality, -1), c.stored);
+			EXPECT_EQ(world->device.antiAliasing, c.antiAliasing);
+			EXPECT_EQ(Text("Options/GFXQualityRow/GFXQuality/Caption"), c.label);
+		}
+		ASSERT_TRUE(Tap("Options/GFXQualityRow/GFXQuality"));
+		ASSERT_TRUE(Tap("PopUp/Yes"));
+		EXPECT_EQ(game->CurrentGfx(), 1 - c.stored);
+		EXPECT_EQ(store().GetInt(PrefKeys::GraphicsQuality, -1), 1 - c.stored);
+		EXPECT_EQ(world->device.antiAliasing, c.switchedAntiAliasing);
+		EXPECT_EQ(Text("Options/GFXQualityRow/GFXQuality/Caption"), c.switchedLabel);
+	}
+}

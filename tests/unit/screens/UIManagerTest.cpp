@@ -44,7 +44,7 @@ TEST_F(UIManagerFlow, StartsOnHomeWithTheMenuRootOnly)
 		EXPECT_EQ(shown.get<bool>(), expected);
 	}
 	// Every screen field is reported, the pop-up (not built) as hidden.
-	EXPECT_EQ(states.size(), 16u);
+	EXPECT_EQ(states.size(), 17u);
 	EXPECT_TRUE(states.contains("popUpPanelObject"));
 }
 
@@ -400,12 +400,42 @@ TEST_F(UIManagerBackKey, GoesBackFromEachMenuScreen)
 	}
 }
 
-TEST_F(UIManagerBackKey, DoesNothingOnHomeLoadingAndTheSummary)
+TEST_F(UIManagerBackKey, AsksToQuitOnHomeAndYesEndsTheRun)
 {
-	const nlohmann::ordered_json onHome = ui->ScreenStates();
-	PressBack();
-	EXPECT_EQ(ui->ScreenStates(), onHome);
+	struct Case {
+		std::function<void(UIManagerBackKey &)> ask;
+		std::function<void(UIManagerBackKey &)> answer;
+		bool quits;
+		const char *why;
+	};
+	const Case cases[] = {
+		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.PressBack(); }, false,
+		 "the back key asks, and answers No a second time"},
+		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/No"); }, false,
+		 "the back key asks, No returns"},
+		{[](UIManagerBackKey &t) { t.Tap("Main/Home/Quit"); }, [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); },
+		 true, "the Quit button asks, Yes quits"},
+		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); }, true,
+		 "the back key asks, Yes quits"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		SetUp();
+		c.ask(*this);
+		ASSERT_TRUE(Shown("popUpPanelObject"));
+		EXPECT_EQ(Text("PopUp/Message"), "Quit Slipstream?");
+		EXPECT_TRUE(Shown("panelHome")) << "the question stands over home";
+		EXPECT_FALSE(world->device.isQuitRequested) << "nothing ends before the answer";
+		c.answer(*this);
+		EXPECT_FALSE(Shown("popUpPanelObject"));
+		EXPECT_TRUE(Shown("panelHome"));
+		EXPECT_EQ(world->device.isQuitRequested, c.quits);
+	}
+}
 
+TEST_F(UIManagerBackKey, DoesNothingOnLoadingAndTheSummary)
+{
 	ASSERT_TRUE(Tap("Main/Home/Play"));
 	const nlohmann::ordered_json loading = ui->ScreenStates();
 	PressBack();

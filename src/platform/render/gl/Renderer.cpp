@@ -289,10 +289,18 @@ void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
 	++stats.drawCalls;
 }
 
-void Renderer::Render(World &world, glm::ivec2 size)
+bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged)
 {
 	stats = {};
 	size = glm::max(size, glm::ivec2(1));
+	std::swap(ui, previousUi);
+	CollectUi(world, size);
+	if(isSkippedWhenUnchanged && Camera::Enabled().empty() && size == lastSize &&
+	   world.device.antiAliasing == lastAntiAliasing && ui.left == previousUi.left && ui.right == previousUi.right &&
+	   ui.vertices == previousUi.vertices && ui.batches == previousUi.batches)
+		return false;
+	lastSize = size;
+	lastAntiAliasing = world.device.antiAliasing;
 	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, size);
 	glViewport(0, 0, size.x, size.y);
 	glDisable(GL_SCISSOR_TEST);
@@ -301,7 +309,7 @@ void Renderer::Render(World &world, glm::ivec2 size)
 
 	// Everything the frame uploads goes up before its first draw: a software renderer waits
 	// for the draws already queued before it lets a buffer they read change.
-	PrepareUi(world, size);
+	UploadUi();
 	cameras.assign(Camera::Enabled().begin(), Camera::Enabled().end());
 	std::stable_sort(cameras.begin(), cameras.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
 	if(cameras.empty())
@@ -329,6 +337,7 @@ void Renderer::Render(World &world, glm::ivec2 size)
 	}
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();
+	return true;
 }
 
 void Renderer::SetFrameUniforms(GlProgram &program)
@@ -552,11 +561,15 @@ void Renderer::DrawParticles()
 	glEnable(GL_CULL_FACE);
 }
 
-void Renderer::PrepareUi(World &world, glm::ivec2 size)
+void Renderer::CollectUi(World &world, glm::ivec2 size)
 {
 	const CanvasScaler scaler(size.x, size.y);
 	uiCollector->Collect(world, scaler, ui);
 	stats.uiQuads = static_cast<int>(ui.QuadCount());
+}
+
+void Renderer::UploadUi()
+{
 	if(ui.vertices.empty())
 		return;
 	// Two triangles per quad from a shared index list, grown as the canvas fills up.

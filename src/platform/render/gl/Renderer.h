@@ -47,7 +47,11 @@ public:
 	// every camera that size (Camera::SetPixelSize). With the device's anti-aliasing above 0
 	// the frame is drawn into a multisampled target of that many samples (at most what the
 	// driver offers) and resolved into the default framebuffer.
-	void Render(World &world, glm::ivec2 size);
+	// Returns false, having drawn nothing, when isSkippedWhenUnchanged and the frame would be
+	// the last one again: no camera is enabled and the canvas, the size and the anti-aliasing
+	// are those of the last frame drawn (an idle menu). The last frame's pixels are then still
+	// the ones to show.
+	bool Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged = false);
 	const FrameStats &Stats() const { return stats; }
 	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
 	// the back buffer, so call it after Render and before the window presents.
@@ -67,7 +71,8 @@ private:
 	void DrawBatches(bool isTransparent);
 	void DrawShadows();
 	void DrawParticles();
-	void PrepareUi(World &world, glm::ivec2 size);
+	void CollectUi(World &world, glm::ivec2 size);
+	void UploadUi();
 	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
 	void SetMeshUniforms(GlProgram &program);
@@ -113,6 +118,9 @@ private:
 	std::unique_ptr<UiCollector> uiCollector;
 	SceneFrame scene;
 	UiFrame ui;
+	UiFrame previousUi;  // the canvas of the frame before, to see an unchanged one
+	glm::ivec2 lastSize{0};
+	int lastAntiAliasing = -1;  // none drawn yet
 	std::vector<Camera *> cameras;
 	std::vector<glm::vec4> lightBlock;
 	FrameStats stats;

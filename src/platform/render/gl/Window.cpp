@@ -73,9 +73,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions &options, WindowFailure
 	}
 	SDL_GL_MakeCurrent(opened->window, opened->context);
 	// Vsync is asked for, not demanded: some drivers (a virtual display) cannot sync.
-	if(SDL_GL_SetSwapInterval(options.isVsync ? 1 : 0) != 0 && options.isVsync)
-		Log::Info(std::string("the display does not offer vsync; frames are paced by the game loop (") +
-		          SDL_GetError() + ")");
+	opened->SetVsync(options.isVsync);
 	opened->gameRenderer = Renderer::Create(error);
 	if(!opened->gameRenderer)
 	{
@@ -127,13 +125,37 @@ bool Window::IsFullscreen() const
 	return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void Window::Render(World &world)
+void Window::SetSize(glm::ivec2 size)
+{
+	SDL_SetWindowSize(window, size.x, size.y);
+}
+
+bool Window::SetVsync(bool isVsync)
+{
+	if(SDL_GL_SetSwapInterval(isVsync ? 1 : 0) != 0 && isVsync)
+		Log::Info(std::string("the display does not offer vsync; frames are paced by the game loop (") +
+		          SDL_GetError() + ")");
+	return isVsync && IsVsync();
+}
+
+int Window::RefreshRate() const
+{
+	SDL_DisplayMode mode;
+	const int display = SDL_GetWindowDisplayIndex(window);
+	if(display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+		return 0;
+	return mode.refresh_rate;
+}
+
+bool Window::Render(World &world, bool isSkippedWhenUnchanged)
 {
 	SDL_GL_MakeCurrent(window, context);
-	gameRenderer->Render(world, DrawableSize());
+	if(!gameRenderer->Render(world, DrawableSize(), isSkippedWhenUnchanged))
+		return false;
 	// Starts the drawing now: a software renderer then rasterises on its own threads while
 	// the caller gets on with the next tick, and Present waits for what is left.
 	glFlush();
+	return true;
 }
 
 void Window::Present()

@@ -47,11 +47,19 @@ public:
 	void SetFullscreen(bool isFullscreen);
 	bool IsFullscreen() const;
 	void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+	// The size of the window when it is not full screen (kept for later while it is).
+	void SetSize(glm::ivec2 size);
+	// Asks for vsync on or off; returns whether presenting now waits for the display.
+	bool SetVsync(bool isVsync);
+	// The refresh rate of the display the window is on, Hz; 0 when the display does not say.
+	int RefreshRate() const;
 
 	// Draws the world at the drawable size, without showing it yet. The drawing goes on after
 	// it returns (a software renderer's threads rasterise it), so work done before Present,
 	// such as the next tick, runs alongside it.
-	void Render(World &world);
+	// With isSkippedWhenUnchanged, a frame that would be the last one again (Renderer::Render)
+	// is not drawn and false returned: there is then nothing new to present.
+	bool Render(World &world, bool isSkippedWhenUnchanged = false);
 	// Shows the frame drawn last, once it is finished (and waits for the display when vsync
 	// is on).
 	void Present();
