@@ -4,6 +4,7 @@
 #include "GameSession.h"
 #include "platform/JsonFloat.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/SqlitePrefStore.h"
 
 #include <charconv>
 #include <cmath>
@@ -44,12 +45,22 @@ namespace {
 		std::fprintf(stderr, "slipstream: %s\n", message.c_str());
 		return 1;
 	}
+
+	// The reading commands open the store read only: they work on read-only media and never
+	// create, move or change a file, so a missing or damaged store is only reported.
+	std::unique_ptr<PrefStore> OpenForReading(const std::string &path, std::string &error)
+	{
+		SqlitePrefStore::OpenResult result = SqlitePrefStore::OpenReadOnly(path);
+		if(!result.store)
+			error = result.message;
+		return std::move(result.store);
+	}
 }
 
 int PrefsDump(const std::string &storePath)
 {
 	std::string error;
-	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	std::unique_ptr<PrefStore> store = OpenForReading(storePath, error);
 	if(!store)
 		return Fail(error);
 	nlohmann::ordered_json dump = nlohmann::ordered_json::object();
@@ -62,7 +73,7 @@ int PrefsDump(const std::string &storePath)
 int PrefsGet(const std::string &storePath, const std::string &key)
 {
 	std::string error;
-	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	std::unique_ptr<PrefStore> store = OpenForReading(storePath, error);
 	if(!store)
 		return Fail(error);
 	for(const auto &[stored, value] : store->All())

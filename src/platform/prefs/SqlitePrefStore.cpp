@@ -49,6 +49,27 @@ namespace {
 		return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 	}
 
+	// "file:" URI of path with immutable=1; the characters a URI gives a meaning are escaped.
+	std::string ImmutableUri(const std::string &path)
+	{
+		// An absolute path follows an empty authority ("file:///..."), so one starting with
+		// two slashes is not read as a host name.
+		std::string uri = path.starts_with('/') ? "file://" : "file:";
+		for(const char c : path)
+		{
+			if(c == '%' || c == '?' || c == '#')
+			{
+				static constexpr char HEX[] = "0123456789ABCDEF";
+				uri += '%';
+				uri += HEX[static_cast<unsigned char>(c) >> 4];
+				uri += HEX[static_cast<unsigned char>(c) & 0xf];
+			}
+			else
+				uri += c;
+		}
+		return uri + "?immutable=1";
+	}
+
 	std::string ColumnText(sqlite3_stmt *statement, int column)
 	{
 		const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
@@ -145,13 +166,42 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Open(const std::string &path,
 	return result;
 }
 
-SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd) : path(std::move(path)), lockFd(lockFd)
+SqlitePrefStore::OpenResult SqlitePrefStore::OpenReadOnly(const std::string &path)
+{
+	OpenResult result;
+	if(StoreFileSize(path) < 0)
+	{
+		result.status = OpenStatus::Missing;
+		result.message = "there is no store at " + path + " (nothing has been saved there yet)";
+		return result;
+	}
+	std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(path, -1, true));
+	std::string problem;
+	const Attempt attempt = store->OpenDatabase(problem);
+	if(attempt == Attempt::Opened)
+	{
+		result.status = OpenStatus::Opened;
+		result.store = std::move(store);
+	}
+	else if(attempt == Attempt::Unreadable)
+	{
+		result.status = OpenStatus::Damaged;
+		result.message = "the store " + path + " is damaged (" + problem +
+		                 "); it was left as it is, and the game moves it aside when it next starts";
+	}
+	else
+		result.message = std::move(problem);
+	return result;
+}
+
+SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd, bool isReadOnly)
+	: path(std::move(path)), lockFd(lockFd), isReadOnly(isReadOnly)
 {
 }
 
 SqlitePrefStore::~SqlitePrefStore()
 {
-	if(db && HasPendingWrites())
+	if(db && !isReadOnly && HasPendingWrites())
 		Commit();
 	CloseDatabase();
 	if(lockFd >= 0)
@@ -162,6 +212,12 @@ bool SqlitePrefStore::Commit()
 {
 	if(!HasPendingWrites())
 		return true;
+	if(isReadOnly)
+	{
+		if(!IsCommitFailing())
+			ReportCommitFailed("the store " + path + " was opened for reading only; nothing is saved");
+		return false;
+	}
 	int rc = Run(beginStatement);
 	for(const CacheSlot *slot : PendingWrites())
 	{
@@ -209,7 +265,13 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 		return Attempt::Unreadable;
 	}
 
-	const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	// Read only, a store without a write-ahead log is opened as immutable: SQLite then makes no
+	// -shm or -wal beside it and needs no write access anywhere. With a log (a game running, or
+	// one that was killed) SQLite reads it through its index, so the last commits are seen.
+	const bool isImmutable = isReadOnly && StoreFileSize(path + "-wal") <= 0;
+	const std::string name = isImmutable ? ImmutableUri(path) : path;
+	const int flags = isReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+	const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
 	if(rc != SQLITE_OK)
 	{
 		problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -221,7 +283,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 	}
 	// Until the file has passed its checks, closing it must not checkpoint into it.
 	sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-	if(sqlite3_db_readonly(db, "main") == 1)
+	if(!isReadOnly && sqlite3_db_readonly(db, "main") == 1)
 	{
 		problem = "the store " + path + " is read-only; " + WHAT_TO_DO;
 		CloseDatabase();
@@ -233,7 +295,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 	if(attempt == Attempt::Opened)
 		attempt = CheckSchema(isFresh, problem);
 	if(attempt == Attempt::Opened)
-		attempt = PrepareAndLoad(isFresh, problem);
+		attempt = isReadOnly ? LoadRows(problem) : PrepareAndLoad(isFresh, problem);
 	if(attempt != Attempt::Opened)
 	{
 		CloseDatabase();
@@ -374,6 +436,15 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		                      nullptr) != SQLITE_OK)
 			return fail("prepare");
 
+	return LoadRows(problem);
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
+{
+	// A fresh file read only has no table yet: it holds no values.
+	if(isReadOnly && sqlite3_table_column_metadata(db, "main", "prefs", nullptr, nullptr, nullptr, nullptr,
+	                                               nullptr, nullptr) != SQLITE_OK)
+		return Attempt::Opened;
 	sqlite3_stmt *load = nullptr;
 	sqlite3_prepare_v2(db, LOAD_SQL, -1, &load, nullptr);
 	int rc;
@@ -395,7 +466,8 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 			problem = sqlite3_errmsg(db);
 			return Attempt::Unreadable;
 		}
-		return fail("read");
+		problem = "could not read the store " + path + " (" + sqlite3_errmsg(db) + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
 	}
 	if(skipped > 0)
 		Log::Warning("store " + path + ": ignored " + std::to_string(skipped) +

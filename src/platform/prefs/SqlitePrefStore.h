@@ -26,7 +26,11 @@ public:
 		// The store cannot be used here (folder not writable, read-only file, ...); message says
 		// what to do. An existing store file is left as it was, unless it was unreadable and
 		// already moved to movedTo when starting a fresh one failed.
-		Unavailable
+		Unavailable,
+		// OpenReadOnly only: there is no store file at the path.
+		Missing,
+		// OpenReadOnly only: the file cannot be read as a store; it was left as it is.
+		Damaged
 	};
 	struct OpenResult {
 		using Status = OpenStatus;
@@ -47,6 +51,12 @@ public:
 	// As above; now is the time that names a moved-aside file (tests fix it).
 	static OpenResult Open(const std::string &path, std::chrono::system_clock::time_point now);
 
+	// Opens the store at path for reading only (`prefs get`, `prefs dump`), on read-only media
+	// too: creates, moves and changes no file and takes no lock of its own (SQLite's read locks
+	// keep what it reads whole while a game writes). A missing file is Missing, one that is not
+	// a usable store is Damaged, each with message set; the store's Commit() saves nothing.
+	static OpenResult OpenReadOnly(const std::string &path);
+
 	// Commits pending writes, closes the database and releases the lock.
 	~SqlitePrefStore() override;
 
@@ -59,7 +69,7 @@ public:
 private:
 	enum class Attempt { Opened, Unreadable, Failed };
 
-	SqlitePrefStore(std::string path, int lockFd);
+	SqlitePrefStore(std::string path, int lockFd, bool isReadOnly = false);
 
 	// Opens the database file, checks it and loads its values. Unreadable means the file's
 	// content is at fault and it was closed without being written; problem says why.
@@ -67,6 +77,7 @@ private:
 	Attempt CheckIntegrity(std::string &problem);
 	Attempt CheckSchema(bool &isFresh, std::string &problem);
 	Attempt PrepareAndLoad(bool isFresh, std::string &problem);
+	Attempt LoadRows(std::string &problem);
 	void CloseDatabase();
 	// Runs a statement kept for the store's lifetime once; on error keeps SQLite's message in
 	// failureReason before the reset clears it.
@@ -75,6 +86,7 @@ private:
 
 	std::string path;
 	int lockFd = -1;
+	bool isReadOnly = false;
 	sqlite3 *db = nullptr;
 	sqlite3_stmt *beginStatement = nullptr;
 	sqlite3_stmt *commitStatement = nullptr;
