@@ -3,6 +3,7 @@
 
 #include "Snapshot.h"
 #include "UiQueries.h"
+#include "platform/AtomicFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 	std::string Describe(const nlohmann::ordered_json &value)
@@ -260,12 +260,9 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 		return {};
 	}
 	case Kind::Snapshot: {
-		std::ofstream out(command.name, std::ios::binary | std::ios::trunc);
-		if(!out)
-			return "cannot write the snapshot file '" + command.name + "'";
-		out << TakeSnapshot(world).dump(2) << '\n';
-		out.close();
-		return out ? std::string() : "could not finish writing '" + command.name + "'";
+		// Written whole or not at all: a kill during the write leaves the earlier file.
+		const std::string failed = WriteFileAtomically(command.name, TakeSnapshot(world).dump(2) + '\n');
+		return failed.empty() ? std::string() : "cannot write the snapshot file '" + command.name + "' (" + failed + ")";
 	}
 	case Kind::Screenshot:
 		if(!screenshot)

@@ -2,6 +2,7 @@
 // The window's play loop and the script driver's rendering: fixed ticks from real time,
 // the one line without a display, screenshots through the open window.
 #include "RenderFixture.h"
+#include "../unit/FileSizeLimit.h"
 
 #include "GameSession.h"
 #include "Play.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 TEST(TickAccumulator, RunsFixedTicksFromRealTime)
 {
@@ -196,4 +198,29 @@ TEST_F(RenderTest, RenderedScriptDrawsEveryTickAndServesScreenshots)
 	}
 	world->RunFrames(1);
 	EXPECT_EQ(ticksSeen, 4) << "closing the window gives the end of frame back";
+}
+
+TEST_F(RenderTest, ScreenshotIsWrittenWholeOrNotAtAll)
+{
+	AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+	std::string error;
+	std::unique_ptr<RenderedScript> rendered = RenderedScript::Open(*world, {640, 360}, error);
+	ASSERT_NE(rendered, nullptr) << error;
+	world->RunFrames(1);
+	const std::filesystem::path path = std::filesystem::temp_directory_path() / "slipstream-whole-screenshot.png";
+	std::ofstream(path) << "the earlier picture";
+	auto read = [&] {
+		std::ifstream in(path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	};
+	std::string problem;
+	{
+		const FileSizeLimit limit(1024);  // the disk fills up during the write
+		problem = WriteScreenshot(*world, path.string());
+	}
+	EXPECT_NE(problem.find("cannot write " + path.string()), std::string::npos) << problem;
+	EXPECT_EQ(read(), "the earlier picture") << "a failed write keeps the earlier file whole";
+	EXPECT_EQ(WriteScreenshot(*world, path.string()), "");
+	EXPECT_TRUE(read().starts_with("\x89PNG"));
+	std::filesystem::remove(path);
 }

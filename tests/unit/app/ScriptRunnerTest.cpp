@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Running scripts against a small world: buttons, sliders, conditions and their failures.
+#include "unit/FileSizeLimit.h"
 #include "ScriptRunner.h"
 #include "Snapshot.h"
 #include "platform/World.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +257,27 @@ TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
 	          0)
 		<< failure;
 	EXPECT_EQ(clicks, 1) << "Return taps the focused button once";
+}
+
+TEST_F(ScriptRunnerTest, SnapshotFileIsWrittenWholeOrNotAtAll)
+{
+	namespace fs = std::filesystem;
+	const fs::path path = fs::temp_directory_path() / ("slipstream-snapshot-" + std::to_string(::getpid()) + ".json");
+	std::ofstream(path) << "{\"earlier\": true}\n";
+	for(int i = 0; i < 40; ++i)
+		AddButton("Button" + std::to_string(i));  // a snapshot of some size
+	{
+		const FileSizeLimit limit(512);  // the disk fills up during the write
+		EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 1);
+	}
+	EXPECT_NE(failure.find("cannot write the snapshot file"), std::string::npos) << failure;
+	std::ifstream kept(path);
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"earlier\": true}\n")
+		<< "the earlier snapshot is kept, not cut short";
+	EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 0) << failure;
+	std::ifstream written(path);
+	EXPECT_TRUE(nlohmann::ordered_json::parse(written, nullptr, false).contains("screens"));
+	fs::remove(path);
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)
