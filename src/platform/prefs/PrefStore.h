@@ -56,6 +56,11 @@ public:
 	virtual bool Commit() = 0;
 	// True while some write has not been committed yet.
 	bool HasPendingWrites() const { return !pending.empty(); }
+	// The keys written since the last successful commit, in order of first write.
+	std::vector<std::string> PendingKeys() const;
+	// True from a failed commit until the next one succeeds: values are kept in memory only
+	// (the game tells the player so).
+	bool IsSaveFailing() const { return isCommitFailing; }
 
 protected:
 	struct Entry {

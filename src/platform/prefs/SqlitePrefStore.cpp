@@ -20,6 +20,10 @@ namespace {
 	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
+	// The write-ahead log is copied into the store and cut back to nothing once it holds this
+	// many pages (about 130 KB). SQLite's own bound (1000 pages, 4 MB) is more than a nearly
+	// full disk may have: the log would fill it and every later save would fail.
+	constexpr int WAL_CHECKPOINT_PAGES = 32;
 
 	// The names in the `type` column; text so that a person reading the file with the sqlite3
 	// tool sees what each row is.
@@ -218,6 +222,45 @@ bool SqlitePrefStore::Commit()
 			ReportCommitFailed("the store " + path + " was opened for reading only; nothing is saved");
 		return false;
 	}
+	bool isSaved = CommitOnce();
+	// A failed commit may be a disk the log has filled: copying the log into the store and
+	// cutting it back frees that room, and the same writes are tried again at once.
+	if(!isSaved && CheckpointLog())
+		isSaved = CommitOnce();
+	if(!isSaved)
+	{
+		if(!IsCommitFailing())
+			ReportCommitFailed("could not save settings to " + path + ": " + failureReason +
+			                   "; will retry every frame");
+		return false;
+	}
+	ClearPendingWrites();
+	if(IsCommitFailing())
+		ReportCommitSucceeded("saving settings to " + path + " works again");
+	if(walPages >= WAL_CHECKPOINT_PAGES)
+		CheckpointLog();
+	return true;
+}
+
+bool SqlitePrefStore::CheckpointLog()
+{
+	// TRUNCATE leaves a log of 0 bytes; it gives up (busy) while `prefs get` reads the store.
+	int logPages = -1;
+	const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logPages, nullptr);
+	if(rc != SQLITE_OK)
+		return false;
+	walPages = 0;
+	return true;
+}
+
+int SqlitePrefStore::OnWalCommit(void *context, sqlite3 *, const char *, int pages)
+{
+	static_cast<SqlitePrefStore *>(context)->walPages = pages;
+	return SQLITE_OK;
+}
+
+bool SqlitePrefStore::CommitOnce()
+{
 	int rc = Run(beginStatement);
 	for(const CacheSlot *slot : PendingWrites())
 	{
@@ -236,14 +279,8 @@ bool SqlitePrefStore::Commit()
 			sqlite3_step(rollbackStatement);
 			sqlite3_reset(rollbackStatement);
 		}
-		if(!IsCommitFailing())
-			ReportCommitFailed("could not save settings to " + path + ": " + failureReason +
-			                   "; will retry every frame");
 		return false;
 	}
-	ClearPendingWrites();
-	if(IsCommitFailing())
-		ReportCommitSucceeded("saving settings to " + path + " works again");
 	return true;
 }
 
@@ -418,6 +455,8 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		return fail("switch to write-ahead logging");
 	if(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("set up");
+	// Replaces SQLite's automatic checkpoints: Commit() checkpoints at its own, smaller bound.
+	sqlite3_wal_hook(db, &SqlitePrefStore::OnWalCommit, this);
 	if(isFresh && sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("create the table of");
 
@@ -469,6 +508,10 @@ SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
 		problem = "could not read the store " + path + " (" + sqlite3_errmsg(db) + "); " + WHAT_TO_DO;
 		return Attempt::Failed;
 	}
+	// The log left by the last run (or the new table) goes into the store now, while there is
+	// room: a checkpoint on a full disk later then only rewrites pages the store already has.
+	if(!isReadOnly)
+		CheckpointLog();
 	if(skipped > 0)
 		Log::Warning("store " + path + ": ignored " + std::to_string(skipped) +
 		             " value(s) whose type could not be read (first key \"" + firstSkipped +

@@ -61,7 +61,10 @@ public:
 	~SqlitePrefStore() override;
 
 	// Writes every pending write in one transaction (BEGIN IMMEDIATE ... COMMIT). On failure
-	// (disk full, I/O error) rolls back, keeps the writes pending, logs once and returns false.
+	// (disk full, I/O error) rolls back, checkpoints the write-ahead log (which frees the room
+	// it took) and tries once more; if that fails too, keeps the writes pending, logs once and
+	// returns false. The log is also checkpointed and emptied whenever it grows past a small
+	// bound, so on a nearly full disk it never takes the room the saves need.
 	bool Commit() override;
 
 	const std::string &Path() const { return path; }
@@ -82,6 +85,12 @@ private:
 	// Runs a statement kept for the store's lifetime once; on error keeps SQLite's message in
 	// failureReason before the reset clears it.
 	int Run(sqlite3_stmt *statement);
+	// One attempt at the transaction of Commit(); rolled back if it fails.
+	bool CommitOnce();
+	// Copies the write-ahead log into the store and truncates it; false if SQLite could not.
+	bool CheckpointLog();
+	// SQLite's hook after each commit in WAL mode: pages is the log's length in pages.
+	static int OnWalCommit(void *context, sqlite3 *db, const char *database, int pages);
 	int WriteRow(const CacheSlot &slot);
 
 	std::string path;
@@ -93,4 +102,5 @@ private:
 	sqlite3_stmt *rollbackStatement = nullptr;
 	sqlite3_stmt *writeStatement = nullptr;
 	std::string failureReason;
+	int walPages = 0;
 };
