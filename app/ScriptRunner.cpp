@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
@@ -63,10 +64,28 @@ int ScriptRunner::Run()
 		{
 			failure = ScriptError{script.file, command.line, command.text + ": " + reason}.Message();
 			std::fprintf(stderr, "%s\n", failure.c_str());
+			ReportUnsavedValues();
 			return 1;
 		}
 	}
-	return 0;
+	return ReportUnsavedValues() ? 1 : 0;
+}
+
+bool ScriptRunner::ReportUnsavedValues()
+{
+	// One more try, as the game's shutdown would; what still fails to save is lost with the
+	// process, so a script that ends here has not done what it meant to.
+	PrefStore &store = world.prefs();
+	if(store.Commit())
+		return false;
+	std::string keys;
+	for(const std::string &key : store.PendingKeys())
+		keys += (keys.empty() ? "" : ", ") + key;
+	const std::string line = script.file + ": the script ended with values that could not be saved: " + keys;
+	std::fprintf(stderr, "%s\n", line.c_str());
+	if(failure.empty())
+		failure = line;
+	return true;
 }
 
 int ScriptRunner::FramesFor(double seconds) const

@@ -24,7 +24,8 @@ public:
 	AutopilotDriver autopilot;
 	ScreenshotWriter screenshot;
 
-	// 0 when every command succeeded, 1 at the first failure (reported on stderr).
+	// 0 when every command succeeded, 1 at the first failure (reported on stderr) and when
+	// the run ends with values the store could not save (a full disk): a line names their keys.
 	int Run();
 	// The failure line of the last run, empty if it succeeded.
 	const std::string &Failure() const { return failure; }
@@ -35,6 +36,9 @@ private:
 	std::string Evaluate(const ScriptCondition &condition, bool &holds);
 	std::string RunFrames(int frames);
 	int FramesFor(double seconds) const;
+	// Commits the store once more; true (after a line on stderr naming the keys) if values
+	// remain unsaved.
+	bool ReportUnsavedValues();
 
 	World &world;
 	const Script &script;

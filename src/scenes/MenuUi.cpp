@@ -9,6 +9,7 @@
 #include "platform/ui/Sprite.h"
 #include "scenes/GarageScene.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiSaveNotice.h"
 #include "screens/ButtonHandler.h"
 #include "screens/DailyRewardView.h"
 #include "screens/InGamePlayView.h"
@@ -188,6 +189,7 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildHud(ui, manager, root);
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
+	BuildSaveFailureNotice(world, root.transform());
 	// Keyboard and controller focus on every screen but the HUD, where the keys drive.
 	FocusNavigation &focus = root.AddComponent<FocusNavigation>();
 	focus.isSuspended = [] {

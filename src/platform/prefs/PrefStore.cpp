@@ -98,6 +98,7 @@ void PrefStore::ReportCommitFailed(std::string_view reason)
 	if(isCommitFailing)
 		return;
 	isCommitFailing = true;
+	failureText.assign(reason);
 	Log::Error(reason);
 }
 
@@ -106,6 +107,7 @@ void PrefStore::ReportCommitSucceeded(std::string_view recoveredText)
 	if(!isCommitFailing)
 		return;
 	isCommitFailing = false;
+	failureText.clear();
 	Log::Info(recoveredText);
 }
 

@@ -61,6 +61,8 @@ public:
 	// True from a failed commit until the next one succeeds: values are kept in memory only
 	// (the game tells the player so).
 	bool IsSaveFailing() const { return isCommitFailing; }
+	// While saving fails, the line that was logged for it (with the system's reason); else empty.
+	const std::string &SaveFailure() const { return failureText; }
 
 protected:
 	struct Entry {
@@ -93,4 +95,5 @@ private:
 	Cache cache;
 	std::vector<CacheSlot *> pending;
 	bool isCommitFailing = false;
+	std::string failureText;
 };

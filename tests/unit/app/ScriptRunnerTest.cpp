@@ -3,7 +3,9 @@
 #include "unit/FileSizeLimit.h"
 #include "ScriptRunner.h"
 #include "Snapshot.h"
+#include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Slider.h"
@@ -278,6 +280,30 @@ TEST_F(ScriptRunnerTest, SnapshotFileIsWrittenWholeOrNotAtAll)
 	std::ifstream written(path);
 	EXPECT_TRUE(nlohmann::ordered_json::parse(written, nullptr, false).contains("screens"));
 	fs::remove(path);
+}
+
+TEST(ScriptRunnerStore, EndsWithStatus1NamingTheValuesItCouldNotSave)
+{
+	Log::SetEcho(false);
+	MemoryPrefStore store;
+	World world(World::Options{1, 1.f / 60.f, &store});
+	auto parsed = ParseScript("full.script", "frames 2\n");
+	const Script &script = std::get<Script>(parsed);
+	{
+		ScriptRunner runner(world, script);
+		store.SetFloat("PlayerMoney", 10.f);
+		EXPECT_EQ(runner.Run(), 0) << "saved values end the run well";
+	}
+	store.FailCommits(true);  // the disk is full from here on
+	store.SetFloat("PlayerMoney", 20.f);
+	store.SetInt("currentCar", 2);
+	ScriptRunner runner(world, script);
+	::testing::internal::CaptureStderr();
+	EXPECT_EQ(runner.Run(), 1);
+	const std::string said = ::testing::internal::GetCapturedStderr();
+	EXPECT_EQ(said, "full.script: the script ended with values that could not be saved: PlayerMoney, currentCar\n");
+	EXPECT_EQ(runner.Failure() + "\n", said);
+	Log::SetEcho(true);
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)
