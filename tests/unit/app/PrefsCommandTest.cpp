@@ -155,3 +155,34 @@ TEST_F(PrefsReadingTest, ReadsAStoreOnReadOnlyMedia)
 	EXPECT_EQ(dump.status, 0) << dump.err;
 	EXPECT_NE(dump.out.find("777.25"), std::string::npos) << dump.out;
 }
+
+TEST_F(PrefsReadingTest, SetWarnsWhenTheGameReadsTheKeyOtherwise)
+{
+	struct Case {
+		const char *key, *type, *value;
+		const char *warning;  // null: none
+	};
+	const Case cases[] = {
+		{"PlayerMoney", "int", "50000", "the game keeps 'PlayerMoney' as float, not int"},
+		{"currentSteering", "string", "Tilt", "the game keeps 'currentSteering' as int, not string"},
+		{"MusicVolume", "float", "5", "accepts 'MusicVolume' from 0 to 1 only"},
+		{"PlayerMoney", "float", "50000", nullptr},
+		{"Environment3", "int", "0", nullptr},
+		{"SomethingElse", "string", "x", nullptr},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.key) + " " + c.type + " " + c.value);
+		const Outcome set = Capture([&] { return PrefsSet(path, c.key, c.type, c.value); });
+		EXPECT_EQ(set.status, 0) << "stored as asked: " << set.err;
+		if(c.warning)
+		{
+			EXPECT_NE(set.err.find(c.warning), std::string::npos) << set.err;
+		}
+		else
+		{
+			EXPECT_EQ(set.err, "");
+		}
+		EXPECT_EQ(Capture([&] { return PrefsGet(path, c.key); }).status, 0);
+	}
+}
