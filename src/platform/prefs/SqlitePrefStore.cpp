@@ -20,9 +20,9 @@ namespace {
 	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
-	// The write-ahead log is copied into the store and cut back to nothing once it holds this
-	// many pages (about 130 KB). SQLite's own bound (1000 pages, 4 MB) is more than a nearly
-	// full disk may have: the log would fill it and every later save would fail.
+	// The write-ahead log is copied into the store once it holds this many pages (about
+	// 130 KB), and then reused from its start. SQLite's own bound (1000 pages, 4 MB) is more
+	// than a nearly full disk may have: the log would fill it and every later save would fail.
 	constexpr int WAL_CHECKPOINT_PAGES = 32;
 
 	// The names in the `type` column; text so that a person reading the file with the sqlite3
@@ -237,8 +237,6 @@ bool SqlitePrefStore::Commit()
 	ClearPendingWrites();
 	if(IsCommitFailing())
 		ReportCommitSucceeded("saving settings to " + path + " works again");
-	if(walPages >= WAL_CHECKPOINT_PAGES)
-		CheckpointLog();
 	return true;
 }
 
@@ -247,16 +245,7 @@ bool SqlitePrefStore::CheckpointLog()
 	// TRUNCATE leaves a log of 0 bytes; it gives up (busy) while `prefs get` reads the store.
 	int logPages = -1;
 	const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logPages, nullptr);
-	if(rc != SQLITE_OK)
-		return false;
-	walPages = 0;
-	return true;
-}
-
-int SqlitePrefStore::OnWalCommit(void *context, sqlite3 *, const char *, int pages)
-{
-	static_cast<SqlitePrefStore *>(context)->walPages = pages;
-	return SQLITE_OK;
+	return rc == SQLITE_OK;
 }
 
 bool SqlitePrefStore::CommitOnce()
@@ -455,8 +444,11 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		return fail("switch to write-ahead logging");
 	if(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("set up");
-	// Replaces SQLite's automatic checkpoints: Commit() checkpoints at its own, smaller bound.
-	sqlite3_wal_hook(db, &SqlitePrefStore::OnWalCommit, this);
+	// Past the bound each commit copies the log into the store, and the next one writes the
+	// log again from its start: the file stays at the bound's size and is reused, which keeps
+	// a frame's commit an overwrite in place (cutting it to 0 each time would make every
+	// commit grow a file, several times slower to sync).
+	sqlite3_wal_autocheckpoint(db, WAL_CHECKPOINT_PAGES);
 	if(isFresh && sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("create the table of");
 

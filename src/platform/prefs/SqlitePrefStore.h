@@ -63,8 +63,8 @@ public:
 	// Writes every pending write in one transaction (BEGIN IMMEDIATE ... COMMIT). On failure
 	// (disk full, I/O error) rolls back, checkpoints the write-ahead log (which frees the room
 	// it took) and tries once more; if that fails too, keeps the writes pending, logs once and
-	// returns false. The log is also checkpointed and emptied whenever it grows past a small
-	// bound, so on a nearly full disk it never takes the room the saves need.
+	// returns false. The log is also checkpointed whenever it grows past a small bound and then
+	// reused, so on a nearly full disk it never takes the room the saves need.
 	bool Commit() override;
 
 	const std::string &Path() const { return path; }
@@ -89,8 +89,6 @@ private:
 	bool CommitOnce();
 	// Copies the write-ahead log into the store and truncates it; false if SQLite could not.
 	bool CheckpointLog();
-	// SQLite's hook after each commit in WAL mode: pages is the log's length in pages.
-	static int OnWalCommit(void *context, sqlite3 *db, const char *database, int pages);
 	int WriteRow(const CacheSlot &slot);
 
 	std::string path;
@@ -102,5 +100,4 @@ private:
 	sqlite3_stmt *rollbackStatement = nullptr;
 	sqlite3_stmt *writeStatement = nullptr;
 	std::string failureReason;
-	int walPages = 0;
 };
