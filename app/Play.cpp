@@ -12,7 +12,10 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -47,6 +50,102 @@ namespace {
 		"slipstream: no display found; run the game headless with `slipstream script FILE`\n";
 	// A frame this close to one tick is one tick: display clocks jitter by a few percent.
 	constexpr double TICK_SNAP = .05;  // share of a tick
+	// The video drivers that put a window on a screen someone looks at. SDL would otherwise
+	// fall through to its off-screen ones when the display cannot be reached, and the game
+	// would then run at full speed with nothing to show for it.
+	constexpr const char *ON_SCREEN_DRIVERS[] = {"x11", "wayland"};
+
+	// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal (SIGHUP) ends the game
+	// the same way, through the loop's own shutdown, instead of killing it mid-frame.
+	volatile std::sig_atomic_t isHangUpReceived = 0;
+	void OnHangUp(int)
+	{
+		isHangUpReceived = 1;
+	}
+
+	class HangUpAsQuit {
+	public:
+		HangUpAsQuit()
+		{
+			isHangUpReceived = 0;
+			struct sigaction action {};
+			action.sa_handler = &OnHangUp;
+			sigemptyset(&action.sa_mask);
+			::sigaction(SIGHUP, &action, &previous);
+		}
+		~HangUpAsQuit() { ::sigaction(SIGHUP, &previous, nullptr); }
+		HangUpAsQuit(const HangUpAsQuit &) = delete;
+		HangUpAsQuit &operator=(const HangUpAsQuit &) = delete;
+
+	private:
+		struct sigaction previous {};
+	};
+
+	bool IsOnScreenDriver(const char *driver)
+	{
+		if(!driver)
+			return false;
+		for(const char *name : ON_SCREEN_DRIVERS)
+			if(std::strcmp(driver, name) == 0)
+				return true;
+		return false;
+	}
+
+	const char *EnvOrNull(const char *name)
+	{
+		const char *value = std::getenv(name);
+		return value && *value ? value : nullptr;
+	}
+
+	// The on-screen drivers SDL may try: those whose display the environment names, Wayland
+	// first (a Wayland desktop also offers X for older programs).
+	std::string OnScreenDriverList()
+	{
+		std::string drivers = EnvOrNull("WAYLAND_DISPLAY") ? "wayland" : "";
+		if(EnvOrNull("DISPLAY"))
+			drivers += drivers.empty() ? "x11" : ",x11";
+		return drivers;
+	}
+
+	std::string DisplayNames()
+	{
+		std::string names;
+		if(const char *wayland = EnvOrNull("WAYLAND_DISPLAY"))
+			names = std::string("WAYLAND_DISPLAY=") + wayland;
+		if(const char *x = EnvOrNull("DISPLAY"))
+			names += (names.empty() ? "DISPLAY=" : ", DISPLAY=") + std::string(x);
+		return names;
+	}
+
+	// Opens the play window with an on-screen driver only; null with one line in error if none
+	// can reach the display (a DISPLAY naming no running X server, say).
+	std::unique_ptr<Window> OpenOnScreenWindow(const WindowOptions &options, WindowFailure &failure,
+	                                           std::string &error)
+	{
+		const char *chosen = EnvOrNull("SDL_VIDEODRIVER");
+		const std::string drivers = chosen ? std::string(chosen) : OnScreenDriverList();
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+		std::unique_ptr<Window> window = Window::Open(options, failure, error);
+		SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+		if(!window)
+		{
+			if(failure == WindowFailure::NoDisplay && Window::HasDisplay())
+				error = "cannot reach the display named by " + DisplayNames() + " (" + SDL_GetError() +
+				        "); check that variable, or run the game headless with `slipstream script FILE`";
+			return nullptr;
+		}
+		const char *driver = SDL_GetCurrentVideoDriver();
+		if(!IsOnScreenDriver(driver))
+		{
+			window.reset();
+			failure = WindowFailure::Other;
+			error = std::string("the video driver '") + (driver ? driver : "none") +
+			        "' cannot show a window; unset SDL_VIDEODRIVER or run the game headless with "
+			        "`slipstream script FILE`";
+			return nullptr;
+		}
+		return window;
+	}
 }
 
 TickAccumulator::TickAccumulator(double tickSeconds, int maxTicks)
@@ -125,15 +224,18 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 	windowOptions.isVsync = device.isVsync;
 	WindowFailure failure = WindowFailure::None;
 	std::string error;
-	std::unique_ptr<Window> window = Window::Open(windowOptions, failure, error);
+	std::unique_ptr<Window> window = OpenOnScreenWindow(windowOptions, failure, error);
 	if(!window)
 	{
-		if(failure == WindowFailure::NoDisplay)
+		if(failure == WindowFailure::NoDisplay && !Window::HasDisplay())
 			std::fputs(NO_DISPLAY_LINE, stderr);
+		else if(failure == WindowFailure::NoDisplay)
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 		else
 			std::fprintf(stderr, "slipstream: cannot open the game window: %s\n", error.c_str());
 		return 1;
 	}
+	const HangUpAsQuit hangUp;
 	// Controllers are welcome but not needed: without them the keyboard and mouse still play.
 	const bool hasControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 	if(!hasControllers)
@@ -205,7 +307,7 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 					break;
 				}
 			}
-			if(!isRunning)
+			if(!isRunning || isHangUpReceived)
 				break;
 
 			const Uint64 now = SDL_GetPerformanceCounter();

@@ -78,10 +78,12 @@ private:
 // name, the mouse and touches in canvas units, game controllers as they are plugged in and
 // out: buttons, the stick, the triggers and a motion sensor as the accelerometer), runs the game's fixed 60 Hz logic ticks from an accumulator of real time and
 // renders at the display's rate (held to the frame interval above) until the window is
-// closed or the game quits. It applies the Device's video settings to the window whenever they
-// change, and stores the size of a window resized by hand and a full screen switched by F11. Returns the exit status: 0
-// after a normal close; 1 when there is no display or the window cannot open, after one
-// line on stderr saying what to do instead.
+// closed, the game quits or the process gets SIGTERM, SIGINT or SIGHUP. It applies the Device's
+// video settings to the window whenever they change, and stores the size of a window resized by
+// hand and a full screen switched by F11. Returns the exit status: 0 after such a normal end; 1
+// when there is no display, the display cannot be reached, only a driver that shows nothing
+// (offscreen, dummy) is left or the window cannot open, after one line on stderr saying what to
+// do instead.
 int RunWindowedGame(GameSession &session, const PlayOptions &options);
 
 // The folder next to the save file where screenshots go ("" for the current folder).

@@ -2,8 +2,10 @@
 #include "PrefsCommand.h"
 
 #include "GameSession.h"
+#include "core/StoredValues.h"
 #include "platform/JsonFloat.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/SqlitePrefStore.h"
 
 #include <charconv>
 #include <cmath>
@@ -44,12 +46,22 @@ namespace {
 		std::fprintf(stderr, "slipstream: %s\n", message.c_str());
 		return 1;
 	}
+
+	// The reading commands open the store read only: they work on read-only media and never
+	// create, move or change a file, so a missing or damaged store is only reported.
+	std::unique_ptr<PrefStore> OpenForReading(const std::string &path, std::string &error)
+	{
+		SqlitePrefStore::OpenResult result = SqlitePrefStore::OpenReadOnly(path);
+		if(!result.store)
+			error = result.message;
+		return std::move(result.store);
+	}
 }
 
 int PrefsDump(const std::string &storePath)
 {
 	std::string error;
-	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	std::unique_ptr<PrefStore> store = OpenForReading(storePath, error);
 	if(!store)
 		return Fail(error);
 	nlohmann::ordered_json dump = nlohmann::ordered_json::object();
@@ -62,7 +74,7 @@ int PrefsDump(const std::string &storePath)
 int PrefsGet(const std::string &storePath, const std::string &key)
 {
 	std::string error;
-	std::unique_ptr<PrefStore> store = OpenStore(storePath, error);
+	std::unique_ptr<PrefStore> store = OpenForReading(storePath, error);
 	if(!store)
 		return Fail(error);
 	for(const auto &[stored, value] : store->All())
@@ -102,6 +114,24 @@ int PrefsSet(const std::string &storePath, const std::string &key, const std::st
 	{
 		std::fprintf(stderr, "slipstream: the type must be int, float or string, not '%s'\n", type.c_str());
 		return 2;
+	}
+
+	// Stored as asked, but the game's own view of the key is said first: it converts or
+	// starts over what it cannot use when it next starts.
+	if(const StoredKey *row = FindStoredKey(key))
+	{
+		const char *expected = PrefTypeName(row->type);
+		const double number = type == "int" ? intValue : floatValue;
+		if(type != expected)
+			std::fprintf(stderr,
+			             "slipstream: warning: the game keeps '%s' as %s, not %s; it converts the value when "
+			             "that loses nothing, else keeps it aside and starts the key over\n",
+			             key.c_str(), expected, type.c_str());
+		else if(number < row->minimum || number > row->maximum)
+			std::fprintf(stderr,
+			             "slipstream: warning: the game accepts '%s' from %.9g to %.9g only; it keeps this value "
+			             "aside and starts the key over\n",
+			             key.c_str(), row->minimum, row->maximum);
 	}
 
 	std::string error;

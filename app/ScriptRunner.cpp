@@ -3,14 +3,15 @@
 
 #include "Snapshot.h"
 #include "UiQueries.h"
+#include "platform/AtomicFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 	std::string Describe(const nlohmann::ordered_json &value)
@@ -63,6 +64,7 @@ int ScriptRunner::Run()
 		{
 			failure = ScriptError{script.file, command.line, command.text + ": " + reason}.Message();
 			std::fprintf(stderr, "%s\n", failure.c_str());
+			ReportUnsavedValues();
 			return 1;
 		}
 		// The player quit (the home screen's Quit, answered Yes): the run is over, as a
@@ -77,7 +79,24 @@ int ScriptRunner::Run()
 			return 0;
 		}
 	}
-	return 0;
+	return ReportUnsavedValues() ? 1 : 0;
+}
+
+bool ScriptRunner::ReportUnsavedValues()
+{
+	// One more try, as the game's shutdown would; what still fails to save is lost with the
+	// process, so a script that ends here has not done what it meant to.
+	PrefStore &store = world.prefs();
+	if(store.Commit())
+		return false;
+	std::string keys;
+	for(const std::string &key : store.PendingKeys())
+		keys += (keys.empty() ? "" : ", ") + key;
+	const std::string line = script.file + ": the script ended with values that could not be saved: " + keys;
+	std::fprintf(stderr, "%s\n", line.c_str());
+	if(failure.empty())
+		failure = line;
+	return true;
 }
 
 int ScriptRunner::FramesFor(double seconds) const
@@ -271,12 +290,9 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 		return {};
 	}
 	case Kind::Snapshot: {
-		std::ofstream out(command.name, std::ios::binary | std::ios::trunc);
-		if(!out)
-			return "cannot write the snapshot file '" + command.name + "'";
-		out << TakeSnapshot(world).dump(2) << '\n';
-		out.close();
-		return out ? std::string() : "could not finish writing '" + command.name + "'";
+		// Written whole or not at all: a kill during the write leaves the earlier file.
+		const std::string failed = WriteFileAtomically(command.name, TakeSnapshot(world).dump(2) + '\n');
+		return failed.empty() ? std::string() : "cannot write the snapshot file '" + command.name + "' (" + failed + ")";
 	}
 	case Kind::Screenshot:
 		if(!screenshot)

@@ -24,8 +24,9 @@ public:
 	AutopilotDriver autopilot;
 	ScreenshotWriter screenshot;
 
-	// 0 when every command succeeded, 1 at the first failure (reported on stderr). A game
-	// that quits (Device::isQuitRequested) ends the run there with 0, and no more frames run.
+	// 0 when every command succeeded, 1 at the first failure (reported on stderr) and when
+	// the run ends with values the store could not save (a full disk): a line names their keys.
+	// A game that quits (Device::isQuitRequested) ends the run there, and no more frames run.
 	int Run();
 	// The failure line of the last run, empty if it succeeded.
 	const std::string &Failure() const { return failure; }
@@ -36,6 +37,9 @@ private:
 	std::string Evaluate(const ScriptCondition &condition, bool &holds);
 	std::string RunFrames(int frames);
 	int FramesFor(double seconds) const;
+	// Commits the store once more; true (after a line on stderr naming the keys) if values
+	// remain unsaved.
+	bool ReportUnsavedValues();
 
 	World &world;
 	const Script &script;

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
+#include "core/StoredValues.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 
 void DataManager::Awake()
 {
+	// Before anything reads the store: the other managers wake after this one.
+	CheckStoredValues(Prefs(), world().clock.Now());
 	GetDataFromStorage();
 }
 

@@ -8,6 +8,9 @@ using nlohmann::ordered_json;
 
 namespace {
 	constexpr int FIRST_LEVEL = 1; // levels count from 1 (not upgraded)
+	// Each level adds 5 points to a stat's minimum percentage until it meets the maximum, so no
+	// stat goes past 100 / 5 levels above the first; a larger stored level is damage.
+	constexpr int LAST_LEVEL = 21;
 	constexpr int FIRST_CAR = 0;   // the car that is bought from the start
 
 	ordered_json LockArray(const std::shared_ptr<std::vector<bool>> &locks)
@@ -213,13 +216,13 @@ RecordReadResult ReadUpgradeList(const std::string &text, int carCount, UpgradeL
 		     std::pair{"carBrake", &entry.carBrake}})
 		{
 			const ordered_json *value = Member(stored, key, &ordered_json::is_number_integer);
-			if(value && value->get<long long>() >= FIRST_LEVEL && value->get<long long>() <= INT32_MAX)
+			if(value && value->get<long long>() >= FIRST_LEVEL && value->get<long long>() <= LAST_LEVEL)
 				*level = static_cast<int>(value->get<long long>());
 			else
 			{
 				result.isLossy = true;
 				result.problems.push_back(Where("upgrades", i, key) +
-				                          " missing or not a level from 1; 1 is used");
+				                          " missing or not a level from 1 to " + std::to_string(LAST_LEVEL) + "; 1 is used");
 			}
 		}
 		out.upgrades.push_back(entry);

@@ -6,6 +6,8 @@
 #include "garage/CarIndividual.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -66,7 +68,10 @@ int UpgradeBasePrice(float maximumPercentage)
 
 int UpgradePrice(int basePrice, int currentLevel)
 {
-	return basePrice * currentLevel;
+	// Worked out in 64 bits and held to the int range: a damaged level can never make a price
+	// negative (a purchase that pays the player) or wrap it.
+	const long long price = static_cast<long long>(basePrice) * currentLevel;
+	return static_cast<int>(std::clamp<long long>(price, 0, INT_MAX));
 }
 
 bool IsUpgradeAtMaximum(float minimumPercentage, float maximumPercentage)

@@ -10,6 +10,7 @@
 #include "scenes/GarageScene.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/UiControls.h"
+#include "scenes/UiSaveNotice.h"
 #include "screens/ButtonHandler.h"
 #include "screens/ControlsView.h"
 #include "screens/DailyRewardView.h"
@@ -192,6 +193,7 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	BuildRideScreens(ui, manager, root);
 	BuildOptionScreens(ui, manager, root);
 	BuildControlsScreen(ui, root);
+	BuildSaveFailureNotice(world, root.transform());
 	// Keyboard and controller focus on every screen but the HUD, where the keys drive, and
 	// not while the controls page waits for a key to bind.
 	FocusNavigation &focus = root.AddComponent<FocusNavigation>();

@@ -2,6 +2,7 @@
 // The window's play loop and the script driver's rendering: fixed ticks from real time,
 // the one line without a display, screenshots through the open window.
 #include "RenderFixture.h"
+#include "../unit/FileSizeLimit.h"
 
 #include "GameSession.h"
 #include "Play.h"
@@ -10,9 +11,12 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/gl/Window.h"
 #include "screens/UIManager.h"
+#include "platform/prefs/SqlitePrefStore.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 TEST(TickAccumulator, RunsFixedTicksFromRealTime)
 {
@@ -65,6 +69,103 @@ TEST(PlayLoop, SaysInOneLineThatThereIsNoDisplay)
 		setenv("DISPLAY", display.c_str(), 1);
 	EXPECT_EQ(status, 1);
 	EXPECT_EQ(said, "slipstream: no display found; run the game headless with `slipstream script FILE`\n");
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+	ScopedEnv(const char *name, const char *value) : name(name)
+	{
+		const char *old = std::getenv(name);
+		hadValue = old != nullptr;
+		if(old)
+			oldValue = old;
+		if(value)
+			setenv(name, value, 1);
+		else
+			unsetenv(name);
+	}
+	~ScopedEnv()
+	{
+		if(hadValue)
+			setenv(name, oldValue.c_str(), 1);
+		else
+			unsetenv(name);
+	}
+
+private:
+	const char *name;
+	bool hadValue = false;
+	std::string oldValue;
+};
+
+TEST(PlayLoop, RefusesADisplayItCannotReachOrADriverThatShowsNothing)
+{
+	struct Case {
+		const char *display;
+		const char *driver;  // SDL_VIDEODRIVER, null: unset
+		const char *said;    // part of the one line
+	};
+	// No X server answers on display 987; the off-screen drivers draw into memory only.
+	const Case cases[] = {
+		{":987", nullptr, "cannot reach the display"},
+		{":987", "offscreen", "cannot"},
+		{std::getenv("DISPLAY"), "offscreen", "'offscreen' cannot show a window"},
+		{std::getenv("DISPLAY"), "dummy", "cannot"},
+	};
+	std::string error;
+	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
+	ASSERT_NE(session, nullptr) << error;
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.display ? c.display : "(none)") + " " + (c.driver ? c.driver : "(default)"));
+		const ScopedEnv display("DISPLAY", c.display);
+		const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+		const ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+		PlayOptions options;
+		options.frameLimit = 3;  // a loop that ran anyway stops and says 0
+		::testing::internal::CaptureStderr();
+		const int status = RunWindowedGame(*session, options);
+		const std::string said = ::testing::internal::GetCapturedStderr();
+		EXPECT_EQ(status, 1);
+		EXPECT_NE(said.find(c.said), std::string::npos) << said;
+		EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+		EXPECT_EQ(Window::Current(), nullptr);
+	}
+}
+
+TEST_F(RenderTest, HangUpEndsThePlayLoopCleanlyWithItsLastWritesSaved)
+{
+	world.reset();  // the game brings its own
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slipstream-hangup";
+	std::filesystem::remove_all(folder);
+	const std::string storePath = (folder / "prefs.db").string();
+	std::string error;
+	std::unique_ptr<GameSession> session = GameSession::Start({storePath}, error);
+	ASSERT_NE(session, nullptr) << error;
+	World &game = *session->world;
+	const std::function<void()> endOfFrame = game.onEndOfFrame;
+	int ticks = 0;
+	game.onEndOfFrame = [&] {
+		if(endOfFrame)
+			endOfFrame();
+		if(++ticks == 5)
+		{
+			// Written after this tick's commit: only a clean shutdown saves it.
+			game.prefs().SetInt("HangUpProbe", 7);
+			std::raise(SIGHUP);
+		}
+	};
+	PlayOptions options;
+	options.frameLimit = 600;
+	EXPECT_EQ(RunWindowedGame(*session, options), 0);
+	EXPECT_LT(ticks, 20) << "the loop went on after the hang-up";
+	session.reset();
+	SqlitePrefStore::OpenResult reopened = SqlitePrefStore::Open(storePath);
+	ASSERT_NE(reopened.store, nullptr) << reopened.message;
+	EXPECT_EQ(reopened.store->GetInt("HangUpProbe"), 7);
+	reopened.store.reset();
+	std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
@@ -151,4 +252,29 @@ TEST_F(RenderTest, RenderedScriptDrawsEveryTickAndServesScreenshots)
 	}
 	world->RunFrames(1);
 	EXPECT_EQ(ticksSeen, 4) << "closing the window gives the end of frame back";
+}
+
+TEST_F(RenderTest, ScreenshotIsWrittenWholeOrNotAtAll)
+{
+	AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+	std::string error;
+	std::unique_ptr<RenderedScript> rendered = RenderedScript::Open(*world, {640, 360}, error);
+	ASSERT_NE(rendered, nullptr) << error;
+	world->RunFrames(1);
+	const std::filesystem::path path = std::filesystem::temp_directory_path() / "slipstream-whole-screenshot.png";
+	std::ofstream(path) << "the earlier picture";
+	auto read = [&] {
+		std::ifstream in(path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	};
+	std::string problem;
+	{
+		const FileSizeLimit limit(1024);  // the disk fills up during the write
+		problem = WriteScreenshot(*world, path.string());
+	}
+	EXPECT_NE(problem.find("cannot write " + path.string()), std::string::npos) << problem;
+	EXPECT_EQ(read(), "the earlier picture") << "a failed write keeps the earlier file whole";
+	EXPECT_EQ(WriteScreenshot(*world, path.string()), "");
+	EXPECT_TRUE(read().starts_with("\x89PNG"));
+	std::filesystem::remove(path);
 }

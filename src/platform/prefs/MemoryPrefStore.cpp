@@ -6,7 +6,7 @@ bool MemoryPrefStore::Commit()
 	if(isFailingCommits)
 	{
 		ReportCommitFailed(
-		    "could not save settings to the in-memory store: commits are set to fail; will retry");
+		    "could not save settings to the in-memory store: database or disk is full (commits are set to fail); will retry");
 		return false;
 	}
 	ClearPendingWrites();

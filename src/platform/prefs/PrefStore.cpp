@@ -70,6 +70,15 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::All() const
 	return all;
 }
 
+std::vector<std::string> PrefStore::PendingKeys() const
+{
+	std::vector<std::string> keys;
+	keys.reserve(pending.size());
+	for(const CacheSlot *slot : pending)
+		keys.push_back(slot->first);
+	return keys;
+}
+
 void PrefStore::LoadValue(std::string key, PrefValue value)
 {
 	auto it = cache.try_emplace(std::move(key)).first;
@@ -89,6 +98,7 @@ void PrefStore::ReportCommitFailed(std::string_view reason)
 	if(isCommitFailing)
 		return;
 	isCommitFailing = true;
+	failureText.assign(reason);
 	Log::Error(reason);
 }
 
@@ -97,6 +107,7 @@ void PrefStore::ReportCommitSucceeded(std::string_view recoveredText)
 	if(!isCommitFailing)
 		return;
 	isCommitFailing = false;
+	failureText.clear();
 	Log::Info(recoveredText);
 }
 

@@ -56,6 +56,13 @@ public:
 	virtual bool Commit() = 0;
 	// True while some write has not been committed yet.
 	bool HasPendingWrites() const { return !pending.empty(); }
+	// The keys written since the last successful commit, in order of first write.
+	std::vector<std::string> PendingKeys() const;
+	// True from a failed commit until the next one succeeds: values are kept in memory only
+	// (the game tells the player so).
+	bool IsSaveFailing() const { return isCommitFailing; }
+	// While saving fails, the line that was logged for it (with the system's reason); else empty.
+	const std::string &SaveFailure() const { return failureText; }
 
 protected:
 	struct Entry {
@@ -88,4 +95,5 @@ private:
 	Cache cache;
 	std::vector<CacheSlot *> pending;
 	bool isCommitFailing = false;
+	std::string failureText;
 };

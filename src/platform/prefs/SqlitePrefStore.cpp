@@ -20,6 +20,10 @@ namespace {
 	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
+	// The write-ahead log is copied into the store once it holds this many pages (about
+	// 130 KB), and then reused from its start. SQLite's own bound (1000 pages, 4 MB) is more
+	// than a nearly full disk may have: the log would fill it and every later save would fail.
+	constexpr int WAL_CHECKPOINT_PAGES = 32;
 
 	// The names in the `type` column; text so that a person reading the file with the sqlite3
 	// tool sees what each row is.
@@ -47,6 +51,27 @@ namespace {
 	{
 		const int primary = rc & 0xff;
 		return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+	}
+
+	// "file:" URI of path with immutable=1; the characters a URI gives a meaning are escaped.
+	std::string ImmutableUri(const std::string &path)
+	{
+		// An absolute path follows an empty authority ("file:///..."), so one starting with
+		// two slashes is not read as a host name.
+		std::string uri = path.starts_with('/') ? "file://" : "file:";
+		for(const char c : path)
+		{
+			if(c == '%' || c == '?' || c == '#')
+			{
+				static constexpr char HEX[] = "0123456789ABCDEF";
+				uri += '%';
+				uri += HEX[static_cast<unsigned char>(c) >> 4];
+				uri += HEX[static_cast<unsigned char>(c) & 0xf];
+			}
+			else
+				uri += c;
+		}
+		return uri + "?immutable=1";
 	}
 
 	std::string ColumnText(sqlite3_stmt *statement, int column)
@@ -145,13 +170,42 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Open(const std::string &path,
 	return result;
 }
 
-SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd) : path(std::move(path)), lockFd(lockFd)
+SqlitePrefStore::OpenResult SqlitePrefStore::OpenReadOnly(const std::string &path)
+{
+	OpenResult result;
+	if(StoreFileSize(path) < 0)
+	{
+		result.status = OpenStatus::Missing;
+		result.message = "there is no store at " + path + " (nothing has been saved there yet)";
+		return result;
+	}
+	std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(path, -1, true));
+	std::string problem;
+	const Attempt attempt = store->OpenDatabase(problem);
+	if(attempt == Attempt::Opened)
+	{
+		result.status = OpenStatus::Opened;
+		result.store = std::move(store);
+	}
+	else if(attempt == Attempt::Unreadable)
+	{
+		result.status = OpenStatus::Damaged;
+		result.message = "the store " + path + " is damaged (" + problem +
+		                 "); it was left as it is, and the game moves it aside when it next starts";
+	}
+	else
+		result.message = std::move(problem);
+	return result;
+}
+
+SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd, bool isReadOnly)
+	: path(std::move(path)), lockFd(lockFd), isReadOnly(isReadOnly)
 {
 }
 
 SqlitePrefStore::~SqlitePrefStore()
 {
-	if(db && HasPendingWrites())
+	if(db && !isReadOnly && HasPendingWrites())
 		Commit();
 	CloseDatabase();
 	if(lockFd >= 0)
@@ -162,6 +216,40 @@ bool SqlitePrefStore::Commit()
 {
 	if(!HasPendingWrites())
 		return true;
+	if(isReadOnly)
+	{
+		if(!IsCommitFailing())
+			ReportCommitFailed("the store " + path + " was opened for reading only; nothing is saved");
+		return false;
+	}
+	bool isSaved = CommitOnce();
+	// A failed commit may be a disk the log has filled: copying the log into the store and
+	// cutting it back frees that room, and the same writes are tried again at once.
+	if(!isSaved && CheckpointLog())
+		isSaved = CommitOnce();
+	if(!isSaved)
+	{
+		if(!IsCommitFailing())
+			ReportCommitFailed("could not save settings to " + path + ": " + failureReason +
+			                   "; will retry every frame");
+		return false;
+	}
+	ClearPendingWrites();
+	if(IsCommitFailing())
+		ReportCommitSucceeded("saving settings to " + path + " works again");
+	return true;
+}
+
+bool SqlitePrefStore::CheckpointLog()
+{
+	// TRUNCATE leaves a log of 0 bytes; it gives up (busy) while `prefs get` reads the store.
+	int logPages = -1;
+	const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logPages, nullptr);
+	return rc == SQLITE_OK;
+}
+
+bool SqlitePrefStore::CommitOnce()
+{
 	int rc = Run(beginStatement);
 	for(const CacheSlot *slot : PendingWrites())
 	{
@@ -180,14 +268,8 @@ bool SqlitePrefStore::Commit()
 			sqlite3_step(rollbackStatement);
 			sqlite3_reset(rollbackStatement);
 		}
-		if(!IsCommitFailing())
-			ReportCommitFailed("could not save settings to " + path + ": " + failureReason +
-			                   "; will retry every frame");
 		return false;
 	}
-	ClearPendingWrites();
-	if(IsCommitFailing())
-		ReportCommitSucceeded("saving settings to " + path + " works again");
 	return true;
 }
 
@@ -209,7 +291,13 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 		return Attempt::Unreadable;
 	}
 
-	const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	// Read only, a store without a write-ahead log is opened as immutable: SQLite then makes no
+	// -shm or -wal beside it and needs no write access anywhere. With a log (a game running, or
+	// one that was killed) SQLite reads it through its index, so the last commits are seen.
+	const bool isImmutable = isReadOnly && StoreFileSize(path + "-wal") <= 0;
+	const std::string name = isImmutable ? ImmutableUri(path) : path;
+	const int flags = isReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+	const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
 	if(rc != SQLITE_OK)
 	{
 		problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -221,7 +309,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 	}
 	// Until the file has passed its checks, closing it must not checkpoint into it.
 	sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-	if(sqlite3_db_readonly(db, "main") == 1)
+	if(!isReadOnly && sqlite3_db_readonly(db, "main") == 1)
 	{
 		problem = "the store " + path + " is read-only; " + WHAT_TO_DO;
 		CloseDatabase();
@@ -233,7 +321,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 	if(attempt == Attempt::Opened)
 		attempt = CheckSchema(isFresh, problem);
 	if(attempt == Attempt::Opened)
-		attempt = PrepareAndLoad(isFresh, problem);
+		attempt = isReadOnly ? LoadRows(problem) : PrepareAndLoad(isFresh, problem);
 	if(attempt != Attempt::Opened)
 	{
 		CloseDatabase();
@@ -356,6 +444,11 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		return fail("switch to write-ahead logging");
 	if(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("set up");
+	// Past the bound each commit copies the log into the store, and the next one writes the
+	// log again from its start: the file stays at the bound's size and is reused, which keeps
+	// a frame's commit an overwrite in place (cutting it to 0 each time would make every
+	// commit grow a file, several times slower to sync).
+	sqlite3_wal_autocheckpoint(db, WAL_CHECKPOINT_PAGES);
 	if(isFresh && sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("create the table of");
 
@@ -374,6 +467,15 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		                      nullptr) != SQLITE_OK)
 			return fail("prepare");
 
+	return LoadRows(problem);
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
+{
+	// A fresh file read only has no table yet: it holds no values.
+	if(isReadOnly && sqlite3_table_column_metadata(db, "main", "prefs", nullptr, nullptr, nullptr, nullptr,
+	                                               nullptr, nullptr) != SQLITE_OK)
+		return Attempt::Opened;
 	sqlite3_stmt *load = nullptr;
 	sqlite3_prepare_v2(db, LOAD_SQL, -1, &load, nullptr);
 	int rc;
@@ -395,8 +497,13 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 			problem = sqlite3_errmsg(db);
 			return Attempt::Unreadable;
 		}
-		return fail("read");
+		problem = "could not read the store " + path + " (" + sqlite3_errmsg(db) + "); " + WHAT_TO_DO;
+		return Attempt::Failed;
 	}
+	// The log left by the last run (or the new table) goes into the store now, while there is
+	// room: a checkpoint on a full disk later then only rewrites pages the store already has.
+	if(!isReadOnly)
+		CheckpointLog();
 	if(skipped > 0)
 		Log::Warning("store " + path + ": ignored " + std::to_string(skipped) +
 		             " value(s) whose type could not be read (first key \"" + firstSkipped +

@@ -26,7 +26,11 @@ public:
 		// The store cannot be used here (folder not writable, read-only file, ...); message says
 		// what to do. An existing store file is left as it was, unless it was unreadable and
 		// already moved to movedTo when starting a fresh one failed.
-		Unavailable
+		Unavailable,
+		// OpenReadOnly only: there is no store file at the path.
+		Missing,
+		// OpenReadOnly only: the file cannot be read as a store; it was left as it is.
+		Damaged
 	};
 	struct OpenResult {
 		using Status = OpenStatus;
@@ -47,11 +51,20 @@ public:
 	// As above; now is the time that names a moved-aside file (tests fix it).
 	static OpenResult Open(const std::string &path, std::chrono::system_clock::time_point now);
 
+	// Opens the store at path for reading only (`prefs get`, `prefs dump`), on read-only media
+	// too: creates, moves and changes no file and takes no lock of its own (SQLite's read locks
+	// keep what it reads whole while a game writes). A missing file is Missing, one that is not
+	// a usable store is Damaged, each with message set; the store's Commit() saves nothing.
+	static OpenResult OpenReadOnly(const std::string &path);
+
 	// Commits pending writes, closes the database and releases the lock.
 	~SqlitePrefStore() override;
 
 	// Writes every pending write in one transaction (BEGIN IMMEDIATE ... COMMIT). On failure
-	// (disk full, I/O error) rolls back, keeps the writes pending, logs once and returns false.
+	// (disk full, I/O error) rolls back, checkpoints the write-ahead log (which frees the room
+	// it took) and tries once more; if that fails too, keeps the writes pending, logs once and
+	// returns false. The log is also checkpointed whenever it grows past a small bound and then
+	// reused, so on a nearly full disk it never takes the room the saves need.
 	bool Commit() override;
 
 	const std::string &Path() const { return path; }
@@ -59,7 +72,7 @@ public:
 private:
 	enum class Attempt { Opened, Unreadable, Failed };
 
-	SqlitePrefStore(std::string path, int lockFd);
+	SqlitePrefStore(std::string path, int lockFd, bool isReadOnly = false);
 
 	// Opens the database file, checks it and loads its values. Unreadable means the file's
 	// content is at fault and it was closed without being written; problem says why.
@@ -67,14 +80,20 @@ private:
 	Attempt CheckIntegrity(std::string &problem);
 	Attempt CheckSchema(bool &isFresh, std::string &problem);
 	Attempt PrepareAndLoad(bool isFresh, std::string &problem);
+	Attempt LoadRows(std::string &problem);
 	void CloseDatabase();
 	// Runs a statement kept for the store's lifetime once; on error keeps SQLite's message in
 	// failureReason before the reset clears it.
 	int Run(sqlite3_stmt *statement);
+	// One attempt at the transaction of Commit(); rolled back if it fails.
+	bool CommitOnce();
+	// Copies the write-ahead log into the store and truncates it; false if SQLite could not.
+	bool CheckpointLog();
 	int WriteRow(const CacheSlot &slot);
 
 	std::string path;
 	int lockFd = -1;
+	bool isReadOnly = false;
 	sqlite3 *db = nullptr;
 	sqlite3_stmt *beginStatement = nullptr;
 	sqlite3_stmt *commitStatement = nullptr;

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Running scripts against a small world: buttons, sliders, conditions and their failures.
+#include "unit/FileSizeLimit.h"
 #include "ScriptRunner.h"
 #include "Snapshot.h"
+#include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +259,51 @@ TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
 	          0)
 		<< failure;
 	EXPECT_EQ(clicks, 1) << "Return taps the focused button once";
+}
+
+TEST_F(ScriptRunnerTest, SnapshotFileIsWrittenWholeOrNotAtAll)
+{
+	namespace fs = std::filesystem;
+	const fs::path path = fs::temp_directory_path() / ("slipstream-snapshot-" + std::to_string(::getpid()) + ".json");
+	std::ofstream(path) << "{\"earlier\": true}\n";
+	for(int i = 0; i < 40; ++i)
+		AddButton("Button" + std::to_string(i));  // a snapshot of some size
+	{
+		const FileSizeLimit limit(512);  // the disk fills up during the write
+		EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 1);
+	}
+	EXPECT_NE(failure.find("cannot write the snapshot file"), std::string::npos) << failure;
+	std::ifstream kept(path);
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"earlier\": true}\n")
+		<< "the earlier snapshot is kept, not cut short";
+	EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 0) << failure;
+	std::ifstream written(path);
+	EXPECT_TRUE(nlohmann::ordered_json::parse(written, nullptr, false).contains("screens"));
+	fs::remove(path);
+}
+
+TEST(ScriptRunnerStore, EndsWithStatus1NamingTheValuesItCouldNotSave)
+{
+	Log::SetEcho(false);
+	MemoryPrefStore store;
+	World world(World::Options{1, 1.f / 60.f, &store});
+	auto parsed = ParseScript("full.script", "frames 2\n");
+	const Script &script = std::get<Script>(parsed);
+	{
+		ScriptRunner runner(world, script);
+		store.SetFloat("PlayerMoney", 10.f);
+		EXPECT_EQ(runner.Run(), 0) << "saved values end the run well";
+	}
+	store.FailCommits(true);  // the disk is full from here on
+	store.SetFloat("PlayerMoney", 20.f);
+	store.SetInt("currentCar", 2);
+	ScriptRunner runner(world, script);
+	::testing::internal::CaptureStderr();
+	EXPECT_EQ(runner.Run(), 1);
+	const std::string said = ::testing::internal::GetCapturedStderr();
+	EXPECT_EQ(said, "full.script: the script ended with values that could not be saved: PlayerMoney, currentCar\n");
+	EXPECT_EQ(runner.Failure() + "\n", said);
+	Log::SetEcho(true);
 }
 
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)

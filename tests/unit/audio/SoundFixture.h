@@ -39,6 +39,11 @@ protected:
 
 	void MakeWorld()
 	{
+		// The pointers into the old world go with it: a later Start() must not hand the new
+		// sound manager an options screen that was freed.
+		game = nullptr;
+		sound = nullptr;
+		options = nullptr;
 		world.reset();
 		world = std::make_unique<World>(World::Options{1, 1.f / 60.f, storage.get()});
 		world->RegisterLevel(0, "Menu", [](World &) {});

@@ -4,9 +4,23 @@
 #include "core/Constants.h"
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
+#include "platform/Log.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 	class DataManagerTest : public CoreFixture {};
+
+	void Put(PrefStore &store, const std::string &key, const PrefValue &value)
+	{
+		if(value.type == PrefType::Int)
+			store.SetInt(key, value.intValue);
+		else if(value.type == PrefType::Float)
+			store.SetFloat(key, value.floatValue);
+		else
+			store.SetString(key, value.stringValue);
+	}
 }
 
 TEST_F(DataManagerTest, FirstLaunchWritesBackEverySettingAndHighScore)
@@ -104,4 +118,95 @@ TEST_F(DataManagerTest, CalibrationPairSavedOnlyWhileCalibrated)
 	data.GetCalibrateValuesFromStorage();
 	EXPECT_TRUE(Calibration::isCalibrate);
 	EXPECT_EQ(Constants::CALIBRATE_ACCELERATION_VALUE, 0.37f);
+}
+
+TEST_F(DataManagerTest, HoldsEveryStoredNumberToItsTypeAndRange)
+{
+	constexpr const char *STAMP = "2026-12-23T10:00:00Z";
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	auto Int = [](int v) { return PrefValue{PrefType::Int, v}; };
+	auto Float = [](float v) { return PrefValue{PrefType::Float, 0, v}; };
+	auto Text = [](const char *v) { return PrefValue{PrefType::String, 0, 0.f, v}; };
+	struct Case {
+		const char *key;
+		PrefValue stored;
+		PrefValue after;  // what the key holds once the game has started
+		bool isKeptAside;
+	};
+	const Case cases[] = {
+		{"PlayerMoney", Float(1234.5f), Float(1234.5f), false},
+		{"PlayerMoney", Float(nan), Float(2000.f), true},
+		{"PlayerMoney", Float(inf), Float(2000.f), true},
+		{"PlayerMoney", Float(-inf), Float(2000.f), true},
+		{"PlayerMoney", Float(-1e9f), Float(2000.f), true},
+		{"PlayerMoney", Float(3e38f), Float(2000.f), true},
+		{"PlayerMoney", Int(50000), Float(50000.f), false},   // an int converts to a float exactly
+		{"PlayerMoney", Int(16777217), Float(2000.f), true},  // but not past 2^24
+		{"PlayerMoney", Text("lots"), Float(2000.f), true},
+		{"TimeTrialHighScore", Float(-5.f), Float(0.f), true},
+		{"currentSteering", Int(7), Int(0), true},
+		{"currentSteering", Float(2.f), Int(2), false},  // a whole float converts
+		{"currentSteering", Float(1.5f), Int(0), true},
+		{"currentAcceleration", Int(-1), Int(0), true},
+		{"MusicVolume", Float(1e30f), Float(1.f), true},
+		{"SoundVolume", Int(0), Float(0.f), false},
+		{"CalibrateValue", Float(5.f), Float(.2f), true},
+		{"currentCar", Int(-3), Int(0), true},
+		{"currentCar", Int(2147483647), Int(0), true},
+		{"CanPlayerCarHorn", Int(2), Int(0), false},  // any other int means off, as it always did
+		{"Environment2", Float(0.f), Int(0), false},
+		{"GoldMedal", Text("yes"), Int(0), true},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.key) + " stored as " + ::testing::PrintToString(c.stored.type) + " " +
+		             std::to_string(c.stored.intValue) + "/" + std::to_string(c.stored.floatValue) + "/" +
+		             c.stored.stringValue);
+		Log::SetEcho(false);
+		Log::ClearHistory();
+		world->clock.Set(*UtcClock::Parse(STAMP));
+		Put(store(), c.key, c.stored);
+		Start();
+		const auto all = store().All();
+		auto find = [&](const std::string &key) -> const PrefValue * {
+			for(const auto &[stored, value] : all)
+				if(stored == key)
+					return &value;
+			return nullptr;
+		};
+		ASSERT_NE(find(c.key), nullptr);
+		EXPECT_EQ(*find(c.key), c.after);
+		const PrefValue *aside = find(std::string(c.key) + ".unreadable." + STAMP);
+		int warnings = 0;
+		for(const Log::Line &line : Log::History())
+			warnings += line.level == Log::Level::Warning && line.text.find(c.key) != std::string::npos;
+		if(c.isKeptAside)
+		{
+			ASSERT_NE(aside, nullptr) << "the unreadable value is kept";
+			EXPECT_EQ(aside->type, c.stored.type);
+			EXPECT_TRUE(aside->stringValue == c.stored.stringValue && aside->intValue == c.stored.intValue &&
+			            (aside->floatValue == c.stored.floatValue ||
+			             (std::isnan(aside->floatValue) && std::isnan(c.stored.floatValue))));
+			EXPECT_EQ(warnings, 1);
+		}
+		else
+		{
+			EXPECT_EQ(aside, nullptr);
+			EXPECT_EQ(warnings, 0);
+		}
+		// The next launch finds nothing to say.
+		Restart(true);
+		Log::ClearHistory();
+		Start();
+		for(const Log::Line &line : Log::History())
+			EXPECT_NE(line.level, Log::Level::Warning) << line.text;
+		Restart();
+		Log::SetEcho(true);
+	}
+	// What the game then shows: money of a damaged store is the starting 2000, never NaN.
+	Put(store(), "PlayerMoney", Float(nan));
+	Log::SetEcho(false);
+	EXPECT_EQ(Start().PlayerMoney(), 2000.f);
+	Log::SetEcho(true);
 }

@@ -21,6 +21,8 @@ TEST(UpgradePricing, BasePriceAndLevelPrice)
 	    {59.9f, 2, 1000, "just below 60 is still the low base"},
 	    {60.f, 1, 1000, "a maximum of 60 uses the base 1000"},
 	    {80.f, 4, 4000, "high base times level"},
+	    {55.f, 2147483647, 2147483647, "a level past any car's never wraps to a negative price"},
+	    {80.f, -3, 0, "nor does a negative one"},
 	};
 	for(const Case &c : cases)
 	{

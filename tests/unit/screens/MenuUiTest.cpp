@@ -4,8 +4,10 @@
 #include "platform/Log.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
 
 #include <vector>
@@ -153,4 +155,31 @@ TEST_F(MenuUi, WorksWhenBuiltOnATemplateAndCopied)
 	EXPECT_TRUE(Shown("panelLoading"));
 	game->SetPlayerMoney(321.f);
 	EXPECT_EQ(Text("Main/Money"), "321");
+}
+
+TEST_F(MenuUi, ShowsTheSaveFailureNoticeOverEveryScreenWhileSavingFails)
+{
+	Start();
+	ui->OnOptions();  // a screen with a pop-up depth of its own below
+	world->RunFrames(2);
+	GameObject &banner = Object("SaveFailureNotice/Banner");
+	Label &text = Widget<Label>("SaveFailureNotice/Banner/Text");
+	EXPECT_FALSE(banner.ActiveInHierarchy()) << "nothing to say while saving works";
+
+	store().FailCommits(true);  // the disk is full
+	store().SetFloat("PlayerMoney", 5.f);
+	world->RunFrames(2);
+	ASSERT_TRUE(banner.ActiveInHierarchy());
+	EXPECT_EQ(text.PlainText(), "Progress is not being saved: the disk is full");
+	std::vector<::Widget *> visible;
+	world->ui().CollectVisible(visible);
+	ASSERT_FALSE(visible.empty());
+	EXPECT_EQ(visible.back(), &text) << "drawn over everything";
+	const glm::vec2 centre = text.CanvasPosition();
+	EXPECT_NE(world->ui().HitTest(centre), &text) << "taps go through to the screen";
+	EXPECT_NE(world->ui().HitTest(centre), banner.GetComponent<Sprite>());
+
+	store().FailCommits(false);
+	world->RunFrames(2);
+	EXPECT_FALSE(banner.ActiveInHierarchy()) << "gone once saving works again";
 }

@@ -199,12 +199,14 @@ TEST_F(OptionViewTest, DirectGraphicsSwitchAlternatesAntiAliasing)
 
 TEST_F(OptionViewTest, DamagedSavedSteeringIsReportedAndTheRowStartsOver)
 {
+	// The store's check at start-up keeps the 7 aside and starts the setting over at "Tilt".
 	storage->SetInt(PrefKeys::CurrentSteering, 7);
 	Start();
 	Open(false);
-	EXPECT_EQ(options->steeringLabel->text, "");
-	EXPECT_TRUE(Log::Contains("no steering label for setting 7"));
-	options->OnSteering();
+	EXPECT_TRUE(Log::Contains("stored \"currentSteering\" (int 7) is outside its range 0 to 2"));
 	EXPECT_EQ(game->CurrentSteering(), 0);
 	EXPECT_EQ(options->steeringLabel->text, "Tilt");
+	options->OnSteering();
+	EXPECT_EQ(game->CurrentSteering(), 1);
+	EXPECT_EQ(options->steeringLabel->text, "Touch");
 }

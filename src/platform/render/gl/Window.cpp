@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/gl/Window.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/render/gl/Renderer.h"
 
@@ -186,7 +187,14 @@ std::string Window::WritePng(World &world, const std::string &path)
 		std::filesystem::create_directories(file.parent_path(), problem);
 	if(problem)
 		return "cannot make the folder " + file.parent_path().string() + ": " + problem.message();
-	if(!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4))
-		return "cannot write the screenshot " + path + " (is the folder writable and the disk not full?)";
+	// Encoded in memory and written whole, so a kill or a full disk never leaves a short file.
+	std::string png;
+	const auto append = [](void *context, void *data, int length) {
+		static_cast<std::string *>(context)->append(static_cast<const char *>(data), static_cast<size_t>(length));
+	};
+	if(!stbi_write_png_to_func(append, &png, size.x, size.y, 4, rgba.data(), size.x * 4))
+		return "cannot encode the screenshot " + path;
+	if(const std::string failed = WriteFileAtomically(path, png); !failed.empty())
+		return failed + " (is the folder writable and the disk not full?)";
 	return {};
 }

@@ -465,3 +465,189 @@ TEST_F(SqlitePrefStoreFullDiskTest, FailedCommitKeepsOldValuesAndReportsOnce)
 	store->SetString(failedKey, "fits now");
 	EXPECT_TRUE(store->Commit()) << "with room again, saving works";
 }
+
+// A disk of a given free room, as a SQLite file system that every store file goes through:
+// a write that would grow the files past the room fails with SQLITE_FULL, as a full disk
+// does; truncating or deleting files gives the room back. Works without privileges.
+class SmallDisk {
+public:
+	explicit SmallDisk(long long freeBytes)
+	{
+		room = freeBytes;
+		vfs = *sqlite3_vfs_find("unix");
+		vfs.zName = "slipstream-small-disk";
+		vfs.szOsFile = static_cast<int>(sizeof(File)) + vfs.szOsFile;
+		vfs.xOpen = &Open;
+		vfs.xDelete = &Delete;
+		sqlite3_vfs_register(&vfs, 1);
+	}
+	~SmallDisk() { sqlite3_vfs_unregister(&vfs); }
+	SmallDisk(const SmallDisk &) = delete;
+	SmallDisk &operator=(const SmallDisk &) = delete;
+
+	static inline long long room = 0;
+
+private:
+	struct File {
+		sqlite3_file base;
+		sqlite3_file *inner;  // the real file, in the bytes after this struct
+	};
+
+	static sqlite3_file *Inner(sqlite3_file *file) { return reinterpret_cast<File *>(file)->inner; }
+	static sqlite3_int64 Size(sqlite3_file *file)
+	{
+		sqlite3_int64 size = 0;
+		Inner(file)->pMethods->xFileSize(Inner(file), &size);
+		return size;
+	}
+
+	static int Write(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
+	{
+		const sqlite3_int64 growth = std::max<sqlite3_int64>(0, offset + amount - Size(file));
+		if(growth > room)
+			return SQLITE_FULL;
+		room -= growth;
+		return Inner(file)->pMethods->xWrite(Inner(file), data, amount, offset);
+	}
+	static int Truncate(sqlite3_file *file, sqlite3_int64 size)
+	{
+		const sqlite3_int64 before = Size(file);
+		const int rc = Inner(file)->pMethods->xTruncate(Inner(file), size);
+		if(rc == SQLITE_OK && size < before)
+			room += before - size;
+		return rc;
+	}
+	static int Close(sqlite3_file *file)
+	{
+		const int rc = Inner(file)->pMethods->xClose(Inner(file));
+		file->pMethods = nullptr;
+		return rc;
+	}
+
+	static int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+	{
+		File *wrapped = reinterpret_cast<File *>(file);
+		wrapped->inner = reinterpret_cast<sqlite3_file *>(wrapped + 1);
+		sqlite3_vfs *inner = sqlite3_vfs_find("unix");
+		const int rc = inner->xOpen(inner, name, wrapped->inner, flags, outFlags);
+		if(rc != SQLITE_OK || !wrapped->inner->pMethods)
+		{
+			file->pMethods = nullptr;
+			return rc;
+		}
+		// Every method as the real file has it, but for the ones that change the room.
+		static sqlite3_io_methods methods;
+		methods = *wrapped->inner->pMethods;
+		methods.xClose = &Close;
+		methods.xWrite = &Write;
+		methods.xTruncate = &Truncate;
+		methods.xRead = [](sqlite3_file *f, void *data, int amount, sqlite3_int64 offset) {
+			return Inner(f)->pMethods->xRead(Inner(f), data, amount, offset);
+		};
+		methods.xSync = [](sqlite3_file *f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); };
+		methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
+			return Inner(f)->pMethods->xFileSize(Inner(f), size);
+		};
+		methods.xLock = [](sqlite3_file *f, int level) { return Inner(f)->pMethods->xLock(Inner(f), level); };
+		methods.xUnlock = [](sqlite3_file *f, int level) { return Inner(f)->pMethods->xUnlock(Inner(f), level); };
+		methods.xCheckReservedLock = [](sqlite3_file *f, int *out) {
+			return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out);
+		};
+		methods.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+			return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+		};
+		methods.xSectorSize = [](sqlite3_file *f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); };
+		methods.xDeviceCharacteristics = [](sqlite3_file *f) {
+			return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f));
+		};
+		methods.xShmMap = [](sqlite3_file *f, int page, int size, int extend, void volatile **out) {
+			return Inner(f)->pMethods->xShmMap(Inner(f), page, size, extend, out);
+		};
+		methods.xShmLock = [](sqlite3_file *f, int offset, int n, int flags) {
+			return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
+		};
+		methods.xShmBarrier = [](sqlite3_file *f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); };
+		methods.xShmUnmap = [](sqlite3_file *f, int deleteFlag) {
+			return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag);
+		};
+		methods.xFetch = [](sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
+			return Inner(f)->pMethods->xFetch(Inner(f), offset, amount, out);
+		};
+		methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 offset, void *at) {
+			return Inner(f)->pMethods->xUnfetch(Inner(f), offset, at);
+		};
+		file->pMethods = &methods;
+		return SQLITE_OK;
+	}
+	static int Delete(sqlite3_vfs *, const char *name, int syncDir)
+	{
+		sqlite3_vfs *inner = sqlite3_vfs_find("unix");
+		const long long size = fs::exists(name) ? static_cast<long long>(fs::file_size(name)) : 0;
+		const int rc = inner->xDelete(inner, name, syncDir);
+		if(rc == SQLITE_OK)
+			room += size;
+		return rc;
+	}
+
+	sqlite3_vfs vfs{};
+};
+
+TEST_F(SqlitePrefStoreTest, KeepsSavingOnANearlyFullDisk)
+{
+	// The room left once the store exists; the write-ahead log takes a page (4 KB) a commit.
+	// The first is the room the log's own bound would not fit into before its checkpoint; the
+	// second is less than that bound, so only a checkpoint after a failed commit saves it.
+	for(const long long room : {240 * 1024LL, 60 * 1024LL})
+	{
+		SCOPED_TRACE(std::to_string(room) + " bytes free");
+		Log::ClearHistory();
+		fs::remove(path);
+		const SmallDisk disk(1 << 30);
+		auto store = OpenOrFail();
+		ASSERT_NE(store, nullptr);
+		store->SetFloat("PlayerMoney", 0.f);
+		ASSERT_TRUE(store->Commit());
+		SmallDisk::room = room;
+		int failed = 0;
+		for(int frame = 1; frame <= 1000; ++frame)
+		{
+			store->SetFloat("PlayerMoney", static_cast<float>(frame));
+			failed += store->Commit() ? 0 : 1;
+		}
+		EXPECT_EQ(failed, 0) << "commits failed on a disk with room for the values";
+		EXPECT_TRUE(LinesAt(Log::Level::Error).empty());
+		store.reset();
+		store = OpenOrFail();
+		ASSERT_NE(store, nullptr);
+		EXPECT_EQ(store->GetFloat("PlayerMoney"), 1000.f);
+		store.reset();
+	}
+}
+
+TEST_F(SqlitePrefStoreTest, FullDiskKeepsTheUnsavedValuesAndSavesThemOnceThereIsRoom)
+{
+	const SmallDisk disk(1 << 30);
+	auto store = OpenOrFail();
+	ASSERT_NE(store, nullptr);
+	store->SetFloat("PlayerMoney", 10.f);
+	ASSERT_TRUE(store->Commit());
+	SmallDisk::room = 0;
+	store->SetFloat("PlayerMoney", 20.f);
+	store->SetString("PlayerCarUpgrades", std::string(20000, 'u'));
+	for(int frame = 0; frame < 3; ++frame)
+		EXPECT_FALSE(store->Commit()) << "nothing fits on a full disk";
+	EXPECT_EQ(store->PendingKeys(), (std::vector<std::string>{"PlayerMoney", "PlayerCarUpgrades"}));
+	EXPECT_TRUE(store->IsSaveFailing());
+	EXPECT_EQ(store->GetFloat("PlayerMoney"), 20.f) << "the game goes on with the unsaved value";
+	EXPECT_EQ(LinesAt(Log::Level::Error).size(), 1u);
+
+	SmallDisk::room = 1 << 20;
+	EXPECT_TRUE(store->Commit()) << "the next frame's retry saves them";
+	EXPECT_TRUE(store->PendingKeys().empty());
+	EXPECT_FALSE(store->IsSaveFailing());
+	store.reset();
+	store = OpenOrFail();
+	ASSERT_NE(store, nullptr);
+	EXPECT_EQ(store->GetFloat("PlayerMoney"), 20.f);
+	EXPECT_EQ(store->GetString("PlayerCarUpgrades").size(), 20000u);
+}
