@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "screens/InGamePlayView.h"
 #include "screens/UIManager.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -32,6 +33,7 @@ namespace {
 		std::string key;
 		std::string type;
 		std::string value;
+		std::string dataFolder;
 	};
 
 	// "1280x720" (already checked by the option's validator).
@@ -56,6 +58,22 @@ namespace {
 		return 2;
 	}
 
+	// Finds the game's content before anything reads it: false (after one line on stderr) when
+	// there is none, so a game without its content never starts with no cars and no sounds.
+	bool UseDataFolder(const Settings &settings)
+	{
+		DataFolderSearch search = DataFolderSearch::FromProcess();
+		search.given = settings.dataFolder;
+		const DataFolderResult found = FindDataFolder(search);
+		if(found.folder.empty())
+		{
+			std::fprintf(stderr, "slipstream: %s\n", found.error.c_str());
+			return false;
+		}
+		SetDataFolder(found.folder);
+		return true;
+	}
+
 	std::string StorePathOr(const std::string &given, std::string &error)
 	{
 		return given.empty() ? DefaultStorePath(error) : given;
@@ -63,6 +81,8 @@ namespace {
 
 	int Play(const Settings &settings)
 	{
+		if(!UseDataFolder(settings))
+			return 1;
 		std::string error;
 		const std::string storePath = StorePathOr(settings.store, error);
 		if(storePath.empty())
@@ -92,6 +112,8 @@ namespace {
 			std::fprintf(stderr, "%s\n", error->Message().c_str());
 			return 2;
 		}
+		if(!UseDataFolder(settings))
+			return 1;
 		std::string error;
 		std::unique_ptr<GameSession> session =
 			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio}, error);
@@ -128,6 +150,10 @@ int RunCommandLine(int argc, char **argv)
 	app.set_version_flag("--version", std::string("slipstream ") + SLIPSTREAM_VERSION);
 	app.require_subcommand(0, 1);
 
+	auto addDataFolderOption = [&](CLI::App &command) {
+		command.add_option("--data-dir", settings.dataFolder,
+		                   "The folder that holds the game's content/ (default: see below)");
+	};
 	auto addPlayOptions = [&](CLI::App &command) {
 		command.add_option("--store", settings.store, "The save file to use (default: see below)");
 		command.add_option("--window", settings.window, "Window size WIDTHxHEIGHT")
@@ -138,6 +164,7 @@ int RunCommandLine(int argc, char **argv)
 			}, "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
+		addDataFolderOption(command);
 	};
 	addPlayOptions(app);
 
@@ -150,6 +177,7 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--seed", settings.seed, "Seed of the random generator");
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
 		->check(CLI::Range(1, 1000));
+	addDataFolderOption(*script);
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
