@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -40,9 +41,13 @@ int TickAccumulator::TicksFor(double elapsedSeconds)
 	return std::min(owed, maxTicks);
 }
 
-std::string ScreenshotFolderFor(const std::string &storePath)
+std::string DefaultScreenshotFolder()
 {
-	return std::filesystem::path(storePath).parent_path().string();
+	if(const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+		return std::string(dataHome) + "/slipstream/screenshots";
+	if(const char *home = std::getenv("HOME"); home && *home)
+		return std::string(home) + "/.local/share/slipstream/screenshots";
+	return {};
 }
 
 int RunWindowedGame(GameSession &session, const PlayOptions &options)
@@ -72,7 +77,6 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 	if(!hasControllers)
 		Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
 
-	const std::string screenshotFolder = ScreenshotFolderFor(options.storePath);
 	int frames = 0;
 	{
 		WindowInput input;
@@ -97,8 +101,14 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 					break;
 				case WindowAction::Screenshot:
 				{
-					const std::string path = ScreenshotName(screenshotFolder, world.clock.Now());
-					const std::string problem = window->WritePng(world, path);
+					const std::string path = ScreenshotName(options.screenshotFolder, world.clock.Now());
+					std::error_code folderError;
+					if(!options.screenshotFolder.empty())
+						std::filesystem::create_directories(options.screenshotFolder, folderError);
+					const std::string problem =
+						folderError ? "cannot make the screenshots folder " + options.screenshotFolder + ": " +
+						                  folderError.message()
+						            : window->WritePng(world, path);
 					if(problem.empty())
 						Log::Info("screenshot saved to " + path);
 					else

@@ -12,8 +12,8 @@ class World;
 struct PlayOptions {
 	glm::ivec2 windowSize{1280, 720};  // px, when not full screen
 	bool isFullscreen = false;         // borderless desktop full screen (F11 toggles)
-	// The save file; F12 writes its screenshots into the same folder. Empty: the current folder.
-	std::string storePath;
+	// Where F12 writes its screenshots (made when the first one is taken). Empty: the current folder.
+	std::string screenshotFolder;
 	// Called when the window loses / regains the keyboard focus (minimised, another window
 	// in front), right after the held keys are let go; the game pauses the ride here.
 	std::function<void(World &)> onFocusLost;
@@ -53,5 +53,6 @@ private:
 // line on stderr saying what to do instead.
 int RunWindowedGame(GameSession &session, const PlayOptions &options);
 
-// The folder next to the save file where screenshots go ("" for the current folder).
-std::string ScreenshotFolderFor(const std::string &storePath);
+// $XDG_DATA_HOME/slipstream/screenshots, else ~/.local/share/slipstream/screenshots, beside the
+// saves' default folder but apart from them whatever --store says; empty if neither is set.
+std::string DefaultScreenshotFolder();

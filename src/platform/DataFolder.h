@@ -6,8 +6,9 @@
 
 // Where the game's data lives: the data folder holds content/, the scene values as JSON. An
 // installed game keeps it in <prefix>/share/slipstream beside <prefix>/bin; the build tree
-// mirrors that layout (build/share/slipstream/content links to the sources' content/), so the
-// game, the tests and the benchmarks find it beside themselves wherever the tree is.
+// mirrors that layout (build/share/slipstream/content links to the sources' content/, and
+// build/tests/share to build/share), so the game, the tests and the benchmarks find it beside
+// themselves wherever the tree is.
 
 // What the search for the data folder starts from.
 struct DataFolderSearch {

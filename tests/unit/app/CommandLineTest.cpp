@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -97,4 +99,61 @@ TEST_F(CommandLine, ContentThatCannotBeFoundIsAnErrorWithStatus1)
 	};
 	for(const Case &c : cases)
 		ExpectOutcome(Run(c.arguments, c.environment), c);
+}
+
+TEST_F(CommandLine, HelpExplainsEveryDefaultItPointsBelowTo)
+{
+	struct HelpCase {
+		const char *arguments;
+		std::vector<const char *> below;  // what must follow the last "(default: see below)"
+	};
+	const HelpCase cases[] = {
+		{"--help", {"Saves: $XDG_DATA_HOME", "Content:", "Log: $XDG_STATE_HOME/slipstream/slipstream.log"}},
+		{"play --help", {"Saves: $XDG_DATA_HOME", "Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/",
+		                 "Content:", "Log: $XDG_STATE_HOME"}},
+		{"script --help", {"Content:", "Log: $XDG_STATE_HOME"}},
+		{"prefs --help", {"Saves: $XDG_DATA_HOME"}},
+		{"prefs get --help", {"Saves: $XDG_DATA_HOME"}},
+	};
+	for(const HelpCase &c : cases)
+	{
+		SCOPED_TRACE(c.arguments);
+		const Outcome outcome = Run(c.arguments);
+		EXPECT_EQ(outcome.status, 0) << outcome.output;
+		const size_t pointer = outcome.output.rfind("(default: see below)");
+		ASSERT_NE(pointer, std::string::npos) << outcome.output;
+		for(const char *text : c.below)
+			EXPECT_NE(outcome.output.find(text, pointer), std::string::npos) << text << " in\n" << outcome.output;
+	}
+}
+
+TEST_F(CommandLine, BadOptionsAndUnreadableScriptsExitWith2AndSayWhy)
+{
+	fs::create_symlink(scratch / "gone.script", scratch / "dangling.script");
+	const Case cases[] = {
+		{"-v", "", 0, "slipstream 0.", "-v is --version"},
+		{"script @/ok.script --audio loud", "", 2, "expected null, default or wave:PATH", "the audio choices"},
+		{"script --help", "", 0, "null|default|wave:PATH", "the help names every audio choice"},
+		{"script @", "", 2, ":0: is a folder, not a script file", "a folder is no script"},
+		{"script @/missing.script", "", 2, ":0: cannot read the script file: No such file", "a file that is not there"},
+		{"script @/dangling.script", "", 2, ":0: cannot read the script file", "a link to nowhere"},
+		{"play --window 12", "", 2, "expected WIDTHxHEIGHT", "a bad window size prints the usage"},
+	};
+	for(const Case &c : cases)
+		ExpectOutcome(Run(c.arguments, c.environment), c);
+}
+
+TEST_F(CommandLine, AScriptRunLogsIntoTheStateHomeAndVerboseAddsDebugLines)
+{
+	const fs::path log = scratch / "state" / "slipstream" / "slipstream.log";
+	ASSERT_EQ(Run("script @/ok.script").status, 0);
+	std::stringstream quiet;
+	quiet << std::ifstream(log).rdbuf();
+	EXPECT_NE(quiet.str().find("[info] slipstream "), std::string::npos) << quiet.str();
+	EXPECT_EQ(quiet.str().find("[debug]"), std::string::npos) << quiet.str();
+	ASSERT_EQ(Run("script @/ok.script --verbose").status, 0);
+	std::stringstream verbose;
+	verbose << std::ifstream(log).rdbuf();
+	EXPECT_NE(verbose.str().find("[debug] level 0 'Menu' loaded"), std::string::npos) << verbose.str();
+	EXPECT_TRUE(fs::exists(log.string() + ".1")) << "the quiet run's log is kept";
 }
