@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "screens/InGamePlayView.h"
 #include "screens/UIManager.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -32,7 +33,38 @@ namespace {
 		std::string key;
 		std::string type;
 		std::string value;
+		std::string dataFolder;
+		bool isVerbose = false;
 	};
+
+	// What the help's "(default: see below)" refers to, each where it applies.
+	constexpr const char *SAVES_NOTE =
+		"Saves: $XDG_DATA_HOME/slipstream/prefs.db (default ~/.local/share/slipstream/prefs.db).\n";
+	constexpr const char *SCREENSHOTS_NOTE =
+		"Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/ (default ~/.local/share/slipstream/screenshots/).\n";
+	constexpr const char *DATA_NOTE =
+		"Content: the folder that holds content/, from --data-dir, else $SLIPSTREAM_DATA_DIR, else\n"
+		"  ../share/slipstream beside the program (installed) or share/slipstream in the build tree.\n";
+	constexpr const char *LOG_NOTE =
+		"Log: $XDG_STATE_HOME/slipstream/slipstream.log (default ~/.local/state/slipstream/slipstream.log),\n"
+		"  the two runs before it in slipstream.log.1 and .2; --verbose adds debug lines.\n";
+
+	// Starts the log file of a run that plays or runs a script. A log that cannot be written
+	// costs only the file: the lines still go to stderr.
+	void StartLog(const Settings &settings)
+	{
+		Log::SetDebug(settings.isVerbose);
+		const std::string path = Log::DefaultFilePath();
+		if(path.empty())
+		{
+			Log::Warning("no log file: neither XDG_STATE_HOME nor HOME is set");
+			return;
+		}
+		if(const std::string problem = Log::OpenFile(path); !problem.empty())
+			Log::Warning(problem + "; the log goes to stderr only");
+		else
+			Log::Debug("log: " + path);
+	}
 
 	// "1280x720" (already checked by the option's validator).
 	glm::ivec2 ParseWindowSize(const std::string &text)
@@ -56,6 +88,23 @@ namespace {
 		return 2;
 	}
 
+	// Finds the game's content before anything reads it: false (after one line on stderr) when
+	// there is none, so a game without its content never starts with no cars and no sounds.
+	bool UseDataFolder(const Settings &settings)
+	{
+		DataFolderSearch search = DataFolderSearch::FromProcess();
+		search.given = settings.dataFolder;
+		const DataFolderResult found = FindDataFolder(search);
+		if(found.folder.empty())
+		{
+			std::fprintf(stderr, "slipstream: %s\n", found.error.c_str());
+			return false;
+		}
+		SetDataFolder(found.folder);
+		Log::Info(std::string("slipstream ") + SLIPSTREAM_VERSION + ", content from " + found.folder);
+		return true;
+	}
+
 	std::string StorePathOr(const std::string &given, std::string &error)
 	{
 		return given.empty() ? DefaultStorePath(error) : given;
@@ -63,6 +112,9 @@ namespace {
 
 	int Play(const Settings &settings)
 	{
+		StartLog(settings);
+		if(!UseDataFolder(settings))
+			return 1;
 		std::string error;
 		const std::string storePath = StorePathOr(settings.store, error);
 		if(storePath.empty())
@@ -70,6 +122,7 @@ namespace {
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 			return 1;
 		}
+		Log::Debug("store: " + storePath);
 		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default"}, error);
 		if(!session)
 		{
@@ -80,7 +133,7 @@ namespace {
 		if(!settings.window.empty())
 			options.windowSize = ParseWindowSize(settings.window);
 		options.isFullscreen = settings.fullscreen;
-		options.storePath = storePath;
+		options.screenshotFolder = DefaultScreenshotFolder();
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
 		return RunWindowedGame(*session, options);
 	}
@@ -93,6 +146,11 @@ namespace {
 			std::fprintf(stderr, "%s\n", error->Message().c_str());
 			return 2;
 		}
+		StartLog(settings);
+		if(!UseDataFolder(settings))
+			return 1;
+		Log::Debug("script: " + settings.scriptFile + "; store: " +
+		           (settings.store.empty() ? std::string("a fresh one in memory") : settings.store));
 		std::string error;
 		std::unique_ptr<GameSession> session =
 			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, true}, error);
@@ -126,9 +184,16 @@ int RunCommandLine(int argc, char **argv)
 {
 	Settings settings;
 	CLI::App app{"Slipstream: an arcade traffic-racing game on an endless four-lane highway.", "slipstream"};
-	app.set_version_flag("--version", std::string("slipstream ") + SLIPSTREAM_VERSION);
+	app.set_version_flag("-v,--version", std::string("slipstream ") + SLIPSTREAM_VERSION);
 	app.require_subcommand(0, 1);
 
+	auto addDataFolderOption = [&](CLI::App &command) {
+		command.add_option("--data-dir", settings.dataFolder,
+		                   "The folder that holds the game's content/ (default: see below)");
+	};
+	auto addVerboseFlag = [&](CLI::App &command) {
+		command.add_flag("--verbose", settings.isVerbose, "Write debug lines to the log and stderr as well");
+	};
 	auto addPlayOptions = [&](CLI::App &command) {
 		command.add_option("--store", settings.store, "The save file to use (default: see below)");
 		command.add_option("--window", settings.window,
@@ -141,6 +206,8 @@ int RunCommandLine(int argc, char **argv)
 		command.add_flag("--fullscreen", settings.fullscreen,
 		                 "Start in borderless full screen for this run (default: as chosen last)");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
+		addDataFolderOption(command);
+		addVerboseFlag(command);
 	};
 	addPlayOptions(app);
 
@@ -153,14 +220,16 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--seed", settings.seed, "Seed of the random generator");
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
 		->check(CLI::Range(1, 1000));
+	addDataFolderOption(*script);
+	addVerboseFlag(*script);
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {
 			return text == "null" || text == "default" || (text.rfind("wave:", 0) == 0 && text.size() > 5)
 			           ? std::string()
-			           : std::string("expected null or wave:PATH");
-		}, "null|wave:PATH"));
+			           : std::string("expected null, default or wave:PATH");
+		}, "null|default|wave:PATH"));
 
 	CLI::App *prefs = app.add_subcommand("prefs", "Read or change the saves");
 	prefs->add_option("--store", settings.store, "The save file to use (default: see below)");
@@ -175,11 +244,15 @@ int RunCommandLine(int argc, char **argv)
 		->check(CLI::IsMember({"int", "float", "string"}));
 	set->add_option("VALUE", settings.value, "The value")->required();
 	for(CLI::App *command : {dump, get, set})
-		command->add_option("--store", settings.store, "The save file to use");
+		command->add_option("--store", settings.store, "The save file to use (default: see below)");
 
-	// Set last: subcommands made after it would inherit it.
-	app.footer("Without a subcommand, slipstream plays.\n"
-	           "Saves: $XDG_DATA_HOME/slipstream/prefs.db (default ~/.local/share/slipstream/prefs.db).");
+	// Set last: subcommands made after a footer would inherit it.
+	app.footer(std::string("Without a subcommand, slipstream plays.\n") + SAVES_NOTE + SCREENSHOTS_NOTE + DATA_NOTE +
+	           LOG_NOTE);
+	play->footer(std::string(SAVES_NOTE) + SCREENSHOTS_NOTE + DATA_NOTE + LOG_NOTE);
+	script->footer(std::string(DATA_NOTE) + LOG_NOTE);
+	for(CLI::App *command : {prefs, dump, get, set})
+		command->footer(SAVES_NOTE);
 
 	try
 	{

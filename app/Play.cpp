@@ -200,9 +200,13 @@ void FramePacer::Wait(double interval)
 		std::this_thread::sleep_until(until);
 }
 
-std::string ScreenshotFolderFor(const std::string &storePath)
+std::string DefaultScreenshotFolder()
 {
-	return std::filesystem::path(storePath).parent_path().string();
+	if(const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+		return std::string(dataHome) + "/slipstream/screenshots";
+	if(const char *home = std::getenv("HOME"); home && *home)
+		return std::string(home) + "/.local/share/slipstream/screenshots";
+	return {};
 }
 
 int RunWindowedGame(GameSession &session, const PlayOptions &options)
@@ -246,7 +250,6 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 	device.displayRefreshRate = window->RefreshRate();
 	VideoApplied applied{device.isFullscreen, device.windowSize, device.isVsync};
 
-	const std::string screenshotFolder = ScreenshotFolderFor(options.storePath);
 	int frames = 0;
 	{
 		WindowInput input;
@@ -287,8 +290,14 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 					break;
 				case WindowAction::Screenshot:
 				{
-					const std::string path = ScreenshotName(screenshotFolder, world.clock.Now());
-					const std::string problem = window->WritePng(world, path);
+					const std::string path = ScreenshotName(options.screenshotFolder, world.clock.Now());
+					std::error_code folderError;
+					if(!options.screenshotFolder.empty())
+						std::filesystem::create_directories(options.screenshotFolder, folderError);
+					const std::string problem =
+						folderError ? "cannot make the screenshots folder " + options.screenshotFolder + ": " +
+						                  folderError.message()
+						            : window->WritePng(world, path);
 					if(problem.empty())
 						Log::Info("screenshot saved to " + path);
 					else

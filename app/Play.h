@@ -16,8 +16,8 @@ class World;
 struct PlayOptions {
 	std::optional<glm::ivec2> windowSize;  // px, when not full screen
 	bool isFullscreen = false;             // start in borderless desktop full screen (F11 toggles)
-	// The save file; F12 writes its screenshots into the same folder. Empty: the current folder.
-	std::string storePath;
+	// Where F12 writes its screenshots (made when the first one is taken). Empty: the current folder.
+	std::string screenshotFolder;
 	// Called when the window loses / regains the keyboard focus (minimised, another window
 	// in front), right after the held keys are let go; the game pauses the ride here.
 	std::function<void(World &)> onFocusLost;
@@ -86,5 +86,6 @@ private:
 // do instead.
 int RunWindowedGame(GameSession &session, const PlayOptions &options);
 
-// The folder next to the save file where screenshots go ("" for the current folder).
-std::string ScreenshotFolderFor(const std::string &storePath);
+// $XDG_DATA_HOME/slipstream/screenshots, else ~/.local/share/slipstream/screenshots, beside the
+// saves' default folder but apart from them whatever --store says; empty if neither is set.
+std::string DefaultScreenshotFolder();

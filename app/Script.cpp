@@ -4,8 +4,11 @@
 #include "platform/NumberFormat.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -448,10 +451,16 @@ std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string
 
 std::variant<Script, ScriptError> LoadScript(const std::string &path)
 {
+	// A folder opens as a stream on Linux and reads as nothing: it would run as an empty script.
+	std::error_code error;
+	if(std::filesystem::is_directory(path, error))
+		return ScriptError{path, 0, "is a folder, not a script file"};
 	std::ifstream in(path, std::ios::binary);
 	if(!in)
-		return ScriptError{path, 0, "cannot read the script file"};
+		return ScriptError{path, 0, std::string("cannot read the script file: ") + std::strerror(errno)};
 	std::ostringstream text;
 	text << in.rdbuf();
+	if(in.bad())
+		return ScriptError{path, 0, "cannot read the script file: the read failed"};
 	return ParseScript(path, text.str());
 }

@@ -69,5 +69,5 @@ struct ScriptError {
 constexpr double DEFAULT_UNTIL_TIMEOUT = 30.0;
 
 std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string_view text);
-// Reads and parses the file; an unreadable file is an error on line 0.
+// Reads and parses the file; a folder or a file that cannot be read is an error on line 0.
 std::variant<Script, ScriptError> LoadScript(const std::string &path);

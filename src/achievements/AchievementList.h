@@ -33,6 +33,6 @@ struct AchievementList {
 // is skipped; an achievement whose key is not one of the 25 stored keys, or that is listed
 // twice, is left out; each of the 25 that no group lists is reported as missing.
 AchievementList AchievementListFromJson(const nlohmann::json &document, std::string_view fileName);
-// content/achievements.json from SLIPSTREAM_CONTENT_DIR; an empty list (with an error line)
+// content/achievements.json from the content folder; an empty list (with an error line)
 // when it cannot be read.
 AchievementList LoadAchievementList();

@@ -4,6 +4,7 @@
 #include "audio/synth/MusicComposer.h"
 #include "audio/synth/MusicRenderer.h"
 #include "audio/synth/ParamReader.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -156,7 +157,7 @@ SoundBankContent ParseSoundBankContent(std::string_view jsonText, std::string_vi
 
 SoundBankContent LoadSoundBankContent()
 {
-	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/soundbank.json";
+	const std::string path = ContentFolder() + "/soundbank.json";
 	std::ifstream file(path);
 	if(!file)
 	{

@@ -43,7 +43,7 @@ struct SoundBankContent {
 	const SoundBankRecipe *Recipe(std::string_view clip) const;
 };
 
-// Reads content/soundbank.json (under SLIPSTREAM_CONTENT_DIR). Unknown keys, missing
+// Reads content/soundbank.json (in the content folder). Unknown keys, missing
 // fields, wrong types, unknown recipes and music whose bars do not fill its duration are
 // error lines naming the file and key path; what could be read is returned.
 SoundBankContent LoadSoundBankContent();

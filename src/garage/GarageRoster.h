@@ -34,7 +34,7 @@ struct GarageRoster {
 // at or above its minimum; the speed minimum equals the car's "speedRating" (both copies of a car
 // start alike); the starting lock arrays have one element per colour / wheel set of every car.
 GarageRoster GarageRosterFromJson(const nlohmann::json &document, std::string_view fileName);
-// content/cars.json from SLIPSTREAM_CONTENT_DIR; empty (with an error line) when unreadable.
+// content/cars.json from the content folder; empty (with an error line) when unreadable.
 GarageRoster LoadGarageRoster();
 // Sets the garage car's scene values (price, text, percentages, colour count) from its model.
 void ApplyGarageModel(CarIndividual &car, const GarageCarModel &model);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ContentReader.h"
 
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ bool ContentReader::NumberArray(const json &value, const std::string &keyPath, s
 std::optional<json> LoadContentFile(std::string_view name, std::string_view consequence,
                                     std::string_view folder)
 {
-	const std::string path = std::string(folder) + "/" + std::string(name);
+	const std::string path = std::string(folder.empty() ? ContentFolder() : folder) + "/" + std::string(name);
 	const std::string ending = consequence.empty() ? "" : "; " + std::string(consequence);
 	std::ifstream in(path);
 	if(!in)

@@ -109,9 +109,9 @@ private:
 	bool isValid = true;
 };
 
-// The parsed document of content file name in folder (the game's content folder by default).
+// The parsed document of content file name in folder (ContentFolder() when empty).
 // A file that cannot be opened or is not valid JSON is logged with its name, its path, what is
 // wrong (the parser's line and column) and consequence ("the rides use plain default art"), and
 // gives nullopt.
 std::optional<nlohmann::json> LoadContentFile(std::string_view name, std::string_view consequence,
-                                              std::string_view folder = SLIPSTREAM_CONTENT_DIR);
+                                              std::string_view folder = {});

@@ -477,6 +477,8 @@ void World::CompleteLevelLoad()
 		Batch batch(*this);
 		levels[static_cast<size_t>(index)].build(*this);
 	}
+	Log::Debug("level " + std::to_string(index) + " '" + levels[static_cast<size_t>(index)].name + "' loaded at frame " +
+	           std::to_string(time.FrameCount()));
 	if(operation)
 	{
 		operation->progress = 1.f;

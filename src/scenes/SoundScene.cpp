@@ -3,6 +3,7 @@
 
 #include "audio/RideMusic.h"
 #include "audio/SoundManager.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
@@ -355,7 +356,7 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 
 SoundContent LoadSoundContent()
 {
-	const std::string path = std::string(SLIPSTREAM_CONTENT_DIR) + "/sound.json";
+	const std::string path = ContentFolder() + "/sound.json";
 	std::ifstream file(path);
 	if(!file)
 	{

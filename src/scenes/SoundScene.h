@@ -43,7 +43,7 @@ struct SoundContent {
 // declaration order.
 const std::vector<std::string> &SoundManagerSourceFields();
 
-// Reads content/sound.json (under SLIPSTREAM_CONTENT_DIR). Every unknown key, missing field,
+// Reads content/sound.json (in the content folder). Every unknown key, missing field,
 // wrong type or unknown clip name is an error line naming the file and the key path; what
 // could be read is returned.
 SoundContent LoadSoundContent();

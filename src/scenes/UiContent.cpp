@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/UiContent.h"
 
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -296,7 +297,7 @@ void UiContent::ReportUnused() const
 
 UiContent LoadUiContent()
 {
-	return LoadUiContent(std::string(SLIPSTREAM_CONTENT_DIR) + "/" + FILE_NAME);
+	return LoadUiContent(ContentFolder() + "/" + FILE_NAME);
 }
 
 UiContent LoadUiContent(const std::string &path)

@@ -19,6 +19,8 @@ expected_exit=${expected_exit:-0}
 extra_args=$(sed -n 's/^# args: *//p' "$script" | head -n 1)
 
 cd "$scratch"
+# The game's log and anything it keeps go into the scratch folder, never the user's own.
+export XDG_STATE_HOME="$scratch/state" XDG_DATA_HOME="$scratch/data"
 while read -r key type value; do
 	"$binary" prefs set "$key" "$type" "$value" --store "$scratch/prefs.db" || { echo "FAIL: prefs set $key"; exit 1; }
 done < <(sed -n 's/^# prefs: *//p' "$script")

@@ -13,10 +13,12 @@
 #include "screens/UIManager.h"
 #include "platform/prefs/SqlitePrefStore.h"
 
+#include <SDL.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 TEST(TickAccumulator, RunsFixedTicksFromRealTime)
 {
@@ -46,13 +48,34 @@ TEST(TickAccumulator, RunsFixedTicksFromRealTime)
 	}
 }
 
-TEST(Screenshot, NamesFilesByTheirUtcTimeNextToTheSaves)
+TEST(Screenshot, NamesFilesByTheirUtcTimeInTheDataHomesScreenshotsFolder)
 {
 	const UtcTime time = *UtcClock::Parse("2026-12-23T10:04:05Z");
 	EXPECT_EQ(ScreenshotName("", time), "slipstream-2026-12-23T10-04-05Z.png");
-	EXPECT_EQ(ScreenshotName(ScreenshotFolderFor("/home/p/.local/share/slipstream/prefs.db"), time),
-	          "/home/p/.local/share/slipstream/slipstream-2026-12-23T10-04-05Z.png");
-	EXPECT_EQ(ScreenshotFolderFor("prefs.db"), "") << "a store in the current folder";
+	struct Case {
+		const char *dataHome;  // nullptr: unset
+		const char *home;
+		const char *folder;
+	};
+	const Case cases[] = {
+		{"/x/data", "/home/p", "/x/data/slipstream/screenshots"},
+		{nullptr, "/home/p", "/home/p/.local/share/slipstream/screenshots"},
+		{"", "/home/p", "/home/p/.local/share/slipstream/screenshots"},
+		{nullptr, nullptr, ""},
+	};
+	const std::string savedDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+	const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.folder);
+		c.dataHome ? setenv("XDG_DATA_HOME", c.dataHome, 1) : unsetenv("XDG_DATA_HOME");
+		c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+		EXPECT_EQ(DefaultScreenshotFolder(), c.folder);
+	}
+	savedDataHome.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+	savedHome.empty() ? unsetenv("HOME") : setenv("HOME", savedHome.c_str(), 1);
+	EXPECT_EQ(ScreenshotName("/x/data/slipstream/screenshots", time),
+	          "/x/data/slipstream/screenshots/slipstream-2026-12-23T10-04-05Z.png");
 }
 
 TEST(PlayLoop, SaysInOneLineThatThereIsNoDisplay)
@@ -180,6 +203,32 @@ TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
 	EXPECT_GT(session->world->time.FrameCount(), 0u) << "no logic tick ran";
 	EXPECT_LE(session->world->time.FrameCount(), 80u) << "more than four ticks a frame";
 	EXPECT_EQ(Window::Current(), window.get()) << "the play window, once closed, is no longer current";
+}
+
+TEST_F(RenderTest, F12WritesAScreenshotIntoItsFolderMadeWhenFirstNeeded)
+{
+	world.reset();
+	std::string error;
+	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
+	ASSERT_NE(session, nullptr) << error;
+	const std::filesystem::path folder =
+		std::filesystem::temp_directory_path() / ("slipstream-shots-" + std::to_string(getpid())) / "screenshots";
+	std::filesystem::remove_all(folder.parent_path());
+	PlayOptions options;
+	options.frameLimit = 3;
+	options.screenshotFolder = folder.string();
+	SDL_Event press{};
+	press.type = SDL_KEYDOWN;
+	press.key.keysym.sym = SDLK_F12;
+	press.key.keysym.scancode = SDL_SCANCODE_F12;
+	ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+	EXPECT_EQ(RunWindowedGame(*session, options), 0);
+	int shots = 0;
+	if(std::filesystem::is_directory(folder))
+		for(const auto &entry : std::filesystem::directory_iterator(folder))
+			shots += entry.path().extension() == ".png";
+	EXPECT_EQ(shots, 1) << "in " << folder;
+	std::filesystem::remove_all(folder.parent_path());
 }
 
 TEST_F(RenderTest, PlayLoopEndsWithStatusZeroOnceTheGameQuits)

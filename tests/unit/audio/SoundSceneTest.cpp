@@ -3,6 +3,7 @@
 // file and key path, and the builders give every source its clip.
 #include "SoundFixture.h"
 
+#include "platform/DataFolder.h"
 #include "platform/audio/AudioClip.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ namespace {
 
 	nlohmann::json ShippedJson()
 	{
-		std::ifstream file(std::string(SLIPSTREAM_CONTENT_DIR) + "/sound.json");
+		std::ifstream file(ContentFolder() + "/sound.json");
 		std::stringstream text;
 		text << file.rdbuf();
 		return nlohmann::json::parse(text.str());

@@ -5,6 +5,7 @@
 
 #include "camera/CamFollow.h"
 #include "camera/WarningLights.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -25,7 +26,7 @@ namespace {
 
 	nlohmann::json ReadShipped(const char *name)
 	{
-		std::ifstream in(std::string(SLIPSTREAM_CONTENT_DIR) + "/" + name);
+		std::ifstream in(ContentFolder() + "/" + name);
 		return nlohmann::json::parse(in, nullptr, false);
 	}
 

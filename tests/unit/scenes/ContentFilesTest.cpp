@@ -3,6 +3,7 @@
 #include "achievements/AchievementList.h"
 #include "audio/SoundBank.h"
 #include "garage/GarageRoster.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "scenes/CarTemplates.h"
@@ -50,7 +51,7 @@ TEST(ContentFiles, EveryShippedFileLoadsThroughItsLoaderWithoutAnError)
 			EXPECT_NE(line.level, Log::Level::Error) << line.text;
 		covered.insert(c.file);
 	}
-	for(const auto &entry : std::filesystem::directory_iterator(SLIPSTREAM_CONTENT_DIR))
+	for(const auto &entry : std::filesystem::directory_iterator(ContentFolder()))
 	{
 		const std::string name = entry.path().filename().string();
 		if(entry.path().extension() == ".json")
