@@ -172,7 +172,8 @@ namespace {
 			}
 		};
 		static const Scratch scratch = [] {
-			std::string pattern = (std::filesystem::temp_directory_path() / "slipstream-bench-sounds-XXXXXX").string();
+			std::string pattern =
+			    (std::filesystem::temp_directory_path() / "slipstream-bench-sounds-XXXXXX").string();
 			return Scratch{::mkdtemp(pattern.data()) ? pattern : std::string()};
 		}();
 		const std::string &folder = scratch.path;
@@ -211,7 +212,11 @@ namespace {
 			state.ResumeTiming();
 		}
 	}
-	BENCHMARK(SoundBankStartFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
+	BENCHMARK(SoundBankStartFromCache)
+	    ->Unit(benchmark::kMillisecond)
+	    ->UseRealTime()
+	    ->Iterations(5)
+	    ->Repetitions(5);
 
 	// What a road level's build spends on its theme: reading it back from the cache.
 	void RideThemeFromCache(benchmark::State &state)

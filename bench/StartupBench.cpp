@@ -71,7 +71,8 @@ namespace {
 		const std::filesystem::path script = std::filesystem::temp_directory_path() / "slipstream-first-frame.script";
 		std::ofstream(script) << "# the first frame of the home screen, then exit\nexpect screen panelHome\nframes 1\n";
 		const std::vector<std::string> arguments = {"script", script.string(), "--render", "--audio", "null"};
-		std::string folder = (std::filesystem::temp_directory_path() / "slipstream-bench-cache-XXXXXX").string();
+		std::string folder =
+		    (std::filesystem::temp_directory_path() / "slipstream-bench-cache-XXXXXX").string();
 		if(!::mkdtemp(folder.data()))
 		{
 			state.SkipWithError("no scratch folder for the game's caches");

@@ -5,5 +5,7 @@
 #include <cstdlib>
 
 namespace {
-	const bool isCacheFolderSet = [] { return setenv("XDG_CACHE_HOME", SLIPSTREAM_TEST_CACHE_HOME, 1) == 0; }();
+	const bool isCacheFolderSet = [] {
+		return setenv("XDG_CACHE_HOME", SLIPSTREAM_TEST_CACHE_HOME, 1) == 0;
+	}();
 }

@@ -32,7 +32,8 @@ void RideMusic::HoldClip()
 		return;
 	// The level was built with the clip's silent stand-in when the theme was not held; the
 	// source plays the bank's clip from now on (it is stopped until the ride starts).
-	if(std::shared_ptr<const AudioClip> clip = SoundBank::instance->Acquire(source->clip->name, AudioSystem::Current()))
+	if(std::shared_ptr<const AudioClip> clip =
+	       SoundBank::instance->Acquire(source->clip->name, AudioSystem::Current()))
 	{
 		heldClip = clip->name;
 		source->clip = std::move(clip);

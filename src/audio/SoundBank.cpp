@@ -408,7 +408,8 @@ void SoundBank::FinishEagerMusic(size_t index)
 		finished.wait(lock, [&] { return melodicHalves[index] != nullptr; });
 		melodic = std::move(melodicHalves[index]);
 	}
-	const std::shared_ptr<AudioClip> clip = ClipOf(recipe, MixMusicLayers(theme, std::move(*melodic), rhythm));
+	const std::shared_ptr<AudioClip> clip =
+	    ClipOf(recipe, MixMusicLayers(theme, std::move(*melodic), rhythm));
 	std::string note;
 	const bool isStored = WriteCached(index, *clip, note);
 	if(!note.empty())
@@ -567,7 +568,8 @@ std::shared_ptr<const AudioClip> SoundBank::Acquire(std::string_view name, Audio
 	const size_t index = IndexOf(name);
 	if(index == content.recipes.size())
 	{
-		Log::Error("sound bank: no clip named '" + std::string(name) + "' in content/soundbank.json; it stays silent");
+		Log::Error("sound bank: no clip named '" + std::string(name) +
+		           "' in content/soundbank.json; it stays silent");
 		return nullptr;
 	}
 	++holds[index];
@@ -665,8 +667,8 @@ std::unique_ptr<SoundBank> StartSoundBank(AudioSystem &audio, SoundBank::Options
 	size_t later = 0;
 	for(const SoundBankRecipe &recipe : bank->Content().recipes)
 		later += recipe.onDemand || !bank->Clip(recipe.clip) ? 1 : 0;
-	Log::Info("sound bank: " + std::to_string(bank->ClipCount() - later) + " clips ready in " + std::to_string(took) +
-	          " ms (" + std::to_string(counts.read) + " from the cache, " + std::to_string(counts.synthesised) +
-	          " synthesised), " + std::to_string(later) + " more later");
+	Log::Info("sound bank: " + std::to_string(bank->ClipCount() - later) + " clips ready in " +
+	          std::to_string(took) + " ms (" + std::to_string(counts.read) + " from the cache, " +
+	          std::to_string(counts.synthesised) + " synthesised), " + std::to_string(later) + " more later");
 	return bank;
 }

@@ -288,7 +288,8 @@ size_t DiskCache::Clear() const
 		const std::string file = entry.path().filename().string();
 		const bool isEntry = file.size() > std::strlen(EXTENSION) && file.ends_with(EXTENSION);
 		const bool isLeftOver = file.find(TEMPORARY_MARK) != std::string::npos;
-		if((isEntry || isLeftOver) && entry.is_regular_file(error) && std::filesystem::remove(entry.path(), error))
+		if((isEntry || isLeftOver) && entry.is_regular_file(error) &&
+		   std::filesystem::remove(entry.path(), error))
 			++removed;
 	}
 	return removed;
@@ -301,7 +302,9 @@ uint64_t Hash64(const void *data, size_t bytes, uint64_t seed)
 	constexpr uint64_t PRIME1 = 0x9E3779B185EBCA87ull;
 	constexpr uint64_t PRIME2 = 0xC2B2AE3D27D4EB4Full;
 	constexpr uint64_t PRIME3 = 0x165667B19E3779F9ull;
-	const auto round = [](uint64_t lane, uint64_t word) { return std::rotl(lane + word * PRIME2, 31) * PRIME1; };
+	const auto round = [](uint64_t lane, uint64_t word) {
+		return std::rotl(lane + word * PRIME2, 31) * PRIME1;
+	};
 	const auto word = [](const unsigned char *at) {
 		uint64_t value = 0;
 		std::memcpy(&value, at, sizeof(value));

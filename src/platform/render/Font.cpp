@@ -74,12 +74,14 @@ namespace {
 
 	bool IsSound(const Glyph &glyph)
 	{
-		const float values[] = {glyph.uvTopLeft.x, glyph.uvTopLeft.y, glyph.uvBottomRight.x, glyph.uvBottomRight.y};
+		const float values[] = {glyph.uvTopLeft.x, glyph.uvTopLeft.y, glyph.uvBottomRight.x,
+		                        glyph.uvBottomRight.y};
 		for(float v : values)
 			if(!(v >= 0.f && v <= 1.f))
 				return false;
-		return std::isfinite(glyph.offset.x) && std::isfinite(glyph.offset.y) && std::isfinite(glyph.advance) &&
-		       glyph.size.x >= 0.f && glyph.size.y >= 0.f && glyph.size.x <= 1024.f && glyph.size.y <= 1024.f;
+		return std::isfinite(glyph.offset.x) && std::isfinite(glyph.offset.y) &&
+		       std::isfinite(glyph.advance) && glyph.size.x >= 0.f && glyph.size.y >= 0.f &&
+		       glyph.size.x <= 1024.f && glyph.size.y <= 1024.f;
 	}
 
 	struct Bitmap {
@@ -109,8 +111,8 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 	return Load(regularPath, boldPath, DiskCache(DiskCache::DefaultFolder()), error);
 }
 
-std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::string &boldPath, const DiskCache &cache,
-                                 std::string &error)
+std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::string &boldPath,
+                                 const DiskCache &cache, std::string &error)
 {
 	std::unique_ptr<Font> font(new Font());
 	const std::string paths[2] = {regularPath, boldPath};
@@ -135,9 +137,9 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 	}
 	if(!font->Measure(error))
 		return nullptr;
-	const uint64_t key =
-	    Hash64(font->faces[1]->data.data(), font->faces[1]->data.size(),
-	           Hash64(font->faces[0]->data.data(), font->faces[0]->data.size(), Hash64(BakeSettings(), FONT_BAKER_HASH)));
+	const uint64_t key = Hash64(font->faces[1]->data.data(), font->faces[1]->data.size(),
+	                            Hash64(font->faces[0]->data.data(), font->faces[0]->data.size(),
+	                                   Hash64(BakeSettings(), FONT_BAKER_HASH)));
 	std::string why;
 	if(font->ReadCached(cache, key, why))
 	{
@@ -145,7 +147,8 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 		return font;
 	}
 	if(!why.empty())
-		Log::Warning("font cache: " + cache.PathOf(CACHE_NAME).string() + " " + why + "; the atlas is baked again");
+		Log::Warning("font cache: " + cache.PathOf(CACHE_NAME).string() + " " + why +
+		             "; the atlas is baked again");
 	if(!font->Bake(error))
 		return nullptr;
 	if(cache.IsEnabled() && !font->WriteCached(cache, key, why))
@@ -330,7 +333,8 @@ bool Font::ReadCached(const DiskCache &cache, uint64_t key, std::string &why)
 		faces[i]->fallback = faces[i]->glyphs.at('?');
 	}
 	atlasSize = {static_cast<int>(info.width), static_cast<int>(info.height)};
-	atlas.assign(reinterpret_cast<const uint8_t *>(at), reinterpret_cast<const uint8_t *>(payload.data() + payload.size()));
+	atlas.assign(reinterpret_cast<const uint8_t *>(at),
+	             reinterpret_cast<const uint8_t *>(payload.data() + payload.size()));
 	return true;
 }
 
@@ -345,12 +349,13 @@ bool Font::WriteCached(const DiskCache &cache, uint64_t key, std::string &why) c
 		info.glyphCounts[i] = static_cast<uint32_t>(faces[i]->glyphs.size());
 		for(const auto &[codepoint, glyph] : faces[i]->glyphs)
 		{
-			const CachedGlyph cached{codepoint,
-			                         glyph.index,
-			                         {glyph.uvTopLeft.x, glyph.uvTopLeft.y, glyph.uvBottomRight.x, glyph.uvBottomRight.y},
-			                         {glyph.offset.x, glyph.offset.y},
-			                         {glyph.size.x, glyph.size.y},
-			                         glyph.advance};
+			const CachedGlyph cached{
+			    codepoint,
+			    glyph.index,
+			    {glyph.uvTopLeft.x, glyph.uvTopLeft.y, glyph.uvBottomRight.x, glyph.uvBottomRight.y},
+			    {glyph.offset.x, glyph.offset.y},
+			    {glyph.size.x, glyph.size.y},
+			    glyph.advance};
 			const auto bytes = std::as_bytes(std::span(&cached, 1));
 			payload.insert(payload.end(), bytes.begin(), bytes.end());
 		}

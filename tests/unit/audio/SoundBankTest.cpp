@@ -52,11 +52,13 @@ namespace {
 	const char *SMALL_BANK = R"({
 		"sampleRate": 22050, "musicSampleRate": 11025,
 		"clips": {
-			"beep": {"recipe": "tones", "duration": 0.2, "loop": false, "background": false, "onDemand": false, "params": {
+			"beep": {"recipe": "tones", "duration": 0.2, "loop": false, "background": false, "onDemand": false,
+			         "params": {
 				"notes": [{"at": 0, "length": 0.1, "frequency": 880, "endFrequency": 880, "level": 1}],
 				"waveform": "square", "attack": 0.002, "release": 0.02, "fmRatio": 0, "fmIndex": 0, "lowPass": 5000,
 				"tick": 0, "echo": 0, "echoDelay": 0.1, "peak": 0.5, "seed": 1}},
-			"hum": {"recipe": "engine", "duration": 0.5, "loop": true, "background": false, "onDemand": false, "params": {
+			"hum": {"recipe": "engine", "duration": 0.5, "loop": true, "background": false, "onDemand": false,
+			        "params": {
 				"firing": 100, "harmonics": [1, 0.5], "rumble": 0.2, "combustionNoise": 0.1, "noiseCutoff": 1000,
 				"pulseSharpness": 4, "wobble": 0, "wobbleRate": 0, "lowPass": 2000, "drive": 1, "peak": 0.4, "seed": 2}},
 			"menu": {"recipe": "music", "duration": 4.0, "loop": true, "background": false, "onDemand": false,
@@ -329,12 +331,12 @@ TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
 		     "loop": false, "background": false, "onDemand": false, "params": {}}}})",
 		 "bad.json: clips.x.recipe: unknown recipe 'flute'", "an unknown recipe"},
 		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
-		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
-		     "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
+		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
+		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
 		 "bad.json: clips.x.params.colour: unknown key", "an unknown parameter"},
 		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
-		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
-		     "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
+		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
+		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
 		 "bad.json: clips.x.params.resonance: missing field", "a missing parameter"},
 		{R"({"sampleRate": 44100, "clips": {}})", "bad.json: musicSampleRate: missing field", "a missing rate"},
 		{R"([1, 2])", "bad.json: is not a JSON object", "not an object"},
@@ -366,7 +368,8 @@ namespace {
 		void SetUp() override
 		{
 			SoundBankTest::SetUp();
-			std::string pattern = (std::filesystem::temp_directory_path() / "slipstream-sounds-XXXXXX").string();
+			std::string pattern =
+			    (std::filesystem::temp_directory_path() / "slipstream-sounds-XXXXXX").string();
 			ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
 			folder = pattern;
 		}
@@ -475,17 +478,10 @@ TEST_F(SoundCacheTest, TheKeyFollowsWhatMakesTheSamplesOnly)
 	const Case cases[] = {
 	    {R"("duration": 0.2)", R"("duration": 0.25)", true},
 	    {R"("frequency": 880)", R"("frequency": 881)", true},
-	    {R"("loop": false, "background": false, "onDemand": false, "params": {
-				"notes")",
-	     R"("loop": true, "background": false, "onDemand": false, "params": {
-				"notes")",
-	     true},
+	    {R"("duration": 0.2, "loop": false)", R"("duration": 0.2, "loop": true)", true},
 	    {R"("sampleRate": 22050)", R"("sampleRate": 32000)", true},
-	    {R"("background": false, "onDemand": false, "params": {
-				"notes")",
-	     R"("background": true, "onDemand": true, "params": {
-				"notes")",
-	     false},
+	    {R"("duration": 0.2, "loop": false, "background": false, "onDemand": false)",
+	     R"("duration": 0.2, "loop": false, "background": true, "onDemand": true)", false},
 	};
 	for(const Case &c : cases)
 	{

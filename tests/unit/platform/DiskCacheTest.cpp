@@ -63,7 +63,8 @@ namespace {
 
 	void WriteFile(const fs::path &path, const std::vector<char> &bytes)
 	{
-		std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<long>(bytes.size()));
+		std::ofstream(path, std::ios::binary | std::ios::trunc)
+		    .write(bytes.data(), static_cast<long>(bytes.size()));
 	}
 }
 
@@ -264,7 +265,8 @@ TEST(Hash64Test, EveryBitOfTheInputMattersAndTheSeedToo)
 			for(int bit = 0; bit < 8; bit += 3)
 			{
 				data[byte] ^= static_cast<unsigned char>(1 << bit);
-				EXPECT_TRUE(seen.insert(Hash64(data.data(), data.size())).second) << "byte " << byte << " bit " << bit;
+				EXPECT_TRUE(seen.insert(Hash64(data.data(), data.size())).second)
+				    << "byte " << byte << " bit " << bit;
 				data[byte] ^= static_cast<unsigned char>(1 << bit);
 			}
 		EXPECT_EQ(Hash64(data.data(), data.size()), base) << "the same bytes, the same hash";

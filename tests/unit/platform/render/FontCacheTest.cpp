@@ -33,7 +33,8 @@ namespace {
 			Log::SetEcho(true);
 		}
 
-		std::unique_ptr<Font> Load(const char *regular = Font::REGULAR_PATH, const char *bold = Font::BOLD_PATH) const
+		std::unique_ptr<Font> Load(const char *regular = Font::REGULAR_PATH,
+		                           const char *bold = Font::BOLD_PATH) const
 		{
 			std::string error;
 			std::unique_ptr<Font> font = Font::Load(regular, bold, DiskCache(folder), error);
@@ -94,7 +95,8 @@ TEST_F(FontCacheTest, ADamagedEntryIsBakedAgainAndReplaced)
 	ASSERT_TRUE(fs::exists(entry));
 	// Rewrites the entry, whole and with a good checksum, after change has been made to its
 	// description and payload: damage a checksum cannot see, as a broken build would write.
-	const auto rewrite = [&](const std::function<void(std::vector<uint32_t> &, std::vector<std::byte> &)> &change) {
+	const auto rewrite = [&](const std::function<void(std::vector<uint32_t> &, std::vector<std::byte> &)>
+	                             &change) {
 		uint64_t key = 0;
 		std::ifstream(entry, std::ios::binary).seekg(16).read(reinterpret_cast<char *>(&key), sizeof(key));
 		const DiskCache cache(folder);
@@ -134,7 +136,8 @@ TEST_F(FontCacheTest, ADamagedEntryIsBakedAgainAndReplaced)
 	     },
 	     "outside its atlas"},
 	    {"an atlas taller than its pixels",
-	     [&] { rewrite([](std::vector<uint32_t> &info, std::vector<std::byte> &) { info[1] *= 2; }); }, "cannot use"},
+	     [&] { rewrite([](std::vector<uint32_t> &info, std::vector<std::byte> &) { info[1] *= 2; }); },
+	     "cannot use"},
 	};
 	for(const Case &c : cases)
 	{
