@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stb_truetype.h>
 #include <thread>
 #include <unordered_map>
@@ -93,10 +95,51 @@ namespace {
 		unsigned char *pixels = nullptr;
 		Glyph *glyph = nullptr;
 	};
+
+	// A font file mapped read-only. Only the pages read count towards the game's memory: with the
+	// atlas from the cache, that is the tables stb_truetype reads for metrics and kerning, not the
+	// glyph outlines. (Font files are replaced by package updates through a rename, which leaves
+	// the mapped file as it was.)
+	struct MappedFile {
+		const unsigned char *bytes = nullptr;
+		size_t size = 0;
+
+		MappedFile() = default;
+		MappedFile(const MappedFile &) = delete;
+		MappedFile &operator=(const MappedFile &) = delete;
+		~MappedFile()
+		{
+			if(bytes)
+				::munmap(const_cast<unsigned char *>(bytes), size);
+		}
+		// Maps the file; false if it cannot be opened, is empty or cannot be mapped.
+		bool Open(const std::string &path)
+		{
+			const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+			if(file < 0)
+				return false;
+			struct stat status{};
+			void *mapped = MAP_FAILED;
+			if(::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+				mapped = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+			::close(file);
+			if(mapped == MAP_FAILED)
+				return false;
+			bytes = static_cast<const unsigned char *>(mapped);
+			size = static_cast<size_t>(status.st_size);
+			return true;
+		}
+		// Lets go of the pages read so far (they come back from the file when read again).
+		void Forget() const
+		{
+			if(bytes)
+				::madvise(const_cast<unsigned char *>(bytes), size, MADV_DONTNEED);
+		}
+	};
 }
 
 struct Font::Face {
-	std::vector<unsigned char> data;
+	MappedFile data;
 	stbtt_fontinfo info{};
 	float scale = 1.f;  // font units to baking px
 	std::unordered_map<uint32_t, Glyph> glyphs;
@@ -119,16 +162,12 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 	for(int i = 0; i < 2; ++i)
 	{
 		auto face = std::make_unique<Face>();
-		std::ifstream file(paths[i], std::ios::binary);
-		face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-		if(!file.good() && !file.eof())
-			face->data.clear();
-		if(face->data.empty())
+		if(!face->data.Open(paths[i]))
 		{
 			error = "cannot read the font " + paths[i] + "; install the fonts-dejavu-core package (./run does)";
 			return nullptr;
 		}
-		if(!stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0)))
+		if(!stbtt_InitFont(&face->info, face->data.bytes, stbtt_GetFontOffsetForIndex(face->data.bytes, 0)))
 		{
 			error = "the font file " + paths[i] + " is not a TrueType font";
 			return nullptr;
@@ -137,9 +176,12 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 	}
 	if(!font->Measure(error))
 		return nullptr;
-	const uint64_t key = Hash64(font->faces[1]->data.data(), font->faces[1]->data.size(),
-	                            Hash64(font->faces[0]->data.data(), font->faces[0]->data.size(),
+	const uint64_t key = Hash64(font->faces[1]->data.bytes, font->faces[1]->data.size,
+	                            Hash64(font->faces[0]->data.bytes, font->faces[0]->data.size,
 	                                   Hash64(BakeSettings(), FONT_BAKER_HASH)));
+	// The hash read every page; the rest of the game needs few of them.
+	for(const auto &face : font->faces)
+		face->data.Forget();
 	std::string why;
 	if(font->ReadCached(cache, key, why))
 	{
@@ -151,6 +193,8 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 		             "; the atlas is baked again");
 	if(!font->Bake(error))
 		return nullptr;
+	for(const auto &face : font->faces)
+		face->data.Forget();  // the outlines are baked
 	if(cache.IsEnabled() && !font->WriteCached(cache, key, why))
 		Log::Warning("font cache: the atlas is not kept for the next start: " + why);
 	return font;
