@@ -9,12 +9,12 @@
 #
 #   bench/memory-and-startup.sh [RUNS]     (default 5; medians of RUNS, after one warm-up run)
 #
-# Uses build/slipstream. Runs under its own virtual display (xvfb-run) when DISPLAY is unset,
+# Uses build/slipstream, or the binary in $SLIPSTREAM (another build, to compare). Runs under its own virtual display (xvfb-run) when DISPLAY is unset,
 # with Mesa's software renderer on two threads. The caches go to a scratch folder (never the
 # user's), filled by the warm-up run; the store is a scratch one with the city open.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-binary="$root/build/slipstream"
+binary="${SLIPSTREAM:-$root/build/slipstream}"
 runs="${1:-5}"
 [ -x "$binary" ] || { echo "$0: build the game first ($binary is missing)" >&2; exit 2; }
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [RUNS]" >&2; exit 2; }
