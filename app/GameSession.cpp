@@ -2,6 +2,7 @@
 #include "GameSession.h"
 
 #include "audio/SoundBank.h"
+#include "platform/DiskCache.h"
 #include "platform/World.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
@@ -57,9 +58,15 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	VideoSettings::Load(*session->store, session->world->device);
 	if(!StartAudio(options.audio, error))
 		return nullptr;
-	// The effects are ready now; the menu music and the ride themes follow from a worker and
-	// are handed over at the end of frames (all of them before a level load completes).
-	session->soundBank = StartSoundBank(AudioSystem::Current());
+	// The effects and (from the cache) the menu music are ready now; what is not cached yet
+	// follows from a worker, handed over at the end of frames. Each ride theme is read when its
+	// level is built. The null output plays nothing, so it gets silent clips of the right
+	// lengths and nothing is synthesised at all.
+	SoundBank::Options bankOptions;
+	const std::optional<AudioOutputChoice> output = AudioOutputChoice::Parse(options.audio, error);
+	bankOptions.withSamples = !output || output->kind != AudioOutputChoice::Kind::Null;
+	bankOptions.cache = DiskCache(DiskCache::DefaultFolder());
+	session->soundBank = StartSoundBank(AudioSystem::Current(), std::move(bankOptions));
 	World &world = *session->world;
 	SoundBank *bank = session->soundBank.get();
 	// The wave recorder and the sound device take the sound in real time, so a headless run

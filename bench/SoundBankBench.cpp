@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // How long the sound bank takes to make: what the start of the game waits for (Start: the
 // effects), when the menu theme joins, the whole bank with the music, its parts, what it
-// holds in memory, and what reading a cached piece of music back from disk would cost
-// instead of synthesising it.
+// holds in memory, and what a start and a ride theme cost when the disk cache holds them.
 #include "audio/SoundBank.h"
 #include "audio/synth/MusicComposer.h"
 #include "audio/synth/MusicRenderer.h"
+#include "platform/DiskCache.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -158,32 +159,81 @@ namespace {
 	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, "menu_music", MusicLayer::Rhythm)->Unit(benchmark::kMillisecond)->Repetitions(3);
 	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, "ride_music_suburb", MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-	// The best a disk cache could do for the menu music: its samples read back from a file
-	// that is already in the page cache.
-	void MenuMusicFromWarmCache(benchmark::State &state)
+	// A scratch cache folder for the benchmarks below, filled once with the whole bank.
+	const DiskCache &WarmCache()
 	{
-		const SoundBankRecipe *recipe = MusicNamed("menu_music");
-		if(!recipe)
-		{
-			state.SkipWithError("content/soundbank.json has no menu music");
-			return;
-		}
-		const std::shared_ptr<AudioClip> clip = SynthesizeClip(*recipe, Content());
-		const std::string path = "/tmp/slipstream-bench-music-" + std::to_string(getpid()) + ".raw";
-		{
-			std::ofstream out(path, std::ios::binary);
-			out.write(reinterpret_cast<const char *>(clip->samples.data()),
-			          static_cast<std::streamsize>(clip->samples.size() * sizeof(clip->samples[0])));
-		}
+		// Removed when the benchmarks end.
+		struct Scratch {
+			std::string path;
+			~Scratch()
+			{
+				if(!path.empty())
+					std::filesystem::remove_all(path);
+			}
+		};
+		static const Scratch scratch = [] {
+			std::string pattern =
+			    (std::filesystem::temp_directory_path() / "slipstream-bench-sounds-XXXXXX").string();
+			return Scratch{::mkdtemp(pattern.data()) ? pattern : std::string()};
+		}();
+		const std::string &folder = scratch.path;
+		static const DiskCache cache = [&] {
+			DiskCache made(folder);
+			SoundBank::Options options;
+			options.cache = made;
+			AudioSystem audio;
+			SoundBank bank(Content(), options);
+			bank.Start(audio);
+			bank.Finish(audio);
+			return made;
+		}();
+		return cache;
+	}
+
+	// A start with a warm cache: the effects and the menu music read back, the worker only
+	// checking that the ride themes are there.
+	void SoundBankStartFromCache(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Warning);
+		SoundBank::Options options;
+		options.cache = WarmCache();
 		for(auto _ : state)
 		{
-			std::vector<int16_t> samples(clip->samples.size());
-			std::ifstream in(path, std::ios::binary);
-			in.read(reinterpret_cast<char *>(samples.data()),
-			        static_cast<std::streamsize>(samples.size() * sizeof(samples[0])));
-			benchmark::DoNotOptimize(samples.data());
+			AudioSystem audio;
+			auto bank = std::make_unique<SoundBank>(Content(), options);
+			bank->Start(audio);
+			if(!bank->Clip("menu_music") || bank->Counts().synthesised > 0)
+			{
+				state.SkipWithError("the cache did not give back the bank");
+				break;
+			}
+			state.PauseTiming();
+			bank.reset();
+			state.ResumeTiming();
 		}
-		std::remove(path.c_str());
 	}
-	BENCHMARK(MenuMusicFromWarmCache)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK(SoundBankStartFromCache)
+	    ->Unit(benchmark::kMillisecond)
+	    ->UseRealTime()
+	    ->Iterations(5)
+	    ->Repetitions(5);
+
+	// What a road level's build spends on its theme: reading it back from the cache.
+	void RideThemeFromCache(benchmark::State &state)
+	{
+		Log::SetEchoLevel(Log::Level::Warning);
+		SoundBank::Options options;
+		options.cache = WarmCache();
+		AudioSystem audio;
+		SoundBank bank(Content(), options);
+		bank.Start(audio);
+		bank.Update(audio, true);
+		for(auto _ : state)
+		{
+			benchmark::DoNotOptimize(bank.Acquire("ride_music_night", audio));
+			bank.Release("ride_music_night");
+			bank.Update(audio, false);
+		}
+	}
+	BENCHMARK(RideThemeFromCache)->Unit(benchmark::kMillisecond)->Repetitions(3);
 }

@@ -4,10 +4,12 @@
 //   slipstream script FIRST_FRAME --render --audio null
 // with a script of one frame, so the process opens its window, boots the game into the menu
 // level, draws and shows the home screen once and exits. The wall time of the whole process
-// (exit included) is an upper bound of the time to an interactive home screen. Needs a
-// display, like the other rendering benchmarks (the atlas bake alone does not):
+// (exit included) is an upper bound of the time to an interactive home screen. The game's
+// caches live in a scratch folder, filled by a first run that is not timed (a warm cache).
+// Needs a display, like the other rendering benchmarks (the atlas alone does not):
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/bench/slipstream_bench --benchmark_filter=Startup --benchmark_repetitions=5
+#include "platform/DiskCache.h"
 #include "platform/render/Font.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +71,17 @@ namespace {
 		const std::filesystem::path script = std::filesystem::temp_directory_path() / "slipstream-first-frame.script";
 		std::ofstream(script) << "# the first frame of the home screen, then exit\nexpect screen panelHome\nframes 1\n";
 		const std::vector<std::string> arguments = {"script", script.string(), "--render", "--audio", "null"};
+		std::string folder =
+		    (std::filesystem::temp_directory_path() / "slipstream-bench-cache-XXXXXX").string();
+		if(!::mkdtemp(folder.data()))
+		{
+			state.SkipWithError("no scratch folder for the game's caches");
+			return;
+		}
+		const char *userCache = std::getenv("XDG_CACHE_HOME");
+		const std::string savedCache = userCache ? userCache : "";
+		setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+		RunQuietly(binary.string(), arguments);  // fills the caches
 		for(auto _ : state)
 		{
 			if(RunQuietly(binary.string(), arguments) != 0)
@@ -80,16 +93,19 @@ namespace {
 			}
 		}
 		std::filesystem::remove(script);
+		std::filesystem::remove_all(folder);
+		userCache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 	}
 }
 
-// The largest part of opening the window: baking both faces' distance-field atlas.
+// Baking both faces' distance-field atlas (a start with a cold cache), and reading it back
+// from the cache (every start after).
 void BM_BakeFontAtlas(benchmark::State &state)
 {
 	for(auto _ : state)
 	{
 		std::string error;
-		std::unique_ptr<Font> font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, error);
+		std::unique_ptr<Font> font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, DiskCache({}), error);
 		if(!font)
 		{
 			state.SkipWithError(error.c_str());
@@ -100,4 +116,29 @@ void BM_BakeFontAtlas(benchmark::State &state)
 }
 
 BENCHMARK(BM_BakeFontAtlas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FontAtlasFromCache(benchmark::State &state)
+{
+	std::string folder = (std::filesystem::temp_directory_path() / "slipstream-bench-font-XXXXXX").string();
+	if(!::mkdtemp(folder.data()))
+	{
+		state.SkipWithError("no scratch folder for the cache");
+		return;
+	}
+	const DiskCache cache(folder);
+	std::string error;
+	Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, cache, error);  // bakes and stores
+	for(auto _ : state)
+	{
+		std::unique_ptr<Font> font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, cache, error);
+		if(!font || !font->IsFromCache())
+		{
+			state.SkipWithError(font ? "the atlas was baked, not read from the cache" : error.c_str());
+			break;
+		}
+		benchmark::DoNotOptimize(font.get());
+	}
+	std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FontAtlasFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

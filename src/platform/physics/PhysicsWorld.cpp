@@ -14,6 +14,8 @@
 #include <string>
 
 namespace {
+	constexpr int CONTACT_POOL_SIZE = 512;  // manifolds and collision algorithms made up front
+
 	// Every mirrored box is larger than its collider by this much on each face, so that faces
 	// which meet exactly still touch after float rounding in the placement. Boxes count as
 	// touching while their faces are at most 2 * CONTACT_SKIN = 1 mm apart; a gap of 1 cm is
@@ -194,7 +196,13 @@ struct PhysicsWorld::Event {
 
 PhysicsWorld::PhysicsWorld(World &world) : world(world)
 {
-	configuration = std::make_unique<btDefaultCollisionConfiguration>();
+	// Bullet's default pools hold 4096 contact manifolds and collision algorithms (about 4 MB,
+	// made at once); a ride has a few hundred pairs in contact at most, and one past the pool
+	// is allocated from the heap, so smaller pools change nothing but the memory.
+	btDefaultCollisionConstructionInfo pools;
+	pools.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL_SIZE;
+	pools.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL_SIZE;
+	configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
 	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
 	broadphase = std::make_unique<btDbvtBroadphase>();
 	collisionWorld =

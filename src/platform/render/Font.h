@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,20 +18,30 @@ struct Glyph {
 	int index = 0;                 // the glyph's number in its face, for kerning
 };
 
-// The game's two typefaces (regular and bold DejaVu Sans), baked once into one atlas of
-// signed distance fields: each texel holds the distance to the glyph's outline (0.5 on
-// it), so text stays sharp at any size from one small bitmap. Headless: the renderer
-// uploads AtlasPixels() as a single-channel texture. Covers ASCII, Latin-1 and the few
-// symbols labels use (euro, dashes, quotes, ellipsis, arrows, star); anything else shows as '?'.
+class DiskCache;
+
+// The game's two typefaces (regular and bold DejaVu Sans), baked into one atlas of signed
+// distance fields: each texel holds the distance to the glyph's outline (0.5 on it), so text
+// stays sharp at any size from one small bitmap. Headless: the renderer uploads
+// AtlasPixels() as a single-channel texture. Covers ASCII, Latin-1 and the few symbols labels
+// use (euro, dashes, quotes, ellipsis, arrows, star); anything else shows as '?'.
+//
+// The bake is kept in the disk cache (DiskCache, entry "font-atlas"), keyed by both font
+// files' bytes and the baker's code, so a start reads the atlas back instead of baking it; a
+// damaged or stale entry is baked again and replaced.
 class Font {
 public:
 	static constexpr const char *REGULAR_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 	static constexpr const char *BOLD_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-	// Loads and bakes both faces. Null, with error set to one line naming the file, when a
-	// file is missing or is not a font.
+	// Loads both faces and reads their atlas from the game's cache folder
+	// (DiskCache::DefaultFolder()), or bakes it and stores it there. Null, with error set to
+	// one line naming the file, when a file is missing or is not a font.
 	static std::unique_ptr<Font> Load(const std::string &regularPath, const std::string &boldPath,
 	                                  std::string &error);
+	// The same with the cache given (one without a folder always bakes).
+	static std::unique_ptr<Font> Load(const std::string &regularPath, const std::string &boldPath,
+	                                  const DiskCache &cache, std::string &error);
 	~Font();
 	Font(const Font &) = delete;
 	Font &operator=(const Font &) = delete;
@@ -48,15 +59,24 @@ public:
 	glm::ivec2 AtlasSize() const { return atlasSize; }
 	// AtlasSize().x * AtlasSize().y bytes, row 0 at the top (v = 0).
 	const std::vector<uint8_t> &AtlasPixels() const { return atlas; }
+	// True when the atlas was read from the cache rather than baked.
+	bool IsFromCache() const { return isFromCache; }
 
 private:
 	struct Face;
 	Font();
+	// The faces' scales and the shared line metrics, from the font files.
+	bool Measure(std::string &error);
 	bool Bake(std::string &error);
+	// The atlas and glyph boxes from the cache; false (why set when an entry was there but
+	// unusable) leaves the font as it was.
+	bool ReadCached(const DiskCache &cache, uint64_t key, std::string &why);
+	bool WriteCached(const DiskCache &cache, uint64_t key, std::string &why) const;
 
 	std::unique_ptr<Face> faces[2];
 	std::vector<uint8_t> atlas;
 	glm::ivec2 atlasSize{0};
 	float lineHeight = 0.f;
 	float baselineFromTop = 0.f;
+	bool isFromCache = false;
 };

@@ -2,6 +2,7 @@
 #include "audio/SoundBank.h"
 
 #include "audio/synth/SoundBuffer.h"
+#include "platform/DiskCache.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
@@ -13,7 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
+#include <unistd.h>
 
 using signal_probe::LoopSeamRatio;
 
@@ -40,19 +47,26 @@ namespace {
 		}
 	};
 
-	// A little bank: two effects, an eager piece and a background piece of music.
+	// A little bank: two effects, an eager piece, a background piece and an on-demand piece of
+	// music (all three the same tune).
 	const char *SMALL_BANK = R"({
 		"sampleRate": 22050, "musicSampleRate": 11025,
 		"clips": {
-			"beep": {"recipe": "tones", "duration": 0.2, "loop": false, "background": false, "params": {
+			"beep": {"recipe": "tones", "duration": 0.2, "loop": false, "background": false, "onDemand": false,
+			         "params": {
 				"notes": [{"at": 0, "length": 0.1, "frequency": 880, "endFrequency": 880, "level": 1}],
 				"waveform": "square", "attack": 0.002, "release": 0.02, "fmRatio": 0, "fmIndex": 0, "lowPass": 5000,
 				"tick": 0, "echo": 0, "echoDelay": 0.1, "peak": 0.5, "seed": 1}},
-			"hum": {"recipe": "engine", "duration": 0.5, "loop": true, "background": false, "params": {
+			"hum": {"recipe": "engine", "duration": 0.5, "loop": true, "background": false, "onDemand": false,
+			        "params": {
 				"firing": 100, "harmonics": [1, 0.5], "rumble": 0.2, "combustionNoise": 0.1, "noiseCutoff": 1000,
 				"pulseSharpness": 4, "wobble": 0, "wobbleRate": 0, "lowPass": 2000, "drive": 1, "peak": 0.4, "seed": 2}},
-			"menu": {"recipe": "music", "duration": 4.0, "loop": true, "background": false, "params": MUSIC},
-			"ride": {"recipe": "music", "duration": 4.0, "loop": true, "background": true, "params": MUSIC}
+			"menu": {"recipe": "music", "duration": 4.0, "loop": true, "background": false, "onDemand": false,
+			         "params": MUSIC},
+			"ride": {"recipe": "music", "duration": 4.0, "loop": true, "background": true, "onDemand": false,
+			         "params": MUSIC},
+			"theme": {"recipe": "music", "duration": 4.0, "loop": true, "background": true, "onDemand": true,
+			          "params": MUSIC}
 		}
 	})";
 	const char *SMALL_MUSIC = R"({
@@ -253,7 +267,7 @@ TEST_F(SoundBankTest, StartAddsTheClipsNeededNowAndUpdateTheBackgroundOnes)
 {
 	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
 	ASSERT_FALSE(HasErrors()) << (Log::History().empty() ? "" : Log::History().front().text);
-	ASSERT_EQ(content.recipes.size(), 4u);
+	ASSERT_EQ(content.recipes.size(), 5u);
 	AudioSystem audio;
 	SoundBank bank(content);
 	bank.Start(audio);
@@ -314,15 +328,15 @@ TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
 	};
 	const Case cases[] = {
 		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "flute", "duration": 1,
-		     "loop": false, "background": false, "params": {}}}})",
+		     "loop": false, "background": false, "onDemand": false, "params": {}}}})",
 		 "bad.json: clips.x.recipe: unknown recipe 'flute'", "an unknown recipe"},
 		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
-		     "loop": false, "background": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
-		     "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
+		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
+		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
 		 "bad.json: clips.x.params.colour: unknown key", "an unknown parameter"},
 		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
-		     "loop": false, "background": false, "params": {"panStart": 0, "pan": 1, "lowFrequency": 300,
-		     "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
+		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
+		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
 		 "bad.json: clips.x.params.resonance: missing field", "a missing parameter"},
 		{R"({"sampleRate": 44100, "clips": {}})", "bad.json: musicSampleRate: missing field", "a missing rate"},
 		{R"([1, 2])", "bad.json: is not a JSON object", "not an object"},
@@ -345,4 +359,224 @@ TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
 	ParseSoundBankContent(wrongLength, "bad.json");
 	EXPECT_TRUE(Log::Contains("bad.json: clips.menu.params.arrangement: the arrangement's 2 bars at 120 beats a "
 	                          "minute last 4 s, not the clip's 5 s"));
+}
+
+namespace {
+	// A private cache folder for one test, removed after it.
+	class SoundCacheTest : public SoundBankTest {
+	protected:
+		void SetUp() override
+		{
+			SoundBankTest::SetUp();
+			std::string pattern =
+			    (std::filesystem::temp_directory_path() / "slipstream-sounds-XXXXXX").string();
+			ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+			folder = pattern;
+		}
+		void TearDown() override
+		{
+			std::filesystem::remove_all(folder);
+			SoundBankTest::TearDown();
+		}
+
+		SoundBank::Options WithCache(bool withSamples = true) const
+		{
+			SoundBank::Options options;
+			options.withSamples = withSamples;
+			options.cache = DiskCache(folder / "slipstream");
+			return options;
+		}
+
+		std::filesystem::path folder;
+	};
+}
+
+TEST_F(SoundCacheTest, ACachedClipIsTheSynthesisedOneAndADamagedOneIsMadeAgain)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	const auto samplesOf = [&](SoundBank &bank) {
+		std::map<std::string, std::vector<int16_t>> samples;
+		for(const SoundBankRecipe &recipe : content.recipes)
+			samples[recipe.clip] = bank.Clip(recipe.clip)->samples;
+		return samples;
+	};
+	std::map<std::string, std::vector<int16_t>> made;
+	{
+		AudioSystem audio;
+		SoundBank first(content, WithCache());
+		first.Start(audio);
+		first.Finish(audio);
+		EXPECT_EQ(first.Counts().synthesised, 5);
+		EXPECT_EQ(first.Counts().stored, 5);
+		made = samplesOf(first);
+	}
+	{
+		AudioSystem audio;
+		SoundBank second(content, WithCache());
+		second.Start(audio);
+		EXPECT_TRUE(second.IsComplete()) << "the background piece is read back at the start";
+		second.Finish(audio);
+		EXPECT_EQ(second.Counts().read, 5);
+		EXPECT_EQ(second.Counts().synthesised, 0);
+		EXPECT_EQ(samplesOf(second), made);
+		EXPECT_EQ(audio.FindClip("ride")->sampleRate, 11025);
+		EXPECT_EQ(audio.FindClip("ride")->channels, 2);
+	}
+
+	const DiskCache cache(folder / "slipstream");
+	const std::filesystem::path beep = cache.PathOf("sound-beep");
+	ASSERT_TRUE(std::filesystem::exists(beep));
+	struct Case {
+		const char *why;
+		std::function<void()> damage;
+	};
+	const Case cases[] = {
+	    {"cut short", [&] { std::filesystem::resize_file(beep, std::filesystem::file_size(beep) - 2); }},
+	    {"a sample changed",
+	     [&] {
+		     std::fstream file(beep, std::ios::in | std::ios::out | std::ios::binary);
+		     file.seekp(-3, std::ios::end);
+		     file.put('\x7f');
+	     }},
+	    {"gone", [&] { std::filesystem::remove(beep); }},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		c.damage();
+		AudioSystem audio;
+		SoundBank bank(content, WithCache());
+		bank.Start(audio);
+		bank.Finish(audio);
+		EXPECT_EQ(bank.Counts().synthesised, 1) << "only the damaged clip is made again";
+		EXPECT_EQ(bank.Clip("beep")->samples, made["beep"]);
+		EXPECT_TRUE(cache.Has("sound-beep", content.Recipe("beep")->key, 8)) << "and stored sound again";
+	}
+
+	// A file of another rate, or of another length, is not the recipe's clip even when it is
+	// whole: stored under the right key by a broken build, it is still made again.
+	const SoundBankRecipe &recipe = *content.Recipe("beep");
+	const uint32_t otherRate[2] = {44100, 1};
+	std::string why;
+	ASSERT_TRUE(cache.Store("sound-beep", recipe.key, std::as_bytes(std::span(otherRate)),
+	                        std::as_bytes(std::span(made["beep"])), why));
+	AudioSystem audio;
+	SoundBank bank(content, WithCache());
+	bank.Start(audio);
+	EXPECT_EQ(bank.Counts().synthesised, 1);
+	EXPECT_EQ(bank.Clip("beep")->samples, made["beep"]);
+}
+
+TEST_F(SoundCacheTest, TheKeyFollowsWhatMakesTheSamplesOnly)
+{
+	const SoundBankContent base = ParseSoundBankContent(SmallBank(), "small.json");
+	struct Case {
+		const char *from;
+		const char *to;
+		bool changesKey;
+	};
+	const Case cases[] = {
+	    {R"("duration": 0.2)", R"("duration": 0.25)", true},
+	    {R"("frequency": 880)", R"("frequency": 881)", true},
+	    {R"("duration": 0.2, "loop": false)", R"("duration": 0.2, "loop": true)", true},
+	    {R"("sampleRate": 22050)", R"("sampleRate": 32000)", true},
+	    {R"("duration": 0.2, "loop": false, "background": false, "onDemand": false)",
+	     R"("duration": 0.2, "loop": false, "background": true, "onDemand": true)", false},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.to);
+		std::string text = SmallBank();
+		const size_t at = text.find(c.from);
+		ASSERT_NE(at, std::string::npos);
+		text.replace(at, std::strlen(c.from), c.to);
+		const SoundBankContent changed = ParseSoundBankContent(text, "small.json");
+		EXPECT_EQ(changed.Recipe("beep")->key != base.Recipe("beep")->key, c.changesKey);
+		EXPECT_EQ(changed.Recipe("hum")->key != base.Recipe("hum")->key, c.changesKey && c.from[1] == 's')
+		    << "the others keep theirs, unless the rate they share changed";
+	}
+	EXPECT_NE(base.Recipe("beep")->key, base.Recipe("hum")->key);
+}
+
+TEST_F(SoundCacheTest, AnOnDemandClipIsHeldFromAcquireUntilTheUpdateAfterItsLastRelease)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	AudioSystem audio;
+	SoundBank bank(content, WithCache());
+	bank.Start(audio);
+	ASSERT_NE(audio.FindClip("theme"), nullptr);
+	EXPECT_FALSE(audio.FindClip("theme")->HasSamples()) << "a silent stand-in until a level asks";
+	EXPECT_FLOAT_EQ(audio.FindClip("theme")->duration, 4.f);
+	EXPECT_EQ(bank.Clip("theme"), nullptr);
+
+	std::weak_ptr<const AudioClip> held;
+	{
+		const std::shared_ptr<const AudioClip> theme = bank.Acquire("theme", audio);
+		ASSERT_NE(theme, nullptr);
+		EXPECT_TRUE(theme->HasSamples());
+		EXPECT_EQ(audio.FindClip("theme"), theme);
+		EXPECT_EQ(theme->samples, SynthesizeClip(*content.Recipe("theme"), content)->samples);
+		held = theme;
+		// A restart releases the old level and builds the new one before the frame ends: the
+		// theme stays, it is not read again.
+		bank.Release("theme");
+		EXPECT_EQ(bank.Acquire("theme", audio), theme);
+		bank.Update(audio, false);
+		EXPECT_EQ(bank.Clip("theme"), theme);
+		bank.Release("theme");
+		bank.Update(audio, false);
+		EXPECT_EQ(bank.Clip("theme"), nullptr);
+		EXPECT_FALSE(audio.FindClip("theme")->HasSamples());
+	}
+	EXPECT_TRUE(held.expired()) << "its samples are freed once its last source is gone";
+	bank.Release("theme");  // one release too many changes nothing
+	EXPECT_NE(bank.Acquire("theme", audio), nullptr);
+	EXPECT_EQ(bank.Acquire("no_such_clip", audio), nullptr);
+	EXPECT_TRUE(Log::Contains("sound bank: no clip named 'no_such_clip'"));
+}
+
+TEST_F(SoundCacheTest, WithoutSamplesEveryClipIsSilentAtItsRecipesLengthAndNothingIsMade)
+{
+	const SoundBankContent content = ParseSoundBankContent(SmallBank(), "small.json");
+	AudioSystem audio;
+	SoundBank bank(content, WithCache(false));
+	bank.Start(audio);
+	EXPECT_TRUE(bank.IsComplete());
+	for(const SoundBankRecipe &recipe : content.recipes)
+	{
+		SCOPED_TRACE(recipe.clip);
+		const std::shared_ptr<const AudioClip> clip = audio.FindClip(recipe.clip);
+		ASSERT_NE(clip, nullptr);
+		EXPECT_FALSE(clip->HasSamples());
+		EXPECT_EQ(clip->duration, recipe.duration);
+		EXPECT_EQ(bank.Acquire(recipe.clip, audio), clip);
+	}
+	bank.Finish(audio);
+	EXPECT_EQ(bank.Counts().synthesised + bank.Counts().read, 0);
+	EXPECT_FALSE(std::filesystem::exists(folder / "slipstream")) << "nothing is stored either";
+}
+
+TEST_F(SoundCacheTest, ARoadLevelHoldsItsThemeWhileItIsLoaded)
+{
+	World world;
+	SoundBank bank(LoadSoundBankContent(), WithCache());
+	SoundBank::instance = &bank;
+	bank.Start(AudioSystem::Current());
+	const SoundContent content = LoadSoundContent();
+	world.RegisterLevel(0, "Menu", [](World &) {});
+	world.RegisterLevel(1, "Environment1", [&](World &w) { BuildRideMusic(w, 1, content); });
+	const std::string theme = content.RideMusicOf(1)->source.clip;
+
+	world.LoadLevelNow(1);
+	bank.Update(AudioSystem::Current(), false);
+	const std::vector<AudioSource *> sources = world.FindObjectsOfType<AudioSource>(true);
+	ASSERT_EQ(sources.size(), 1u);
+	ASSERT_NE(bank.Clip(theme), nullptr);
+	EXPECT_EQ(sources[0]->clip, bank.Clip(theme)) << "the level's source plays the bank's theme";
+	EXPECT_TRUE(sources[0]->clip->HasSamples());
+
+	world.LoadLevelNow(0);
+	bank.Update(AudioSystem::Current(), false);
+	EXPECT_EQ(bank.Clip(theme), nullptr) << "let go with the level";
+	SoundBank::instance = nullptr;
 }
