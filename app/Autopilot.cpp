@@ -228,7 +228,7 @@ float Autopilot::ChooseLane(float x, float z, float speed)
 	// For each lane: the seconds until this car would meet a traffic car in it.
 	std::array<float, LANES.size()> meet;
 	meet.fill(NEVER);
-	for(const OtherCarMovement *other : world().FindObjectsOfType<OtherCarMovement>())
+	for(const OtherCarMovement *other : OtherCarMovement::Enabled())
 	{
 		const Transform &t = other->transform();
 		const glm::vec3 p = t.Position();

@@ -58,7 +58,8 @@ public:
 	const std::vector<std::unique_ptr<Component>> &Components() const { return components; }
 
 private:
-	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &));
+	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &),
+	                     size_t typeSlot);
 	void OnParentChanged();
 	template <class T>
 	static std::unique_ptr<Component> CloneAs(const Component &original)
@@ -89,7 +90,7 @@ T &GameObject::AddComponent()
 	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
 	auto component = std::make_unique<T>();
 	T &result = *component;
-	AttachComponent(std::move(component), &CloneAs<T>);
+	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>());
 	return result;
 }
 
@@ -98,7 +99,7 @@ T *GameObject::GetComponent() const
 {
 	for(const auto &component : components)
 		if(!component->isDestroyed)
-			if(T *typed = dynamic_cast<T *>(component.get()))
+			if(T *typed = ComponentTypes::As<T>(*component))
 				return typed;
 	return nullptr;
 }
@@ -125,7 +126,7 @@ std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
 			return;
 		for(const auto &component : object.components)
 			if(!component->isDestroyed)
-				if(T *typed = dynamic_cast<T *>(component.get()))
+				if(T *typed = ComponentTypes::As<T>(*component))
 					result.push_back(typed);
 		for(const Transform *child : object.transformPart.Children())
 			self(child->gameObject(), self);
