@@ -13,10 +13,13 @@
 #include "screens/UIManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/gl/Window.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -28,6 +31,7 @@ namespace {
 		std::string scriptFile;
 		int fps = 60;
 		bool render = false;
+		std::optional<float> renderScale;  // --render-scale, over the stored RenderScale
 		std::string audio = "null";
 		std::string key;
 		std::string type;
@@ -48,6 +52,20 @@ namespace {
 		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
 		if(ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf())
 			ui->OnPause();
+	}
+
+	void AddRenderScaleOption(CLI::App &command, Settings &settings)
+	{
+		command.add_option("--render-scale", settings.renderScale,
+		                   "Share of the window's width and height the 3D scene is drawn at (the HUD always at full size)")
+			->check(CLI::Validator([](std::string &text) {
+				// Written out rather than CLI::Range, which lets "nan" through.
+				char *end = nullptr;
+				const float scale = std::strtof(text.c_str(), &end);
+				return end != text.c_str() && *end == '\0' && scale >= 0.5f && scale <= 1.f
+				           ? std::string()
+				           : std::string("expected a number from 0.5 to 1");
+			}, "0.5-1"));
 	}
 
 	int Usage(const CLI::App &app, const CLI::Error &error)
@@ -79,6 +97,7 @@ namespace {
 		PlayOptions options;
 		options.windowSize = ParseWindowSize(settings.window);
 		options.isFullscreen = settings.fullscreen;
+		options.renderScale = settings.renderScale;
 		options.storePath = storePath;
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
 		return RunWindowedGame(*session, options);
@@ -112,6 +131,7 @@ namespace {
 				std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 				return 1;
 			}
+			rendered->window().SetRenderScaleOverride(settings.renderScale);
 		}
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
@@ -137,6 +157,7 @@ int RunCommandLine(int argc, char **argv)
 				           : std::string("expected WIDTHxHEIGHT, like 1280x720");
 			}, "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
+		AddRenderScaleOption(command, settings);
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 	};
 	addPlayOptions(app);
@@ -151,6 +172,7 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
 		->check(CLI::Range(1, 1000));
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
+	AddRenderScaleOption(*script, settings);
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {

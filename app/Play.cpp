@@ -67,6 +67,7 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 			std::fprintf(stderr, "slipstream: cannot open the game window: %s\n", error.c_str());
 		return 1;
 	}
+	window->SetRenderScaleOverride(options.renderScale);
 	// Controllers are welcome but not needed: without them the keyboard and mouse still play.
 	const bool hasControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 	if(!hasControllers)

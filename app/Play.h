@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 struct GameSession;
@@ -12,6 +13,8 @@ class World;
 struct PlayOptions {
 	glm::ivec2 windowSize{1280, 720};  // px, when not full screen
 	bool isFullscreen = false;         // borderless desktop full screen (F11 toggles)
+	// The 3D scene's render scale for this run (`--render-scale`), over the stored one; see Window.
+	std::optional<float> renderScale;
 	// The save file; F12 writes its screenshots into the same folder. Empty: the current folder.
 	std::string storePath;
 	// Called when the window loses / regains the keyboard focus (minimised, another window

@@ -80,6 +80,63 @@ Renderer::~Renderer()
 	const GLuint textureIds[] = {fontTexture, whiteTexture};
 	glDeleteTextures(2, textureIds);
 	ReleaseMultisampleTarget();
+	ReleaseScaledTarget();
+}
+
+float Renderer::ClampRenderScale(float scale)
+{
+	if(std::isnan(scale))
+		return 1.f;
+	return std::clamp(scale, MIN_RENDER_SCALE, 1.f);
+}
+
+glm::ivec2 Renderer::SceneSize(glm::ivec2 size) const
+{
+	if(renderScale >= 1.f || scaled.isRefused)
+		return size;
+	return glm::max(glm::ivec2(glm::round(glm::vec2(size) * renderScale)), glm::ivec2(1));
+}
+
+void Renderer::ReleaseScaledTarget()
+{
+	if(!scaled.framebuffer && !scaled.color && !scaled.depth)
+		return;
+	glDeleteFramebuffers(1, &scaled.framebuffer);
+	const GLuint renderbuffers[] = {scaled.color, scaled.depth};
+	glDeleteRenderbuffers(2, renderbuffers);
+	scaled.framebuffer = scaled.color = scaled.depth = 0;
+	scaled.size = glm::ivec2(0);
+}
+
+bool Renderer::BindScaledTarget(glm::ivec2 size)
+{
+	if(scaled.framebuffer && scaled.size == size)
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+		return true;
+	}
+	ReleaseScaledTarget();
+	glGenRenderbuffers(1, &scaled.color);
+	glBindRenderbuffer(GL_RENDERBUFFER, scaled.color);
+	glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+	glGenRenderbuffers(1, &scaled.depth);
+	glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
+	glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+	glBindRenderbuffer(GL_RENDERBUFFER, 0);
+	glGenFramebuffers(1, &scaled.framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled.color);
+	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
+	if(glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		Log::Warning("renderer: the driver refused the scene's scaled target; the scene is drawn at full size");
+		ReleaseScaledTarget();
+		scaled.isRefused = true;
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return false;
+	}
+	scaled.size = size;
+	return true;
 }
 
 void Renderer::ReleaseMultisampleTarget()
@@ -293,8 +350,12 @@ void Renderer::Render(World &world, glm::ivec2 size)
 {
 	stats = {};
 	size = glm::max(size, glm::ivec2(1));
-	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, size);
-	glViewport(0, 0, size.x, size.y);
+	glm::ivec2 sceneSize = SceneSize(size);
+	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, sceneSize);
+	if(sceneSize != size && !isMultisampled && !BindScaledTarget(sceneSize))
+		sceneSize = size;
+	const bool isScaled = sceneSize != size;
+	glViewport(0, 0, sceneSize.x, sceneSize.y);
 	glDisable(GL_SCISSOR_TEST);
 	glDepthMask(GL_TRUE);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -311,21 +372,48 @@ void Renderer::Render(World &world, glm::ivec2 size)
 	}
 	for(size_t i = 0; i < cameras.size(); ++i)
 	{
+		// The window's size, whatever the scene is drawn at: the projections only take its
+		// shape, and what the game works out from screen points stays the same.
 		cameras[i]->SetPixelSize(size);
 		DrawCamera(*cameras[i], i == 0);
 	}
 	stats.cameras = static_cast<int>(cameras.size());
-	DrawUi(size);
 	glBindVertexArray(0);
-	if(isMultisampled)
+	glDisable(GL_SCISSOR_TEST);
+	if(isScaled)
 	{
-		// Resolve the samples into the window's back buffer, which ReadPixels and the
-		// present read.
-		glDisable(GL_SCISSOR_TEST);
-		glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+		// The scene (resolved first when multisampled) stretched onto the window's back
+		// buffer, then the canvas over it at full size.
+		if(isMultisampled)
+		{
+			BindScaledTarget(sceneSize);
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled.framebuffer);
+			glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
+			                  GL_NEAREST);
+		}
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.framebuffer);
 		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-		glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		glViewport(0, 0, size.x, size.y);
+		DrawUi(size);
+		glBindVertexArray(0);
+	}
+	else
+	{
+		DrawUi(size);
+		glBindVertexArray(0);
+		if(isMultisampled)
+		{
+			// Resolve the samples into the window's back buffer, which ReadPixels and the
+			// present read.
+			glDisable(GL_SCISSOR_TEST);
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+			glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+			glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		}
 	}
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();

@@ -47,8 +47,20 @@ public:
 	// every camera that size (Camera::SetPixelSize). With the device's anti-aliasing above 0
 	// the frame is drawn into a multisampled target of that many samples (at most what the
 	// driver offers) and resolved into the default framebuffer.
+	// Below a render scale of 1 the cameras draw into a target of that share of the width
+	// and height, stretched (filtered) onto the window before the canvas is drawn over it at
+	// full size.
 	void Render(World &world, glm::ivec2 size);
 	const FrameStats &Stats() const { return stats; }
+
+	// The share of the window's width and height the 3D scene is drawn at: 0.5 to 1 (values
+	// outside are clamped, anything not a number is 1). The canvas always has every pixel.
+	static constexpr float MIN_RENDER_SCALE = 0.5f;
+	static float ClampRenderScale(float scale);
+	void SetRenderScale(float scale) { renderScale = ClampRenderScale(scale); }
+	float RenderScale() const { return renderScale; }
+	// The size the scene is drawn at for a window of this size at the render scale.
+	glm::ivec2 SceneSize(glm::ivec2 size) const;
 	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
 	// the back buffer, so call it after Render and before the window presents.
 	void ReadPixels(glm::ivec2 size, std::vector<uint8_t> &rgba) const;
@@ -75,6 +87,11 @@ private:
 	// false (and the default framebuffer bound) when samples is 0 or the driver refuses it.
 	bool BindMultisampleTarget(int samples, glm::ivec2 size);
 	void ReleaseMultisampleTarget();
+	// Binds the single-sample target of this size the scene is drawn into below a render
+	// scale of 1 (or resolved into, with anti-aliasing), made or remade as needed; false
+	// (and the default framebuffer bound) when the driver refuses it.
+	bool BindScaledTarget(glm::ivec2 size);
+	void ReleaseScaledTarget();
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
 
@@ -105,6 +122,12 @@ private:
 		int requested = 0; // the device's count it was made for
 		bool isRefused = false; // the driver refused this request; not tried again until it changes
 	} multisample;
+	struct ScaledTarget {
+		GLuint framebuffer = 0, color = 0, depth = 0;
+		glm::ivec2 size{0};
+		bool isRefused = false;  // the driver refused it once: the scene is drawn at full size
+	} scaled;
+	float renderScale = 1.f;
 	GLuint fontTexture = 0;
 	GLuint whiteTexture = 0;
 

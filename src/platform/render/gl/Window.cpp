@@ -2,6 +2,8 @@
 #include "platform/render/gl/Window.h"
 
 #include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/render/gl/Renderer.h"
 
 #include <SDL.h>
@@ -130,6 +132,7 @@ bool Window::IsFullscreen() const
 void Window::Render(World &world)
 {
 	SDL_GL_MakeCurrent(window, context);
+	gameRenderer->SetRenderScale(renderScaleOverride.value_or(world.prefs().GetFloat(RENDER_SCALE_KEY, 1.f)));
 	gameRenderer->Render(world, DrawableSize());
 	// Starts the drawing now: a software renderer then rasterises on its own threads while
 	// the caller gets on with the next tick, and Present waits for what is left.
