@@ -32,6 +32,7 @@ namespace {
 		int fps = 60;
 		bool render = false;
 		std::optional<float> renderScale;  // --render-scale, over the stored RenderScale
+		bool fpsOverlay = false;
 		std::string audio = "null";
 		std::string key;
 		std::string type;
@@ -98,6 +99,7 @@ namespace {
 		options.windowSize = ParseWindowSize(settings.window);
 		options.isFullscreen = settings.fullscreen;
 		options.renderScale = settings.renderScale;
+		options.isFpsOverlayShown = settings.fpsOverlay;
 		options.storePath = storePath;
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
 		return RunWindowedGame(*session, options);
@@ -158,6 +160,8 @@ int RunCommandLine(int argc, char **argv)
 			}, "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
 		AddRenderScaleOption(command, settings);
+		command.add_flag("--fps-overlay", settings.fpsOverlay,
+		                 "Show frame time, tick time and draw calls in the top left corner (F3 toggles)");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 	};
 	addPlayOptions(app);

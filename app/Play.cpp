@@ -5,6 +5,8 @@
 #include "Screenshot.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/FrameTimeOverlay.h"
+#include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/render/gl/WindowInput.h"
 
@@ -84,6 +86,8 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		// A frame is shown one pass later, after the next pass's events and ticks: those run
 		// while the renderer's threads are still drawing it.
 		bool isFrameDrawn = false;
+		FrameTimeOverlay overlay;
+		overlay.isShown = options.isFpsOverlayShown;
 		while(isRunning)
 		{
 			SDL_Event event;
@@ -106,6 +110,9 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 						Log::Error(problem);
 					break;
 				}
+				case WindowAction::ToggleOverlay:
+					overlay.isShown = !overlay.isShown;
+					break;
 				case WindowAction::FocusLost:
 					if(options.onFocusLost)
 						options.onFocusLost(world);
@@ -121,17 +128,21 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				break;
 
 			const Uint64 now = SDL_GetPerformanceCounter();
-			const int due = ticks.TicksFor(static_cast<double>(now - last) / frequency);
+			const double elapsed = static_cast<double>(now - last) / frequency;
+			const int due = ticks.TicksFor(elapsed);
 			last = now;
 			for(int i = 0; i < due; ++i)
 				world.Tick();
+			const double tickSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
 			if(world.device.isScreenKeptAwake)
 				SDL_DisableScreenSaver();
 			else
 				SDL_EnableScreenSaver();
 			if(isFrameDrawn)
 				window->Present();
+			window->renderer().SetOverlayText(overlay.isShown ? overlay.Text() : std::string());
 			window->Render(world);
+			overlay.AddFrame(elapsed, tickSeconds, window->renderer().Stats().drawCalls);
 			isFrameDrawn = true;
 			// Without vsync nothing paces the loop; a frame with no tick due gives the CPU back.
 			if(due == 0 && !window->IsVsync())

@@ -15,6 +15,8 @@ struct PlayOptions {
 	bool isFullscreen = false;         // borderless desktop full screen (F11 toggles)
 	// The 3D scene's render scale for this run (`--render-scale`), over the stored one; see Window.
 	std::optional<float> renderScale;
+	// The frame-time overlay from the start (`--fps-overlay`); F3 shows and hides it.
+	bool isFpsOverlayShown = false;
 	// The save file; F12 writes its screenshots into the same folder. Empty: the current folder.
 	std::string storePath;
 	// Called when the window loses / regains the keyboard focus (minimised, another window

@@ -102,8 +102,8 @@ void Renderer::ReleaseScaledTarget()
 	if(!scaled.framebuffer && !scaled.color && !scaled.depth)
 		return;
 	glDeleteFramebuffers(1, &scaled.framebuffer);
-	const GLuint renderbuffers[] = {scaled.color, scaled.depth};
-	glDeleteRenderbuffers(2, renderbuffers);
+	glDeleteTextures(1, &scaled.color);
+	glDeleteRenderbuffers(1, &scaled.depth);
 	scaled.framebuffer = scaled.color = scaled.depth = 0;
 	scaled.size = glm::ivec2(0);
 }
@@ -116,16 +116,22 @@ bool Renderer::BindScaledTarget(glm::ivec2 size)
 		return true;
 	}
 	ReleaseScaledTarget();
-	glGenRenderbuffers(1, &scaled.color);
-	glBindRenderbuffer(GL_RENDERBUFFER, scaled.color);
-	glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+	// The colour is a texture, stretched over the window by a draw with linear filtering.
+	glGenTextures(1, &scaled.color);
+	glBindTexture(GL_TEXTURE_2D, scaled.color);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glBindTexture(GL_TEXTURE_2D, 0);
 	glGenRenderbuffers(1, &scaled.depth);
 	glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
 	glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
 	glBindRenderbuffer(GL_RENDERBUFFER, 0);
 	glGenFramebuffers(1, &scaled.framebuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
-	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled.color);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
 	if(glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
 	{
@@ -214,6 +220,7 @@ bool Renderer::Build(std::string &error)
 	   !texturedMeshProgram.Build("textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error,
 	                              Shaders::ShaderHeader() + Shaders::TEXTURED_DEFINE) ||
 	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
+	   !stretchProgram.Build("stretch", Shaders::STRETCH_VERTEX, Shaders::STRETCH_FRAGMENT, error) ||
 	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
 	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
 	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error) ||
@@ -392,11 +399,19 @@ void Renderer::Render(World &world, glm::ivec2 size)
 			glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
 			                  GL_NEAREST);
 		}
-		glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.framebuffer);
-		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-		glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		glViewport(0, 0, size.x, size.y);
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_BLEND);
+		glDepthMask(GL_FALSE);
+		stretchProgram.Use();
+		glUniform1i(stretchProgram.Uniform("uScene"), 0);
+		glActiveTexture(GL_TEXTURE0);
+		glBindTexture(GL_TEXTURE_2D, scaled.color);
+		glBindVertexArray(emptyVertexArray);
+		DrawArrays(GL_TRIANGLES, 3, 1);
+		glDepthMask(GL_TRUE);
+		glEnable(GL_DEPTH_TEST);
 		DrawUi(size);
 		glBindVertexArray(0);
 	}
@@ -644,6 +659,8 @@ void Renderer::PrepareUi(World &world, glm::ivec2 size)
 {
 	const CanvasScaler scaler(size.x, size.y);
 	uiCollector->Collect(world, scaler, ui);
+	if(!overlayText.empty())
+		uiCollector->AddOverlayText(ui, overlayText);
 	stats.uiQuads = static_cast<int>(ui.QuadCount());
 	if(ui.vertices.empty())
 		return;

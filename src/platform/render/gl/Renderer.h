@@ -59,6 +59,9 @@ public:
 	static float ClampRenderScale(float scale);
 	void SetRenderScale(float scale) { renderScale = ClampRenderScale(scale); }
 	float RenderScale() const { return renderScale; }
+	// Text drawn over the canvas in the top left corner (the frame-time overlay); empty: none.
+	void SetOverlayText(const std::string &text) { overlayText = text; }
+
 	// The size the scene is drawn at for a window of this size at the render scale.
 	glm::ivec2 SceneSize(glm::ivec2 size) const;
 	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
@@ -98,6 +101,7 @@ private:
 	GlProgram meshProgram;          // untextured batches: lit and fogged per vertex
 	GlProgram texturedMeshProgram;  // batches with a picture: textured, lit and fogged per pixel
 	GlProgram skyProgram;
+	GlProgram stretchProgram;       // the scene drawn below full size, stretched over the window
 	GlProgram shadowProgram;
 	GlProgram particleProgram;
 	GlProgram uiProgram;            // every kind of canvas quad: pictures, and runs of mixed kinds
@@ -128,6 +132,7 @@ private:
 		bool isRefused = false;  // the driver refused it once: the scene is drawn at full size
 	} scaled;
 	float renderScale = 1.f;
+	std::string overlayText;
 	GLuint fontTexture = 0;
 	GLuint whiteTexture = 0;
 
