@@ -75,7 +75,9 @@ namespace {
 	{
 		glm::vec2 half{0.f};
 		bool found = false;
-		for(const BoxCollider *box : object.GetComponentsInChildren<BoxCollider>())
+		static std::vector<BoxCollider *> boxes;  // scratch, asked for every car every frame
+		object.GetComponentsInChildren(boxes);
+		for(const BoxCollider *box : boxes)
 		{
 			if(box->isTrigger)
 				continue;

@@ -52,6 +52,10 @@ public:
 	T *GetComponentInChildren(bool includeInactive = false) const;
 	template <class T>
 	std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
+	// The same into out (emptied first): a scratch list kept by the caller allocates nothing
+	// once it has grown, for lookups made every frame.
+	template <class T>
+	void GetComponentsInChildren(std::vector<T *> &out, bool includeInactive = false) const;
 	// This object or its nearest ancestor with a T.
 	template <class T>
 	T *GetComponentInParent() const;
@@ -121,6 +125,14 @@ template <class T>
 std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
 {
 	std::vector<T *> result;
+	GetComponentsInChildren(result, includeInactive);
+	return result;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T *> &result, bool includeInactive) const
+{
+	result.clear();
 	auto visit = [&](const GameObject &object, auto &self) -> void {
 		if(!includeInactive && !object.activeInHierarchy && !object.isTemplate)
 			return;
@@ -132,7 +144,6 @@ std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
 			self(child->gameObject(), self);
 	};
 	visit(*this, visit);
-	return result;
 }
 
 template <class T>
