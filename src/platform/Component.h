@@ -113,6 +113,8 @@ public:
 	template <class T>
 	static bool IsA(const Component &component)
 	{
+		if constexpr(std::is_same_v<T, Component>)
+			return true;
 		const size_t queried = SlotOf<T>();
 		if(component.typeSlot >= table.size())
 			return dynamic_cast<const T *>(&component) != nullptr;
