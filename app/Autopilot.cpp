@@ -75,7 +75,9 @@ namespace {
 	{
 		glm::vec2 half{0.f};
 		bool found = false;
-		for(const BoxCollider *box : object.GetComponentsInChildren<BoxCollider>())
+		static std::vector<BoxCollider *> boxes;  // scratch, asked for every car every frame
+		object.GetComponentsInChildren(boxes);
+		for(const BoxCollider *box : boxes)
 		{
 			if(box->isTrigger)
 				continue;
@@ -228,7 +230,7 @@ float Autopilot::ChooseLane(float x, float z, float speed)
 	// For each lane: the seconds until this car would meet a traffic car in it.
 	std::array<float, LANES.size()> meet;
 	meet.fill(NEVER);
-	for(const OtherCarMovement *other : world().FindObjectsOfType<OtherCarMovement>())
+	for(const OtherCarMovement *other : OtherCarMovement::Enabled())
 	{
 		const Transform &t = other->transform();
 		const glm::vec3 p = t.Position();

@@ -14,10 +14,13 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/gl/Window.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -29,6 +32,8 @@ namespace {
 		std::string scriptFile;
 		int fps = 60;
 		bool render = false;
+		std::optional<float> renderScale;  // --render-scale, over the stored RenderScale
+		bool fpsOverlay = false;
 		std::string audio = "null";
 		std::string key;
 		std::string type;
@@ -80,6 +85,20 @@ namespace {
 		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
 		if(ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf())
 			ui->OnPause();
+	}
+
+	void AddRenderScaleOption(CLI::App &command, Settings &settings)
+	{
+		command.add_option("--render-scale", settings.renderScale,
+		                   "Share of the window's width and height the 3D scene is drawn at (the HUD always at full size)")
+			->check(CLI::Validator([](std::string &text) {
+				// Written out rather than CLI::Range, which lets "nan" through.
+				char *end = nullptr;
+				const float scale = std::strtof(text.c_str(), &end);
+				return end != text.c_str() && *end == '\0' && scale >= 0.5f && scale <= 1.f
+				           ? std::string()
+				           : std::string("expected a number from 0.5 to 1");
+			}, "0.5-1"));
 	}
 
 	int Usage(const CLI::App &app, const CLI::Error &error)
@@ -134,6 +153,8 @@ namespace {
 			options.windowSize = ParseWindowSize(settings.window);
 		options.isFullscreen = settings.fullscreen;
 		options.screenshotFolder = DefaultScreenshotFolder();
+		options.renderScale = settings.renderScale;
+		options.isFpsOverlayShown = settings.fpsOverlay;
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
 		return RunWindowedGame(*session, options);
 	}
@@ -171,6 +192,7 @@ namespace {
 				std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 				return 1;
 			}
+			rendered->window().SetRenderScaleOverride(settings.renderScale);
 		}
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
@@ -205,6 +227,9 @@ int RunCommandLine(int argc, char **argv)
 			}, "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen,
 		                 "Start in borderless full screen for this run (default: as chosen last)");
+		AddRenderScaleOption(command, settings);
+		command.add_flag("--fps-overlay", settings.fpsOverlay,
+		                 "Show frame time, tick time and draw calls in the top left corner (F3 toggles)");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 		addDataFolderOption(command);
 		addVerboseFlag(command);
@@ -223,6 +248,7 @@ int RunCommandLine(int argc, char **argv)
 	addDataFolderOption(*script);
 	addVerboseFlag(*script);
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
+	AddRenderScaleOption(*script, settings);
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {

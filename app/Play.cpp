@@ -5,6 +5,8 @@
 #include "Screenshot.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/FrameTimeOverlay.h"
+#include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/render/gl/WindowInput.h"
 #include "screens/VideoSettings.h"
@@ -240,6 +242,7 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		return 1;
 	}
 	const HangUpAsQuit hangUp;
+	window->SetRenderScaleOverride(options.renderScale);
 	// Controllers are welcome but not needed: without them the keyboard and mouse still play.
 	const bool hasControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 	if(!hasControllers)
@@ -264,6 +267,8 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 		// even if nothing in it changed.
 		bool isRedrawNeeded = true;
 		FramePacer pacer;
+		FrameTimeOverlay overlay;
+		overlay.isShown = options.isFpsOverlayShown;
 		while(isRunning)
 		{
 			SDL_Event event;
@@ -304,6 +309,9 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 						Log::Error(problem);
 					break;
 				}
+				case WindowAction::ToggleOverlay:
+					overlay.isShown = !overlay.isShown;
+					break;
 				case WindowAction::FocusLost:
 					if(options.onFocusLost)
 						options.onFocusLost(world);
@@ -320,10 +328,12 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				break;
 
 			const Uint64 now = SDL_GetPerformanceCounter();
-			const int due = ticks.TicksFor(static_cast<double>(now - last) / frequency);
+			const double elapsed = static_cast<double>(now - last) / frequency;
+			const int due = ticks.TicksFor(elapsed);
 			last = now;
 			for(int i = 0; i < due && !world.device.isQuitRequested; ++i)
 				world.Tick();
+			const double tickSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
 			// The player confirmed Quit: the window closes as if its close button was pressed.
 			if(world.device.isQuitRequested)
 				break;
@@ -334,9 +344,12 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 				SDL_EnableScreenSaver();
 			if(isFrameDrawn)
 				window->Present();
+			window->renderer().SetOverlayText(overlay.isShown ? overlay.Text() : std::string());
 			// An idle menu draws nothing new: the last frame stays on screen, and the CPU rests.
 			isFrameDrawn = window->Render(world, !isRedrawNeeded);
 			isRedrawNeeded = false;
+			if(isFrameDrawn)
+				overlay.AddFrame(elapsed, tickSeconds, window->renderer().Stats().drawCalls);
 			// Without vsync (or on a menu) nothing else holds the loop to its frame rate, and a
 			// display that does not pace its swaps would let it spin a core or more.
 			pacer.Wait(FrameInterval(device.isVsyncHonoured, device.frameRateCap, device.displayRefreshRate,

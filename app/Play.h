@@ -18,6 +18,10 @@ struct PlayOptions {
 	bool isFullscreen = false;             // start in borderless desktop full screen (F11 toggles)
 	// Where F12 writes its screenshots (made when the first one is taken). Empty: the current folder.
 	std::string screenshotFolder;
+	// The 3D scene's render scale for this run (`--render-scale`), over the stored one; see Window.
+	std::optional<float> renderScale;
+	// The frame-time overlay from the start (`--fps-overlay`); F3 shows and hides it.
+	bool isFpsOverlayShown = false;
 	// Called when the window loses / regains the keyboard focus (minimised, another window
 	// in front), right after the held keys are let go; the game pauses the ride here.
 	std::function<void(World &)> onFocusLost;

@@ -113,9 +113,9 @@ std::string ScriptRunner::RunFrames(int frames)
 
 std::string ScriptRunner::Evaluate(const ScriptCondition &condition, bool &holds)
 {
-	const nlohmann::ordered_json snapshot = TakeSnapshot(world);
 	if(condition.kind == ScriptCondition::Kind::Screen)
 	{
+		const nlohmann::ordered_json snapshot = TakeSnapshotFor(world, "screens");
 		const nlohmann::ordered_json &screens = snapshot["screens"];
 		const auto it = screens.find(condition.field);
 		if(it == screens.end())
@@ -124,6 +124,7 @@ std::string ScriptRunner::Evaluate(const ScriptCondition &condition, bool &holds
 		holds = it->is_boolean() && it->get<bool>();
 		return {};
 	}
+	const nlohmann::ordered_json snapshot = TakeSnapshotFor(world, condition.field);
 	const nlohmann::ordered_json *field = SnapshotField(snapshot, condition.field);
 	if(!field)
 		return "the snapshot has no field '" + condition.field + "'";
@@ -283,7 +284,7 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 		{
 			if(command.condition.kind == ScriptCondition::Kind::Screen)
 				return "the screen is not shown";
-			const nlohmann::ordered_json snapshot = TakeSnapshot(world);
+			const nlohmann::ordered_json snapshot = TakeSnapshotFor(world, command.condition.field);
 			return "it does not hold: " + command.condition.field + " is " +
 			       Describe(*SnapshotField(snapshot, command.condition.field));
 		}

@@ -118,31 +118,123 @@ namespace {
 		focus["isRingShown"] = navigation->IsRingShown();
 		return focus;
 	}
+
+	nlohmann::ordered_json ScreensSection(World &world)
+	{
+		const UIManager *screens = UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
+		return screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
+	}
+
+	nlohmann::ordered_json LabelEntryJson(const Label &label)
+	{
+		return {{"path", label.gameObject().Path()}, {"text", label.PlainText()}};
+	}
+
+	nlohmann::ordered_json LabelsSection(World &world)
+	{
+		nlohmann::ordered_json labels = nlohmann::ordered_json::array();
+		for(const Label *label : world.FindObjectsOfType<Label>())
+			if(label->enabled())
+				labels.push_back(LabelEntryJson(*label));
+		return labels;
+	}
+
+	nlohmann::ordered_json ButtonsSection(World &world)
+	{
+		nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+		for(const std::string &path : ActiveButtonPaths(world))
+			buttons.push_back(path);
+		return buttons;
+	}
+
+	nlohmann::ordered_json SlidersSection(World &world)
+	{
+		nlohmann::ordered_json sliders = nlohmann::ordered_json::array();
+		for(const SliderEntry &slider : ActiveSliderEntries(world))
+			sliders.push_back({{"path", slider.path}, {"value", JsonFloat(slider.value)}});
+		return sliders;
+	}
+
+	struct Section {
+		const char *name;
+		nlohmann::ordered_json (*build)(World &);
+	};
+
+	// The snapshot's members in their order.
+	const Section SECTIONS[] = {
+		{"time", TimeSection},
+		{"game", [](World &) { return GameSection(); }},
+		{"screens", ScreensSection},
+		{"labels", LabelsSection},
+		{"buttons", ButtonsSection},
+		{"sliders", SlidersSection},
+		{"player", [](World &) { return PlayerSnapshot(); }},
+		{"traffic", TrafficSnapshot},
+		{"garage", GarageSection},
+		{"focus", FocusSection},
+	};
+
+	bool IsIndex(std::string_view part)
+	{
+		size_t index = 0;
+		const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
+		return error == std::errc() && end == part.data() + part.size();
+	}
+
+	// Whether an object's path can end with the name, judged from its own name alone: the
+	// path ends with the object's name, so one of the two must end with the other. Saves
+	// building the path of every label that cannot match.
+	bool MayEndWith(const std::string &objectName, std::string_view name)
+	{
+		return name.size() >= objectName.size() ? name.ends_with(objectName) : std::string_view(objectName).ends_with(name);
+	}
+
+	// The labels section for a path that picks a label by name: just the first active label
+	// SnapshotField would pick, or none.
+	nlohmann::ordered_json LabelPicked(World &world, const std::string &name)
+	{
+		nlohmann::ordered_json labels = nlohmann::ordered_json::array();
+		for(const Label *label : world.FindObjectsOfType<Label>())
+			if(label->enabled() && MayEndWith(label->gameObject().name, name) &&
+			   PathEndsWith(label->gameObject().Path(), name))
+			{
+				labels.push_back(LabelEntryJson(*label));
+				break;
+			}
+		return labels;
+	}
 }
 
 nlohmann::ordered_json TakeSnapshot(World &world)
 {
 	nlohmann::ordered_json snapshot;
-	snapshot["time"] = TimeSection(world);
-	snapshot["game"] = GameSection();
-	const UIManager *screens = UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
-	snapshot["screens"] = screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
-	nlohmann::ordered_json labels = nlohmann::ordered_json::array();
-	for(const LabelEntry &label : ActiveLabelEntries(world))
-		labels.push_back({{"path", label.path}, {"text", label.text}});
-	snapshot["labels"] = std::move(labels);
-	nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
-	for(const std::string &path : ActiveButtonPaths(world))
-		buttons.push_back(path);
-	snapshot["buttons"] = std::move(buttons);
-	nlohmann::ordered_json sliders = nlohmann::ordered_json::array();
-	for(const SliderEntry &slider : ActiveSliderEntries(world))
-		sliders.push_back({{"path", slider.path}, {"value", JsonFloat(slider.value)}});
-	snapshot["sliders"] = std::move(sliders);
-	snapshot["player"] = PlayerSnapshot();
-	snapshot["traffic"] = TrafficSnapshot(world);
-	snapshot["garage"] = GarageSection(world);
-	snapshot["focus"] = FocusSection(world);
+	for(const Section &section : SECTIONS)
+		snapshot[section.name] = section.build(world);
+	return snapshot;
+}
+
+nlohmann::ordered_json TakeSnapshotFor(World &world, const std::string &path)
+{
+	const size_t dot = path.find('.');
+	const std::string_view first = std::string_view(path).substr(0, dot);
+	nlohmann::ordered_json snapshot = nlohmann::ordered_json::object();
+	for(const Section &section : SECTIONS)
+	{
+		if(first != section.name)
+			continue;
+		if(first == "labels" && dot != std::string::npos)
+		{
+			const size_t next = path.find('.', dot + 1);
+			const std::string name = path.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+			if(!IsIndex(name))
+			{
+				snapshot[section.name] = LabelPicked(world, name);
+				break;
+			}
+		}
+		snapshot[section.name] = section.build(world);
+		break;
+	}
 	return snapshot;
 }
 

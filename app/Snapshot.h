@@ -11,6 +11,10 @@ class World;
 // shown) and "focus" (the menus' keyboard and controller focus); docs/scripting.md lists the
 // members.
 nlohmann::ordered_json TakeSnapshot(World &world);
+// As much of the snapshot as the field at this dotted path needs (only its section, and of
+// the labels only the one a name picks): SnapshotField(TakeSnapshotFor(world, path), path)
+// reads what it reads in the whole snapshot. The script driver's `until` runs it every frame.
+nlohmann::ordered_json TakeSnapshotFor(World &world, const std::string &path);
 
 // The member at a dotted path ("game.isGameStart", "traffic.0.speed"); in an array a name
 // instead of an index picks the first entry whose "path" or "name" is that name or ends with

@@ -10,10 +10,12 @@
 // The window a rendering benchmark draws in, without vsync so frames are not paced to the
 // display. Null, with the benchmark marked skipped and told how to get one, when there is no
 // display.
-inline std::unique_ptr<Window> OpenBenchWindow(benchmark::State &state, const char *title)
+inline std::unique_ptr<Window> OpenBenchWindow(benchmark::State &state, const char *title,
+                                               glm::ivec2 size = {1280, 720})
 {
 	WindowOptions options;
 	options.title = title;
+	options.size = size;
 	options.isVsync = false;
 	WindowFailure failure = WindowFailure::None;
 	std::string error;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Drawing cost of the real game in its busiest level: the city at night, reached from the
 // home screen as a player gets there, with the traffic topped up to 60 cars, drawn at
-// 1280 x 720 with the HUD. Each iteration draws a frame, runs one game tick while the frame
+// the window size and render scale of its arguments (width, height, scale in percent) with
+// the HUD. Each iteration draws a frame, runs one game tick while the frame
 // is still being rasterised (as the play loop does), then waits for the frame (glFinish) and
 // presents it, so the time is the whole frame's. Needs a display;
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
-//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24"
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
 #include "BenchWindow.h"
 #include "Autopilot.h"
@@ -72,9 +73,16 @@ namespace {
 	void BM_RenderNightRideFrame(benchmark::State &state)
 	{
 		Log::SetEchoLevel(Log::Level::Error);
-		std::unique_ptr<Window> window = OpenBenchWindow(state, "Slipstream night ride benchmark");
+		const glm::ivec2 size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+		std::unique_ptr<Window> window = OpenBenchWindow(state, "Slipstream night ride benchmark", size);
 		if(!window)
 			return;
+		if(window->DrawableSize() != size)
+		{
+			state.SkipWithError("the window did not get its size: the display is smaller (xvfb-run -s \"-screen 0 1920x1080x24\")");
+			return;
+		}
+		window->SetRenderScaleOverride(static_cast<float>(state.range(2)) / 100.f);
 		std::string error;
 		GameSession::Options sessionOptions;
 		sessionOptions.audio = "null";
@@ -156,4 +164,13 @@ namespace {
 	}
 }
 
-BENCHMARK(BM_RenderNightRideFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderNightRideFrame)
+	->ArgNames({"width", "height", "scale%"})
+	->Args({1280, 720, 100})
+	->Args({1920, 1080, 100})
+	->Args({1280, 720, 75})
+	->Args({1920, 1080, 75})
+	->Args({1920, 1080, 50})
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->MinTime(3.0);

@@ -1,94 +1,139 @@
 // SPDX-License-Identifier: MIT
-// One frame of a ride's logic: the player car (created by the follow camera from a race car
-// template), its input manager and 60 traffic cars driving on a road, everything but drawing.
-// A steady-state frame should allocate nothing.
+// One frame of a real ride's logic, everything but drawing: the game started as `script`
+// starts it, a one-way ride in the desert reached from the home screen, the autopilot
+// driving and overtaking, the level's spawner, HUD and overtake counting at work. The traffic
+// is held at 8, 20 or 60 cars from the level's own pool: every half second (outside the
+// timing) cars are added in rows beyond the farthest one, or the farthest ones returned.
+// The slope between the three sizes is the cost of one traffic car; a steady frame should
+// allocate nothing. Each run is a minute of the ride (3600 frames), short enough for the
+// autopilot to come through without a crash.
+//   build/bench/slipstream_bench --benchmark_filter=RideFrame --benchmark_repetitions=5
 #include "AllocationCounter.h"
-#include "camera/SmoothFollow1.h"
-#include "controls/InputManager.h"
-#include "core/GameManager.h"
-#include "core/GameMode.h"
-#include "garage/UpgradeManager.h"
+#include "Autopilot.h"
+#include "GameSession.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "Snapshot.h"
+#include "core/PrefKeys.h"
 #include "platform/Log.h"
+#include "platform/Pool.h"
 #include "platform/World.h"
-#include "platform/physics/BoxCollider.h"
-#include "scenes/CarTemplates.h"
-#include "scenes/RoadScene.h"
-#include "screens/UIManager.h"
+#include "platform/prefs/PrefStore.h"
 #include "traffic/OtherCarMovement.h"
 #include "traffic/TrafficRules.h"
 #include "vehicle/PlayerCar.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <variant>
 
 namespace {
-	constexpr int TRAFFIC_CARS = 60;
-	constexpr float ROAD_LENGTH = 1.e6f; // world units: longer than any benchmark run drives
-	constexpr float FIRST_CAR_Z = 40.f;  // world units ahead of the player
-	constexpr float ROW_SPACING = 30.f;  // world units between rows of traffic
-	// speed units (28 km/h, 14 world units/s), held below the slowest traffic so no car is passed
-	constexpr float PLAYER_SPEED = 0.28f;
+	constexpr float FIRST_ROW_AHEAD = 60.f;  // world units ahead of the player for the first added row
+	constexpr float ROW_SPACING = 25.f;      // world units between rows of added traffic
+	constexpr int ADJUST_EVERY = 30;         // frames between corrections of the traffic's size
+	constexpr const char *TO_THE_RIDE = "tap Play\n"
+	                                    "until screen carSelectionObject timeout 6\n"
+	                                    "tap StartGame\n"
+	                                    "tap Mode_Btn_OneWay\n"
+	                                    "tap EnvDesert\n"
+	                                    "until game.isGameStart == true timeout 15\n"
+	                                    "autopilot avoid\n"
+	                                    "wait 3\n";
+
+	// Spawns cars from the level's pool beyond the farthest one, or returns the farthest
+	// ones, until `count` drive.
+	void HoldTraffic(World &world, size_t count)
+	{
+		ObjectPool *pool = world.pools().Get("OtherCars");
+		if(!pool || pool->prefabs.empty() || !PlayerCar::instance)
+			return;
+		const auto farthest = [] {
+			OtherCarMovement *found = nullptr;
+			for(OtherCarMovement *car : OtherCarMovement::Enabled())
+				if(!found || car->transform().Position().z > found->transform().Position().z)
+					found = car;
+			return found;
+		};
+		while(OtherCarMovement::Enabled().size() > count)
+			pool->Despawn(farthest()->transform());
+		const float playerZ = PlayerCar::instance->transform().Position().z;
+		const OtherCarMovement *last = farthest();
+		float rowZ = std::max(playerZ + FIRST_ROW_AHEAD, last ? last->transform().Position().z + ROW_SPACING : 0.f);
+		for(size_t added = 0; OtherCarMovement::Enabled().size() < count && added < count * 2; ++added)
+		{
+			const size_t lane = added % TrafficRules::LANE_COUNT;
+			const GameObject *prefab = pool->prefabs[added % pool->prefabs.size()].prefab.Get();
+			if(prefab)
+				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, rowZ}, glm::quat(1.f, 0.f, 0.f, 0.f));
+			if(lane + 1 == TrafficRules::LANE_COUNT)
+				rowZ += ROW_SPACING;
+		}
+	}
 
 	void RideFrame(benchmark::State &state)
 	{
 		Log::SetEchoLevel(Log::Level::Error);
-		World world;
-		const std::vector<CarModel> cars = LoadCarModels();
-		const TrafficContent traffic = LoadTrafficContent();
-		if(cars.empty() || traffic.models.empty())
+		const size_t traffic = static_cast<size_t>(state.range(0));
+		std::string error;
+		GameSession::Options options;
+		options.audio = "null";
+		std::unique_ptr<GameSession> session = GameSession::Start(options, error);
+		if(!session)
 		{
-			state.SkipWithError("content/cars.json or content/traffic.json could not be read");
+			state.SkipWithError(("the game did not start: " + error).c_str());
 			return;
 		}
+		World &world = *session->world;
+		world.prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
+		auto parsed = ParseScript("ride.script", TO_THE_RIDE);
+		if(!std::holds_alternative<Script>(parsed))
 		{
-			World::Batch batch(world);
-			GameObject &root = world.CreateObject("MainParent");
-			GameManager &game = root.AddComponent<GameManager>();
-			UIManager &ui = root.AddComponent<UIManager>();
-			UpgradeManager &upgrades = root.AddComponent<UpgradeManager>();
-			game.currentMode = GameMode::OneWay;
-			game.isGameStart = true;
-			ui.isSingleWay = true;
-			upgrades.PlayerCars.push_back(&BuildRaceCarTemplate(world, cars.front()));
-
-			GameObject &road = world.CreateObject("Road");
-			BoxCollider &surface = road.AddComponent<BoxCollider>();
-			surface.center = {0.f, -0.5f, ROAD_LENGTH * 0.5f};
-			surface.size = {16.f, 1.f, ROAD_LENGTH};
-
-			std::vector<GameObject *> templates;
-			for(const TrafficModel &model : traffic.models)
-				templates.push_back(&BuildTrafficCarTemplate(world, model, traffic));
-			for(int i = 0; i < TRAFFIC_CARS; ++i)
-			{
-				const float x = TrafficRules::LANE_CENTRES[static_cast<size_t>(i) % TrafficRules::LANE_COUNT];
-				const float z = FIRST_CAR_Z + ROW_SPACING * static_cast<float>(i / TrafficRules::LANE_COUNT);
-				world.Instantiate(*templates[static_cast<size_t>(i) % templates.size()], {x, 0.f, z},
-				                  glm::quat(1.f, 0.f, 0.f, 0.f));
-			}
-			world.CreateObject("InputManager").AddComponent<InputManager>();
-			world.CreateObject("Main Camera").AddComponent<SmoothFollow1>();
-		}
-		PlayerCar *car = PlayerCar::instance;
-		if(!car)
-		{
-			state.SkipWithError("the follow camera created no player car");
+			state.SkipWithError(std::get<ScriptError>(parsed).Message().c_str());
 			return;
 		}
-		// Warm up: routines, contact lists and pools reach their steady sizes.
+		const Script script = std::get<Script>(std::move(parsed));
+		ScriptRunner runner(world, script);
+		runner.autopilot = &DriveAutopilot;
+		if(runner.Run() != 0)
+		{
+			state.SkipWithError(("the ride did not start: " + runner.Failure()).c_str());
+			return;
+		}
+		// Warm up: pools, contact lists and routines reach their steady sizes.
 		for(int frame = 0; frame < 120; ++frame)
 		{
-			car->forwardSpeed = PLAYER_SPEED;
+			if(frame % ADJUST_EVERY == 0)
+				HoldTraffic(world, traffic);
 			world.Tick();
 		}
-		const size_t before = AllocationCounter::Count();
+		const size_t allocationsBefore = AllocationCounter::Count();
+		size_t correctionAllocations = 0;  // the corrections' own, not the frames'
+		size_t carFrames = 0;
+		int frame = 0;
 		for(auto _ : state)
 		{
-			car->forwardSpeed = PLAYER_SPEED;
+			if(++frame % ADJUST_EVERY == 0)
+			{
+				state.PauseTiming();
+				const size_t allocations = AllocationCounter::Count();
+				HoldTraffic(world, traffic);
+				correctionAllocations += AllocationCounter::Count() - allocations;
+				state.ResumeTiming();
+			}
 			world.Tick();
+			carFrames += OtherCarMovement::Enabled().size();
 		}
-		state.counters["allocs/frame"] = benchmark::Counter(
-		    static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
-		state.counters["traffic"] = static_cast<double>(world.FindObjectsOfType<OtherCarMovement>().size());
+		const nlohmann::ordered_json screens = TakeSnapshotFor(world, "screens")["screens"];
+		if(screens.value("panelGameOver", false))
+			state.SkipWithError("the ride ended during the benchmark (the autopilot crashed)");
+		const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+		state.counters["allocs/frame"] =
+			static_cast<double>(AllocationCounter::Count() - allocationsBefore - correctionAllocations) / frames;
+		state.counters["traffic"] = static_cast<double>(carFrames) / frames;
+		session.reset();
+		Log::SetEchoLevel(Log::Level::Info);
 	}
-	BENCHMARK(RideFrame);
+	BENCHMARK(RideFrame)->Arg(8)->Arg(20)->Arg(60)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 } // namespace

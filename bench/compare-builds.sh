@@ -7,7 +7,8 @@
 #
 # OTHER_BUILD_DIR is the build folder of the other checkout (a `git worktree` of the commit to
 # compare with, configured and built like build/). Needs xvfb-run; prints the fastest and the
-# median of 8 one-second repetitions of each build per round.
+# median of 8 one-second repetitions of each build per round. SLIPSTREAM_BENCH_SIZE picks
+# another case of the benchmark, e.g. "/width:1920/height:1080/scale%:100".
 set -euo pipefail
 if [ $# -lt 1 ] || [ ! -x "$1/bench/slipstream_bench" ]; then
 	echo "usage: $0 OTHER_BUILD_DIR [ROUNDS]  (OTHER_BUILD_DIR/bench/slipstream_bench must exist)" >&2
@@ -16,9 +17,12 @@ fi
 other="$1/bench/slipstream_bench"
 this="$(cd "$(dirname "$0")/.." && pwd)/build/bench/slipstream_bench"
 rounds="${2:-2}"
+# The window size and render scale compared; a build from before they were arguments runs its
+# only case, 1280 x 720 at full size.
+size="${SLIPSTREAM_BENCH_SIZE:-/width:1280/height:720/scale%:100}"
 run() {
-	LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c "$2" "$1" \
-		--benchmark_filter=NightRide --benchmark_repetitions=8 --benchmark_min_time=1 2>&1 |
+	LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c "$2" "$1" \
+		--benchmark_filter="NightRideFrame($size)?/min_time" --benchmark_repetitions=8 --benchmark_min_time=1 2>&1 |
 		grep "real_time " | sed -E 's/.*real_time *([0-9.]+) ms.*/\1/' | sort -n |
 		awk '{t[NR]=$1} END {printf "fastest %s ms, median %s ms", t[1], t[int(NR/2)+1]}'
 }

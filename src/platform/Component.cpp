@@ -26,6 +26,12 @@ namespace {
 	}
 }
 
+size_t ComponentTypes::NextSlot()
+{
+	table.emplace_back();
+	return table.size() - 1;
+}
+
 Transform &Component::transform() const
 {
 	return owner->transform();

@@ -4,10 +4,13 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 class GameObject;
 class Transform;
@@ -78,6 +81,7 @@ private:
 
 	GameObject *owner = nullptr;
 	CloneFunction cloneFunction = nullptr;
+	size_t typeSlot = static_cast<size_t>(-1);  // ComponentTypes slot of its own class, set when attached
 	bool isEnabled = true;
 	bool isAwake = false;
 	bool isLive = false;  // OnEnable called without a matching OnDisable
@@ -87,6 +91,57 @@ private:
 	friend class GameObject;
 	friend class World;
 	friend class PhysicsWorld;
+	friend class ComponentTypes;
+};
+
+// Looking components up by type without walking the class hierarchy each time. Every class
+// a lookup names or a component is made of gets a small number on first use; whether a
+// component's own class is a T is worked out by dynamic_cast once for each pair of classes
+// and read from a table after that. GetComponent, FindObjectsOfType and their kin use it, so
+// a lookup costs a table read per component instead of a dynamic_cast (and the type-name
+// comparisons behind it). Used from the game's thread only.
+class ComponentTypes {
+public:
+	template <class T>
+	static size_t SlotOf()
+	{
+		static const size_t slot = NextSlot();
+		return slot;
+	}
+
+	// Whether the component is a T (its own class or one derived from it).
+	template <class T>
+	static bool IsA(const Component &component)
+	{
+		if constexpr(std::is_same_v<T, Component>)
+			return true;
+		const size_t queried = SlotOf<T>();
+		if(component.typeSlot >= table.size())
+			return dynamic_cast<const T *>(&component) != nullptr;
+		std::vector<int8_t> &row = table[component.typeSlot];
+		if(queried >= row.size())
+			row.resize(queried + 1, UNKNOWN);
+		int8_t &known = row[queried];
+		if(known == UNKNOWN)
+			known = dynamic_cast<const T *>(&component) != nullptr ? 1 : 0;
+		return known != 0;
+	}
+
+	// The component as a T, or null.
+	template <class T>
+	static T *As(Component &component)
+	{
+		if constexpr(std::is_base_of_v<Component, T>)
+			return IsA<T>(component) ? static_cast<T *>(&component) : nullptr;
+		else
+			return dynamic_cast<T *>(&component);
+	}
+
+private:
+	static constexpr int8_t UNKNOWN = -1;
+	static size_t NextSlot();
+	// [own class][queried class]: UNKNOWN, 0 (is not a) or 1 (is a).
+	static inline std::vector<std::vector<int8_t>> table;
 };
 
 #include "platform/GameObject.h"

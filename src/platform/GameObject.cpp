@@ -24,10 +24,11 @@ std::string GameObject::Path() const
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component,
-                                 std::unique_ptr<Component> (*clone)(const Component &))
+                                 std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot)
 {
 	component->owner = this;
 	component->cloneFunction = clone;
+	component->typeSlot = typeSlot;
 	components.push_back(std::move(component));
 	if(isTemplate)
 		return;

@@ -52,13 +52,18 @@ public:
 	T *GetComponentInChildren(bool includeInactive = false) const;
 	template <class T>
 	std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
+	// The same into out (emptied first): a scratch list kept by the caller allocates nothing
+	// once it has grown, for lookups made every frame.
+	template <class T>
+	void GetComponentsInChildren(std::vector<T *> &out, bool includeInactive = false) const;
 	// This object or its nearest ancestor with a T.
 	template <class T>
 	T *GetComponentInParent() const;
 	const std::vector<std::unique_ptr<Component>> &Components() const { return components; }
 
 private:
-	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &));
+	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &),
+	                     size_t typeSlot);
 	void OnParentChanged();
 	template <class T>
 	static std::unique_ptr<Component> CloneAs(const Component &original)
@@ -89,7 +94,7 @@ T &GameObject::AddComponent()
 	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
 	auto component = std::make_unique<T>();
 	T &result = *component;
-	AttachComponent(std::move(component), &CloneAs<T>);
+	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>());
 	return result;
 }
 
@@ -98,7 +103,7 @@ T *GameObject::GetComponent() const
 {
 	for(const auto &component : components)
 		if(!component->isDestroyed)
-			if(T *typed = dynamic_cast<T *>(component.get()))
+			if(T *typed = ComponentTypes::As<T>(*component))
 				return typed;
 	return nullptr;
 }
@@ -120,18 +125,25 @@ template <class T>
 std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
 {
 	std::vector<T *> result;
+	GetComponentsInChildren(result, includeInactive);
+	return result;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T *> &result, bool includeInactive) const
+{
+	result.clear();
 	auto visit = [&](const GameObject &object, auto &self) -> void {
 		if(!includeInactive && !object.activeInHierarchy && !object.isTemplate)
 			return;
 		for(const auto &component : object.components)
 			if(!component->isDestroyed)
-				if(T *typed = dynamic_cast<T *>(component.get()))
+				if(T *typed = ComponentTypes::As<T>(*component))
 					result.push_back(typed);
 		for(const Transform *child : object.transformPart.Children())
 			self(child->gameObject(), self);
 	};
 	visit(*this, visit);
-	return result;
 }
 
 template <class T>

@@ -107,8 +107,14 @@ void Transform::Rotate(const glm::vec3 &eulerDegrees, Space space)
 	const glm::quat delta = FromEuler(eulerDegrees);
 	if(space == Space::Self)
 		localRotation = localRotation * delta;
+	else if(!parent)
+		localRotation = delta * localRotation;
 	else
-		SetRotation(delta * Rotation());
+	{
+		// SetRotation(delta * Rotation()) with the parent's rotation worked out once.
+		const glm::quat parentRotation = parent->Rotation();
+		localRotation = glm::inverse(parentRotation) * (delta * (parentRotation * localRotation));
+	}
 }
 
 void Transform::LookAt(const glm::vec3 &worldPoint, const glm::vec3 &worldUp)

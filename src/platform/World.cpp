@@ -123,7 +123,7 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 			continue;
 		std::unique_ptr<Component> clone = component.cloneFunction(component);
 		map.Add(&component, clone.get());
-		copy.AttachComponent(std::move(clone), component.cloneFunction);
+		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot);
 	}
 	// Copy the child list first: nothing may change it, but the loop must not depend on that.
 	const std::vector<Transform *> children = original.transformPart.children;

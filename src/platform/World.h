@@ -207,7 +207,7 @@ std::vector<T *> World::FindObjectsOfType(bool includeInactive) const
 		if(!object->isDestroyed && !object->isTemplate && (includeInactive || object->activeInHierarchy))
 			for(const auto &component : object->components)
 				if(!component->isDestroyed)
-					if(T *typed = dynamic_cast<T *>(component.get()))
+					if(T *typed = ComponentTypes::As<T>(*component))
 						result.push_back(typed);
 	return result;
 }

@@ -7,6 +7,7 @@
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
 #include "platform/Pool.h"
+#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -27,6 +28,19 @@ namespace {
 	constexpr int BLINKS = 3;
 	constexpr float HIT_TURN_RATE = 0.5f;         // growth of the turn blend after a hit, per second
 	constexpr float CONTACT_REARM_DELAY = 3.f;    // s before a continued contact is acted on again
+
+	Registry<OtherCarMovement> enabledCars;
+	StaticReset resetCars{[] { enabledCars.Clear(); }};
+}
+
+OtherCarMovement::~OtherCarMovement()
+{
+	enabledCars.Remove(registrySlot);
+}
+
+const std::vector<OtherCarMovement *> &OtherCarMovement::Enabled()
+{
+	return enabledCars.Items();
 }
 
 void OtherCarMovement::Awake()
@@ -36,6 +50,7 @@ void OtherCarMovement::Awake()
 
 void OtherCarMovement::OnEnable()
 {
+	enabledCars.Add(*this, registrySlot);
 	isCollissionWithOtherCar = true;
 	GameSignals::onGameOver.Subscribe<&OtherCarMovement::OnGameOver>(this);
 	if(brakeLight)
@@ -69,6 +84,7 @@ void OtherCarMovement::Start()
 
 void OtherCarMovement::OnDisable()
 {
+	enabledCars.Remove(registrySlot);
 	GameSignals::onGameOver.Unsubscribe<&OtherCarMovement::OnGameOver>(this);
 }
 

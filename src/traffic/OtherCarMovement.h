@@ -5,6 +5,7 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/render/Registry.h"
 
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
 	bool isCarGivingSideToPlayerCar = false;  // a give-way check or sideways move has started in this life
 	Ref<Transform> thisTransform;          // the car's own placement, cached at creation
 	bool canMoveToSide = false;            // willing to give way in this life
+
+	OtherCarMovement() = default;
+	OtherCarMovement(const OtherCarMovement &) = default;
+	~OtherCarMovement() override;
+	// The traffic cars switched on, in no particular order: for frame code that looks at every
+	// car, without searching the scene.
+	static const std::vector<OtherCarMovement *> &Enabled();
 
 protected:
 	// Runtime callbacks, in the order the runtime calls them.
@@ -76,4 +84,6 @@ private:
 	// world x direction of the car's own right.
 	float OwnRightSign() const;
 	bool IsPlayerCar(const Collision &collision) const;
+
+	RegistrySlot registrySlot;
 };

@@ -29,6 +29,7 @@ TEST(ShaderSubset, EveryProgramBuildsAsOpenGlEs3)
 			{"mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT},
 			{"textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, Shaders::TEXTURED_DEFINE},
 			{"sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT},
+			{"stretch", Shaders::STRETCH_VERTEX, Shaders::STRETCH_FRAGMENT},
 			{"shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT},
 			{"particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT},
 			{"ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT},

@@ -29,6 +29,35 @@ UiCollector::UiCollector(const Font *font) : font(font)
 		layout = std::make_unique<TextLayout>(*font);
 }
 
+void UiCollector::AddOverlayText(UiFrame &frame, const std::string &text)
+{
+	constexpr float FONT_SIZE = 20.f;  // canvas units from line to line
+	constexpr float MARGIN = 10.f;     // canvas units from the corner, and around the text
+	constexpr float WIDTH = 240.f;     // canvas units of the box
+	const glm::vec4 BOX_COLOR{0.f, 0.f, 0.f, .6f};
+	if(!layout || text.empty())
+		return;
+	const float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+	const Rect box{{frame.left + MARGIN, CANVAS_HEIGHT - MARGIN * 3.f - lines * FONT_SIZE},
+	               {frame.left + MARGIN + WIDTH, CANVAS_HEIGHT - MARGIN}};
+	UseTexture(frame, UiBatch::Texture::None, nullptr);
+	AddQuad(frame, box, {0.f, 0.f}, {0.f, 0.f}, BOX_COLOR, box, 0.f, UiQuadMode::Flat);
+	overlaySpans.assign(1, Span{text, glm::vec4(1.f)});
+	TextLayout::Request request;
+	request.spans = &overlaySpans;
+	request.rect = {box.min + MARGIN, box.max - MARGIN};
+	request.fontSize = FONT_SIZE;
+	request.alignment = TextAlignment::Left;
+	request.unitsPerPixel = unitsPerPixel;
+	glyphs.clear();
+	layout->Layout(request, glyphs);
+	if(glyphs.empty())
+		return;
+	UseTexture(frame, UiBatch::Texture::Font, nullptr);
+	for(const GlyphQuad &glyph : glyphs)
+		AddQuad(frame, glyph.rect, glyph.uvBottomLeft, glyph.uvTopRight, glyph.color, glyph.rect, 0.f, UiQuadMode::Text);
+}
+
 void UiCollector::UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName)
 {
 	UiBatch *last = frame.batches.empty() ? nullptr : &frame.batches.back();

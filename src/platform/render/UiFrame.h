@@ -81,6 +81,9 @@ public:
 
 	// The hover look follows the World's mouse position (touches do not move it).
 	void Collect(World &world, const CanvasScaler &scaler, UiFrame &frame);
+	// Adds text in a dark box at the canvas's top left corner, over everything collected
+	// (the frame-time overlay). Lines break at '\n'.
+	void AddOverlayText(UiFrame &frame, const std::string &text);
 
 	// A plain styled sprite (shadow, outline and body) is drawn as each layer's rim and one
 	// quad of their blend inside, so the pixels under all of them are filled once, not three
@@ -101,6 +104,7 @@ private:
 	std::unique_ptr<TextLayout> layout;
 	std::vector<Widget *> widgets;
 	std::vector<GlyphQuad> glyphs;
+	std::vector<Span> overlaySpans;
 	std::vector<UiLayer> layers;
 	float unitsPerPixel = 1.f;
 	std::set<std::string, std::less<>> missingSprites;  // warned about once each

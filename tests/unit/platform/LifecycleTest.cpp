@@ -41,6 +41,12 @@ namespace {
 		}
 	};
 
+	// A small family for lookups by type: two kinds of one base, and a kind apart.
+	class Part : public Component {};
+	class Wheel : public Part {};
+	class Lamp : public Part {};
+	class Horn : public Component {};
+
 	class LifecycleTest : public ::testing::Test {
 	protected:
 		void SetUp() override { calls.clear(); }
@@ -172,6 +178,36 @@ TEST_F(LifecycleTest, FindByNamePathTagAndType)
 	EXPECT_EQ(world.FindObjectOfType<Recorder>(), play.GetComponent<Recorder>());
 	EXPECT_EQ(play.Path(), "MainParent/UI/Play");
 	EXPECT_EQ(root.GetComponentInChildren<Recorder>(), play.GetComponent<Recorder>());
+}
+
+TEST_F(LifecycleTest, LookupByTypeFindsTheFirstOfThatClassOrOneDerivedFromIt)
+{
+	GameObject &car = world.CreateObject("Car");
+	Lamp &lamp = car.AddComponent<Lamp>();
+	Wheel &wheel = car.AddComponent<Wheel>();
+	GameObject &bike = world.CreateObject("Bike");
+	Wheel &bikeWheel = bike.AddComponent<Wheel>();
+	Horn &horn = bike.AddComponent<Horn>();
+	GameObject &spare = world.CreateObject("Spare", &car.transform());
+	Wheel &spareWheel = spare.AddComponent<Wheel>();
+	// Asked in an order where a class's answer for one kind is known before it is asked of another.
+	EXPECT_EQ(car.GetComponent<Wheel>(), &wheel) << "the lamp before it is no wheel";
+	EXPECT_EQ(car.GetComponent<Part>(), &lamp) << "the first part, whichever kind";
+	EXPECT_EQ(bike.GetComponent<Part>(), &bikeWheel);
+	EXPECT_EQ(bike.GetComponent<Lamp>(), nullptr);
+	EXPECT_EQ(car.GetComponent<Horn>(), nullptr);
+	EXPECT_EQ(bike.GetComponent<Component>(), &bikeWheel);
+	EXPECT_EQ(horn.GetComponent<Wheel>(), &bikeWheel);
+	EXPECT_EQ(world.FindObjectsOfType<Part>(), (std::vector<Part *>{&lamp, &wheel, &bikeWheel, &spareWheel}));
+	EXPECT_EQ(world.FindObjectsOfType<Wheel>(), (std::vector<Wheel *>{&wheel, &bikeWheel, &spareWheel}));
+	EXPECT_EQ(car.GetComponentsInChildren<Wheel>(), (std::vector<Wheel *>{&wheel, &spareWheel}));
+	EXPECT_EQ(car.GetComponentInChildren<Horn>(), nullptr);
+
+	GameObject &copy = world.Instantiate(car);
+	ASSERT_NE(copy.GetComponent<Wheel>(), nullptr) << "a copy's components are known by their class too";
+	EXPECT_EQ(&copy.GetComponent<Wheel>()->gameObject(), &copy);
+	EXPECT_EQ(copy.GetComponent<Part>(), static_cast<Part *>(copy.GetComponent<Lamp>()));
+	EXPECT_EQ(copy.GetComponentsInChildren<Part>().size(), 3u);
 }
 
 TEST_F(LifecycleTest, LevelLoadKeepsPersistentObjectsAndAwaitsInBackground)

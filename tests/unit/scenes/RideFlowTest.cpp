@@ -144,6 +144,38 @@ TEST_F(RideFlowTest, TimeTrialEndsWithTheTimeUpBadgeAndRestartsFromOneHundred)
 	EXPECT_GT(std::stof(timer->get<std::string>()), 99.f);
 }
 
+TEST_F(RideFlowTest, AFieldReadFromItsOwnPartOfTheSnapshotIsTheWholeSnapshotsField)
+{
+	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_OneWay\n"
+	                               "tap EnvSuburb\n"
+	                               "until game.isGameStart == true timeout 15\n"
+	                               "autopilot avoid\n"
+	                               "wait 6\n");
+	const nlohmann::ordered_json whole = Snapshot();
+	ASSERT_GE(whole["traffic"].size(), 2u);
+	const std::string trafficName = whole["traffic"][1]["name"].get<std::string>();
+	const std::vector<std::string> paths = {
+		"time.frame", "time", "game.isGameStart", "screens.inGamePlayViewObject", "labels", "labels.3.text",
+		"labels.CurrentSpeed.text", "labels.Score/Value.text", "labels.Value.text", "labels.Value",
+		"labels.alue.text", "labels.NoSuchLabel.text", "labels.99999.text", "buttons.0", "sliders",
+		"player.position.0", "traffic.1.speed", "traffic." + trafficName + ".position.2", "garage", "focus.name",
+		"noSuchSection.x", "",
+	};
+	for(const std::string &path : paths)
+	{
+		const nlohmann::ordered_json part = TakeSnapshotFor(*session->world, path);
+		const nlohmann::ordered_json *expected = SnapshotField(whole, path);
+		const nlohmann::ordered_json *found = SnapshotField(part, path);
+		ASSERT_EQ(found == nullptr, expected == nullptr) << path;
+		if(expected)
+		{
+			EXPECT_EQ(*found, *expected) << path;
+		}
+	}
+	EXPECT_EQ(TakeSnapshotFor(*session->world, "labels.Value.text")["labels"].size(), 1u)
+		<< "a label picked by name is looked up alone";
+}
+
 TEST_F(RideFlowTest, KeysWorkThePedalsWithTheManualThrottle)
 {
 	session->world->prefs().SetInt(PrefKeys::CurrentAcceleration, 1);

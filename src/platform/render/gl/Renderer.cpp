@@ -80,6 +80,69 @@ Renderer::~Renderer()
 	const GLuint textureIds[] = {fontTexture, whiteTexture};
 	glDeleteTextures(2, textureIds);
 	ReleaseMultisampleTarget();
+	ReleaseScaledTarget();
+}
+
+float Renderer::ClampRenderScale(float scale)
+{
+	if(std::isnan(scale))
+		return 1.f;
+	return std::clamp(scale, MIN_RENDER_SCALE, 1.f);
+}
+
+glm::ivec2 Renderer::SceneSize(glm::ivec2 size) const
+{
+	if(renderScale >= 1.f || scaled.isRefused)
+		return size;
+	return glm::max(glm::ivec2(glm::round(glm::vec2(size) * renderScale)), glm::ivec2(1));
+}
+
+void Renderer::ReleaseScaledTarget()
+{
+	if(!scaled.framebuffer && !scaled.color && !scaled.depth)
+		return;
+	glDeleteFramebuffers(1, &scaled.framebuffer);
+	glDeleteTextures(1, &scaled.color);
+	glDeleteRenderbuffers(1, &scaled.depth);
+	scaled.framebuffer = scaled.color = scaled.depth = 0;
+	scaled.size = glm::ivec2(0);
+}
+
+bool Renderer::BindScaledTarget(glm::ivec2 size)
+{
+	if(scaled.framebuffer && scaled.size == size)
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+		return true;
+	}
+	ReleaseScaledTarget();
+	// The colour is a texture, stretched over the window by a draw with linear filtering.
+	glGenTextures(1, &scaled.color);
+	glBindTexture(GL_TEXTURE_2D, scaled.color);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glGenRenderbuffers(1, &scaled.depth);
+	glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
+	glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+	glBindRenderbuffer(GL_RENDERBUFFER, 0);
+	glGenFramebuffers(1, &scaled.framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
+	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
+	if(glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		Log::Warning("renderer: the driver refused the scene's scaled target; the scene is drawn at full size");
+		ReleaseScaledTarget();
+		scaled.isRefused = true;
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return false;
+	}
+	scaled.size = size;
+	return true;
 }
 
 void Renderer::ReleaseMultisampleTarget()
@@ -157,6 +220,7 @@ bool Renderer::Build(std::string &error)
 	   !texturedMeshProgram.Build("textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error,
 	                              Shaders::ShaderHeader() + Shaders::TEXTURED_DEFINE) ||
 	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
+	   !stretchProgram.Build("stretch", Shaders::STRETCH_VERTEX, Shaders::STRETCH_FRAGMENT, error) ||
 	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
 	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
 	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error) ||
@@ -301,8 +365,12 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 		return false;
 	lastSize = size;
 	lastAntiAliasing = world.device.antiAliasing;
-	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, size);
-	glViewport(0, 0, size.x, size.y);
+	glm::ivec2 sceneSize = SceneSize(size);
+	const bool isMultisampled = BindMultisampleTarget(world.device.antiAliasing, sceneSize);
+	if(sceneSize != size && !isMultisampled && !BindScaledTarget(sceneSize))
+		sceneSize = size;
+	const bool isScaled = sceneSize != size;
+	glViewport(0, 0, sceneSize.x, sceneSize.y);
 	glDisable(GL_SCISSOR_TEST);
 	glDepthMask(GL_TRUE);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -319,21 +387,56 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 	}
 	for(size_t i = 0; i < cameras.size(); ++i)
 	{
+		// The window's size, whatever the scene is drawn at: the projections only take its
+		// shape, and what the game works out from screen points stays the same.
 		cameras[i]->SetPixelSize(size);
 		DrawCamera(*cameras[i], i == 0);
 	}
 	stats.cameras = static_cast<int>(cameras.size());
-	DrawUi(size);
 	glBindVertexArray(0);
-	if(isMultisampled)
+	glDisable(GL_SCISSOR_TEST);
+	if(isScaled)
 	{
-		// Resolve the samples into the window's back buffer, which ReadPixels and the
-		// present read.
-		glDisable(GL_SCISSOR_TEST);
-		glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
-		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-		glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		// The scene (resolved first when multisampled) stretched onto the window's back
+		// buffer, then the canvas over it at full size.
+		if(isMultisampled)
+		{
+			BindScaledTarget(sceneSize);
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled.framebuffer);
+			glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
+			                  GL_NEAREST);
+		}
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		glViewport(0, 0, size.x, size.y);
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_BLEND);
+		glDepthMask(GL_FALSE);
+		stretchProgram.Use();
+		glUniform1i(stretchProgram.Uniform("uScene"), 0);
+		glActiveTexture(GL_TEXTURE0);
+		glBindTexture(GL_TEXTURE_2D, scaled.color);
+		glBindVertexArray(emptyVertexArray);
+		DrawArrays(GL_TRIANGLES, 3, 1);
+		glDepthMask(GL_TRUE);
+		glEnable(GL_DEPTH_TEST);
+		DrawUi(size);
+		glBindVertexArray(0);
+	}
+	else
+	{
+		DrawUi(size);
+		glBindVertexArray(0);
+		if(isMultisampled)
+		{
+			// Resolve the samples into the window's back buffer, which ReadPixels and the
+			// present read.
+			glDisable(GL_SCISSOR_TEST);
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+			glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+			glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		}
 	}
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();
@@ -565,6 +668,8 @@ void Renderer::CollectUi(World &world, glm::ivec2 size)
 {
 	const CanvasScaler scaler(size.x, size.y);
 	uiCollector->Collect(world, scaler, ui);
+	if(!overlayText.empty())
+		uiCollector->AddOverlayText(ui, overlayText);
 	stats.uiQuads = static_cast<int>(ui.QuadCount());
 }
 

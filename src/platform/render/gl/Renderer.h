@@ -47,12 +47,27 @@ public:
 	// every camera that size (Camera::SetPixelSize). With the device's anti-aliasing above 0
 	// the frame is drawn into a multisampled target of that many samples (at most what the
 	// driver offers) and resolved into the default framebuffer.
+	// Below a render scale of 1 the cameras draw into a target of that share of the width
+	// and height, stretched (filtered) onto the window before the canvas is drawn over it at
+	// full size.
 	// Returns false, having drawn nothing, when isSkippedWhenUnchanged and the frame would be
 	// the last one again: no camera is enabled and the canvas, the size and the anti-aliasing
 	// are those of the last frame drawn (an idle menu). The last frame's pixels are then still
 	// the ones to show.
 	bool Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged = false);
 	const FrameStats &Stats() const { return stats; }
+
+	// The share of the window's width and height the 3D scene is drawn at: 0.5 to 1 (values
+	// outside are clamped, anything not a number is 1). The canvas always has every pixel.
+	static constexpr float MIN_RENDER_SCALE = 0.5f;
+	static float ClampRenderScale(float scale);
+	void SetRenderScale(float scale) { renderScale = ClampRenderScale(scale); }
+	float RenderScale() const { return renderScale; }
+	// Text drawn over the canvas in the top left corner (the frame-time overlay); empty: none.
+	void SetOverlayText(const std::string &text) { overlayText = text; }
+
+	// The size the scene is drawn at for a window of this size at the render scale.
+	glm::ivec2 SceneSize(glm::ivec2 size) const;
 	// The frame just drawn as RGBA rows from the top, size.x * size.y * 4 bytes; read from
 	// the back buffer, so call it after Render and before the window presents.
 	void ReadPixels(glm::ivec2 size, std::vector<uint8_t> &rgba) const;
@@ -80,12 +95,18 @@ private:
 	// false (and the default framebuffer bound) when samples is 0 or the driver refuses it.
 	bool BindMultisampleTarget(int samples, glm::ivec2 size);
 	void ReleaseMultisampleTarget();
+	// Binds the single-sample target of this size the scene is drawn into below a render
+	// scale of 1 (or resolved into, with anti-aliasing), made or remade as needed; false
+	// (and the default framebuffer bound) when the driver refuses it.
+	bool BindScaledTarget(glm::ivec2 size);
+	void ReleaseScaledTarget();
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
 
 	GlProgram meshProgram;          // untextured batches: lit and fogged per vertex
 	GlProgram texturedMeshProgram;  // batches with a picture: textured, lit and fogged per pixel
 	GlProgram skyProgram;
+	GlProgram stretchProgram;       // the scene drawn below full size, stretched over the window
 	GlProgram shadowProgram;
 	GlProgram particleProgram;
 	GlProgram uiProgram;            // every kind of canvas quad: pictures, and runs of mixed kinds
@@ -110,6 +131,13 @@ private:
 		int requested = 0; // the device's count it was made for
 		bool isRefused = false; // the driver refused this request; not tried again until it changes
 	} multisample;
+	struct ScaledTarget {
+		GLuint framebuffer = 0, color = 0, depth = 0;
+		glm::ivec2 size{0};
+		bool isRefused = false;  // the driver refused it once: the scene is drawn at full size
+	} scaled;
+	float renderScale = 1.f;
+	std::string overlayText;
 	GLuint fontTexture = 0;
 	GLuint whiteTexture = 0;
 

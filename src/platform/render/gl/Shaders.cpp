@@ -185,6 +185,30 @@ void main()
 }
 )";
 
+// The scene drawn below full size, stretched over the window: one triangle that covers the
+// screen, made from the vertex number, reading the scene's picture with linear filtering.
+const char *const Shaders::STRETCH_VERTEX = R"(
+out vec2 vUv;
+
+void main()
+{
+	vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+	vUv = corner;
+	gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char *const Shaders::STRETCH_FRAGMENT = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+
+void main()
+{
+	fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+}
+)";
+
 const char *const Shaders::SHADOW_VERTEX = R"(
 layout(location = 0) in vec4 iCenterAlpha;
 layout(location = 1) in vec4 iAxes;

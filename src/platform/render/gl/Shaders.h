@@ -21,6 +21,8 @@ namespace Shaders {
 	extern const char *const MESH_FRAGMENT;
 	extern const char *const SKY_VERTEX;
 	extern const char *const SKY_FRAGMENT;
+	extern const char *const STRETCH_VERTEX;
+	extern const char *const STRETCH_FRAGMENT;
 	extern const char *const SHADOW_VERTEX;
 	extern const char *const SHADOW_FRAGMENT;
 	extern const char *const PARTICLE_VERTEX;

@@ -3,6 +3,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/render/gl/Renderer.h"
 
 #include <SDL.h>
@@ -151,6 +153,7 @@ int Window::RefreshRate() const
 bool Window::Render(World &world, bool isSkippedWhenUnchanged)
 {
 	SDL_GL_MakeCurrent(window, context);
+	gameRenderer->SetRenderScale(renderScaleOverride.value_or(world.prefs().GetFloat(RENDER_SCALE_KEY, 1.f)));
 	if(!gameRenderer->Render(world, DrawableSize(), isSkippedWhenUnchanged))
 		return false;
 	// Starts the drawing now: a software renderer then rasterises on its own threads while

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
 	// The refresh rate of the display the window is on, Hz; 0 when the display does not say.
 	int RefreshRate() const;
 
+	// The stored key of the 3D scene's render scale (a float, 0.5 to 1, default 1; see
+	// Renderer::SetRenderScale), which the game's options write and every Render reads.
+	static constexpr const char *RENDER_SCALE_KEY = "RenderScale";
+	// A render scale that wins over the stored one (`--render-scale`); nullopt: the stored one.
+	void SetRenderScaleOverride(std::optional<float> scale) { renderScaleOverride = scale; }
+
 	// Draws the world at the drawable size, without showing it yet. The drawing goes on after
 	// it returns (a software renderer's threads rasterise it), so work done before Present,
 	// such as the next tick, runs alongside it.
@@ -80,5 +87,6 @@ private:
 	void *context = nullptr;  // SDL_GLContext
 	std::unique_ptr<Renderer> gameRenderer;
 	bool isVideoStarted = false;
+	std::optional<float> renderScaleOverride;
 	Window *previous = nullptr;  // Current() again once this one closes
 };

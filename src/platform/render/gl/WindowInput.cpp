@@ -165,11 +165,13 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 	case SDL_KEYUP:
 	{
 		const SDL_Keycode key = event.key.keysym.sym;
-		if(key == SDLK_F11 || key == SDLK_F12)
+		if(key == SDLK_F3 || key == SDLK_F11 || key == SDLK_F12)
 		{
 			if(event.type == SDL_KEYUP || event.key.repeat)
 				return WindowAction::None;
-			return key == SDLK_F11 ? WindowAction::ToggleFullscreen : WindowAction::Screenshot;
+			return key == SDLK_F3    ? WindowAction::ToggleOverlay
+			       : key == SDLK_F11 ? WindowAction::ToggleFullscreen
+			                         : WindowAction::Screenshot;
 		}
 		if(event.key.repeat)
 			return WindowAction::None;

@@ -15,6 +15,7 @@ enum class WindowAction {
 	Quit,              // the window was closed
 	ToggleFullscreen,  // F11
 	Screenshot,        // F12
+	ToggleOverlay,     // F3: the frame-time overlay
 	FocusLost,         // held keys have been let go; the game may pause
 	FocusGained,
 };
@@ -23,7 +24,7 @@ enum class WindowAction {
 // the mouse and touches in canvas units (origin bottom-left, CanvasScaler), and game
 // controllers: buttons, the left stick (raw, -1 to 1: the dead zone is the reader's), the
 // triggers (0 to 1) and the accelerometer of a controller that has one (SDL_SENSOR_ACCEL,
-// in g on the game's accelerometer axes). F11 and F12 belong to the window and never reach
+// in g on the game's accelerometer axes). F3, F11 and F12 belong to the window and never reach
 // the game. Opens controllers as they are plugged in (SDL also reports those connected at
 // start-up this way) and closes them as they go.
 class WindowInput {

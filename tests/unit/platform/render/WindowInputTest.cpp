@@ -120,6 +120,8 @@ TEST(WindowInput, KeepsTheWindowsOwnKeysFromTheGame)
 	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F11, true), input, WINDOW), WindowAction::None) << "held, not toggled again";
 	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F12), input, WINDOW), WindowAction::Screenshot);
 	EXPECT_EQ(window.Handle(Key(SDL_KEYUP, SDLK_F12), input, WINDOW), WindowAction::None);
+	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F3), input, WINDOW), WindowAction::ToggleOverlay);
+	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F3, true), input, WINDOW), WindowAction::None) << "held, not toggled again";
 	input.BeginFrame();
 	EXPECT_FALSE(input.AnyKeyDown());
 	SDL_Event quit{};
