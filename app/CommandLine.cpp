@@ -32,6 +32,7 @@ namespace {
 		std::string key;
 		std::string type;
 		std::string value;
+		bool isDebug = false;
 	};
 
 	// "1280x720" (already checked by the option's validator).
@@ -70,7 +71,7 @@ namespace {
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
 			return 1;
 		}
-		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default"}, error);
+		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default", settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -94,7 +95,7 @@ namespace {
 		}
 		std::string error;
 		std::unique_ptr<GameSession> session =
-			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio}, error);
+			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -138,6 +139,7 @@ int RunCommandLine(int argc, char **argv)
 			}, "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen, "Start in borderless full screen");
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
+		command.add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
 	};
 	addPlayOptions(app);
 
@@ -151,6 +153,7 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
 		->check(CLI::Range(1, 1000));
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
+	script->add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {

@@ -51,6 +51,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
 	worldOptions.store = session->store.get();
 	session->world = std::make_unique<World>(worldOptions);
+	session->world->device.isDebug = options.isDebug;
 	if(!StartAudio(options.audio, error))
 		return nullptr;
 	// The effects are ready now; the menu music and the ride themes follow from a worker and

@@ -18,6 +18,7 @@ struct GameSession {
 		int framesPerSecond = 60;
 		// "default", "null" or "wave:PATH" (see AudioOutput); a recording runs in real time.
 		std::string audio = "default";
+		bool isDebug = false;  // --debug: the levels build their development aids (Device::isDebug)
 	};
 
 	std::unique_ptr<PrefStore> store;

@@ -1074,7 +1074,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 				}
 	}
 
-	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX)
+	// A development aid: a player never sees its line nor has its key.
+	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX && world.device.isDebug)
 		BuildLightProbingToggle(world);
 
 	if(!environment->backdrop.empty())
