@@ -24,6 +24,7 @@ namespace {
 	constexpr const char *STEERING_WORDS[] = {"Tilt", "Touch", "Analog"};
 	constexpr int MANUAL_THROTTLE = 1;
 	constexpr int TILT_STEERING = 0;
+	constexpr int TOUCH_STEERING = 1;
 
 	constexpr const char *LEFT_ZONE_TAG = "LeftSide";
 	constexpr const char *RIGHT_ZONE_TAG = "RightSide";
@@ -60,15 +61,32 @@ namespace {
 		return button;
 	}
 
-	void AddSteeringZone(UiBuilder &ui, GameObject &layout, bool isLeft)
+	// A steering zone. "Analog" steering has two small pads drawn as buttons. "Touch" steering
+	// takes a whole half of the screen, which must not veil the road: the zone itself is an
+	// invisible touch area, and only a faint round pad with its "<" or ">" mark shows where the
+	// thumb goes.
+	void AddSteeringZone(UiBuilder &ui, GameObject &layout, bool isLeft, bool isWholeSide)
 	{
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + ZONE_LAYER - 1;
-		Button &zone = isLeft ? AddPressButton(ui, "LeftSide", layout, "<", "zone", &UIManager::OnLeftSide,
-		                                       &UIManager::OnLeftSideRelease)
-		                      : AddPressButton(ui, "RightSide", layout, ">", "zone", &UIManager::OnRightSide,
-		                                       &UIManager::OnRightSideRelease);
-		zone.gameObject().tag = isLeft ? LEFT_ZONE_TAG : RIGHT_ZONE_TAG;
+		const char *name = isLeft ? "LeftSide" : "RightSide";
+		const char *mark = isLeft ? "<" : ">";
+		Button *zone = nullptr;
+		if(isWholeSide)
+		{
+			Widget &area = ui.AddZone(name, layout, 0);
+			zone = &area.gameObject().AddComponent<Button>();
+			Sprite &pad = ui.AddSprite("Hint", area.gameObject(), "zoneHint");
+			pad.isHitTarget = false;
+			Label &caption = ui.AddLabel("Caption", pad.gameObject(), mark, 1);
+			ui.ApplyTextStyle(caption, "caption");
+			caption.color = ui.Color("zoneMark", UiWidgetLayout{});
+		}
+		else
+			zone = &ui.AddButton(name, layout, mark, "zone");
+		zone->onPress.Add(UiCall(isLeft ? &UIManager::OnLeftSide : &UIManager::OnRightSide));
+		zone->onRelease.Add(UiCall(isLeft ? &UIManager::OnLeftSideRelease : &UIManager::OnRightSideRelease));
+		zone->gameObject().tag = isLeft ? LEFT_ZONE_TAG : RIGHT_ZONE_TAG;
 		ui.depth = saved;
 	}
 
@@ -79,8 +97,9 @@ namespace {
 		GameObject &layout = ui.Group(std::string(THROTTLE_WORDS[throttle]) + STEERING_WORDS[steering], controls, false);
 		if(steering != TILT_STEERING)
 		{
-			AddSteeringZone(ui, layout, true);
-			AddSteeringZone(ui, layout, false);
+			const bool isWholeSide = steering == TOUCH_STEERING;
+			AddSteeringZone(ui, layout, true, isWholeSide);
+			AddSteeringZone(ui, layout, false, isWholeSide);
 		}
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + CONTROL_LAYER;
