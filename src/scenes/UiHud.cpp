@@ -175,7 +175,7 @@ namespace {
 	void BuildHints(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
 	{
 		Label &firstRide = ui.AddLabel("FirstRideHint", screen,
-		                               "Pass cars closely, drive fast and use the oncoming lanes to earn more money");
+		                               "Pass cars closely, drive fast and use the\noncoming lanes to earn more money");
 		firstRide.gameObject().SetActive(false);
 
 		// The ride stands still under this hint; a tap opens the pause screen, whose continue
@@ -183,7 +183,7 @@ namespace {
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + TOP_LAYER;
 		Button &highSpeed = ui.AddButton("HighSpeedHint", screen,
-		                                 "Above 100 km/h every metre earns extra money! Tap to go on", "hint");
+		                                 "Above 100 km/h every metre earns extra money!\nTap to go on", "hint");
 		highSpeed.onClick.Add(UiCall(&UIManager::OnPause));
 		highSpeed.gameObject().SetActive(false);
 		ui.depth = saved;
