@@ -3,11 +3,13 @@
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
 #include "scenes/UiBuilder.h"
 #include "screens/InGamePlayView.h"
+#include "screens/TouchControlsLook.h"
 #include "screens/UIManager.h"
 
 #include <string>
@@ -110,6 +112,33 @@ namespace {
 		return layout;
 	}
 
+	// The controls fade out while the keys or a controller drive, and light while held.
+	void AddControlsLook(GameObject &controls)
+	{
+		TouchControlsLook &look = controls.AddComponent<TouchControlsLook>();
+		Panel &panel = controls.AddComponent<Panel>();
+		panel.isHitWhenClear = true;
+		look.panel = &panel;
+		using Role = TouchControlsLook::Role;
+		const struct {
+			const char *name;
+			Role role;
+		} ROLES[] = {{"Brake", Role::Brake}, {"Speed", Role::Speed}, {"LightHorn", Role::Horn},
+		             {"LeftSide", Role::Left}, {"RightSide", Role::Right}};
+		for(Button *button : controls.GetComponentsInChildren<Button>(true))
+			for(const auto &entry : ROLES)
+				if(button->gameObject().name == entry.name)
+				{
+					// A whole-side zone shows only its pad.
+					Sprite *sprite = button->gameObject().GetComponent<Sprite>();
+					if(!sprite)
+						if(Transform *pad = button->transform().Find("Hint"))
+							sprite = pad->gameObject().GetComponent<Sprite>();
+					if(sprite)
+						look.lamps.push_back({sprite, entry.role, sprite->color});
+				}
+	}
+
 	void BuildReadouts(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
 	{
 		const float offset = ui.content.slideOffset;
@@ -210,6 +239,7 @@ void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	Button &lightHorn = AddPressButton(ui, "LightHorn", controls, "Horn", "hornButton", &UIManager::OnLight,
 	                                   &UIManager::OnLightRelease);
 	hud.carLightAndHorn = &lightHorn.gameObject();
+	AddControlsLook(controls);
 
 	ui.depth = HUD_DEPTH + TOP_LAYER;
 	ui.AddButton("Pause", screen, "II").onClick.Add(UiCall(&UIManager::OnPause));

@@ -82,6 +82,7 @@ void InGamePlayView::OnDestroy()
 void InGamePlayView::OnEnable()
 {
 	GameSignals::onGameOver.Subscribe<&InGamePlayView::OnGameOver>(this);
+	ShowStandingReadouts();
 	EnableDisableAttribute();
 	if(!world().prefs().HasKey(PrefKeys::IsForTheFirstTime))
 	{
@@ -90,6 +91,31 @@ void InGamePlayView::OnEnable()
 	}
 	else
 		showInstructions = false;
+}
+
+void InGamePlayView::ShowStandingReadouts()
+{
+	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	if(!game)
+		return;
+	// The refresh loop writes its first readouts a cycle after the showing (and only once the
+	// ride runs): until then the labels would show the last ride's figures. These come from the
+	// game state as it stands, and advance no statistic.
+	SetText(currentSpeed, std::to_string(game->CurrentSpeedPerKM) + " km/h");
+	SetText(distanceCovered, NumberFormat::General(game->totalDistanceCovered) + " km");
+	SetText(currentScore, NumberFormat::General(game->currentScore));
+	if(IsTimedMode(game->currentMode))
+		SetText(time, NumberFormat::Pattern(currentTime, TIME_PATTERN));
+	if(game->isGameStart)
+		return;
+	// A fresh ride (after a level load or a restart): no stretch is running yet.
+	SetText(distanceInOppositeDirection, "0");
+	SetText(highSpeedDistance, "0");
+	if(currentScore)
+		currentScore->color = SCORE_COLOR;
+	for(TweenPosition *slide : {distanceInOppositeDirectionParent.Get(), highSpeedParent.Get()})
+		if(slide)
+			slide->ResetToBeginning();
 }
 
 void InGamePlayView::EnableDisableAttribute()

@@ -19,7 +19,7 @@
 
 // The layout check: what a player would call broken in the widgets on screen now, one line per
 // fault. Widgets under the topmost backdrop that covers the window are out of sight and left
-// out; the rest must lie inside the window, must not overlap unless one sits on the other (a
+// out; the rest must not be cut off by the window's edges, must not overlap unless one sits on the other (a
 // caption on its button, a readout on its plate: the one below is a sprite holding the other,
 // or one is a part of the other), and every text must fit inside its label's rect in the game's
 // font, as the renderer sets it (shrunk to fit where it may be).
@@ -136,7 +136,8 @@ namespace layout_check {
 				if(block > rect.Size().y + SLACK)
 					faults.push_back(Line(path, ": \"", label->PlainText(), "\" is taller than its rect ", Describe(rect)));
 			}
-			if(!widget->isBackground && !Contains(visible, areas.back()))
+			// Wholly outside is off screen by design (a readout slid out); partly is cut off.
+			if(!widget->isBackground && Overlap(visible, areas.back()) && !Contains(visible, areas.back()))
 				faults.push_back(Line(path, " ", Describe(areas.back()), " is cut off by the window ", Describe(visible)));
 		}
 

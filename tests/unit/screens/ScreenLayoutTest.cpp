@@ -76,9 +76,6 @@ public:
 		for(Transform *screen : Object("Main").transform().Children())
 			if(!screen->gameObject().GetComponent<::Widget>() && screen->gameObject().name != "Decor")
 				screen->gameObject().SetActive(false);
-		for(TweenPosition *slide : uiRoot->GetComponentsInChildren<TweenPosition>(true))
-			if(!slide->gameObject().GetComponent<Label>())
-				slide->transform().localPosition = slide->to;
 		for(const std::string &path : paths)
 		{
 			// "!path" hides what the screen's own view showed (the other summary layout).
@@ -93,6 +90,9 @@ public:
 			if(TweenScale *pop = object.GetComponent<TweenScale>())
 				pop->transform().localScale = pop->to;
 		}
+		for(TweenPosition *slide : uiRoot->GetComponentsInChildren<TweenPosition>(true))
+			if(!slide->gameObject().GetComponent<Label>())
+				slide->transform().localPosition = slide->to;
 	}
 
 	std::vector<std::pair<GameObject *, bool>> built;  // every object of the UI, active as built
