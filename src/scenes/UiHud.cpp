@@ -8,6 +8,7 @@
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
 #include "scenes/UiBuilder.h"
+#include "screens/CrashFlash.h"
 #include "screens/InGamePlayView.h"
 #include "screens/TouchControlsLook.h"
 #include "screens/UIManager.h"
@@ -240,6 +241,14 @@ void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	                                   &UIManager::OnLightRelease);
 	hud.carLightAndHorn = &lightHorn.gameObject();
 	AddControlsLook(controls);
+
+	// The crash's flash lies over the whole ride, under the pause button.
+	ui.depth = HUD_DEPTH + TOP_LAYER - 1;
+	Sprite &flash = ui.AddBackdrop(screen, "crashFlash");
+	flash.gameObject().name = "CrashFlash";
+	flash.isHitTarget = false;
+	flash.color.w = 0.f;
+	screen.AddComponent<CrashFlash>().flash = &flash;
 
 	ui.depth = HUD_DEPTH + TOP_LAYER;
 	ui.AddButton("Pause", screen, "II").onClick.Add(UiCall(&UIManager::OnPause));
