@@ -2,12 +2,14 @@
 // The race HUD: readouts, countdown, hints and the six control layouts.
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
 #include "scenes/UiBuilder.h"
+#include "screens/ComboTimerBar.h"
 #include "screens/CrashFlash.h"
 #include "screens/InGamePlayView.h"
 #include "screens/TouchControlsLook.h"
@@ -170,9 +172,15 @@ namespace {
 		hud.highSpeedDistance = &AddReadout(ui, highSpeedReadout, "Above 100 km/h");
 		hud.highSpeedParent = &AddSlide(ui, highSpeedReadout, {offset, 0.f, 0.f});
 
+		// The combo slides in from the left, level with its place, so it never passes over the
+		// score above it; the slim bar under its plate shows what is left of the chain's time.
 		GameObject &combo = ui.Group("Combo", screen);
 		hud.totalComboOvertakes = &AddReadout(ui, combo, "Combo");
-		hud.comboOvertakesParent = &AddSlide(ui, combo, {0.f, offset, 0.f});
+		Sprite &chainBar = ui.AddSprite("TimerBar", combo, "comboTimer");
+		chainBar.isHitTarget = false;
+		chainBar.fillAmount = 0.f;
+		combo.AddComponent<ComboTimerBar>().bar = &chainBar;
+		hud.comboOvertakesParent = &AddSlide(ui, combo, {-CANVAS_WIDTH, 0.f, 0.f});
 
 		// The point pop-ups rise from where they appear; the player car shows and hides them.
 		Ref<Label> *texts[] = {&hud.overtakePointText1, &hud.overtakePointText2};
