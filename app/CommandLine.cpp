@@ -40,6 +40,7 @@ namespace {
 		std::string value;
 		std::string dataFolder;
 		bool isVerbose = false;
+		bool isDebug = false;
 	};
 
 	// What the help's "(default: see below)" refers to, each where it applies.
@@ -142,7 +143,7 @@ namespace {
 			return 1;
 		}
 		Log::Debug("store: " + storePath);
-		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default"}, error);
+		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default", false, settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -174,7 +175,7 @@ namespace {
 		           (settings.store.empty() ? std::string("a fresh one in memory") : settings.store));
 		std::string error;
 		std::unique_ptr<GameSession> session =
-			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, true}, error);
+			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, true, settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -233,6 +234,7 @@ int RunCommandLine(int argc, char **argv)
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 		addDataFolderOption(command);
 		addVerboseFlag(command);
+		command.add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
 	};
 	addPlayOptions(app);
 
@@ -249,6 +251,7 @@ int RunCommandLine(int argc, char **argv)
 	addVerboseFlag(*script);
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
 	AddRenderScaleOption(*script, settings);
+	script->add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
 	script->add_option("--audio", settings.audio,
 	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
 		->check(CLI::Validator([](std::string &text) {

@@ -54,6 +54,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
 	worldOptions.store = session->store.get();
 	session->world = std::make_unique<World>(worldOptions);
+	session->world->device.isDebug = options.isDebug;
 	// The stored video settings first: the window opens with them.
 	VideoSettings::Load(*session->store, session->world->device);
 	if(!StartAudio(options.audio, error))

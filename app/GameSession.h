@@ -21,6 +21,7 @@ struct GameSession {
 		// A headless run (a script): with sound that plays in real time (a device, a
 		// recording) each frame waits out its real duration. The window's loop paces itself.
 		bool isHeadless = false;
+		bool isDebug = false;  // --debug: the levels build their development aids (Device::isDebug)
 	};
 
 	std::unique_ptr<PrefStore> store;

@@ -8,6 +8,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
 #include "screens/CarSelectionView.h"
 #include "screens/CarUpgradePanels.h"
 #include "screens/UIManager.h"
@@ -161,6 +163,8 @@ namespace {
 	};
 
 	// The snapshot's members in their order.
+	nlohmann::ordered_json WidgetsSection(World &world);
+
 	const Section SECTIONS[] = {
 		{"time", TimeSection},
 		{"game", [](World &) { return GameSection(); }},
@@ -168,6 +172,7 @@ namespace {
 		{"labels", LabelsSection},
 		{"buttons", ButtonsSection},
 		{"sliders", SlidersSection},
+		{"widgets", WidgetsSection},
 		{"player", [](World &) { return PlayerSnapshot(); }},
 		{"traffic", TrafficSnapshot},
 		{"garage", GarageSection},
@@ -202,6 +207,38 @@ namespace {
 				break;
 			}
 		return labels;
+	}
+}
+
+namespace {
+	nlohmann::ordered_json RectJson(const Rect &rect)
+	{
+		return nlohmann::ordered_json::array(
+		    {JsonFloat(rect.min.x), JsonFloat(rect.min.y), JsonFloat(rect.Size().x), JsonFloat(rect.Size().y)});
+	}
+
+	// What the canvas shows: the visible area, and each drawn widget (bottom first) with its
+	// rectangle, so a script or a test can check the layout as the window shows it.
+	nlohmann::ordered_json WidgetsSection(World &world)
+	{
+		nlohmann::ordered_json section;
+		section["visible"] = RectJson(world.ui().VisibleArea());
+		nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+		std::vector<Widget *> widgets;
+		world.ui().CollectVisible(widgets);
+		for(const Widget *widget : widgets)
+		{
+			const char *kind = dynamic_cast<const Label *>(widget)    ? "label"
+			                   : dynamic_cast<const Sprite *>(widget) ? "sprite"
+			                                                          : "area";
+			shown.push_back({{"path", widget->gameObject().Path()},
+			                 {"kind", kind},
+			                 {"rect", RectJson(widget->CanvasRect())},
+			                 {"depth", widget->depth},
+			                 {"isBackground", widget->isBackground}});
+		}
+		section["shown"] = std::move(shown);
+		return section;
 	}
 }
 

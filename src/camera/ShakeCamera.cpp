@@ -28,7 +28,7 @@ void ShakeCamera::Update()
 void ShakeCamera::PickTarget()
 {
 	Random &random = world().random;
-	const glm::vec3 position = transform().Position();
+	const glm::vec3 position = isMounted ? transform().localPosition : transform().Position();
 	const glm::vec3 &threshold = isCollideShake ? maxCollideShakeThresh : maxNormalShakeThresh;
 	const glm::vec3 &limit = isCollideShake ? COLLIDE_LIMIT : NORMAL_LIMIT;
 	for(int axis = 0; axis < 3; ++axis)

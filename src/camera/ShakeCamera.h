@@ -6,10 +6,11 @@
 
 #include <glm/glm.hpp>
 
-// A free camera shake kept with the follow camera. Each frame it picks new shake targets
-// around its rest place, in a normal or a stronger collide mode, but nothing in the game
-// starts the motion that would move the camera there (StartShakin), so in a ride it only
-// draws its targets; the visible jolt of a crash is CameraVibration's clip.
+// A free camera shake kept with the follow camera's lens. Each frame it picks new shake
+// targets around its rest place, in a normal or a stronger collide mode; the crash view
+// (CrashView) starts the motion that moves the lens there (StartShakin, with ApplyCollideShake)
+// when a crash ends the ride, and stops it when the summary opens. The jolt of any other hit
+// is CameraVibration's clip.
 class ShakeCamera : public Component {
 public:
 	glm::vec3 maxNormalShakeThresh{0.f};   // world units around the current position, per axis (scene)
@@ -20,12 +21,16 @@ public:
 	glm::vec3 targetVector{0.f};           // the local position the shake moves towards
 	glm::vec3 initPos{0.f};                // the local position before the first frame
 	float timer = 0.f;                     // game clock (s) after which the next target is drawn
+	// Mounted below a moving parent (the lens): targets are drawn around its local position,
+	// since its world position says nothing about its rest place. False: a root object, whose
+	// local and world positions are the same.
+	bool isMounted = false;
 
 	// Blends the local position towards targetVector every frame, with a factor that starts at
 	// one frame time and grows by the frame time per frame (50 times that in collide mode).
-	// Runs until stopped. Not started by the game.
+	// Runs until stopped.
 	Routine StartShakin();
-	// Collide mode for 3 s of game time. Not started by the game.
+	// Collide mode for 3 s of game time.
 	Routine ApplyCollideShake();
 	// Does nothing (kept for the callers of the shake's interface).
 	void CollideShake() {}

@@ -26,6 +26,10 @@ struct Device {
 	int displayRefreshRate = 0;   // Hz; 0 also when the display does not say
 	bool isVsyncHonoured = false;  // vsync was asked for and the driver gives it
 
+	// The game runs for its developers (`--debug`): the development aids of the levels (the
+	// night level's light-probing toggle and its text) are built. False for every player.
+	bool isDebug = false;
+
 	// Physical memory reported by the system, in MB (0 if it cannot be read).
 	static int ReadSystemMemoryMB();
 };

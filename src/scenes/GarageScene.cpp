@@ -209,11 +209,12 @@ namespace {
 		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);
 	}
 
-	// The frame round the colour or wheel set the shown car wears: a rectangle just larger than
-	// the button, drawn under it.
+	// The frame round the colour or wheel set the shown car wears: a white ring with a dark
+	// halo just outside the button, drawn under it, so it shows on every tile colour (a gold
+	// frame vanished round the gold rims).
 	GameObject &AddSelectedMark(UiBuilder &ui, GameObject &button)
 	{
-		Sprite &mark = ui.AddSprite("Selected", button, "toggleState", 0);
+		Sprite &mark = ui.AddSprite("Selected", button, "selectedMark", 0);
 		mark.isHitTarget = false;
 		mark.gameObject().SetActive(false);
 		return mark.gameObject();

@@ -55,7 +55,10 @@ namespace {
 		for(int i = 1; i <= STREAKS; ++i)
 			parts.push_back(&ui.AddSprite("Streak" + std::to_string(i), decor, i % 2 ? "streak" : "streakWarm"));
 		for(Sprite *part : parts)
+		{
 			part->isHitTarget = false;
+			part->isBackground = true;
+		}
 	}
 
 	void BuildHome(UiBuilder &ui, UIManager &manager, GameObject &main)
@@ -147,8 +150,10 @@ namespace {
 			Sprite &lock = ui.AddSprite("Lock", button.gameObject(), "dim", 4);
 			lock.isHitTarget = false;
 			// A padlock drawn from two shapes: the shackle is an outline only.
-			ui.AddSprite("Shackle", lock.gameObject(), "lockShackle", 5).isHitTarget = false;
-			ui.AddSprite("Padlock", lock.gameObject(), "lockBody", 6).isHitTarget = false;
+			// The shackle is a part of the padlock's drawing, tucked behind its body.
+			Sprite &padlock = ui.AddSprite("Padlock", lock.gameObject(), "lockBody", 6);
+			padlock.isHitTarget = false;
+			ui.AddSprite("Shackle", padlock.gameObject(), "lockShackle", 5).isHitTarget = false;
 			ui.AddLabel("Caption", lock.gameObject(), "Locked", 5);
 			Label &price = ui.AddLabel("Price", lock.gameObject(), "", 5);
 			price.color = ui.Color("points", UiWidgetLayout{});

@@ -3,6 +3,7 @@
 
 #include "camera/CamFollow.h"
 #include "camera/CameraVibration.h"
+#include "camera/CrashView.h"
 #include "camera/ShakeCamera.h"
 #include "camera/SmoothFollow1.h"
 #include "controls/InputManager.h"
@@ -102,7 +103,10 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 	GameObject &cameraObject = world.CreateObject("MainCamera");
 	cameraObject.transform().SetPosition(camera.startPosition);
 
-	GameObject &lens = world.CreateObject("CameraLens", &cameraObject.transform());
+	// Between the camera and its lens, the crash view keeps the wreck in sight after a crash
+	// that ends the ride while the camera drives on.
+	GameObject &crashView = world.CreateObject("CrashView", &cameraObject.transform());
+	GameObject &lens = world.CreateObject("CameraLens", &crashView.transform());
 	lens.tag = "MainCamera";
 	lens.transform().localRotation = Transform::FromEuler({camera.lensPitch, 0.f, 0.f});
 	Camera &view = lens.AddComponent<Camera>();
@@ -114,7 +118,9 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 	CameraVibration &vibration = lens.AddComponent<CameraVibration>();
 	vibration.SetVibration(camera.vibrationDuration, camera.vibrationAmplitude, camera.vibrationFrequency);
 
-	ShakeCamera &shake = cameraObject.AddComponent<ShakeCamera>();
+	ShakeCamera &shake = lens.AddComponent<ShakeCamera>();
+	shake.isMounted = true;
+	crashView.AddComponent<CrashView>().shake = &shake;
 	shake.maxNormalShakeThresh = camera.maxNormalShakeThresh;
 	shake.maxCollideShakeThresh = camera.maxCollideShakeThresh;
 	shake.normalShakeSpeed = camera.normalShakeSpeed;

@@ -49,10 +49,10 @@ CameraContent LoadCameraContent();
 // Reads content/controls.json, with the same reporting.
 ControlsContent LoadControlsContent();
 
-// What a road level adds for its camera and steering: the level's "MainCamera" (SmoothFollow1
-// and ShakeCamera, level, at startPosition) with its child "CameraLens" (tag "MainCamera", the
-// Camera, pitched down, and the CameraVibration with the content's clip, wired as the
-// camera's cameraVibration), the "Backdrop" (CamFollow tracking the camera), and the "InputManager". The camera creates the player car when it
+// What a road level adds for its camera and steering: the level's "MainCamera" (SmoothFollow1,
+// level, at startPosition) with its child "CrashView" (CrashView) and below it "CameraLens"
+// (tag "MainCamera", the Camera, pitched down, the ShakeCamera and the CameraVibration with the
+// content's clip, wired as the camera's cameraVibration), the "Backdrop" (CamFollow tracking the camera), and the "InputManager". The camera creates the player car when it
 // wakes: build the level's race car templates and the ambulance first, and call this inside
 // the level builder's World::Batch. ambulanceTemplate is the daily ride's vehicle (the
 // camera's playerAmbulance); without it a daily ride logs an error and drives the garage car.

@@ -137,7 +137,8 @@ void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &pare
 
 	Label &title = ui.AddLabel("Title", screen, "Achievements");
 	title.alignment = TextAlignment::Left;
-	title.gameObject().AddComponent<LabelStyle>().isBold = true;
+	// Bold with the deep shadow, as every screen's title.
+	ui.ApplyTextStyle(title, "title");
 	Label &count = ui.AddLabel("Count", screen, "");
 	count.color = ui.Color("achievementEarned", UiWidgetLayout{});
 	view.count = &count;

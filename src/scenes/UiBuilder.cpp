@@ -5,6 +5,7 @@
 #include "platform/render/LabelStyle.h"
 #include "platform/render/SpriteStyle.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasAnchor.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -98,6 +99,18 @@ GameObject &UiBuilder::Group(const std::string &name, GameObject &parent, bool a
 	return group;
 }
 
+void UiBuilder::Anchor(GameObject &object, const Rect &designRect, const UiAnchor &anchor)
+{
+	// A centred widget needs no anchor: the layout area stays centred in every window.
+	if(anchor.min == glm::vec2(.5f) && anchor.max == glm::vec2(.5f))
+		return;
+	CanvasAnchor &placed = object.AddComponent<CanvasAnchor>();
+	placed.anchorMin = anchor.min;
+	placed.anchorMax = anchor.max;
+	placed.designRect = designRect;
+	placed.designLocalPosition = object.transform().localPosition;
+}
+
 GameObject &UiBuilder::Placed(const std::string &name, GameObject &parent, const UiWidgetLayout **layout)
 {
 	GameObject &object = world.CreateObject(name, &parent.transform());
@@ -105,6 +118,7 @@ GameObject &UiBuilder::Placed(const std::string &name, GameObject &parent, const
 	const glm::vec2 centre = entry.Center();
 	const glm::vec3 parentPosition = parent.transform().Position();
 	object.transform().localPosition = glm::vec3(centre.x - parentPosition.x, centre.y - parentPosition.y, 0.f);
+	Anchor(object, Rect{entry.position, entry.position + entry.size}, content.AnchorOf(PathOf(object)));
 	if(layout)
 		*layout = &entry;
 	return object;
@@ -134,7 +148,10 @@ Sprite &UiBuilder::AddBackdrop(GameObject &parent, const std::string &kind)
 	sprite.size = {CANVAS_WIDTH, CANVAS_HEIGHT};
 	sprite.depth = depth;
 	sprite.color = Color(kind, UiWidgetLayout{});
+	sprite.isBackground = true;
 	ApplyStyle(sprite, kind);
+	// It covers the whole window, whatever its shape.
+	Anchor(object, Rect{{0.f, 0.f}, {CANVAS_WIDTH, CANVAS_HEIGHT}}, *UiContent::NamedAnchor("fill"));
 	return sprite;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ui/Rect.h"
 #include "scenes/UiContent.h"
 
 #include <functional>
@@ -33,7 +34,10 @@ public:
 
 	// An empty object at the origin of its parent (a screen, a group, a layout).
 	GameObject &Group(const std::string &name, GameObject &parent, bool active = true);
-	// An object centred on its layout rectangle; `layout` receives the rectangle.
+	// Ties the object to the visible canvas's edges (a CanvasAnchor) unless it is centred.
+	void Anchor(GameObject &object, const Rect &designRect, const UiAnchor &anchor);
+	// An object centred on its layout rectangle, anchored as content/ui.json's "anchors" say;
+	// `layout` receives the rectangle.
 	GameObject &Placed(const std::string &name, GameObject &parent, const UiWidgetLayout **layout = nullptr);
 	// A plain rectangle (or atlas picture) in the colour of `kind` unless its entry gives one.
 	Sprite &AddSprite(const std::string &name, GameObject &parent, const std::string &kind, int layer = 1);

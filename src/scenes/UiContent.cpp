@@ -250,6 +250,25 @@ namespace {
 					else
 						ReadTextStyle(entry, key + "." + name, content.textStyles[name]);
 			}
+			else if(key == "anchors")
+			{
+				if(!value.is_object())
+				{
+					Report(key, "must be an object of widget paths and anchor names");
+					continue;
+				}
+				for(const auto &[path, name] : value.items())
+				{
+					const std::optional<UiAnchor> anchor =
+					    name.is_string() ? UiContent::NamedAnchor(name.get<std::string>()) : std::nullopt;
+					if(anchor)
+						content.anchors[path] = *anchor;
+					else
+						Report(key + "." + path, "is not an anchor name (center, left, right, top, bottom, topLeft, "
+						                         "topRight, bottomLeft, bottomRight, fill, fillBottom, fillTop, "
+						                         "leftHalf, rightHalf)");
+				}
+			}
 			else if(key == "widgets")
 			{
 				if(!value.is_object())
@@ -286,6 +305,43 @@ const UiWidgetLayout &UiContent::Widget(const std::string &path) const
 	}
 	isUsed = true;
 	return found->second;
+}
+
+std::optional<UiAnchor> UiContent::NamedAnchor(const std::string &name)
+{
+	struct Named {
+		const char *name;
+		UiAnchor anchor;
+	};
+	static const Named NAMES[] = {
+	    {"center", {{.5f, .5f}, {.5f, .5f}}},     {"left", {{0.f, .5f}, {0.f, .5f}}},
+	    {"right", {{1.f, .5f}, {1.f, .5f}}},      {"top", {{.5f, 1.f}, {.5f, 1.f}}},
+	    {"bottom", {{.5f, 0.f}, {.5f, 0.f}}},     {"topLeft", {{0.f, 1.f}, {0.f, 1.f}}},
+	    {"topRight", {{1.f, 1.f}, {1.f, 1.f}}},   {"bottomLeft", {{0.f, 0.f}, {0.f, 0.f}}},
+	    {"bottomRight", {{1.f, 0.f}, {1.f, 0.f}}}, {"fill", {{0.f, 0.f}, {1.f, 1.f}}},
+	    {"fillBottom", {{0.f, 0.f}, {1.f, 0.f}}}, {"fillTop", {{0.f, 1.f}, {1.f, 1.f}}},
+	    {"leftHalf", {{0.f, 0.f}, {.5f, 1.f}}},   {"rightHalf", {{.5f, 0.f}, {1.f, 1.f}}},
+	};
+	for(const Named &named : NAMES)
+		if(name == named.name)
+			return named.anchor;
+	return std::nullopt;
+}
+
+UiAnchor UiContent::AnchorOf(const std::string &path) const
+{
+	// Walk up the path, one segment at a time, to the nearest entry.
+	std::string prefix = path;
+	while(!prefix.empty())
+	{
+		if(const auto found = anchors.find(prefix); found != anchors.end())
+			return found->second;
+		const size_t slash = prefix.rfind('/');
+		if(slash == std::string::npos)
+			break;
+		prefix.resize(slash);
+	}
+	return {};
 }
 
 void UiContent::ReportUnused() const

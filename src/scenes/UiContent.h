@@ -44,8 +44,20 @@ struct UiTextStyle {
 	glm::vec2 shadowOffset{2.f, -2.f};     // canvas units, right and up
 };
 
+// Which points of the visible canvas a widget's sides follow (CanvasAnchor): shares of the
+// visible area, 0 the left or bottom edge, 1 the right or top edge.
+struct UiAnchor {
+	glm::vec2 min{.5f};
+	glm::vec2 max{.5f};
+};
+
 struct UiContent {
 	std::map<std::string, UiWidgetLayout> widgets;  // by object path below the UIManager object
+	// Anchors by path: an entry holds for the widget at that path and every widget below it
+	// (the longest matching path wins). Names: "center", "left", "right", "top", "bottom",
+	// "topLeft", "topRight", "bottomLeft", "bottomRight", "fill", "fillBottom", "fillTop",
+	// "leftHalf", "rightHalf". A widget under no entry stays centred.
+	std::map<std::string, UiAnchor> anchors;
 
 	// Default colours by widget kind ("panel", "button", "label", "zone", ...).
 	std::map<std::string, glm::vec4> colors;
@@ -68,6 +80,10 @@ struct UiContent {
 	const UiWidgetLayout &Widget(const std::string &path) const;
 	// The entries of `widgets` no builder asked for: each is reported as an unknown key.
 	void ReportUnused() const;
+	// The anchor of the widget at this path (centred when no entry covers it).
+	UiAnchor AnchorOf(const std::string &path) const;
+	// A named anchor; nullopt for a name that is none of those above.
+	static std::optional<UiAnchor> NamedAnchor(const std::string &name);
 
 private:
 	mutable std::map<std::string, bool> used;

@@ -2,12 +2,17 @@
 // The race HUD: readouts, countdown, hints and the six control layouts.
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
 #include "scenes/UiBuilder.h"
+#include "screens/ComboTimerBar.h"
+#include "screens/CrashFlash.h"
 #include "screens/InGamePlayView.h"
+#include "screens/TouchControlsLook.h"
 #include "screens/UIManager.h"
 
 #include <string>
@@ -24,6 +29,7 @@ namespace {
 	constexpr const char *STEERING_WORDS[] = {"Tilt", "Touch", "Analog"};
 	constexpr int MANUAL_THROTTLE = 1;
 	constexpr int TILT_STEERING = 0;
+	constexpr int TOUCH_STEERING = 1;
 
 	constexpr const char *LEFT_ZONE_TAG = "LeftSide";
 	constexpr const char *RIGHT_ZONE_TAG = "RightSide";
@@ -60,15 +66,32 @@ namespace {
 		return button;
 	}
 
-	void AddSteeringZone(UiBuilder &ui, GameObject &layout, bool isLeft)
+	// A steering zone. "Analog" steering has two small pads drawn as buttons. "Touch" steering
+	// takes a whole half of the screen, which must not veil the road: the zone itself is an
+	// invisible touch area, and only a faint round pad with its "<" or ">" mark shows where the
+	// thumb goes.
+	void AddSteeringZone(UiBuilder &ui, GameObject &layout, bool isLeft, bool isWholeSide)
 	{
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + ZONE_LAYER - 1;
-		Button &zone = isLeft ? AddPressButton(ui, "LeftSide", layout, "<", "zone", &UIManager::OnLeftSide,
-		                                       &UIManager::OnLeftSideRelease)
-		                      : AddPressButton(ui, "RightSide", layout, ">", "zone", &UIManager::OnRightSide,
-		                                       &UIManager::OnRightSideRelease);
-		zone.gameObject().tag = isLeft ? LEFT_ZONE_TAG : RIGHT_ZONE_TAG;
+		const char *name = isLeft ? "LeftSide" : "RightSide";
+		const char *mark = isLeft ? "<" : ">";
+		Button *zone = nullptr;
+		if(isWholeSide)
+		{
+			Widget &area = ui.AddZone(name, layout, 0);
+			zone = &area.gameObject().AddComponent<Button>();
+			Sprite &pad = ui.AddSprite("Hint", area.gameObject(), "zoneHint");
+			pad.isHitTarget = false;
+			Label &caption = ui.AddLabel("Caption", pad.gameObject(), mark, 1);
+			ui.ApplyTextStyle(caption, "caption");
+			caption.color = ui.Color("zoneMark", UiWidgetLayout{});
+		}
+		else
+			zone = &ui.AddButton(name, layout, mark, "zone");
+		zone->onPress.Add(UiCall(isLeft ? &UIManager::OnLeftSide : &UIManager::OnRightSide));
+		zone->onRelease.Add(UiCall(isLeft ? &UIManager::OnLeftSideRelease : &UIManager::OnRightSideRelease));
+		zone->gameObject().tag = isLeft ? LEFT_ZONE_TAG : RIGHT_ZONE_TAG;
 		ui.depth = saved;
 	}
 
@@ -79,8 +102,9 @@ namespace {
 		GameObject &layout = ui.Group(std::string(THROTTLE_WORDS[throttle]) + STEERING_WORDS[steering], controls, false);
 		if(steering != TILT_STEERING)
 		{
-			AddSteeringZone(ui, layout, true);
-			AddSteeringZone(ui, layout, false);
+			const bool isWholeSide = steering == TOUCH_STEERING;
+			AddSteeringZone(ui, layout, true, isWholeSide);
+			AddSteeringZone(ui, layout, false, isWholeSide);
 		}
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + CONTROL_LAYER;
@@ -89,6 +113,33 @@ namespace {
 			AddPressButton(ui, "Speed", layout, "Speed", "speedPedal", &UIManager::OnSpeed, &UIManager::OnSpeedRelease);
 		ui.depth = saved;
 		return layout;
+	}
+
+	// The controls fade out while the keys or a controller drive, and light while held.
+	void AddControlsLook(GameObject &controls)
+	{
+		TouchControlsLook &look = controls.AddComponent<TouchControlsLook>();
+		Panel &panel = controls.AddComponent<Panel>();
+		panel.isHitWhenClear = true;
+		look.panel = &panel;
+		using Role = TouchControlsLook::Role;
+		const struct {
+			const char *name;
+			Role role;
+		} ROLES[] = {{"Brake", Role::Brake}, {"Speed", Role::Speed}, {"LightHorn", Role::Horn},
+		             {"LeftSide", Role::Left}, {"RightSide", Role::Right}};
+		for(Button *button : controls.GetComponentsInChildren<Button>(true))
+			for(const auto &entry : ROLES)
+				if(button->gameObject().name == entry.name)
+				{
+					// A whole-side zone shows only its pad.
+					Sprite *sprite = button->gameObject().GetComponent<Sprite>();
+					if(!sprite)
+						if(Transform *pad = button->transform().Find("Hint"))
+							sprite = pad->gameObject().GetComponent<Sprite>();
+					if(sprite)
+						look.lamps.push_back({sprite, entry.role, sprite->color});
+				}
 	}
 
 	void BuildReadouts(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
@@ -121,9 +172,15 @@ namespace {
 		hud.highSpeedDistance = &AddReadout(ui, highSpeedReadout, "Above 100 km/h");
 		hud.highSpeedParent = &AddSlide(ui, highSpeedReadout, {offset, 0.f, 0.f});
 
+		// The combo slides in from the left, level with its place, so it never passes over the
+		// score above it; the slim bar under its plate shows what is left of the chain's time.
 		GameObject &combo = ui.Group("Combo", screen);
 		hud.totalComboOvertakes = &AddReadout(ui, combo, "Combo");
-		hud.comboOvertakesParent = &AddSlide(ui, combo, {0.f, offset, 0.f});
+		Sprite &chainBar = ui.AddSprite("TimerBar", combo, "comboTimer");
+		chainBar.isHitTarget = false;
+		chainBar.fillAmount = 0.f;
+		combo.AddComponent<ComboTimerBar>().bar = &chainBar;
+		hud.comboOvertakesParent = &AddSlide(ui, combo, {-CANVAS_WIDTH, 0.f, 0.f});
 
 		// The point pop-ups rise from where they appear; the player car shows and hides them.
 		Ref<Label> *texts[] = {&hud.overtakePointText1, &hud.overtakePointText2};
@@ -156,7 +213,7 @@ namespace {
 	void BuildHints(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
 	{
 		Label &firstRide = ui.AddLabel("FirstRideHint", screen,
-		                               "Pass cars closely, drive fast and use the oncoming lanes to earn more money");
+		                               "Pass cars closely, drive fast and use the\noncoming lanes to earn more money");
 		firstRide.gameObject().SetActive(false);
 
 		// The ride stands still under this hint; a tap opens the pause screen, whose continue
@@ -164,7 +221,7 @@ namespace {
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + TOP_LAYER;
 		Button &highSpeed = ui.AddButton("HighSpeedHint", screen,
-		                                 "Above 100 km/h every metre earns extra money! Tap to go on", "hint");
+		                                 "Above 100 km/h every metre earns extra money!\nTap to go on", "hint");
 		highSpeed.onClick.Add(UiCall(&UIManager::OnPause));
 		highSpeed.gameObject().SetActive(false);
 		ui.depth = saved;
@@ -191,6 +248,15 @@ void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	Button &lightHorn = AddPressButton(ui, "LightHorn", controls, "Horn", "hornButton", &UIManager::OnLight,
 	                                   &UIManager::OnLightRelease);
 	hud.carLightAndHorn = &lightHorn.gameObject();
+	AddControlsLook(controls);
+
+	// The crash's flash lies over the whole ride, under the pause button.
+	ui.depth = HUD_DEPTH + TOP_LAYER - 1;
+	Sprite &flash = ui.AddBackdrop(screen, "crashFlash");
+	flash.gameObject().name = "CrashFlash";
+	flash.isHitTarget = false;
+	flash.color.w = 0.f;
+	screen.AddComponent<CrashFlash>().flash = &flash;
 
 	ui.depth = HUD_DEPTH + TOP_LAYER;
 	ui.AddButton("Pause", screen, "II").onClick.Add(UiCall(&UIManager::OnPause));

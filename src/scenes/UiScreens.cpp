@@ -100,7 +100,9 @@ namespace {
 		GameObject &loading = ui.Group("Loading", parent, false);
 		manager.panelLoading = &loading;
 		ui.AddBackdrop(loading, "loadingBackdrop");
-		ui.AddSprite("Glow", loading, "glow").isHitTarget = false;
+		Sprite &glow = ui.AddSprite("Glow", loading, "glow");
+		glow.isHitTarget = false;
+		glow.isBackground = true;
 		ui.AddLabel("Title", loading, "Slipstream");
 		ui.AddLabel("Caption", loading, "Loading...");
 		ui.AddLabel("Tip", loading, "Pass cars closely to chain combos: every close overtake pays");

@@ -40,6 +40,7 @@ namespace {
 	constexpr float REFRESH_TIME_WAIT = 0.01f;
 	constexpr float REFRESH_END_WAIT = 0.01f;
 	constexpr const char *TIME_PATTERN = "###.##";
+	constexpr float KMH_PER_SPEED_UNIT = 100.f;  // km/h = forwardSpeed x 100, cut to a whole number
 	const glm::vec4 SCORE_HIGH_SPEED_COLOR{0.f, 1.f, 0.f, 1.f};  // green
 	const glm::vec4 SCORE_COLOR{1.f, 1.f, 1.f, 1.f};             // white
 
@@ -82,6 +83,7 @@ void InGamePlayView::OnDestroy()
 void InGamePlayView::OnEnable()
 {
 	GameSignals::onGameOver.Subscribe<&InGamePlayView::OnGameOver>(this);
+	ShowStandingReadouts();
 	EnableDisableAttribute();
 	if(!world().prefs().HasKey(PrefKeys::IsForTheFirstTime))
 	{
@@ -90,6 +92,31 @@ void InGamePlayView::OnEnable()
 	}
 	else
 		showInstructions = false;
+}
+
+void InGamePlayView::ShowStandingReadouts()
+{
+	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	if(!game)
+		return;
+	// The refresh loop writes its first readouts a cycle after the showing (and only once the
+	// ride runs): until then the labels would show the last ride's figures. These come from the
+	// game state as it stands, and advance no statistic.
+	SetText(currentSpeed, std::to_string(game->CurrentSpeedPerKM) + " km/h");
+	SetText(distanceCovered, NumberFormat::General(game->totalDistanceCovered) + " km");
+	SetText(currentScore, NumberFormat::General(game->currentScore));
+	if(IsTimedMode(game->currentMode))
+		SetText(time, NumberFormat::Pattern(currentTime, TIME_PATTERN));
+	if(game->isGameStart)
+		return;
+	// A fresh ride (after a level load or a restart): no stretch is running yet.
+	SetText(distanceInOppositeDirection, "0");
+	SetText(highSpeedDistance, "0");
+	if(currentScore)
+		currentScore->color = SCORE_COLOR;
+	for(TweenPosition *slide : {distanceInOppositeDirectionParent.Get(), highSpeedParent.Get()})
+		if(slide)
+			slide->ResetToBeginning();
 }
 
 void InGamePlayView::EnableDisableAttribute()
@@ -245,6 +272,11 @@ Routine InGamePlayView::DisplayCarAttributes()
 		// The ride may end during the waits of a cycle: the steps after that leave the statistics
 		// alone, so the summary shows what the payout read.
 		const auto isRiding = [this, &car] { return !isRideOver && (car = PlayerCar::instance) != nullptr; };
+		// After the ride has ended the statistics stay as the payout read them, but the speed
+		// readout still tells the truth: the wreck stands (0 km/h). Read, not calculated, so
+		// no statistic moves.
+		if((isRideOver || game->isGameOver) && car)
+			SetText(currentSpeed, std::to_string(static_cast<int>(car->forwardSpeed * KMH_PER_SPEED_UNIT)) + " km/h");
 		if(!game->isGamePause && !game->isGameOver && !isRideOver && car)
 		{
 			SetText(currentSpeed, std::to_string(car->SpeedCalculation()) + " km/h");

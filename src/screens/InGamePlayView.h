@@ -63,6 +63,9 @@ public:
 	void ActivateCurrentControl();
 	// Hides the controls and starts the countdown from countDownNum (UIManager passes 3).
 	void CountDownBegin(int countDownNum);
+	// Fills the readouts from the game state at a showing, before the refresh loop's first
+	// cycle; a fresh ride also slides the stretch readouts out.
+	void ShowStandingReadouts();
 	// Sets the groups for the mode and starts the refresh loop.
 	void EnableDisableAttribute();
 	// The timer has run out and the summary is about to open (or is open); cleared by the

@@ -17,6 +17,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/TweenPosition.h"
@@ -31,6 +33,8 @@
 #include <algorithm>
 
 namespace {
+	// m above a passed car's origin where its points pop-up starts: over its roof.
+	constexpr float PASSED_CAR_LABEL_HEIGHT = 2.f;
 	StaticReset resetStatics{[] {
 		PlayerCarController::instance = nullptr;
 		PlayerCarController::flag = false;
@@ -58,7 +62,7 @@ namespace {
 	constexpr float BLINK_SECONDS = 0.2f;           // s per shown or hidden phase
 	constexpr float RESPAWN_SETTLE_SECONDS = 0.8f;  // s after the collider is back
 
-	constexpr float COMBO_SECONDS = 4.f;        // s a chain waits for the next close overtake
+	constexpr float COMBO_SECONDS = PlayerCarController::COMBO_CHAIN_SECONDS;
 	constexpr float POINTS_POPUP_SECONDS = 1.f; // s a point pop-up stays
 	constexpr float HORN_RAY_LENGTH = 40.f;     // world units the horn looks ahead
 	constexpr float OUTER_LANE_X = 5.f;         // |x| beyond which a car is in an outer lane
@@ -439,6 +443,12 @@ Routine PlayerCarController::DespawanTheCar(Ref<GameObject> carObject, bool, flo
 void PlayerCarController::OnTriggerEnter(Collider &other)
 {
 	const GameManager &game = *GameManager::Instance();
+	// The passed car's root (the trigger may be one of its parts).
+	const Transform *passed = &other.transform();
+	while(passed->Parent() && !passed->gameObject().CompareTag(OTHER_CAR_TAG))
+		passed = passed->Parent();
+	lastPassedPosition = passed->Position();
+	hasPassedPosition = true;
 	switch(OvertakeKindFor(game.currentMode, game.CurrentSpeedPerKM,
 	                       other.gameObject().CompareTag(OTHER_CAR_TAG)))
 	{
@@ -476,6 +486,7 @@ void PlayerCarController::CloseOvertake()
 		DisplayOverTakePoint(hud ? hud->overtakePoint2 : nullptr, hud ? hud->overtakePointText2 : nullptr);
 	game.closeOvertakes += 1;
 	StopRoutine(COMBO_TIMER);
+	comboTimerStartedAt = static_cast<float>(world().time.GameClock());
 	StartRoutine(COMBO_TIMER, WaitForComboOvertakes());
 }
 
@@ -519,12 +530,38 @@ void PlayerCarController::DisplayOverTakePoint(Ref<Tween> overtakeAnimation, Ref
 	}
 	if(Tween *animation = overtakeAnimation.Get())
 	{
+		if(const Label *text = overtakePointText.Get())
+			PlaceOverPassedCar(*animation, *text);
 		animation->gameObject().SetActive(true);
 		animation->ResetToBeginning();
 		animation->PlayForward();
 	}
 	flag = !flag;
 	StartRoutine(StopAnimation(overtakeAnimation));
+}
+
+void PlayerCarController::PlaceOverPassedCar(Tween &animation, const Label &text) const
+{
+	auto *rise = dynamic_cast<TweenPosition *>(&animation);
+	const Camera *camera = Camera::Main();
+	if(!rise || !camera || !hasPassedPosition)
+		return;
+	// Over the car's roof, on the canvas of the camera's window.
+	const glm::vec3 viewport = camera->WorldToViewportPoint(lastPassedPosition + glm::vec3(0.f, PASSED_CAR_LABEL_HEIGHT, 0.f));
+	if(viewport.z <= 0.f)
+		return;
+	const glm::ivec2 pixels = camera->PixelSize();
+	const Rect visible = CanvasScaler(pixels.x, pixels.y).VisibleRect();
+	glm::vec2 point = visible.min + glm::vec2(viewport) * visible.Size();
+	// Kept whole on screen, the rise included.
+	const glm::vec2 half = text.size * .5f;
+	const glm::vec3 travel = rise->to - rise->from;
+	point.x = std::clamp(point.x, visible.min.x + half.x, visible.max.x - half.x);
+	point.y = std::clamp(point.y, visible.min.y + half.y, visible.max.y - half.y - std::max(travel.y, 0.f));
+	// The label sits below the HUD's screen object, which stays at the canvas origin.
+	const glm::vec3 parent = text.transform().Parent() ? text.transform().Parent()->Position() : glm::vec3(0.f);
+	rise->from = glm::vec3(point - glm::vec2(parent), rise->from.z);
+	rise->to = rise->from + travel;
 }
 
 Routine PlayerCarController::StopAnimation(Ref<Tween> overtakeAnimation)
@@ -541,6 +578,7 @@ Routine PlayerCarController::WaitForComboOvertakes()
 		if(TweenPosition *panel = hud->comboOvertakesParent.Get())
 			panel->PlayReverse();
 	GameManager::Instance()->comboOvertakes = 0;
+	comboTimerStartedAt = -1.f;
 }
 
 // The horn ------------------------------------------------------------------------------------------

@@ -49,6 +49,13 @@ public:
 	Ref<OtherCarMovement> otherCarMovement; // the traffic car most recently found by the look-ahead ray
 	RaycastHit hit;                         // the last look-ahead ray's result
 	glm::vec3 carGeneratePosition{0.f};     // where the respawn last put the car, world units
+	// Where the car of the last close overtake was when it was passed (world units); the points
+	// pop-up rises from its place on screen.
+	glm::vec3 lastPassedPosition{0.f};
+	// The game clock (s) when the running combo timer started; negative while none runs.
+	float comboTimerStartedAt = -1.f;
+	static constexpr float COMBO_CHAIN_SECONDS = 4.f;  // s a chain waits for the next close overtake
+	bool hasPassedPosition = false;
 
 	// Throttle scheme: with "Auto" (GameManager::CurrentAcceleration() == 0) switches the
 	// throttle on; with "Manual" changes nothing. Called before the first frame and by the respawn.
@@ -106,6 +113,9 @@ private:
 	void DisplayOverTakePoint(Ref<Tween> overtakeAnimation, Ref<Label> overtakePointText);
 	Routine WaitForComboOvertakes();
 	Routine StopAnimation(Ref<Tween> overtakeAnimation);
+	// Puts a points pop-up's rise over the passed car's place on screen (through the level's
+	// camera); leaves it where it is without a camera or with the car behind it.
+	void PlaceOverPassedCar(Tween &animation, const Label &text) const;
 
 	// The horn's give-way request to a traffic car.
 	Routine CheckForSide(Ref<Transform> otherCarTransform);

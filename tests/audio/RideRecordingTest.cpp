@@ -13,7 +13,9 @@
 #include "platform/prefs/PrefStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -196,11 +198,18 @@ TEST_F(RideRecordingTest, ACrashIsHeard)
 	const WavFile wav = Stop();
 	ASSERT_GT(wav.Seconds(), crash + lead + 1.0);
 	const double at = crash + lead;
-	const double before = wav.Rms(at - 2.0, at - 0.5);
+	// The ride's median level: the middle of the levels of its quarter seconds (engine, music,
+	// traffic and swooshes) over the eight seconds before the hit.
+	std::vector<double> ride;
+	for(double from = std::max(lead, at - 8.5); from + 0.25 <= at - 0.5; from += 0.25)
+		ride.push_back(wav.Rms(from, from + 0.25));
+	ASSERT_GE(ride.size(), 8u);
+	std::nth_element(ride.begin(), ride.begin() + static_cast<long>(ride.size() / 2), ride.end());
+	const double median = ride[ride.size() / 2];
 	// The loudest 0.4 s from just before the frame on: a busy machine may run it a little late.
 	double hit = 0.0;
 	for(int step = 0; step <= 14; ++step)
 		hit = std::max(hit, wav.Rms(at - 0.1 + 0.05 * step, at + 0.3 + 0.05 * step));
-	// The engine stops with the crash, so what is louder than the engine here is the crash.
-	EXPECT_GT(hit, before * 1.3) << "engine " << before << " crash " << hit;
+	// A hit that is heard over the ride: at least 12 dB, four times its level.
+	EXPECT_GT(20.0 * std::log10(hit / median), 12.0) << "ride median " << median << " crash " << hit;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/render/Font.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,10 +89,30 @@ const std::vector<float> &TextLayout::LineWidths(const Request &request)
 	return lineWidths;
 }
 
-void TextLayout::Layout(const Request &request, std::vector<GlyphQuad> &out)
+float TextLayout::FitShare(const Request &request)
 {
-	if(!request.spans || request.spans->empty())
+	if(!request.isShrunkToFit || !request.spans || request.spans->empty())
+		return 1.f;
+	MeasureLines(request);
+	float widest = 0.f;
+	for(const float width : lineWidths)
+		widest = std::max(widest, width);
+	const glm::vec2 room = request.rect.Size();
+	const float height = request.fontSize * std::abs(request.scale.y) * static_cast<float>(lineWidths.size());
+	float share = 1.f;
+	if(widest > room.x)
+		share = std::min(share, room.x / widest);
+	if(height > room.y)
+		share = std::min(share, room.y / height);
+	return std::max(share, MIN_FIT_SHARE);
+}
+
+void TextLayout::Layout(const Request &given, std::vector<GlyphQuad> &out)
+{
+	if(!given.spans || given.spans->empty())
 		return;
+	Request request = given;
+	request.fontSize *= FitShare(given);
 	MeasureLines(request);
 	const glm::vec2 unit = glm::vec2(request.fontSize) * glm::abs(request.scale) / font.LineHeight();
 	const float lineStep = font.LineHeight() * unit.y;

@@ -36,7 +36,14 @@ public:
 		bool isBold = false;
 		float alpha = 1.f;        // replaces the spans' alpha (panel fades)
 		float unitsPerPixel = 1.f;  // canvas units per screen pixel, for how much of a glyph's field to keep
+		// Text too wide or too tall for the rect is set smaller until it fits, down to
+		// MIN_FIT_SHARE of fontSize (Label::isShrunkToFit); otherwise it runs past the sides.
+		bool isShrunkToFit = false;
 	};
+
+	// The smallest share of its font size that a shrunk text is set in: smaller would be
+	// unreadable, so such a text still runs past its rect (the layout check reports it).
+	static constexpr float MIN_FIT_SHARE = .5f;
 
 	explicit TextLayout(const Font &font) : font(font) {}
 
@@ -44,6 +51,9 @@ public:
 	void Layout(const Request &request, std::vector<GlyphQuad> &out);
 	// The width in canvas units of each line of the request, in order (for tests and fitting).
 	const std::vector<float> &LineWidths(const Request &request);
+	// The share of the request's font size its text is set in: 1, or less when it is shrunk
+	// to fit its rect (never below MIN_FIT_SHARE).
+	float FitShare(const Request &request);
 
 	// Decodes the UTF-8 character at text[at], moving at past it. A broken sequence reads as
 	// one U+FFFD and moves one byte on, so bad text never stalls the layout.

@@ -190,10 +190,12 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 	frame.Clear();
 	frame.left = scaler.LeftEdge();
 	frame.right = scaler.RightEdge();
+	frame.bottom = scaler.BottomEdge();
+	frame.top = scaler.TopEdge();
 	world.ui().CollectVisible(widgets);
 	const glm::vec2 mouse = world.input.MousePosition();
 	const glm::vec2 *pointer = &mouse;
-	const Rect visible{{frame.left, 0.f}, {frame.right, CANVAS_HEIGHT}};
+	const Rect visible{{frame.left, frame.bottom}, {frame.right, frame.top}};
 	auto isOnScreen = [&](const Rect &rect) {
 		return rect.max.x >= visible.min.x && rect.min.x <= visible.max.x && rect.max.y >= visible.min.y &&
 		       rect.min.y <= visible.max.y;
@@ -291,6 +293,7 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 			request.isBold = style && style->isBold;
 			request.alpha = alpha;
 			request.unitsPerPixel = unitsPerPixel;
+			request.isShrunkToFit = label->isShrunkToFit;
 			glyphs.clear();
 			layout->Layout(request, glyphs);
 			if(glyphs.empty())

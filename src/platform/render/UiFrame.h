@@ -53,6 +53,8 @@ struct UiBatch {
 struct UiFrame {
 	float left = 0.f;     // canvas x at the window's left edge
 	float right = 1280.f; // and at its right edge
+	float bottom = 0.f;   // canvas y at the window's bottom edge
+	float top = 720.f;    // and at its top edge
 	std::vector<UiVertex> vertices;
 	std::vector<UiBatch> batches;
 

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <string>
 
 CanvasScaler::CanvasScaler(int windowWidth, int windowHeight)
@@ -14,19 +15,19 @@ CanvasScaler::CanvasScaler(int windowWidth, int windowHeight)
 		windowWidth = static_cast<int>(CANVAS_WIDTH);
 		windowHeight = static_cast<int>(CANVAS_HEIGHT);
 	}
-	this->windowHeight = static_cast<float>(windowHeight);
-	// The height decides the scale, so text and buttons keep their size on screen relative
-	// to its height whatever the aspect; only the horizontal room changes.
-	pixelsPerUnit = this->windowHeight / CANVAS_HEIGHT;
-	visibleWidth = static_cast<float>(windowWidth) / pixelsPerUnit;
+	const glm::vec2 window(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+	// The axis that is shorter for the layout decides the scale, so the whole layout shows
+	// and the other axis gains room; text and buttons keep their size relative to it.
+	pixelsPerUnit = std::min(window.x / CANVAS_WIDTH, window.y / CANVAS_HEIGHT);
+	visibleSize = window / pixelsPerUnit;
 }
 
 glm::vec2 CanvasScaler::ToCanvas(glm::vec2 windowPixel) const
 {
-	return {LeftEdge() + windowPixel.x / pixelsPerUnit, (windowHeight - windowPixel.y) / pixelsPerUnit};
+	return {LeftEdge() + windowPixel.x / pixelsPerUnit, TopEdge() - windowPixel.y / pixelsPerUnit};
 }
 
 glm::vec2 CanvasScaler::ToWindow(glm::vec2 canvasPoint) const
 {
-	return {(canvasPoint.x - LeftEdge()) * pixelsPerUnit, windowHeight - canvasPoint.y * pixelsPerUnit};
+	return {(canvasPoint.x - LeftEdge()) * pixelsPerUnit, (TopEdge() - canvasPoint.y) * pixelsPerUnit};
 }

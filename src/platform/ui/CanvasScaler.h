@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ui/Rect.h"
+
 #include <glm/glm.hpp>
 
 // The layout size of the UI canvas, in canvas units. Widgets are placed for this area,
@@ -9,22 +11,27 @@ inline constexpr float CANVAS_WIDTH = 1280.f;
 inline constexpr float CANVAS_HEIGHT = 720.f;
 
 // Maps window pixels (origin top-left, y down) to canvas units (origin bottom-left, y up)
-// and back, for the window's input and for the renderer. The canvas keeps its height of 720
-// units and grows or shrinks in width with the window's aspect ("expand to fill height"):
-// one canvas unit is windowHeight / 720 pixels on both axes, and the 1280-unit layout area
-// stays centred, so a wider window shows more on the left (x < 0) and right (x > 1280),
-// and a window narrower than 16:9 crops the layout area's sides equally.
+// and back, for the window's input and for the renderer. The 1280 x 720 layout area is always
+// wholly visible and centred in the window ("expand"): a window wider than 16:9 shows more
+// canvas on the left (x < 0) and right (x > 1280), one taller than 16:9 (4:3, 16:10, portrait)
+// shows more below (y < 0) and above (y > 720). One canvas unit is the same number of pixels on
+// both axes. Widgets anchored to an edge (CanvasAnchor) follow the visible area's edges.
 class CanvasScaler {
 public:
 	// A window of the given size in pixels. A size that is not positive (a minimised window)
 	// logs an error and is treated as 1280 x 720, so the mapping stays finite.
 	CanvasScaler(int windowWidth, int windowHeight);
 
-	// The canvas area the window shows, in canvas units: 720 high, 720 * aspect wide.
-	glm::vec2 VisibleSize() const { return {visibleWidth, CANVAS_HEIGHT}; }
-	// Canvas x of the window's left and right edges; (0, 1280) at exactly 16:9.
-	float LeftEdge() const { return (CANVAS_WIDTH - visibleWidth) * .5f; }
-	float RightEdge() const { return LeftEdge() + visibleWidth; }
+	// The canvas area the window shows, in canvas units: at least 1280 x 720.
+	glm::vec2 VisibleSize() const { return visibleSize; }
+	// Canvas x of the window's left and right edges; (0, 1280) at 16:9 and taller.
+	float LeftEdge() const { return (CANVAS_WIDTH - visibleSize.x) * .5f; }
+	float RightEdge() const { return LeftEdge() + visibleSize.x; }
+	// Canvas y of the window's bottom and top edges; (0, 720) at 16:9 and wider.
+	float BottomEdge() const { return (CANVAS_HEIGHT - visibleSize.y) * .5f; }
+	float TopEdge() const { return BottomEdge() + visibleSize.y; }
+	// The visible area as a rect on the canvas.
+	Rect VisibleRect() const { return {{LeftEdge(), BottomEdge()}, {RightEdge(), TopEdge()}}; }
 	// Window pixels per canvas unit.
 	float PixelsPerUnit() const { return pixelsPerUnit; }
 
@@ -34,7 +41,6 @@ public:
 	glm::vec2 ToWindow(glm::vec2 canvasPoint) const;
 
 private:
-	float windowHeight = CANVAS_HEIGHT;  // px
-	float pixelsPerUnit = 1.f;           // px per canvas unit
-	float visibleWidth = CANVAS_WIDTH;   // canvas units
+	float pixelsPerUnit = 1.f;                           // px per canvas unit
+	glm::vec2 visibleSize{CANVAS_WIDTH, CANVAS_HEIGHT};  // canvas units
 };

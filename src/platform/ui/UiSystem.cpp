@@ -3,6 +3,8 @@
 
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasAnchor.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Widget.h"
 
@@ -28,6 +30,21 @@ UiSystem::UiSystem(World &world) : world(world) {}
 UiSystem::~UiSystem() = default;
 
 // Canvas ----------------------------------------------------------------------------------------
+
+void UiSystem::SetScreenSize(glm::ivec2 pixels)
+{
+	if(pixels.x <= 0 || pixels.y <= 0 || pixels == screenSize)
+		return;
+	screenSize = pixels;
+	const Rect visible = VisibleArea();
+	for(CanvasAnchor *anchor : world.FindObjectsOfType<CanvasAnchor>(true))
+		anchor->Apply(visible);
+}
+
+Rect UiSystem::VisibleArea() const
+{
+	return CanvasScaler(screenSize.x, screenSize.y).VisibleRect();
+}
 
 void UiSystem::Register(Widget &widget)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Ref.h"
+#include "platform/ui/Rect.h"
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -32,6 +33,14 @@ public:
 	// touch counts: touches that begin while another is down are ignored for their whole life,
 	// even after the first one ends.
 	bool multiTouch = true;
+
+	// The size in pixels of the window the canvas is shown in (1280 x 720 until told): the
+	// renderer tells it before each frame, a layout test as it likes. A change of shape
+	// re-applies every CanvasAnchor, shown or hidden, so widgets follow the window's edges.
+	void SetScreenSize(glm::ivec2 pixels);
+	glm::ivec2 ScreenSize() const { return screenSize; }
+	// The part of the canvas the window shows (CanvasScaler::VisibleRect), canvas units.
+	Rect VisibleArea() const;
 
 	// Called by the World each frame right after the input is sampled: turns the frame's
 	// touches and mouse into control events. Handlers run inside this call.
@@ -92,6 +101,7 @@ private:
 	void Remove(const Pointer &pointer);
 
 	World &world;
+	glm::ivec2 screenSize{1280, 720};  // px
 	std::vector<Widget *> widgets;
 	std::vector<Pointer> pointers;
 };

@@ -20,7 +20,7 @@ Widget::Widget() : creationOrder(++widgetsMade) {}
 
 Widget::Widget(const Widget &other)
 	: Component(other), size(other.size), depth(other.depth), color(other.color), isHitTarget(other.isHitTarget),
-	  creationOrder(++widgetsMade)
+	  isBackground(other.isBackground), creationOrder(++widgetsMade)
 {
 }
 
@@ -44,15 +44,27 @@ Rect Widget::CanvasRect() const
 	return Rect::FromCenter(CanvasPosition(), glm::abs(size * glm::vec2(scale.x, scale.y)));
 }
 
+namespace {
+	float AlphaThroughPanels(const Widget &widget, bool isForHits)
+	{
+		float alpha = std::clamp(widget.color.w, 0.f, 1.f);
+		for(const Transform *t = &widget.transform(); t && alpha > 0.f; t = t->Parent())
+			for(const auto &component : t->gameObject().Components())
+				if(const auto *panel = dynamic_cast<const Panel *>(component.get()))
+					if(panel->enabled() && !(isForHits && panel->isHitWhenClear))
+						alpha *= panel->Opacity();
+		return alpha;
+	}
+}
+
 float Widget::Alpha() const
 {
-	float alpha = std::clamp(color.w, 0.f, 1.f);
-	for(const Transform *t = &transform(); t && alpha > 0.f; t = t->Parent())
-		for(const auto &component : t->gameObject().Components())
-			if(const auto *panel = dynamic_cast<const Panel *>(component.get()))
-				if(panel->enabled())
-					alpha *= panel->Opacity();
-	return alpha;
+	return AlphaThroughPanels(*this, false);
+}
+
+float Widget::HitAlpha() const
+{
+	return AlphaThroughPanels(*this, true);
 }
 
 bool Widget::IsVisible() const
@@ -62,7 +74,7 @@ bool Widget::IsVisible() const
 
 bool Widget::IsHitAt(glm::vec2 canvasPoint) const
 {
-	return isHitTarget && IsVisible() && CanvasRect().Contains(canvasPoint);
+	return isHitTarget && IsActiveAndEnabled() && HitAlpha() > 0.f && CanvasRect().Contains(canvasPoint);
 }
 
 void Widget::OnEnable()

@@ -25,6 +25,9 @@ public:
 	int depth = 0;                 // higher is drawn on top and hit first
 	glm::vec4 color{1.f};          // x, y, z, w: red, green, blue, alpha, each 0-1
 	bool isHitTarget = true;       // false: pointers pass through to what lies below
+	// Scenery of the layout (a backdrop, a glow, a streak): other widgets lie over it by
+	// design, so the layout check does not count them as overlapping it.
+	bool isBackground = false;
 
 	// The centre on the canvas: the object's world position x, y, in canvas units.
 	glm::vec2 CanvasPosition() const;
@@ -36,6 +39,9 @@ public:
 	float Alpha() const;
 	// On the canvas (enabled, object active), with an alpha above 0 and a non-empty rect.
 	bool IsVisible() const;
+	// Like Alpha, but a Panel that keeps its widgets hit while clear (Panel::isHitWhenClear)
+	// counts as opaque: what decides whether a pointer may reach the widget.
+	float HitAlpha() const;
 	// Whether a pointer at this canvas point hits the widget: visible, a hit target and
 	// the point inside its rect.
 	bool IsHitAt(glm::vec2 canvasPoint) const;

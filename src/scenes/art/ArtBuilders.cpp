@@ -372,8 +372,8 @@ namespace {
 	}
 
 	// The crash sparks: one burst when the object is first shown, up and back over the car,
-	// toward the camera behind it.
-	void AddCrashSparks(GameObject &emitter, const EffectsArt &effects)
+	// toward the camera behind it; and the wreck's smoke.
+	void AddCrashSparks(World &world, GameObject &emitter, const EffectsArt &effects)
 	{
 		emitter.transform().localRotation = Transform::FromEuler({-120.f, 0.f, 0.f});
 		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
@@ -395,6 +395,27 @@ namespace {
 		sparks.drag = .5f;
 		// Blended rather than added: added to a white lorry or a bright sky they would vanish.
 		sparks.isAdditive = false;
+
+		// Dark smoke rising from the wreck until the summary, shown with the sparks.
+		GameObject &smokeObject = world.CreateObject("Smoke", &emitter.transform());
+		smokeObject.transform().localRotation =
+		    glm::inverse(emitter.transform().localRotation) * Transform::FromEuler({-90.f, 0.f, 0.f});
+		ParticleSystem &smoke = smokeObject.AddComponent<ParticleSystem>();
+		smoke.isPlayingOnAwake = true;
+		smoke.isLooping = true;
+		smoke.emissionRate = effects.smokeRate * .6f;
+		smoke.lifetime = effects.smokeLifetime * 2.f;
+		smoke.lifetimeVariation = effects.smokeLifetime * .5f;
+		smoke.startSpeed = 1.6f;
+		smoke.spreadAngle = 40.f;
+		smoke.startSize = effects.smokeStartSize * 2.f;
+		smoke.endSize = effects.smokeEndSize * 2.f;
+		smoke.startColor = glm::vec4(.18f, .17f, .17f, .7f);
+		smoke.endColor = glm::vec4(.3f, .3f, .3f, 0.f);
+		smoke.gravity = {0.f, .8f, 0.f};
+		smoke.drag = .8f;
+		smoke.maxParticles = 120;
+		smoke.seed = 7;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
@@ -968,7 +989,7 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 		if(Transform *smoke = bodyTransform->Find(name))
 			AddTyreSmoke(smoke->gameObject(), art.effects, smokeSeed++);
 	if(Transform *spark = root.transform().Find("GameOverSpark"))
-		AddCrashSparks(spark->gameObject(), art.effects);
+		AddCrashSparks(world, spark->gameObject(), art.effects);
 }
 
 void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
@@ -1074,7 +1095,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 				}
 	}
 
-	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX)
+	// A development aid: a player never sees its line nor has its key.
+	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX && world.device.isDebug)
 		BuildLightProbingToggle(world);
 
 	if(!environment->backdrop.empty())

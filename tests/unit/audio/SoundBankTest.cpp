@@ -229,7 +229,11 @@ TEST_F(SoundBankTest, TheLoudestMomentsOfARideStayBelowFullScale)
 	const float engine = loudest("engineSound", true);
 	const float horn = loudest("carHornSound", false);
 	const float siren = loudest("ambulanceSiren", true);
-	const float crash = std::max(loudest("carCrash1", true), loudest("carCrash2", true));
+	// The contact sound (carCrash2: a scrape, a harmless hit) rings over the ride. The crash at
+	// the end of a ride (either clip) plays after the engine, the music and the horn have been
+	// stopped, so it only has to stay below full scale on its own.
+	const float crash = loudest("carCrash2", true);
+	EXPECT_LT(std::max(loudest("carCrash1", true), crash), 1.f);
 	for(int level = 1; level <= 4; ++level)
 	{
 		SCOPED_TRACE("level " + std::to_string(level));

@@ -37,7 +37,7 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	ASSERT_NE(SmoothFollow1::instance, nullptr);
 	GameObject &rig = SmoothFollow1::instance->gameObject();
 	EXPECT_EQ(rig.name, "MainCamera");
-	EXPECT_NE(rig.GetComponent<ShakeCamera>(), nullptr);
+	EXPECT_EQ(rig.GetComponent<ShakeCamera>(), nullptr) << "its shake would move what the rules measure";
 	EXPECT_EQ(SmoothFollow1::instance->distance, 7.f);
 	EXPECT_EQ(rig.transform().Rotation(), glm::quat(1.f, 0.f, 0.f, 0.f)) << "the rig stays level";
 
@@ -45,6 +45,7 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	ASSERT_NE(lens, nullptr);
 	EXPECT_EQ(lens->gameObject().name, "CameraLens");
 	EXPECT_TRUE(lens->transform().IsChildOf(rig.transform()));
+	EXPECT_NE(lens->gameObject().GetComponent<ShakeCamera>(), nullptr);
 	EXPECT_LT(lens->transform().Forward().y, 0.f) << "the lens looks down at the road";
 	EXPECT_EQ(SmoothFollow1::instance->cameraVibration.Get(), lens->gameObject().GetComponent<Animator>());
 

@@ -379,6 +379,36 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 	}
 }
 
+TEST(ArtLevels, TheLightProbingLineIsBuiltOnlyForDevelopers)
+{
+	struct Case {
+		int levelIndex;
+		bool isDebug;
+		bool hasToggle;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {4, false, false, "a player's night ride shows no developer text"},
+	    {4, true, true, "--debug offers the toggle in the night level"},
+	    {1, true, false, "the other levels have no lighting effect to toggle"},
+	};
+	const RoadContent road = LoadRoadContent();
+	TrafficContent traffic;
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		World world;
+		world.device.isDebug = c.isDebug;
+		{
+			World::Batch batch(world);
+			BuildRoadAndTraffic(world, road, traffic);
+			world.CreateObject("RideBackdrop").AddComponent<CamFollow>();
+			BuildLevelArt(world, c.levelIndex, road);
+		}
+		EXPECT_EQ(world.Find("LightProbingToggle") != nullptr, c.hasToggle);
+	}
+}
+
 TEST(ArtLevels, TheCityWindowsFaceTheRoad)
 {
 	// The renderer culls by winding; in this left-handed world a face is seen from where its

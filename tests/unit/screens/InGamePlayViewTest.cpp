@@ -342,3 +342,20 @@ TEST_F(HudRide, ActivatesTheLayoutOfTheControlSettings)
 		EXPECT_EQ(PlayerCarController::isCarAccelerate, c.acceleration == 0) << "Auto throttle accelerates by itself";
 	}
 }
+
+TEST_F(HudRide, RestartShowsFreshReadoutsFromItsFirstFrame)
+{
+	carSpeed = 1.234f;
+	store().SetInt(PrefKeys::IsForTheFirstTime, 1);  // no high-speed hint freezing the ride
+	Start();
+	StartRide(GameMode::OneWay);
+	ASSERT_TRUE(RunUntil([this] { return game->isGameStart; }, 4.0));
+	Car().transform().SetPosition({0.f, 0.f, 3000.f});
+	RunSeconds(0.3);
+	ASSERT_EQ(Text("InGamePlay/Distance/Value"), "1.5 km");
+	ui->OnPause();
+	ui->OnRestart();
+	ASSERT_TRUE(RunUntil([this] { return Shown("inGamePlayViewObject"); }, 8.0));
+	EXPECT_EQ(Text("InGamePlay/Distance/Value"), "0 km") << "not the last ride's distance during the countdown";
+	EXPECT_EQ(Text("InGamePlay/Score/Value"), "0");
+}

@@ -72,5 +72,5 @@ public:
 	PlayerCarController &Controller() const { return *PlayerCarController::instance; }
 	PlayerCar &Car() const { return *PlayerCar::instance; }
 	bool IsShown(const Ref<GameObject> &object) const { return object->ActiveSelf(); }
-	glm::vec2 CentreOf(const std::string &path) const { return Widget<Sprite>(path).CanvasRect().Center(); }
+	glm::vec2 CentreOf(const std::string &path) const { return Widget<::Widget>(path).CanvasRect().Center(); }
 };

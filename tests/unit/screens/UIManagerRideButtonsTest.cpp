@@ -2,6 +2,8 @@
 #include "RideButtonsWorld.h"
 
 #include "core/GameMode.h"
+#include "platform/ui/Panel.h"
+#include "screens/KeyboardPedals.h"
 
 TEST_F(RideButtons, SteeringButtonsSteerOnlyWithTouchAndAutoThrottle)
 {
@@ -145,4 +147,31 @@ TEST_F(RideButtons, DailyRideButtonSwitchesTheSirenAndWarningLights)
 	EXPECT_FALSE(Controller().isHorn);
 	EXPECT_FALSE(IsShown(Controller().ambulanceLights));
 	button.Release();
+}
+
+TEST_F(RideButtons, ControlsFadeWhileTheKeysDriveLightWhileHeldAndATouchBringsThemBack)
+{
+	Ride(GameMode::OneWay, 1, 1);
+	Object("InGamePlay/GamePlay").AddComponent<KeyboardPedals>();
+	const Panel &controls = Widget<Panel>("InGamePlay/GamePlay");
+	const Sprite &brake = Widget<Sprite>("InGamePlay/GamePlay/ManualTouch/Brake");
+	const glm::vec4 unlit = brake.color;
+	EXPECT_FLOAT_EQ(controls.Opacity(), 1.f) << "shown until another device is used";
+
+	world->input.KeyDown("Down");
+	RunSeconds(0.05);
+	EXPECT_GT(brake.color.x, unlit.x) << "lit while its key is held";
+	EXPECT_GT(controls.Opacity(), 0.f) << "fades, does not vanish in one frame";
+	RunSeconds(1.0);
+	EXPECT_FLOAT_EQ(controls.Opacity(), 0.f);
+	world->input.KeyUp("Down");
+	RunSeconds(0.05);
+	EXPECT_EQ(brake.color, unlit);
+
+	// A touch on the faded zone brings the controls back and already steers.
+	world->input.TouchDown(1, CentreOf("InGamePlay/GamePlay/ManualTouch/LeftSide"));
+	world->Tick();
+	EXPECT_FLOAT_EQ(controls.Opacity(), 1.f);
+	RunSeconds(0.2);
+	EXPECT_EQ(Input().buttonAcceleration, -1.f);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarController.h"
+#include "screens/ComboTimerBar.h"
 
 #include "VehicleFixture.h"
 #include "platform/Log.h"
@@ -628,4 +629,23 @@ TEST_F(Horn, NothingAheadAsksNobody)
 	world->RunFrames(60);
 	EXPECT_EQ(controller->otherCarMovement.Get(), nullptr);
 	EXPECT_FLOAT_EQ(X(other), 6.f);
+}
+
+TEST_F(CloseOvertakes, TheChainsTimeLeftRunsDownFromEachPassAndEndsWithTheChain)
+{
+	StartWithPasser(GameMode::OneWay);
+	const auto left = [this] {
+		return ComboTimerBar::ShareLeft(world->time.GameClock(), controller->comboTimerStartedAt,
+		                                PlayerCarController::COMBO_CHAIN_SECONDS);
+	};
+	EXPECT_EQ(left(), 0.f) << "no chain yet";
+	Pass(150);
+	EXPECT_GT(left(), .95f) << "full at a pass";
+	Seconds(2.f);
+	EXPECT_NEAR(left(), .5f, .03f);
+	Pass(150);
+	EXPECT_GT(left(), .95f) << "each pass fills it again";
+	Seconds(4.1f);
+	EXPECT_EQ(game->comboOvertakes, 0);
+	EXPECT_EQ(left(), 0.f) << "empty once the chain is over";
 }

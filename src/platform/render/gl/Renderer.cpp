@@ -6,6 +6,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -667,6 +668,8 @@ void Renderer::DrawParticles()
 void Renderer::CollectUi(World &world, glm::ivec2 size)
 {
 	const CanvasScaler scaler(size.x, size.y);
+	// Widgets anchored to the window's edges follow its shape before they are collected.
+	world.ui().SetScreenSize(size);
 	uiCollector->Collect(world, scaler, ui);
 	if(!overlayText.empty())
 		uiCollector->AddOverlayText(ui, overlayText);
@@ -703,7 +706,7 @@ void Renderer::DrawUi(glm::ivec2 size)
 		return;
 	const CanvasScaler scaler(size.x, size.y);
 	glBindVertexArray(uiArray);
-	const glm::mat4 projection = glm::ortho(ui.left, ui.right, 0.f, CANVAS_HEIGHT, -1.f, 1.f);
+	const glm::mat4 projection = glm::ortho(ui.left, ui.right, ui.bottom, ui.top, -1.f, 1.f);
 	for(GlProgram *program : {&uiProgram, &uiSolidProgram, &uiTextProgram, &uiFlatProgram})
 	{
 		program->Use();

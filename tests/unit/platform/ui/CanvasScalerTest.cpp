@@ -20,7 +20,9 @@ TEST(UiCanvasScaler, MapsWindowPixelsToCanvasUnitsForEveryAspect)
 		{{2560, 1440}, {1280.f, 720.f}, {640.f, 360.f}, "twice the size: two pixels per unit"},
 		{{1920, 720}, {0.f, 360.f}, {-320.f, 360.f}, "a wider window shows more on the left of the layout"},
 		{{1920, 720}, {960.f, 360.f}, {640.f, 360.f}, "and keeps the layout centred"},
-		{{960, 720}, {0.f, 720.f}, {160.f, 0.f}, "a narrower window crops the layout's sides"},
+		{{960, 720}, {0.f, 720.f}, {0.f, -120.f}, "4:3 shows the whole layout's width and more below"},
+		{{960, 720}, {0.f, 0.f}, {0.f, 840.f}, "and more above"},
+		{{800, 600}, {400.f, 300.f}, {640.f, 360.f}, "800 x 600 keeps the layout centred"},
 		{{720, 1280}, {360.f, 640.f}, {640.f, 360.f}, "portrait: the centre stays the centre"},
 	};
 	for(const Case &c : cases)
@@ -33,8 +35,14 @@ TEST(UiCanvasScaler, MapsWindowPixelsToCanvasUnitsForEveryAspect)
 		const glm::vec2 back = scaler.ToWindow(canvas);
 		EXPECT_NEAR(back.x, c.pixel.x, 1e-3f);
 		EXPECT_NEAR(back.y, c.pixel.y, 1e-3f);
-		EXPECT_FLOAT_EQ(scaler.VisibleSize().y, 720.f);
+		// The whole layout area is always on screen.
+		EXPECT_LE(scaler.LeftEdge(), 0.f);
+		EXPECT_LE(scaler.BottomEdge(), 0.f);
+		EXPECT_GE(scaler.RightEdge(), CANVAS_WIDTH);
+		EXPECT_GE(scaler.TopEdge(), CANVAS_HEIGHT);
+		EXPECT_TRUE(scaler.VisibleSize().x == CANVAS_WIDTH || scaler.VisibleSize().y == CANVAS_HEIGHT);
 		EXPECT_FLOAT_EQ(scaler.RightEdge() - scaler.LeftEdge(), scaler.VisibleSize().x);
+		EXPECT_FLOAT_EQ(scaler.TopEdge() - scaler.BottomEdge(), scaler.VisibleSize().y);
 	}
 }
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "screens/TouchControlsLook.h"
+
+#include "controls/InputManager.h"
+#include "controls/ControlSchemes.h"
+#include "core/GameManager.h"
+#include "platform/World.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Sprite.h"
+#include "vehicle/PlayerCarController.h"
+
+#include <algorithm>
+
+bool TouchControlsLook::IsFadingOut() const
+{
+	const Input &input = world().input;
+	return input.IsLastUsed(InputDevice::Keyboard) || input.IsLastUsed(InputDevice::Controller);
+}
+
+bool TouchControlsLook::IsHeld(Role role)
+{
+	switch(role)
+	{
+	case Role::Brake:
+		return PlayerCarController::isBrake;
+	case Role::Speed:
+		return PlayerCarController::isCarAccelerate && !GameManager::applicationIsQuitting && GameManager::Instance() &&
+		       GameManager::Instance()->CurrentAcceleration() == ThrottleScheme::Manual;
+	case Role::Horn:
+		return PlayerCarController::instance && PlayerCarController::instance->isHorn;
+	case Role::Left:
+		return InputManager::instance && InputManager::instance->side < -.1f;
+	case Role::Right:
+		return InputManager::instance && InputManager::instance->side > .1f;
+	}
+	return false;
+}
+
+void TouchControlsLook::Update()
+{
+	if(Panel *fade = panel.Get())
+	{
+		fade->isHitWhenClear = true;
+		// Real time: the fade goes on while the ride's time runs slow or stands.
+		const float step = world().time.frameDuration / std::max(fadeDuration, 1e-3f);
+		fade->opacity = IsFadingOut() ? std::max(0.f, fade->Opacity() - step) : 1.f;
+	}
+	for(Lamp &lamp : lamps)
+		if(Sprite *sprite = lamp.sprite.Get())
+		{
+			const glm::vec3 lit = glm::mix(glm::vec3(lamp.baseColor), glm::vec3(1.f), litLightening);
+			sprite->color = glm::vec4(IsHeld(lamp.role) ? lit : glm::vec3(lamp.baseColor), lamp.baseColor.w);
+		}
+}
