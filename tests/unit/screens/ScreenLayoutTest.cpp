@@ -41,6 +41,8 @@ namespace {
 		    {"loading", {"Loading"}},
 		    {"options", {"Options"}},
 		    {"calibration", {"Calibration"}},
+		    {"controls", {"Controls"}},
+		    {"video", {"Video"}},
 		    {"pop-up", {"PopUp"}},
 		};
 		return screens;
