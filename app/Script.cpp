@@ -171,6 +171,8 @@ namespace {
 			return nullptr;
 		double number = 0.0;
 		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+		if(end == word.data() + word.size() && (error == std::errc::result_out_of_range || !std::isfinite(number)))
+			throw ParseFailure{"the value '" + word + "' is not a finite number; quote it to compare a text"};
 		if(error == std::errc() && end == word.data() + word.size())
 			return number;
 		return word;

@@ -115,6 +115,9 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		{"touch up 1 2 -1", "the touch y must lie between 0 and 720"},
 		{"utc advance 1e300", "the seconds of 'utc advance' must lie between"},
 		{"autopilot lane 3e38", "the lane x must lie between -10 and 10"},
+		{"expect player.kmh < 1e400", "the value '1e400' is not a finite number; quote it to compare a text"},
+		{"until game.playerMoney == nan", "the value 'nan' is not a finite number"},
+		{"expect game.playerMoney != -inf", "the value '-inf' is not a finite number"},
 	};
 	for(const Case &c : cases)
 	{
