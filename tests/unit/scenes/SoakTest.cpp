@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ namespace {
 		{"FreeRide", "Mode_Btn_FreeRide", "autopilot avoid", false, false},
 		{"DailyReward", "Mode_Btn_DailyReward", "autopilot avoid", false, true},
 	};
+	// Test names and failures name the mode.
+	void PrintTo(const Mode &mode, std::ostream *out)
+	{
+		*out << mode.name;
+	}
 	// Open environments, taken in turn.
 	const char *const ENVIRONMENTS[] = {"EnvSuburb", "EnvDesert"};
 
