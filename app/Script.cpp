@@ -81,11 +81,27 @@ namespace {
 		return value;
 	}
 
-	double NonNegative(const std::string &word, const char *what)
+	// The ranges of the numeric arguments. The longest `wait` or `until` timeout stays below
+	// INT_MAX frames at the highest frame rate (--fps 1000); a clock step stays well inside the
+	// years the clock can write; sensor readings are those of a phone's or controller's sensor.
+	constexpr double MAX_SCRIPT_SECONDS = 1e6;
+	constexpr double MAX_CLOCK_STEP_SECONDS = 1e10;
+	constexpr double MAX_SENSOR_G = 16.0;
+	constexpr double CANVAS_WIDTH = 1280.0, CANVAS_HEIGHT = 720.0;
+	constexpr double MAX_LANE_X = 10.0;
+
+	std::string RangeText(double value)
+	{
+		return NumberFormat::General(static_cast<float>(value));
+	}
+
+	double NonNegative(const std::string &word, const char *what, double max)
 	{
 		const double value = Number(word, what);
 		if(value < 0.0)
 			throw ParseFailure{std::string(what) + " must not be negative, not '" + word + "'"};
+		if(value > max)
+			throw ParseFailure{std::string(what) + " must not be more than " + RangeText(max) + ", not '" + word + "'"};
 		return value;
 	}
 
@@ -99,13 +115,18 @@ namespace {
 	}
 
 	// A number that must lie in [min, max].
-	float InRange(const std::string &word, const char *what, double min, double max)
+	double InRangeDouble(const std::string &word, const std::string &what, double min, double max)
 	{
-		const double value = Number(word, what);
+		const double value = Number(word, what.c_str());
 		if(value < min || value > max)
-			throw ParseFailure{std::string(what) + " must lie between " + NumberFormat::General(static_cast<float>(min)) +
-			                   " and " + NumberFormat::General(static_cast<float>(max)) + ", not '" + word + "'"};
-		return static_cast<float>(value);
+			throw ParseFailure{what + " must lie between " + RangeText(min) + " and " + RangeText(max) + ", not '" + word +
+			                   "'"};
+		return value;
+	}
+
+	float InRange(const std::string &word, const std::string &what, double min, double max)
+	{
+		return static_cast<float>(InRangeDouble(word, what, min, max));
 	}
 
 	bool SameWithoutCase(std::string_view a, std::string_view b)
@@ -153,6 +174,8 @@ namespace {
 			return nullptr;
 		double number = 0.0;
 		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+		if(end == word.data() + word.size() && (error == std::errc::result_out_of_range || !std::isfinite(number)))
+			throw ParseFailure{"the value '" + word + "' is not a finite number; quote it to compare a text"};
 		if(error == std::errc() && end == word.data() + word.size())
 			return number;
 		return word;
@@ -243,7 +266,7 @@ namespace {
 		{
 			ExpectCount(words, 2, 2, "wait SECONDS");
 			command.kind = Kind::Wait;
-			command.seconds = NonNegative(words[1], "the seconds of 'wait'");
+			command.seconds = NonNegative(words[1], "the seconds of 'wait'", MAX_SCRIPT_SECONDS);
 		}
 		else if(verb == "frames")
 		{
@@ -311,11 +334,11 @@ namespace {
 			if(words.size() != 2 && words.size() != 4)
 				throw ParseFailure{"expected: " + verb + " X [Y Z]"};
 			command.kind = verb == "tilt" ? Kind::Tilt : Kind::Motion;
-			command.vector = {static_cast<float>(Number(words[1], ("the " + verb + " x").c_str())), 0.f, -1.f};
+			command.vector = {InRange(words[1], "the " + verb + " x", -MAX_SENSOR_G, MAX_SENSOR_G), 0.f, -1.f};
 			if(words.size() == 4)
 			{
-				command.vector.y = static_cast<float>(Number(words[2], ("the " + verb + " y").c_str()));
-				command.vector.z = static_cast<float>(Number(words[3], ("the " + verb + " z").c_str()));
+				command.vector.y = InRange(words[2], "the " + verb + " y", -MAX_SENSOR_G, MAX_SENSOR_G);
+				command.vector.z = InRange(words[3], "the " + verb + " z", -MAX_SENSOR_G, MAX_SENSOR_G);
 			}
 		}
 		else if(verb == "controller")
@@ -337,17 +360,15 @@ namespace {
 			else
 				throw ParseFailure{"the touch phase must be down, move or up, not '" + words[1] + "'"};
 			command.touchId = Integer(words[2], "the touch id");
-			command.position = {static_cast<float>(Number(words[3], "the touch x")),
-			                    static_cast<float>(Number(words[4], "the touch y"))};
+			command.position = {InRange(words[3], "the touch x", 0.0, CANVAS_WIDTH),
+			                    InRange(words[4], "the touch y", 0.0, CANVAS_HEIGHT)};
 		}
 		else if(verb == "slider")
 		{
 			ExpectCount(words, 3, 3, "slider NAME VALUE");
 			command.kind = Kind::Slider;
 			command.name = words[1];
-			command.value = static_cast<float>(Number(words[2], "the slider value"));
-			if(command.value < 0.f || command.value > 1.f)
-				throw ParseFailure{"the slider value must lie between 0 and 1, not '" + words[2] + "'"};
+			command.value = InRange(words[2], "the slider value", 0.0, 1.0);
 		}
 		else if(verb == "utc")
 		{
@@ -363,7 +384,8 @@ namespace {
 			else if(words[1] == "advance")
 			{
 				command.kind = Kind::UtcAdvance;
-				command.seconds = Number(words[2], "the seconds of 'utc advance'");
+				command.seconds = InRangeDouble(words[2], "the seconds of 'utc advance'", -MAX_CLOCK_STEP_SECONDS,
+				                                MAX_CLOCK_STEP_SECONDS);
 			}
 			else
 				throw ParseFailure{"expected 'utc set ISO-TIME' or 'utc advance SECONDS'"};
@@ -378,7 +400,7 @@ namespace {
 			else if(words[1] == "lane" && words.size() == 3)
 			{
 				command.kind = Kind::AutopilotLane;
-				command.value = static_cast<float>(Number(words[2], "the lane x"));
+				command.value = InRange(words[2], "the lane x", -MAX_LANE_X, MAX_LANE_X);
 			}
 			else
 				throw ParseFailure{"expected: autopilot off | autopilot avoid | autopilot lane X"};
@@ -392,7 +414,7 @@ namespace {
 			{
 				if(words[next] != "timeout" || next + 2 != words.size())
 					throw ParseFailure{"expected 'until CONDITION [timeout SECONDS]'"};
-				command.seconds = NonNegative(words[next + 1], "the timeout");
+				command.seconds = NonNegative(words[next + 1], "the timeout", MAX_SCRIPT_SECONDS);
 				next += 2;
 			}
 			if(next != words.size())

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,13 @@ namespace {
 		std::string text;
 		for(const char *key : allowed)
 			text += (text.empty() ? "" : ", ") + std::string(key);
+		return text;
+	}
+
+	std::string Figure(double value)
+	{
+		char text[32];
+		std::snprintf(text, sizeof text, "%.9g", value);
 		return text;
 	}
 
@@ -107,8 +116,14 @@ const json *ContentReader::Array(const json &object, const std::string &path, co
 bool ContentReader::Number(const json &object, const std::string &path, const char *key, float &out,
                            Presence presence)
 {
+	return Number(object, path, key, out, ANY_NUMBER, presence);
+}
+
+bool ContentReader::Number(const json &object, const std::string &path, const char *key, float &out, Range range,
+                           Presence presence)
+{
 	const json *member = Member(object, path, key, presence);
-	return member && NumberValue(*member, Join(path, key), out);
+	return member && NumberValue(*member, Join(path, key), out, range);
 }
 
 bool ContentReader::Int(const json &object, const std::string &path, const char *key, int &out,
@@ -122,6 +137,13 @@ bool ContentReader::Int(const json &object, const std::string &path, const char 
 {
 	const json *member = Member(object, path, key, presence);
 	return member && IntValue(*member, Join(path, key), out, minimum);
+}
+
+bool ContentReader::Int(const json &object, const std::string &path, const char *key, int &out, Range range,
+                        Presence presence)
+{
+	const json *member = Member(object, path, key, presence);
+	return member && IntValue(*member, Join(path, key), out, range);
 }
 
 bool ContentReader::Bool(const json &object, const std::string &path, const char *key, bool &out,
@@ -150,23 +172,35 @@ bool ContentReader::NonEmptyString(const json &object, const std::string &path, 
 bool ContentReader::Vector2(const json &object, const std::string &path, const char *key, glm::vec2 &out,
                             std::string_view form, Presence presence)
 {
-	return Vector(object, path, key, out, form, presence);
+	return Vector(object, path, key, out, ANY_NUMBER, form, presence);
 }
 
 bool ContentReader::Vector3(const json &object, const std::string &path, const char *key, glm::vec3 &out,
                             std::string_view form, Presence presence)
 {
-	return Vector(object, path, key, out, form, presence);
+	return Vector(object, path, key, out, ANY_NUMBER, form, presence);
+}
+
+bool ContentReader::Vector2(const json &object, const std::string &path, const char *key, glm::vec2 &out,
+                            Range range, std::string_view form, Presence presence)
+{
+	return Vector(object, path, key, out, range, form, presence);
+}
+
+bool ContentReader::Vector3(const json &object, const std::string &path, const char *key, glm::vec3 &out,
+                            Range range, std::string_view form, Presence presence)
+{
+	return Vector(object, path, key, out, range, form, presence);
 }
 
 template <int N>
 bool ContentReader::Vector(const json &object, const std::string &path, const char *key,
-                           glm::vec<N, float> &out, std::string_view form, Presence presence)
+                           glm::vec<N, float> &out, Range range, std::string_view form, Presence presence)
 {
 	const json *member = Member(object, path, key, presence);
 	float values[N];
 	if(!member || !NumberArray(*member, Join(path, key), N, values,
-	                           "must be an array of " + std::to_string(N) + " numbers " + std::string(form)))
+	                           "must be an array of " + std::to_string(N) + " numbers " + std::string(form), range))
 		return false;
 	for(int i = 0; i < N; ++i)
 		out[i] = values[i];
@@ -183,8 +217,8 @@ bool ContentReader::Color(const json &object, const std::string &path, const cha
 void ContentReader::Numbers(const json &object, const std::string &path,
                             std::initializer_list<NumberField> fields, Presence presence)
 {
-	for(const auto &[key, out] : fields)
-		Number(object, path, key, *out, presence);
+	for(const NumberField &field : fields)
+		Number(object, path, field.key, *field.out, field.range, presence);
 }
 
 void ContentReader::Colors(const json &object, const std::string &path,
@@ -207,9 +241,35 @@ bool ContentReader::Simple(const json &value, const std::string &keyPath, bool i
 	return true;
 }
 
-bool ContentReader::NumberValue(const json &value, const std::string &keyPath, float &out)
+bool ContentReader::NumberValue(const json &value, const std::string &keyPath, float &out, Range range)
 {
-	return Simple(value, keyPath, value.is_number(), "must be a number", out);
+	if(!value.is_number())
+	{
+		Error(keyPath, "must be a number");
+		return false;
+	}
+	if(!InRange(value.get<double>(), keyPath, range))
+		return false;
+	out = value.get<float>();
+	return true;
+}
+
+bool ContentReader::InRange(double value, const std::string &keyPath, Range range)
+{
+	if(value >= range.min && value <= range.max)
+		return true;
+	Error(keyPath, "must lie between " + Figure(range.min) + " and " + Figure(range.max) + ", not " + Figure(value));
+	return false;
+}
+
+bool ContentReader::IntValue(const json &value, const std::string &keyPath, int &out, Range range)
+{
+	int whole = 0;
+	if(!IntValue(value, keyPath, whole, std::numeric_limits<int>::min()) ||
+	   !InRange(static_cast<double>(whole), keyPath, range))
+		return false;
+	out = whole;
+	return true;
 }
 
 bool ContentReader::IntValue(const json &value, const std::string &keyPath, int &out, int minimum)
@@ -239,6 +299,8 @@ bool ContentReader::IntValue(const json &value, const std::string &keyPath, int 
 		Error(keyPath, rule);
 		return false;
 	}
+	if(!InRange(static_cast<double>(whole), keyPath, {std::max<double>(minimum, ANY_WHOLE.min), ANY_WHOLE.max}))
+		return false;
 	out = whole;
 	return true;
 }
@@ -253,7 +315,8 @@ bool ContentReader::ColorValue(const json &value, const std::string &keyPath, gl
 	float channels[4] = {0.f, 0.f, 0.f, 1.f};
 	const size_t count = value.is_array() && value.size() == 4 ? 4 : 3;
 	if(!NumberArray(value, keyPath, count, channels,
-	                "must be [red, green, blue] or [red, green, blue, alpha] with channels 0-1"))
+	                "must be [red, green, blue] or [red, green, blue, alpha] with channels 0-1",
+	                {ANY_NUMBER.min, COLOR_CHANNEL.max}))
 		return false;
 	if(std::any_of(channels, channels + count, [](float channel) { return channel < 0.f; }))
 	{
@@ -271,7 +334,7 @@ void ContentReader::Positive(const std::string &keyPath, float value)
 }
 
 bool ContentReader::NumberArray(const json &value, const std::string &keyPath, size_t count, float *out,
-                                std::string_view reason)
+                                std::string_view reason, Range range)
 {
 	if(!value.is_array() || value.size() != count ||
 	   std::any_of(value.begin(), value.end(), [](const json &element) { return !element.is_number(); }))
@@ -279,6 +342,9 @@ bool ContentReader::NumberArray(const json &value, const std::string &keyPath, s
 		Error(keyPath, reason);
 		return false;
 	}
+	for(size_t i = 0; i < count; ++i)
+		if(!InRange(value[i].get<double>(), Index(keyPath, i), range))
+			return false;
 	for(size_t i = 0; i < count; ++i)
 		out[i] = value[i].get<float>();
 	return true;

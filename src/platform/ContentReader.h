@@ -19,6 +19,20 @@ public:
 	// Whether a member may be absent; an absent optional member is no problem.
 	enum class Presence { Required, Optional };
 
+	// The values a number may take, both ends included. Every number is checked against one:
+	// the loader's for the value, or ANY_NUMBER where the loader states none, so a value past
+	// what a float holds (1e39) or one large enough to build an unbounded mesh is refused.
+	struct Range {
+		double min;
+		double max;
+	};
+	// World units, seconds, pixels, degrees: no content value comes near a million.
+	static constexpr Range ANY_NUMBER{-1e6, 1e6};
+	// Prices, counts and indices.
+	static constexpr Range ANY_WHOLE{-1e6, 1e6};
+	// Colour channels: above 1 brightens, up to 16 times.
+	static constexpr Range COLOR_CHANNEL{0.0, 16.0};
+
 	// consequence, when not empty, ends every line ("the built-in value stays").
 	explicit ContentReader(std::string_view fileName, std::string_view consequence = {});
 
@@ -49,13 +63,17 @@ public:
 	const nlohmann::json *Array(const nlohmann::json &object, const std::string &path, const char *key,
 	                            Presence presence = Presence::Required);
 
-	// Typed members: true when the member was present and of the kind (out is then set).
+	// Typed members: true when the member was present, of the kind and in range (out is then set).
 	bool Number(const nlohmann::json &object, const std::string &path, const char *key, float &out,
 	            Presence presence = Presence::Required);
-	// A whole number that fits an int and is at least minimum.
+	bool Number(const nlohmann::json &object, const std::string &path, const char *key, float &out, Range range,
+	            Presence presence = Presence::Required);
+	// A whole number in ANY_WHOLE, at least minimum, or within range.
 	bool Int(const nlohmann::json &object, const std::string &path, const char *key, int &out,
 	         Presence presence = Presence::Required);
 	bool Int(const nlohmann::json &object, const std::string &path, const char *key, int &out, int minimum,
+	         Presence presence = Presence::Required);
+	bool Int(const nlohmann::json &object, const std::string &path, const char *key, int &out, Range range,
 	         Presence presence = Presence::Required);
 	bool Bool(const nlohmann::json &object, const std::string &path, const char *key, bool &out,
 	          Presence presence = Presence::Required);
@@ -69,13 +87,23 @@ public:
 	             std::string_view form = "[x, y]", Presence presence = Presence::Required);
 	bool Vector3(const nlohmann::json &object, const std::string &path, const char *key, glm::vec3 &out,
 	             std::string_view form = "[x, y, z]", Presence presence = Presence::Required);
+	// The same with each part within range.
+	bool Vector2(const nlohmann::json &object, const std::string &path, const char *key, glm::vec2 &out,
+	             Range range, std::string_view form = "[x, y]", Presence presence = Presence::Required);
+	bool Vector3(const nlohmann::json &object, const std::string &path, const char *key, glm::vec3 &out,
+	             Range range, std::string_view form = "[x, y, z]", Presence presence = Presence::Required);
 	// [red, green, blue] or [red, green, blue, alpha], channels 0-1 (above 1 brightens, below 0
 	// is refused); alpha 1 when left out.
 	bool Color(const nlohmann::json &object, const std::string &path, const char *key, glm::vec4 &out,
 	           Presence presence = Presence::Required);
 
-	// Several members at once, each as Number or Color reads it: {{"fogStart", &fogStart}, ...}.
-	using NumberField = std::pair<const char *, float *>;
+	// Several members at once, each as Number or Color reads it: {{"fogStart", &fogStart}, ...},
+	// a number with its range where it has one of its own: {"fogEnd", &fogEnd, {1, 5000}}.
+	struct NumberField {
+		const char *key;
+		float *out;
+		Range range = ANY_NUMBER;
+	};
 	using ColorField = std::pair<const char *, glm::vec4 *>;
 	void Numbers(const nlohmann::json &object, const std::string &path,
 	             std::initializer_list<NumberField> fields, Presence presence = Presence::Required);
@@ -83,9 +111,11 @@ public:
 	            std::initializer_list<ColorField> fields, Presence presence = Presence::Required);
 
 	// The same checks on a value found already (array elements); keyPath names it whole.
-	bool NumberValue(const nlohmann::json &value, const std::string &keyPath, float &out);
+	bool NumberValue(const nlohmann::json &value, const std::string &keyPath, float &out,
+	                 Range range = ANY_NUMBER);
 	bool IntValue(const nlohmann::json &value, const std::string &keyPath, int &out,
 	              int minimum = std::numeric_limits<int>::min());
+	bool IntValue(const nlohmann::json &value, const std::string &keyPath, int &out, Range range);
 	bool BoolValue(const nlohmann::json &value, const std::string &keyPath, bool &out);
 	bool ColorValue(const nlohmann::json &value, const std::string &keyPath, glm::vec4 &out);
 
@@ -99,10 +129,12 @@ private:
 	            T &out);
 	template <int N>
 	bool Vector(const nlohmann::json &object, const std::string &path, const char *key,
-	            glm::vec<N, float> &out, std::string_view form, Presence presence);
-	// count numbers into out; false (reported with reason) otherwise.
+	            glm::vec<N, float> &out, Range range, std::string_view form, Presence presence);
+	// count numbers into out, each within range; false (reported with reason) otherwise.
 	bool NumberArray(const nlohmann::json &value, const std::string &keyPath, size_t count, float *out,
-	                 std::string_view reason);
+	                 std::string_view reason, Range range = ANY_NUMBER);
+	// Reports "must lie between ..." unless the number is within range.
+	bool InRange(double value, const std::string &keyPath, Range range);
 
 	std::string fileName;
 	std::string consequence;

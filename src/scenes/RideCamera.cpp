@@ -52,8 +52,9 @@ CameraContent LoadCameraContent()
 	{
 		reader.OnlyKeys(*lens, "lens", {"pitch", "fieldOfView", "nearClipPlane", "farClipPlane"});
 		reader.Numbers(*lens, "lens",
-		               {{"pitch", &content.lensPitch}, {"fieldOfView", &content.fieldOfView},
-		                {"nearClipPlane", &content.nearClipPlane}, {"farClipPlane", &content.farClipPlane}});
+		               {{"pitch", &content.lensPitch, {-90, 90}}, {"fieldOfView", &content.fieldOfView, {1, 179}},
+		                {"nearClipPlane", &content.nearClipPlane, {0.001, 100}},
+		                {"farClipPlane", &content.farClipPlane, {1, 100000}}});
 	}
 	if(const json *vibration = reader.Object(document, "", "vibration"))
 	{

@@ -56,14 +56,19 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	                 "roadThickness", "triggerOffset", "triggerSize", "triggerHeight",
 	                 "trackGenerationSize"});
 	RoadContent road;
-	reader.Int(document, "", "segmentCount", road.segmentCount);
-	reader.Int(document, "", "leapfrogLag", road.leapfrogLag);
+	// The ranges keep the road a few kilometres of a few segments: each segment is one mesh
+	// built along its length.
+	reader.Int(document, "", "segmentCount", road.segmentCount, ContentReader::Range{3, 20});
+	reader.Int(document, "", "leapfrogLag", road.leapfrogLag, ContentReader::Range{1, 18});
 	reader.Numbers(document, "",
-	               {{"segmentLength", &road.segmentLength}, {"firstSegmentZ", &road.firstSegmentZ},
-	                {"roadWidth", &road.roadWidth}, {"roadThickness", &road.roadThickness},
-	                {"triggerOffset", &road.triggerOffset}, {"triggerHeight", &road.triggerHeight}});
-	reader.Vector3(document, "", "triggerSize", road.triggerSize);
-	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize);
+	               {{"segmentLength", &road.segmentLength, {10, 2000}},
+	                {"firstSegmentZ", &road.firstSegmentZ, {-40000, 40000}},
+	                {"roadWidth", &road.roadWidth, {1, 200}},
+	                {"roadThickness", &road.roadThickness, {0.01, 50}},
+	                {"triggerOffset", &road.triggerOffset, {-2000, 2000}},
+	                {"triggerHeight", &road.triggerHeight, {-100, 100}}});
+	reader.Vector3(document, "", "triggerSize", road.triggerSize, ContentReader::Range{0.01, 200});
+	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize, ContentReader::Range{0.01, 200});
 	if(!reader.IsValid())
 		return std::nullopt;
 	// The segment that leapfrogs must lie behind the one being entered, and the marker it moves
@@ -89,8 +94,9 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 	                 "sideSensorOffset", "sideSensorWidth", "sideSensorReach", "hasCloseOvertakeSensors",
 	                 "closeOvertakeGap", "closeOvertakeWidth", "models"});
 	TrafficContent traffic;
-	reader.Int(document, "", "spawnDistance", traffic.spawnDistance);
-	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, 0);
+	reader.Int(document, "", "spawnDistance", traffic.spawnDistance, ContentReader::Range{0, 5000});
+	// Instances made of every model when a road level loads.
+	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, ContentReader::Range{0, 64});
 	reader.Bool(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
 	reader.Numbers(document, "",
 	               {{"groundClearance", &traffic.groundClearance}, {"probeHeight", &traffic.probeHeight},
@@ -118,7 +124,7 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 				             "'" + model.name + "' is not a traffic template name of the spawners");
 			else if(hasName && !seen.insert(model.name).second)
 				reader.Error(path + ".name", "'" + model.name + "' is listed twice");
-			if(reader.Vector3(models[i], path, "size", model.size) &&
+			if(reader.Vector3(models[i], path, "size", model.size, ContentReader::Range{0, 100}) &&
 			   !(model.size.x > 0.f && model.size.y > 0.f && model.size.z > 0.f))
 				reader.Error(path + ".size", "every extent must be greater than 0");
 			traffic.models.push_back(model);

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -125,14 +126,15 @@ namespace {
 				Error(Join(path, key), "must be a number");
 				return false;
 			}
-			const float number = value->get<float>();
+			// Compared as read: a double past the float range must not turn into infinity first.
+			const double number = value->get<double>();
 			if(!(number >= low && number <= high))
 			{
 				Error(Join(path, key), "must lie between " + Number(low) + " and " + Number(high) + ", not " +
-				                           Number(number));
+				                           Number(static_cast<float>(std::clamp(number, -3e38, 3e38))));
 				return false;
 			}
-			out = number;
+			out = static_cast<float>(number);
 			return true;
 		}
 

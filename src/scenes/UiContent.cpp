@@ -39,11 +39,25 @@ namespace {
 		return glm::vec4(channels[0], channels[1], channels[2], channels[3]) / 255.f;
 	}
 
-	bool ReadNumber(const nlohmann::json &value, const std::string &keyPath, float &out)
+	// Canvas units (the layout is 1280 x 720): nothing lies further out than this.
+	constexpr double CANVAS_LIMIT = 10000.0;
+	// Glyphs are rasterised at the label's size, so it is bounded apart from the canvas.
+	constexpr double LARGEST_FONT = 400.0;
+
+	bool ReadNumber(const nlohmann::json &value, const std::string &keyPath, float &out, double min = -CANVAS_LIMIT,
+	                double max = CANVAS_LIMIT)
 	{
 		if(!value.is_number())
 		{
 			Report(keyPath, "must be a number");
+			return false;
+		}
+		const double number = value.get<double>();
+		if(!(number >= min && number <= max))
+		{
+			char text[96];
+			std::snprintf(text, sizeof text, "must lie between %.9g and %.9g, not %.9g", min, max, number);
+			Report(keyPath, text);
 			return false;
 		}
 		out = value.get<float>();
@@ -87,7 +101,7 @@ namespace {
 			else if(key == "fontSize")
 			{
 				float size = 0.f;
-				if(ReadNumber(value, path, size))
+				if(ReadNumber(value, path, size, 1.0, LARGEST_FONT))
 					layout.fontSize = size;
 			}
 			else if(key == "color")
@@ -111,7 +125,10 @@ namespace {
 			Report(keyPath, "must be [x, y] in canvas units");
 			return false;
 		}
-		out = {value[0].get<float>(), value[1].get<float>()};
+		float x = 0.f, y = 0.f;
+		if(!ReadNumber(value[0], keyPath + "[0]", x) || !ReadNumber(value[1], keyPath + "[1]", y))
+			return false;
+		out = {x, y};
 		return true;
 	}
 

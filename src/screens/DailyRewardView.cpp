@@ -13,11 +13,10 @@
 #include <limits>
 
 namespace {
-	constexpr double WAITING_HOURS = 13.0;     // h from the stored time until the ride unlocks
-	constexpr int DISPLAY_LAST_HOUR = 11;      // the countdown's hour label starts here (a 12-hour display)
-	constexpr int DISPLAY_LAST_MINUTE = 59;
-	constexpr int DISPLAY_SECONDS = 60;        // the seconds label runs from 60 down to 1
-	constexpr float CHECK_INTERVAL = 1.f;      // s of game time between two checks
+	constexpr double WAITING_HOURS = 13.0;       // h from the stored time until the ride unlocks
+	constexpr int64_t DISPLAY_SECONDS = 12 * 3600; // s the countdown display is built on (a 12-hour display)
+	constexpr int64_t WAITING_SECONDS = 13 * 3600;
+	constexpr float CHECK_INTERVAL = 1.f;        // s of game time between two checks
 	constexpr double SECONDS_PER_HOUR = 3600.0;
 
 	void SetNumber(const Ref<Label> &label, int value)
@@ -104,11 +103,16 @@ bool DailyRewardView::CheckOnce()
 	hourDifference = static_cast<int>(std::min<int64_t>(span.hours, std::numeric_limits<int>::max()));
 	minuteDifference = span.minutes;
 	secondDifference = span.seconds;
-	currentSeconds = DISPLAY_SECONDS - secondDifference;
-	currentMinutes = DISPLAY_LAST_MINUTE - minuteDifference;
-	// The display counts 12 hours but the ride unlocks after 13: during the thirteenth hour the
-	// hour label holds at 0 while the minutes and seconds show the time left to the unlock.
-	currentHours = std::max(0, DISPLAY_LAST_HOUR - hourDifference);
+	// The display counts 12 hours down (11 - h, 59 - m, 60 - s) with the 60 carried, so it
+	// reads 12:0:0, then 11:59:59 down to 0:0:1 and never a minute or second of 60. The ride
+	// unlocks only after 13 hours: during the thirteenth hour the display shows the time left
+	// to the unlock, from 1:0:0 down to 0:0:1.
+	const int64_t elapsedWhole = span.hours * 3600 + span.minutes * 60 + span.seconds;
+	const int64_t shown =
+	    elapsedWhole < DISPLAY_SECONDS ? DISPLAY_SECONDS - elapsedWhole : std::max<int64_t>(1, WAITING_SECONDS - elapsedWhole);
+	currentHours = static_cast<int>(shown / 3600);
+	currentMinutes = static_cast<int>(shown % 3600 / 60);
+	currentSeconds = static_cast<int>(shown % 60);
 	SetNumber(hours, currentHours);
 	SetNumber(minutes, currentMinutes);
 	SetNumber(seconds, currentSeconds);

@@ -17,8 +17,8 @@ class Label;
 // it); without that key it has never been played and is available. This view is the only
 // place that sets GameManager::canPlayDailyReward to true. It sits on the mode choice screen.
 //
-// The labels count down on a 12-hour basis (11 - h, 59 - m, 60 - s); during the thirteenth
-// hour the hour label stays at 0 while minutes and seconds show the time left to the unlock.
+// The labels count down on a 12-hour basis (11 - h, 59 - m, 60 - s, the 60 carried: 12:0:0,
+// 11:59:59 ... 0:0:1); during the thirteenth hour they show the time left to the unlock.
 // A stored time that cannot be read makes the ride available again, with a warning.
 //
 // The scene provides: hours, minutes, seconds labels inside the timer group.

@@ -3,6 +3,7 @@
 
 #include "audio/SoundManager.h"
 #include "camera/SmoothFollow1.h"
+#include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
@@ -14,6 +15,8 @@
 #include "platform/physics/RigidBody.h"
 #include "traffic/CheckSideTraffic.h"
 #include "traffic/TrafficRules.h"
+
+#include <algorithm>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
@@ -164,8 +167,11 @@ void OtherCarMovement::PushTheCarAhead()
 	if(!ahead.transform || !ahead.transform->gameObject().CompareTag("OtherCar"))
 		return;
 	OtherCarMovement *other = ahead.transform->gameObject().GetComponentInParent<OtherCarMovement>();
+	// Pushed to a little above this car's speed, but never past the traffic's top speed: left
+	// unbounded, a lane's pushes add up to cars faster than the player, which then stay on the
+	// road ahead for ever.
 	if(other && other != this)
-		other->speed = speed + PUSH_SPEED_MARGIN;
+		other->speed = std::min(speed + PUSH_SPEED_MARGIN, Constants::MAXIMUM_AI_CAR_SPEED);
 }
 
 void OtherCarMovement::Despawn()

@@ -175,6 +175,13 @@ Routine TrackAndOtherCarHandler::SpawnOneCar()
 		co_await WaitForSeconds{SPAWN_SETTLE_DELAY};
 		co_return;
 	}
+	// The road holds at most this many cars: a player who keeps pace with the traffic passes
+	// none of it, and batch after batch would otherwise pile up on the road ahead.
+	if(pool->SpawnedCount() >= static_cast<size_t>(TrafficRules::MAXIMUM_LIVE_TRAFFIC_CARS))
+	{
+		co_await WaitForSeconds{SPAWN_SETTLE_DELAY};
+		co_return;
+	}
 	randomNumber = world().random.Range(0, static_cast<int>(modelCount));
 	if(const GameObject *model = carPrefab[static_cast<size_t>(randomNumber)].Get())
 		carGeneratePosition.y = model->transform().Position().y;

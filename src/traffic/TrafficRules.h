@@ -23,6 +23,10 @@ namespace TrafficRules {
 
 	// The pool template name of each traffic model, in the order of a spawner's carPrefab.
 	constexpr int TRAFFIC_MODEL_COUNT = 27;
+	// The most traffic cars alive at once; a batch spawns no further car while this many are.
+	// Ordinary rides peak at about 25 (a player faster than the traffic passes it, a slower one
+	// falls behind it); only a player keeping pace with cars at the top speed would reach it.
+	constexpr int MAXIMUM_LIVE_TRAFFIC_CARS = 48;
 	extern const std::array<std::string_view, TRAFFIC_MODEL_COUNT> OTHER_CARS_NAME;
 
 	// The lane (0 leftmost .. 3 rightmost) whose centre is nearest to x; a lane line belongs to

@@ -48,11 +48,13 @@ namespace {
 		}
 	}
 
-	// A number that must be above 0, checked once it has been read.
+	// A number that must be above 0 and within range, checked once it has been read. Spacings
+	// and lengths that step a loop along the road have a lower bound of their own, so that no
+	// tiny step builds an unbounded mesh.
 	void ReadPositive(ContentReader &reader, const json &object, const std::string &path, const char *key,
-	                  float &out)
+	                  float &out, ContentReader::Range range = ContentReader::ANY_NUMBER)
 	{
-		if(reader.Number(object, path, key, out))
+		if(reader.Number(object, path, key, out, range))
 			reader.Positive(ContentReader::Join(path, key), out);
 	}
 
@@ -78,13 +80,13 @@ namespace {
 			reader.OnlyKeys(item, at, {"type", "spacing", "nearX", "farX", "minSize", "maxSize", "streetWidth", "colors"});
 			SceneryItem scenery;
 			reader.String(item, at, "type", scenery.type);
-			ReadPositive(reader, item, at, "spacing", scenery.spacing);
-			reader.Number(item, at, "nearX", scenery.nearX);
-			reader.Number(item, at, "farX", scenery.farX);
-			ReadPositive(reader, item, at, "minSize", scenery.minSize);
-			reader.Number(item, at, "maxSize", scenery.maxSize);
+			ReadPositive(reader, item, at, "spacing", scenery.spacing, {1, 2000});
+			reader.Number(item, at, "nearX", scenery.nearX, {-5000, 5000});
+			reader.Number(item, at, "farX", scenery.farX, {-5000, 5000});
+			ReadPositive(reader, item, at, "minSize", scenery.minSize, {0.1, 1000});
+			reader.Number(item, at, "maxSize", scenery.maxSize, {0.1, 1000});
 			if(item.contains("streetWidth"))
-				ReadPositive(reader, item, at, "streetWidth", scenery.streetWidth);
+				ReadPositive(reader, item, at, "streetWidth", scenery.streetWidth, {0.5, 500});
 			ReadColors(reader, item, at, "colors", scenery.colors);
 			if(scenery.maxSize < scenery.minSize || scenery.farX < scenery.nearX)
 				reader.Error(at, "maxSize and farX must not be below minSize and nearX");
@@ -147,12 +149,13 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 				if(reader.NumberValue((*lines)[i], ContentReader::Index("road.laneLineX", i), x))
 					r.laneLineX.push_back(x);
 			}
-		for(auto [key, value] : {std::pair<const char *, float *>{"lineWidth", &r.lineWidth},
-		                         {"dashLength", &r.dashLength}, {"dashPeriod", &r.dashPeriod},
-		                         {"edgeLineX", &r.edgeLineX}, {"roadHalfWidth", &r.roadHalfWidth},
-		                         {"shoulderWidth", &r.shoulderWidth}, {"railHeight", &r.railHeight},
-		                         {"postSpacing", &r.postSpacing}, {"cellLength", &r.cellLength}})
-			ReadPositive(reader, *road, "road", key, *value);
+		for(const ContentReader::NumberField &field :
+		    {ContentReader::NumberField{"lineWidth", &r.lineWidth, {0.01, 10}},
+		     {"dashLength", &r.dashLength, {0.1, 1000}}, {"dashPeriod", &r.dashPeriod, {0.5, 1000}},
+		     {"edgeLineX", &r.edgeLineX, {0.1, 100}}, {"roadHalfWidth", &r.roadHalfWidth, {0.5, 100}},
+		     {"shoulderWidth", &r.shoulderWidth, {0.01, 100}}, {"railHeight", &r.railHeight, {0.01, 20}},
+		     {"postSpacing", &r.postSpacing, {0.5, 1000}}, {"cellLength", &r.cellLength, {1, 1000}}})
+			ReadPositive(reader, *road, "road", field.key, *field.out, field.range);
 		if(r.dashLength >= r.dashPeriod)
 			reader.Error("road.dashLength", "must be shorter than dashPeriod");
 	}
@@ -160,8 +163,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	if(const json *wheel = reader.Object(document, "", "wheel"))
 	{
 		reader.OnlyKeys(*wheel, "wheel", {"radius", "width", "sides", "tyreColor", "rimColors"});
-		ReadPositive(reader, *wheel, "wheel", "radius", art.wheel.radius);
-		ReadPositive(reader, *wheel, "wheel", "width", art.wheel.width);
+		ReadPositive(reader, *wheel, "wheel", "radius", art.wheel.radius, {0.01, 10});
+		ReadPositive(reader, *wheel, "wheel", "width", art.wheel.width, {0.01, 10});
 		reader.Int(*wheel, "wheel", "sides", art.wheel.sides);
 		reader.Color(*wheel, "wheel", "tyreColor", art.wheel.tyreColor);
 		ReadColors(reader, *wheel, "wheel", "rimColors", art.wheel.rimColors);
@@ -194,15 +197,17 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		                 "sparkColor", "sparkCount", "sparkSpeed", "sparkLifetime"});
 		reader.Color(*effects, "effects", "smokeColor", e.smokeColor);
 		reader.Color(*effects, "effects", "sparkColor", e.sparkColor);
+		// Particles alive at once come to rate x lifetime, and a burst to sparkCount.
 		const struct {
 			const char *key;
 			float &value;
-		} positives[] = {{"smokeRate", e.smokeRate},           {"smokeLifetime", e.smokeLifetime},
-		                 {"smokeStartSize", e.smokeStartSize}, {"smokeEndSize", e.smokeEndSize},
-		                 {"sparkSpeed", e.sparkSpeed},         {"sparkLifetime", e.sparkLifetime}};
+			ContentReader::Range range;
+		} positives[] = {{"smokeRate", e.smokeRate, {0.01, 1000}},  {"smokeLifetime", e.smokeLifetime, {0.01, 30}},
+		                 {"smokeStartSize", e.smokeStartSize, {0.01, 100}}, {"smokeEndSize", e.smokeEndSize, {0.01, 100}},
+		                 {"sparkSpeed", e.sparkSpeed, {0.01, 1000}},        {"sparkLifetime", e.sparkLifetime, {0.01, 30}}};
 		for(const auto &item : positives)
-			ReadPositive(reader, *effects, "effects", item.key, item.value);
-		reader.Int(*effects, "effects", "sparkCount", e.sparkCount, 1);
+			ReadPositive(reader, *effects, "effects", item.key, item.value, item.range);
+		reader.Int(*effects, "effects", "sparkCount", e.sparkCount, ContentReader::Range{1, 1000});
 	}
 
 	if(const json *shapes = reader.Object(document, "", "shapes"))
@@ -253,7 +258,7 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 		     "groundWidth",  "seed",         "scenery",       "backdrop",        "lampSpacing",
 		     "lampHeight",   "lampColor",    "lampIntensity", "lampRange",       "windowColor"});
 		EnvironmentArt e;
-		reader.Int(item, path, "levelIndex", e.levelIndex);
+		reader.Int(item, path, "levelIndex", e.levelIndex, ContentReader::Range{1, 99});
 		reader.String(item, path, "name", e.name);
 		reader.Bool(item, path, "isFogEnabled", e.isFogEnabled);
 		reader.Vector2(item, path, "sunAngles", e.sunAngles, "[pitch, yaw] in degrees");
@@ -265,18 +270,18 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 		               {"groundColor", &e.groundColor}, {"lampColor", &e.lampColor},
 		               {"windowColor", &e.windowColor}});
 		reader.Numbers(item, path,
-		               {{"skyGradientPower", &e.skyGradientPower}, {"fogStart", &e.fogStart},
-		                {"fogEnd", &e.fogEnd}, {"sunIntensity", &e.sunIntensity},
-		                {"groundWidth", &e.groundWidth}, {"lampSpacing", &e.lampSpacing},
-		                {"lampHeight", &e.lampHeight}, {"lampIntensity", &e.lampIntensity},
-		                {"lampRange", &e.lampRange}});
+		               {{"skyGradientPower", &e.skyGradientPower, {0.01, 100}}, {"fogStart", &e.fogStart, {0, 100000}},
+		                {"fogEnd", &e.fogEnd, {0, 100000}}, {"sunIntensity", &e.sunIntensity, {0, 100}},
+		                {"groundWidth", &e.groundWidth, {1, 10000}}, {"lampSpacing", &e.lampSpacing, {0, 2000}},
+		                {"lampHeight", &e.lampHeight, {0, 100}}, {"lampIntensity", &e.lampIntensity, {0, 100}},
+		                {"lampRange", &e.lampRange, {0, 1000}}});
 		ReadScenery(reader, item, path, "scenery", e.scenery);
 		ReadScenery(reader, item, path, "backdrop", e.backdrop);
 		if(e.fogEnd <= e.fogStart)
 			reader.Error(path + ".fogEnd", "must lie beyond fogStart");
 		reader.Positive(path + ".groundWidth", e.groundWidth);
-		if(e.lampSpacing < 0.f)
-			reader.Error(path + ".lampSpacing", "must not be negative");
+		if(e.lampSpacing > 0.f && e.lampSpacing < 1.f)
+			reader.Error(path + ".lampSpacing", "must be 0 (no lamps) or at least 1");
 		for(const EnvironmentArt &other : environments)
 			if(other.levelIndex == e.levelIndex)
 				reader.Error(path + ".levelIndex",

@@ -104,6 +104,20 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		{"until screen panelHome after 3", "expected 'until CONDITION [timeout SECONDS]'"},
 		{"expect labels.0.text == \"open", "a quoted text is not closed"},
 		{"tilt 1 2", "expected: tilt X [Y Z]"},
+		// Finite numbers past a command's range: a float overflow, more frames than an int holds.
+		{"motion 1e308 -1e308 0", "the motion x must lie between -16 and 16, not '1e308'"},
+		{"motion 0 0 1e39", "the motion z must lie between -16 and 16"},
+		{"tilt -17", "the tilt x must lie between -16 and 16"},
+		{"wait 3.6e7", "the seconds of 'wait' must not be more than 1000000, not '3.6e7'"},
+		{"wait 1e400", "the seconds of 'wait' must be a number, not '1e400'"},
+		{"until screen panelHome timeout 1e7", "the timeout must not be more than 1000000"},
+		{"touch down 1 1e30 3", "the touch x must lie between 0 and 1280"},
+		{"touch up 1 2 -1", "the touch y must lie between 0 and 720"},
+		{"utc advance 1e300", "the seconds of 'utc advance' must lie between"},
+		{"autopilot lane 3e38", "the lane x must lie between -10 and 10"},
+		{"expect player.kmh < 1e400", "the value '1e400' is not a finite number; quote it to compare a text"},
+		{"until game.playerMoney == nan", "the value 'nan' is not a finite number"},
+		{"expect game.playerMoney != -inf", "the value '-inf' is not a finite number"},
 	};
 	for(const Case &c : cases)
 	{

@@ -136,6 +136,20 @@ TEST(ContentReader, ReportsEachProblemOnceWithFileAndKeyPath)
 		     d["paint"] = {1, -0.5, 0};
 	     },
 	     "test.json: paint: colour channels must not be negative", "a negative channel"},
+	    {[](json &d) { d["speed"] = 1e39; }, "test.json: speed: must lie between -1000000 and 1000000, not 1e+39",
+	     "past what a float holds: no infinity gets through"},
+	    {[](json &d) { d["speed"] = -2e6; }, "test.json: speed: must lie between -1000000 and 1000000",
+	     "a finite float still has the range every number has"},
+	    {[](json &d) { d["count"] = 2000000000; }, "test.json: count: must lie between -1000000 and 1000000",
+	     "a whole number that fits an int but no count"},
+	    {[](json &d) {
+		     d["size"] = {1, 3e38, 3};
+	     },
+	     "test.json: size[1]: must lie between", "a vector's part names its index"},
+	    {[](json &d) {
+		     d["paint"] = {1, 0.5, 1e30};
+	     },
+	     "test.json: paint[2]: must lie between -1000000 and 16", "a colour channel past any brightening"},
 	    {[](json &d) { d["bonus"] = true; }, "test.json: bonus: must be a number",
 	     "an optional member present is checked all the same"},
 	    {[](json &d) { d["car"] = 3; }, "test.json: car: must be an object", "a section of the wrong kind"},

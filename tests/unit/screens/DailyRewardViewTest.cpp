@@ -79,16 +79,20 @@ TEST_F(DailyRewardViewTest, LocksForThirteenHoursAndCountsDown)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, false, "11:59:60", "just after the daily level loaded"},
+		{0, false, "12:0:0", "just after the daily level loaded: the 60 seconds carried"},
 		{1 * SECOND_MS, false, "11:59:59", "one second later"},
 		{HOUR_MS + 61 * SECOND_MS, false, "10:58:59", "hours, minutes and seconds each count"},
 		{12 * HOUR_MS - SECOND_MS, false, "0:0:1", "the last second of the 12-hour display"},
-		{12 * HOUR_MS, false, "0:59:60", "the thirteenth hour: the hour holds at 0, never -1"},
+		{12 * HOUR_MS, false, "1:0:0", "the thirteenth hour shows the time left to the unlock, never -1"},
+		{12 * HOUR_MS + SECOND_MS, false, "0:59:59", "the thirteenth hour counts down"},
+		{59 * SECOND_MS, false, "11:59:1", "a minute's last second"},
+		{60 * SECOND_MS, false, "11:59:0", "a whole minute: no second of 60"},
+		{HOUR_MS, false, "11:0:0", "a whole hour: no minute of 60"},
 		{13 * HOUR_MS - SECOND_MS, false, "0:0:1", "one second before the unlock"},
 		{13 * HOUR_MS - 100, false, "0:0:1", "fractions of a second are dropped"},
 		{13 * HOUR_MS, true, "", "13 hours on, the ride is back"},
 		{40 * HOUR_MS, true, "", "a player back after days finds it at once"},
-		{-HOUR_MS, false, "11:59:60", "a clock set back keeps it locked and the display at its start"},
+		{-HOUR_MS, false, "12:0:0", "a clock set back keeps it locked and the display at its start"},
 	};
 	for(const Case &c : cases)
 	{
@@ -102,6 +106,14 @@ TEST_F(DailyRewardViewTest, LocksForThirteenHoursAndCountsDown)
 			EXPECT_EQ(Shown(), c.shown);
 		}
 	}
+
+	// A stored time far in the future (a clock once set to the year 9999) keeps the ride locked
+	// with the display at its start, and no label reads 60.
+	StoreRideStart(*UtcClock::Parse("9999-12-31T23:59:59Z"));
+	Launch(RIDE_START);
+	world->RunFrames(120);
+	EXPECT_FALSE(game->canPlayDailyReward);
+	EXPECT_EQ(Shown(), "12:0:0");
 }
 
 TEST_F(DailyRewardViewTest, UnlocksWithinASecondWhileShown)
@@ -136,7 +148,7 @@ TEST_F(DailyRewardViewTest, HiddenViewWaitsAndChecksAgainWhenShown)
 	view->gameObject().SetActive(true);
 	EXPECT_FALSE(game->canPlayDailyReward);
 	EXPECT_TRUE(TimerShown());
-	EXPECT_EQ(Shown(), "11:59:60");
+	EXPECT_EQ(Shown(), "12:0:0");
 }
 
 TEST_F(DailyRewardViewTest, UnreadableStoredTimeOffersTheRideWithAWarning)

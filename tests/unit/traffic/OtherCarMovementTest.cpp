@@ -140,7 +140,7 @@ TEST_F(OtherCarMovementTest, AfterGameOverPassedCarsStayButOffRoadCarsGo)
 	EXPECT_FALSE(IsSpawned(offRoad)) << "the off-road probe still does";
 }
 
-TEST_F(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo)
+TEST_F(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwoUpToTheTopSpeed)
 {
 	struct Case {
 		int behindSpeed, aheadSpeed;
@@ -153,6 +153,9 @@ TEST_F(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo)
 	    {30, 38, 10.f, 32, "a faster car ahead is set too: the rule does not compare speeds"},
 	    {0, 20, 10.f, 20, "a stopped car pushes nothing"},
 	    {30, 20, 30.f, 20, "beyond the 20-unit probe nothing happens"},
+	    {39, 20, 10.f, 40, "the push stops at the traffic's top speed"},
+	    {40, 40, 10.f, 40, "a car at the top speed pushes to the top speed"},
+	    {40, 20, 10.f, 40, "never past it, however fast the lane has become"},
 	};
 	for(const Case &c : cases)
 	{

@@ -165,6 +165,32 @@ TEST_F(TrackAndOtherCarHandlerTest, RowsOfFourAbreastInFreeRide)
 	EXPECT_EQ(handler.currentXPositionIndex, 0) << "rows do not use the staggered lane index";
 }
 
+TEST_F(TrackAndOtherCarHandlerTest, BatchesStopAtTheMostLiveCarsTheRoadHolds)
+{
+	// Cars that nobody passes (a player keeping pace with them) stay alive; batch after batch
+	// must still not put more than the limit on the road.
+	game->currentMode = GameMode::FreeRide;
+	game->totalDistanceCovered = 5.f;  // 7 or 8 cars a batch
+	TrackAndOtherCarHandler &handler = AddHandler();
+	int asked = 0;
+	for(int batch = 0; batch < 8; ++batch)
+	{
+		PassTrigger();
+		RunSeconds(3.f);
+		asked += handler.numOfCars;
+	}
+	ASSERT_GT(asked, TrafficRules::MAXIMUM_LIVE_TRAFFIC_CARS);
+	EXPECT_EQ(pool->SpawnedCount(), static_cast<size_t>(TrafficRules::MAXIMUM_LIVE_TRAFFIC_CARS));
+
+	// Room on the road again: the next batch spawns in full.
+	for(Transform *car : pool->Spawned())
+		if(pool->SpawnedCount() > 20)
+			pool->Despawn(*car);
+	PassTrigger();
+	RunSeconds(3.f);
+	EXPECT_EQ(pool->SpawnedCount(), 20u + static_cast<size_t>(handler.numOfCars));
+}
+
 TEST_F(TrackAndOtherCarHandlerTest, BatchSizesFollowTheDistanceAndKeepTheirBounds)
 {
 	struct Case {
