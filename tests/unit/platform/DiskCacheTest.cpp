@@ -122,7 +122,7 @@ TEST_F(DiskCacheTest, ADamagedOrStaleEntryIsRefusedWithItsReason)
 		const char *reason;
 	};
 	const Case cases[] = {
-	    {"cut short", [](std::vector<char> &f) { f.resize(f.size() - 1); }, 7, "wrong size"},
+	    {"cut short", [](std::vector<char> &f) { f.pop_back(); }, 7, "wrong size"},
 	    {"a byte too many", [](std::vector<char> &f) { f.push_back(0); }, 7, "wrong size"},
 	    {"shorter than a header", [](std::vector<char> &f) { f.resize(12); }, 7, "shorter than its header"},
 	    {"empty", [](std::vector<char> &f) { f.clear(); }, 7, "shorter than its header"},
