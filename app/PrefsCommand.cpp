@@ -13,20 +13,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-	const char *TypeName(PrefType type)
-	{
-		switch(type)
-		{
-		case PrefType::Int:
-			return "int";
-		case PrefType::Float:
-			return "float";
-		case PrefType::String:
-			return "string";
-		}
-		return "?";
-	}
-
 	nlohmann::ordered_json ValueJson(const PrefValue &value)
 	{
 		switch(value.type)
@@ -66,7 +52,7 @@ int PrefsDump(const std::string &storePath)
 		return Fail(error);
 	nlohmann::ordered_json dump = nlohmann::ordered_json::object();
 	for(const auto &[key, value] : store->All())
-		dump[key] = {{"type", TypeName(value.type)}, {"value", ValueJson(value)}};
+		dump[key] = {{"type", PrefTypeName(value.type)}, {"value", ValueJson(value)}};
 	std::printf("%s\n", dump.dump(2).c_str());
 	return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Script.h"
 
+#include "platform/Input.h"
 #include "platform/NumberFormat.h"
 
 #include <cctype>
@@ -129,16 +130,6 @@ namespace {
 		return static_cast<float>(InRangeDouble(word, what, min, max));
 	}
 
-	bool SameWithoutCase(std::string_view a, std::string_view b)
-	{
-		if(a.size() != b.size())
-			return false;
-		for(size_t i = 0; i < a.size(); ++i)
-			if(std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-				return false;
-		return true;
-	}
-
 	// The controller's buttons by the names scripts use, in the order of ControllerButton.
 	constexpr const char *BUTTON_NAMES[CONTROLLER_BUTTON_COUNT] = {
 		"A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
@@ -149,7 +140,7 @@ namespace {
 		std::string names;
 		for(int i = 0; i < CONTROLLER_BUTTON_COUNT; ++i)
 		{
-			if(SameWithoutCase(word, BUTTON_NAMES[i]))
+			if(IsSameInputName(word, BUTTON_NAMES[i]))
 				return static_cast<ControllerButton>(i);
 			names += std::string(i ? ", " : "") + BUTTON_NAMES[i];
 		}

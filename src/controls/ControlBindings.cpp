@@ -10,16 +10,6 @@
 namespace {
 	constexpr const char *NONE_LABEL = "—";
 
-	bool SameName(std::string_view a, std::string_view b)
-	{
-		if(a.size() != b.size())
-			return false;
-		for(size_t i = 0; i < a.size(); ++i)
-			if(std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-				return false;
-		return true;
-	}
-
 	std::string StoreKey(InputAction action, const char *slot)
 	{
 		return std::string("Controls.") + ControlBindings::ActionId(action) + "." + slot;
@@ -137,7 +127,7 @@ namespace ControlBindings {
 	{
 		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
 			for(int s = 0; s < KEYS_PER_ACTION; ++s)
-				if(!(ActionAt(a) == action && s == slot) && SameName(input.Binding(ActionAt(a)).keys[s], key))
+				if(!(ActionAt(a) == action && s == slot) && IsSameInputName(input.Binding(ActionAt(a)).keys[s], key))
 					return ActionAt(a);
 		return std::nullopt;
 	}
@@ -160,7 +150,7 @@ namespace ControlBindings {
 			refusal = "That key cannot be used";
 			return false;
 		}
-		if(SameName(position, "F11") || SameName(position, "F12"))
+		if(IsSameInputName(position, "F11") || IsSameInputName(position, "F12"))
 		{
 			refusal = position + " belongs to the window (full screen, screenshot)";
 			return false;

@@ -16,13 +16,13 @@ namespace {
 	// up is being held again: a real tilt of about 15 degrees.
 	constexpr float MOTION_WAKE = 0.25f;
 	const glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f};  // g; lying face up
+}
 
-	bool SameKey(std::string_view a, std::string_view b)
-	{
-		return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-			       return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-		       });
-	}
+bool IsSameInputName(std::string_view a, std::string_view b)
+{
+	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+		       return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+	       });
 }
 
 void Input::KeyDown(std::string_view key)
@@ -153,7 +153,7 @@ void Input::Clear()
 Input::KeyState *Input::FindKey(std::string_view key)
 {
 	for(KeyState &state : keys)
-		if(SameKey(state.name, key))
+		if(IsSameInputName(state.name, key))
 			return &state;
 	return nullptr;
 }
@@ -476,7 +476,7 @@ float Input::StickSteering() const
 
 float Input::GetAxis(std::string_view axis) const
 {
-	if(SameKey(axis, "Horizontal"))
+	if(IsSameInputName(axis, "Horizontal"))
 	{
 		const float keysValue = KeysHorizontal();
 		const float stick = StickSteering();
@@ -484,9 +484,9 @@ float Input::GetAxis(std::string_view axis) const
 		const float value = std::abs(stick) > std::abs(keysValue) ? stick : keysValue;
 		return std::clamp(value, -1.f, 1.f);
 	}
-	if(SameKey(axis, "Mouse X"))
+	if(IsSameInputName(axis, "Mouse X"))
 		return pointerDelta.x * POINTER_AXIS_SCALE;
-	if(SameKey(axis, "Mouse Y"))
+	if(IsSameInputName(axis, "Mouse Y"))
 		return pointerDelta.y * POINTER_AXIS_SCALE;
 	return 0.f;
 }

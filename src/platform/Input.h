@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// Key and controller button names compare without regard to case ("escape" is "Escape").
+bool IsSameInputName(std::string_view a, std::string_view b);
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // The kinds of device a player works. The steering follows the one worked last when two
