@@ -8,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <algorithm>
+#include <cstring>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
 #include <limits>
@@ -152,6 +153,11 @@ struct PhysicsWorld::Body {
 	bool isRigid = false;                   // the last sync found a RigidBody on the object or above
 	const GameObject *rigidRoot = nullptr;  // that body's object; only compared, never followed
 	bool hasReportedProblem = false;
+	// What the last sync read: while all of it is the same, the sync would give the same box.
+	uint64_t placementStamp = 0;  // 0: nothing read yet
+	Collider::LocalShape localShape{};
+	int layer = 0;
+	uint64_t rigidObjectsVersion = 0;
 };
 
 // A touching pair; side A is the one registered first.
@@ -256,6 +262,7 @@ void PhysicsWorld::Register(Collider &collider)
 	body.collider = &collider;
 	body.serial = nextSerial++;
 	body.hasReportedProblem = false;
+	body.placementStamp = 0;
 	collider.physicsWorld = this;
 	collider.physicsSlot = slot;
 	++colliderCount;
@@ -288,13 +295,17 @@ void PhysicsWorld::Unregister(Collider &collider)
 void PhysicsWorld::AddRigidBody(GameObject &object)
 {
 	rigidObjects.insert(std::upper_bound(rigidObjects.begin(), rigidObjects.end(), &object), &object);
+	++rigidObjectsVersion;
 }
 
 void PhysicsWorld::RemoveRigidBody(GameObject &object)
 {
 	const auto found = std::lower_bound(rigidObjects.begin(), rigidObjects.end(), &object);
 	if(found != rigidObjects.end() && *found == &object)
+	{
 		rigidObjects.erase(found);
+		++rigidObjectsVersion;
+	}
 }
 
 GameObject *PhysicsWorld::RigidRootOf(const GameObject &object) const
@@ -328,11 +339,23 @@ namespace {
 void PhysicsWorld::SyncBody(Body &body)
 {
 	const Collider &collider = *body.collider;
+	// Nothing the box, the layer or the rigid root is made from changed: the body is as it was.
+	const uint64_t placementStamp = collider.transform().PlacementStamp();
+	const Collider::LocalShape shape = collider.Shape();
+	const int layer = collider.gameObject().layer;
+	if(body.placementStamp == placementStamp && body.layer == layer &&
+	   body.rigidObjectsVersion == rigidObjectsVersion &&
+	   std::memcmp(&body.localShape, &shape, sizeof shape) == 0)
+		return;
+	body.placementStamp = placementStamp;
+	body.localShape = shape;
+	body.layer = layer;
+	body.rigidObjectsVersion = rigidObjectsVersion;
+
 	OrientedBox box = collider.WorldBox();
 	box.rotation = glm::normalize(box.rotation);
 	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
 	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
-	const int layer = collider.gameObject().layer;
 	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
 	{
 		body.hasReportedProblem = true;

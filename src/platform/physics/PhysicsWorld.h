@@ -101,6 +101,7 @@ private:
 	uint64_t nextSerial = 1;  // registration order; never reused
 	// Objects carrying a live RigidBody, sorted, one entry per body.
 	std::vector<const GameObject *> rigidObjects;
+	uint64_t rigidObjectsVersion = 0;  // counts the changes of rigidObjects
 	std::vector<Contact> contacts;  // touching pairs of the last step, sorted by serials
 	std::vector<Contact> nextContacts;
 	std::vector<Event> events;
