@@ -336,7 +336,7 @@ namespace {
 	}
 }
 
-void PhysicsWorld::SyncBody(Body &body)
+void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
 	const Collider &collider = *body.collider;
 	// Nothing the box, the layer or the rigid root is made from changed: the body is as it was.
@@ -393,11 +393,12 @@ void PhysicsWorld::SyncBody(Body &body)
 
 	// Colliders without a rigid body are scenery: the world does not refresh their bounds
 	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
-	// only when they moved. Moving colliders stay active and are refreshed every step.
+	// only when they moved. Moving colliders stay active and are refreshed every step, and
+	// here in a cast's sync when they moved.
 	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
 	if(body.object.getActivationState() != activation)
 		body.object.forceActivationState(activation);
-	if(!body.isRigid && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
+	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
 		collisionWorld->updateSingleAabb(&body.object);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
@@ -415,17 +416,17 @@ void PhysicsWorld::SyncBody(Body &body)
 	}
 }
 
-void PhysicsWorld::SyncBodies()
+void PhysicsWorld::SyncBodies(bool refreshMovedBounds)
 {
 	for(const auto &body : bodies)
 		if(body->collider)
-			SyncBody(*body);
+			SyncBody(*body, refreshMovedBounds);
 }
 
 void PhysicsWorld::SyncTransforms()
 {
-	SyncBodies();
-	collisionWorld->updateAabbs();
+	// Only the bodies that moved need new bounds; the others' are those of their last sync.
+	SyncBodies(true);
 	lastSync = CurrentMark();
 }
 
@@ -445,7 +446,7 @@ void PhysicsWorld::Step()
 		return;
 	}
 	isStepping = true;
-	SyncBodies();
+	SyncBodies(false);
 	collisionWorld->performDiscreteCollisionDetection();
 	CollectContacts();
 
