@@ -5,7 +5,9 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -18,6 +20,34 @@ namespace {
 		// fmod can give 360 - tiny, which reads back as 360 after rounding; fold it to 0.
 		return wrapped >= 360.f ? 0.f : wrapped;
 	}
+
+	// Stamps are unique across every transform, so a stamp seen once never comes back, even
+	// from a transform freed and made again at the same address.
+	std::atomic<uint64_t> lastStamp{0};
+
+	template<typename T> bool SameBits(const T &a, const T &b)
+	{
+		return std::memcmp(&a, &b, sizeof(T)) == 0;
+	}
+}
+
+uint64_t Transform::Refresh() const
+{
+	const uint64_t parentStamp = parent ? parent->Refresh() : 0;
+	if(cache.stamp != 0 && cache.parent == parent && cache.parentStamp == parentStamp &&
+	   SameBits(cache.localRotation, localRotation) && SameBits(cache.localPosition, localPosition) &&
+	   SameBits(cache.localScale, localScale))
+		return cache.stamp;
+	cache.localPosition = localPosition;
+	cache.localRotation = localRotation;
+	cache.localScale = localScale;
+	cache.parent = parent;
+	cache.parentStamp = parentStamp;
+	cache.rotation = parent ? parent->cache.rotation * localRotation : localRotation;
+	cache.scale = parent ? parent->cache.scale * localScale : localScale;
+	cache.hasPosition = false;
+	cache.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+	return cache.stamp;
 }
 
 glm::quat Transform::FromEuler(const glm::vec3 &degrees)
@@ -54,7 +84,15 @@ glm::vec3 Transform::ToEuler(const glm::quat &q)
 
 glm::vec3 Transform::Position() const
 {
-	return parent ? parent->TransformPoint(localPosition) : localPosition;
+	if(!parent)
+		return localPosition;
+	Refresh();
+	if(!cache.hasPosition)
+	{
+		cache.position = parent->TransformPoint(localPosition);
+		cache.hasPosition = true;
+	}
+	return cache.position;
 }
 
 void Transform::SetPosition(const glm::vec3 &position)
@@ -64,7 +102,10 @@ void Transform::SetPosition(const glm::vec3 &position)
 
 glm::quat Transform::Rotation() const
 {
-	return parent ? parent->Rotation() * localRotation : localRotation;
+	if(!parent)
+		return localRotation;
+	Refresh();
+	return cache.rotation;
 }
 
 void Transform::SetRotation(const glm::quat &rotation)
@@ -74,7 +115,10 @@ void Transform::SetRotation(const glm::quat &rotation)
 
 glm::vec3 Transform::LossyScale() const
 {
-	return parent ? parent->LossyScale() * localScale : localScale;
+	if(!parent)
+		return localScale;
+	Refresh();
+	return cache.scale;
 }
 
 glm::vec3 Transform::EulerAngles() const
@@ -104,7 +148,11 @@ void Transform::Translate(const glm::vec3 &offset, Space space)
 
 void Transform::Rotate(const glm::vec3 &eulerDegrees, Space space)
 {
-	const glm::quat delta = FromEuler(eulerDegrees);
+	Rotate(FromEuler(eulerDegrees), space);
+}
+
+void Transform::Rotate(const glm::quat &delta, Space space)
+{
 	if(space == Space::Self)
 		localRotation = localRotation * delta;
 	else if(!parent)

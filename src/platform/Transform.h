@@ -3,6 +3,7 @@
 
 #include "platform/Object.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -45,6 +46,9 @@ public:
 	void Translate(const glm::vec3 &offset, Space space = Space::Self);
 	// Rotates by Euler angles in degrees about the object's own axes (Self) or the world axes (World).
 	void Rotate(const glm::vec3 &eulerDegrees, Space space = Space::Self);
+	// The same with the turn given as a quaternion (FromEuler of the angles gives the same result),
+	// for callers that turn several objects by one amount.
+	void Rotate(const glm::quat &delta, Space space = Space::Self);
 	void LookAt(const glm::vec3 &worldPoint, const glm::vec3 &worldUp = {0.f, 1.f, 0.f});
 
 	glm::mat4 LocalToWorldMatrix() const;
@@ -52,6 +56,10 @@ public:
 	glm::vec3 InverseTransformPoint(const glm::vec3 &worldPoint) const;
 	glm::vec3 TransformDirection(const glm::vec3 &localDirection) const;
 	glm::vec3 InverseTransformDirection(const glm::vec3 &worldDirection) const;
+
+	// A number that changes whenever the local placement or the parent of this object or of
+	// any object above it changed since the last call; equal stamps mean the same world placement.
+	uint64_t PlacementStamp() const { return Refresh(); }
 
 	Transform *Parent() const { return parent; }
 	// Re-parents; with keepWorld the world placement is kept, otherwise the local one.
@@ -70,6 +78,27 @@ public:
 	static glm::vec3 ToEuler(const glm::quat &rotation);
 
 private:
+	// The world rotation and scale (and, once asked for, position) as last composed, with the
+	// local fields and the parent's stamp they were composed from. The local fields are public
+	// and written directly, so a read compares them with the ones kept here, bit for bit, and
+	// composes again only when they, the parent or anything above it changed. The composition
+	// is the one the uncached reads make, so results are bit-identical.
+	struct WorldCache {
+		glm::vec3 localPosition{0.f};
+		glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
+		glm::vec3 localScale{1.f};
+		const Transform *parent = nullptr;
+		uint64_t parentStamp = 0;
+		uint64_t stamp = 0;  // unique among all transforms each time it is composed; 0 until then
+		glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+		glm::vec3 scale{1.f};
+		glm::vec3 position{0.f};
+		bool hasPosition = false;
+	};
+	// Brings the cache up to date and returns its stamp.
+	uint64_t Refresh() const;
+
+	mutable WorldCache cache;
 	GameObject *owner;
 	Transform *parent = nullptr;
 	std::vector<Transform *> children;

@@ -131,10 +131,11 @@ void OtherCarMovement::TyreRotation()
 {
 	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
 	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
-	const glm::vec3 axis = transform().Right();
+	// Every tyre turns by the same amount: the turn is made once.
+	const glm::quat delta = Transform::FromEuler(transform().Right() * degrees);
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
-			tyre->Rotate(axis * degrees, Space::World);
+			tyre->Rotate(delta, Space::World);
 }
 
 void OtherCarMovement::GiveSideToPlayerCar()

@@ -13,4 +13,5 @@ public:
 
 	// Centre through the transform, rotation of the transform, half of size times |lossy scale|.
 	OrientedBox WorldBox() const override;
+	LocalShape Shape() const override { return {center, size}; }
 };

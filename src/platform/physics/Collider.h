@@ -33,6 +33,12 @@ public:
 	// The collider's volume in world space from its transform as it is now. Derived classes
 	// report a negative or non-finite extent as is; PhysicsWorld refuses such a box loudly.
 	virtual OrientedBox WorldBox() const = 0;
+	// The collider's own settings that WorldBox reads besides the transform, so the physics
+	// world can tell that the box cannot have changed without working it out again.
+	struct LocalShape {
+		glm::vec3 a{0.f}, b{0.f};
+	};
+	virtual LocalShape Shape() const = 0;
 	// The RigidBody on this object or its nearest ancestor that counts (enabled, active), or null.
 	RigidBody *AttachedRigidBody() const;
 	// Whether the collider is in its World's physics world right now.

@@ -8,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <algorithm>
+#include <cstring>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
 #include <limits>
@@ -152,6 +153,11 @@ struct PhysicsWorld::Body {
 	bool isRigid = false;                   // the last sync found a RigidBody on the object or above
 	const GameObject *rigidRoot = nullptr;  // that body's object; only compared, never followed
 	bool hasReportedProblem = false;
+	// What the last sync read: while all of it is the same, the sync would give the same box.
+	uint64_t placementStamp = 0;  // 0: nothing read yet
+	Collider::LocalShape localShape{};
+	int layer = 0;
+	uint64_t rigidObjectsVersion = 0;
 };
 
 // A touching pair; side A is the one registered first.
@@ -256,6 +262,7 @@ void PhysicsWorld::Register(Collider &collider)
 	body.collider = &collider;
 	body.serial = nextSerial++;
 	body.hasReportedProblem = false;
+	body.placementStamp = 0;
 	collider.physicsWorld = this;
 	collider.physicsSlot = slot;
 	++colliderCount;
@@ -288,13 +295,17 @@ void PhysicsWorld::Unregister(Collider &collider)
 void PhysicsWorld::AddRigidBody(GameObject &object)
 {
 	rigidObjects.insert(std::upper_bound(rigidObjects.begin(), rigidObjects.end(), &object), &object);
+	++rigidObjectsVersion;
 }
 
 void PhysicsWorld::RemoveRigidBody(GameObject &object)
 {
 	const auto found = std::lower_bound(rigidObjects.begin(), rigidObjects.end(), &object);
 	if(found != rigidObjects.end() && *found == &object)
+	{
 		rigidObjects.erase(found);
+		++rigidObjectsVersion;
+	}
 }
 
 GameObject *PhysicsWorld::RigidRootOf(const GameObject &object) const
@@ -325,14 +336,26 @@ namespace {
 	}
 }
 
-void PhysicsWorld::SyncBody(Body &body)
+void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
 	const Collider &collider = *body.collider;
+	// Nothing the box, the layer or the rigid root is made from changed: the body is as it was.
+	const uint64_t placementStamp = collider.transform().PlacementStamp();
+	const Collider::LocalShape shape = collider.Shape();
+	const int layer = collider.gameObject().layer;
+	if(body.placementStamp == placementStamp && body.layer == layer &&
+	   body.rigidObjectsVersion == rigidObjectsVersion &&
+	   std::memcmp(&body.localShape, &shape, sizeof shape) == 0)
+		return;
+	body.placementStamp = placementStamp;
+	body.localShape = shape;
+	body.layer = layer;
+	body.rigidObjectsVersion = rigidObjectsVersion;
+
 	OrientedBox box = collider.WorldBox();
 	box.rotation = glm::normalize(box.rotation);
 	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
 	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
-	const int layer = collider.gameObject().layer;
 	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
 	{
 		body.hasReportedProblem = true;
@@ -370,11 +393,12 @@ void PhysicsWorld::SyncBody(Body &body)
 
 	// Colliders without a rigid body are scenery: the world does not refresh their bounds
 	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
-	// only when they moved. Moving colliders stay active and are refreshed every step.
+	// only when they moved. Moving colliders stay active and are refreshed every step, and
+	// here in a cast's sync when they moved.
 	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
 	if(body.object.getActivationState() != activation)
 		body.object.forceActivationState(activation);
-	if(!body.isRigid && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
+	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
 		collisionWorld->updateSingleAabb(&body.object);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
@@ -392,17 +416,17 @@ void PhysicsWorld::SyncBody(Body &body)
 	}
 }
 
-void PhysicsWorld::SyncBodies()
+void PhysicsWorld::SyncBodies(bool refreshMovedBounds)
 {
 	for(const auto &body : bodies)
 		if(body->collider)
-			SyncBody(*body);
+			SyncBody(*body, refreshMovedBounds);
 }
 
 void PhysicsWorld::SyncTransforms()
 {
-	SyncBodies();
-	collisionWorld->updateAabbs();
+	// Only the bodies that moved need new bounds; the others' are those of their last sync.
+	SyncBodies(true);
 	lastSync = CurrentMark();
 }
 
@@ -422,7 +446,7 @@ void PhysicsWorld::Step()
 		return;
 	}
 	isStepping = true;
-	SyncBodies();
+	SyncBodies(false);
 	collisionWorld->performDiscreteCollisionDetection();
 	CollectContacts();
 

@@ -79,8 +79,10 @@ private:
 	friend class Collider;
 	friend class RigidBody;
 
-	void SyncBodies();
-	void SyncBody(Body &body);
+	// With refreshMovedBounds the broadphase bounds of moved bodies are brought up to date
+	// here (a cast's sync); a step leaves the moving ones to the collision world's own pass.
+	void SyncBodies(bool refreshMovedBounds);
+	void SyncBody(Body &body, bool refreshMovedBounds = false);
 	GameObject *RigidRootOf(const GameObject &object) const;
 	void CollectContacts();
 	void Deliver(const Event &event);
@@ -101,6 +103,7 @@ private:
 	uint64_t nextSerial = 1;  // registration order; never reused
 	// Objects carrying a live RigidBody, sorted, one entry per body.
 	std::vector<const GameObject *> rigidObjects;
+	uint64_t rigidObjectsVersion = 0;  // counts the changes of rigidObjects
 	std::vector<Contact> contacts;  // touching pairs of the last step, sorted by serials
 	std::vector<Contact> nextContacts;
 	std::vector<Event> events;

@@ -8,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -304,4 +305,61 @@ TEST_F(RaycastTest, SyncTransformsShowsALaterMoveInTheSamePhase)
 	box.transform().localPosition.z = 40.5f;
 	ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit));
 	EXPECT_NEAR(hit.distance, 40.f, 1e-5f);
+}
+
+// The physics world keeps a body as it was while nothing it is built from changed; each of
+// these changes, made between two syncs, must still reach the casts.
+TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
+{
+	using Change = std::function<void(GameObject &grandparent, GameObject &parent, BoxCollider &box,
+	                                  GameObject &other)>;
+	struct Case {
+		const char *why;
+		Change change;
+		float distance;  // expected along +z from the origin, -1 for a miss
+	};
+	const Case cases[] = {
+	    {"the parent's local position",
+	     [](GameObject &, GameObject &p, BoxCollider &, GameObject &) { p.transform().localPosition.z += 5.f; },
+	     15.f},
+	    {"the grandparent's rotation",
+	     [](GameObject &g, GameObject &, BoxCollider &, GameObject &) {
+		     g.transform().localRotation = Transform::FromEuler({0.f, 180.f, 0.f});
+	     },
+	     -1.f},
+	    {"the grandparent's scale",
+	     [](GameObject &g, GameObject &, BoxCollider &, GameObject &) { g.transform().localScale = glm::vec3(2.f); },
+	     20.f},
+	    {"the collider's centre", [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.center.z = 3.f; },
+	     13.f},
+	    {"the collider's size", [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.size.z = 3.f; },
+	     9.f},
+	    {"the object's layer",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.gameObject().layer = 5; }, -1.f},
+	    {"a new parent",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &o) {
+		     b.transform().SetParent(&o.transform(), false);
+	     },
+	     30.f},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		World world;
+		GameObject &grandparent = world.CreateObject("grandparent");
+		GameObject &parent = world.CreateObject("parent", &grandparent.transform());
+		parent.transform().localPosition.z = 5.f;
+		GameObject &other = world.CreateObject("other");
+		other.transform().localPosition.z = 25.f;
+		GameObject &object = world.CreateObject("box", &parent.transform());
+		object.transform().localPosition.z = 5.5f;
+		BoxCollider &box = object.AddComponent<BoxCollider>();
+		RaycastHit hit;
+		ASSERT_TRUE(world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, INF, 1u));
+		EXPECT_NEAR(hit.distance, 10.f, 1e-5f);
+		c.change(grandparent, parent, box, other);
+		world.physics().SyncTransforms();
+		const bool hits = world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, INF, 1u);
+		EXPECT_NEAR(hits ? hit.distance : -1.f, c.distance, 1e-4f);
+	}
 }

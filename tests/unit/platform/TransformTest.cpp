@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// World placements read through a chain of parents: the kept copy of a composed placement
+// must follow every write to a local field anywhere up the chain, and give exactly the bits
+// that composing from scratch gives.
+#include "platform/Transform.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+	// The placement composed from the local fields alone, as the uncached reads compose it.
+	glm::quat ComposedRotation(const Transform &t)
+	{
+		return t.Parent() ? ComposedRotation(*t.Parent()) * t.localRotation : t.localRotation;
+	}
+	glm::vec3 ComposedScale(const Transform &t)
+	{
+		return t.Parent() ? ComposedScale(*t.Parent()) * t.localScale : t.localScale;
+	}
+	glm::vec3 ComposedPoint(const Transform &t, const glm::vec3 &p)
+	{
+		const glm::vec3 inParent = t.localPosition + t.localRotation * (t.localScale * p);
+		return t.Parent() ? ComposedPoint(*t.Parent(), inParent) : inParent;
+	}
+	template<typename T> bool SameBits(const T &a, const T &b)
+	{
+		return std::memcmp(&a, &b, sizeof(T)) == 0;
+	}
+
+	struct Chain {
+		World world;
+		GameObject &root = world.CreateObject("root");
+		GameObject &middle = world.CreateObject("middle", &root.transform());
+		GameObject &leaf = world.CreateObject("leaf", &middle.transform());
+		GameObject &other = world.CreateObject("other");
+
+		Chain()
+		{
+			root.transform().localPosition = {1.f, 2.f, 3.f};
+			root.transform().localRotation = Transform::FromEuler({10.f, 20.f, 30.f});
+			middle.transform().localPosition = {0.5f, -1.f, 4.f};
+			middle.transform().localRotation = Transform::FromEuler({0.f, 45.f, 0.f});
+			middle.transform().localScale = {1.f, 2.f, 1.f};
+			leaf.transform().localPosition = {0.f, 0.f, 2.5f};
+			leaf.transform().localRotation = Transform::FromEuler({5.f, 0.f, 0.f});
+			other.transform().localPosition = {-7.f, 0.f, 0.f};
+		}
+	};
+
+	void ExpectComposed(const Transform &t)
+	{
+		EXPECT_TRUE(SameBits(t.Rotation(), ComposedRotation(t)));
+		EXPECT_TRUE(SameBits(t.LossyScale(), ComposedScale(t)));
+		EXPECT_TRUE(SameBits(t.Position(), ComposedPoint(*t.Parent(), t.localPosition)));
+		EXPECT_TRUE(SameBits(t.Forward(), ComposedRotation(t) * glm::vec3(0.f, 0.f, 1.f)));
+	}
+}
+
+TEST(TransformCache, ReadsFollowEveryWriteUpTheChain)
+{
+	struct Case {
+		const char *why;
+		std::function<void(Chain &)> write;
+	};
+	const Case cases[] = {
+	    {"the leaf's own position", [](Chain &c) { c.leaf.transform().localPosition.x = 3.f; }},
+	    {"the leaf's own rotation", [](Chain &c) { c.leaf.transform().localRotation.y = 0.1f; }},
+	    {"the middle's scale", [](Chain &c) { c.middle.transform().localScale.z = -2.f; }},
+	    {"the root's position", [](Chain &c) { c.root.transform().localPosition.y += 1.f; }},
+	    {"the root's rotation", [](Chain &c) { c.root.transform().Rotate(glm::vec3(0.f, 90.f, 0.f)); }},
+	    {"the root's scale, to zero", [](Chain &c) { c.root.transform().localScale = glm::vec3(0.f); }},
+	    {"a sign of zero only",
+	     [](Chain &c) {
+		     c.leaf.transform().localPosition = {-0.f, 0.f, 2.5f};
+	     }},
+	    {"a new parent keeping the world placement",
+	     [](Chain &c) { c.middle.transform().SetParent(&c.other.transform()); }},
+	    {"a new parent keeping the local placement",
+	     [](Chain &c) { c.middle.transform().SetParent(&c.other.transform(), false); }},
+	    {"a parent of the old parent",
+	     [](Chain &c) { c.root.transform().SetParent(&c.other.transform(), false); }},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		Chain chain;
+		const Transform &leaf = chain.leaf.transform();
+		ExpectComposed(leaf); // the first reads fill the cache
+		const uint64_t stamp = leaf.PlacementStamp();
+		EXPECT_EQ(leaf.PlacementStamp(), stamp) << "nothing was written between these two reads";
+		c.write(chain);
+		EXPECT_NE(leaf.PlacementStamp(), stamp);
+		ExpectComposed(leaf);
+		ExpectComposed(chain.middle.transform());
+	}
+}
+
+TEST(TransformCache, TurningByAQuaternionMatchesTurningByItsEulerAngles)
+{
+	const glm::vec3 degrees{12.f, -33.f, 71.f};
+	for(const Space space : {Space::Self, Space::World})
+	{
+		Chain byEuler, byQuaternion;
+		byEuler.leaf.transform().Rotate(degrees, space);
+		byQuaternion.leaf.transform().Rotate(Transform::FromEuler(degrees), space);
+		EXPECT_TRUE(
+		    SameBits(byEuler.leaf.transform().localRotation, byQuaternion.leaf.transform().localRotation));
+	}
+}
