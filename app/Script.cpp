@@ -462,7 +462,7 @@ namespace {
 		{
 			const size_t end = text.find('\n', start);
 			const std::string_view line =
-				text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+			    text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
 			++lineNumber;
 			try
 			{
@@ -472,19 +472,22 @@ namespace {
 				{
 					ExpectCount(words, 2, 2, "include FILE");
 					// Relative to the including script, wherever the game was started from.
-					const std::filesystem::path target = std::filesystem::path(words[1]).is_absolute()
-						? std::filesystem::path(words[1])
-						: std::filesystem::path(file).parent_path() / words[1];
+					const std::filesystem::path target =
+					    std::filesystem::path(words[1]).is_absolute()
+					        ? std::filesystem::path(words[1])
+					        : std::filesystem::path(file).parent_path() / words[1];
 					const std::string included = target.lexically_normal().string();
 					const std::string identity = FileIdentity(included);
 					for(const std::string &open : including)
 						if(open == identity)
-							throw ParseFailure{"including '" + words[1] + "' makes a cycle: the file is already being included"};
+							throw ParseFailure{"including '" + words[1] +
+							                   "' makes a cycle: the file is already being included"};
 					std::string reason;
 					const std::optional<std::string> includedText = ReadScriptFile(included, reason);
 					if(!includedText)
 						throw ParseFailure{"cannot include '" + words[1] + "' (" + included + "): " + reason};
-					if(std::optional<ScriptError> error = ParseInto(included, *includedText, script, including))
+					if(std::optional<ScriptError> error =
+					       ParseInto(included, *includedText, script, including))
 						return error;
 				}
 				else if(!words.empty())

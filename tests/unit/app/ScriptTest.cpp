@@ -140,7 +140,10 @@ namespace {
 			std::ofstream(root / name) << text;
 		}
 
-		std::variant<Script, ScriptError> Load(const std::string &name) const { return LoadScript((root / name).string()); }
+		std::variant<Script, ScriptError> Load(const std::string &name) const
+		{
+			return LoadScript((root / name).string());
+		}
 
 		fs::path root;
 	};
@@ -191,7 +194,8 @@ TEST_F(ScriptIncludeTest, ABadIncludeIsReportedWhereItIs)
 		{"a folder", {{"main.script", "include routes\n"}, {"routes/a.script", "wait 1\n"}}, "main.script", 1,
 		 "is a folder, not a script file"},
 		{"no file named", {{"main.script", "include\n"}}, "main.script", 1, "expected: include FILE"},
-		{"a file including itself", {{"main.script", "wait 1\n\ninclude main.script\n"}}, "main.script", 3, "makes a cycle"},
+		{"a file including itself", {{"main.script", "wait 1\n\ninclude main.script\n"}}, "main.script", 3,
+		 "makes a cycle"},
 		{"a cycle through two files, reached by another path",
 		 {{"main.script", "include routes/a.script\n"},
 		  {"routes/a.script", "include b.script\n"},
