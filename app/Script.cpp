@@ -428,52 +428,118 @@ std::string ScriptError::Message() const
 	return file + ":" + std::to_string(line) + ": " + reason;
 }
 
+namespace {
+	// Reads a whole script file; a folder opens as a stream on Linux and reads as nothing, so
+	// it would run as an empty script.
+	std::optional<std::string> ReadScriptFile(const std::string &path, std::string &reason)
+	{
+		std::error_code error;
+		if(std::filesystem::is_directory(path, error))
+		{
+			reason = "is a folder, not a script file";
+			return std::nullopt;
+		}
+		std::ifstream in(path, std::ios::binary);
+		if(!in)
+		{
+			reason = std::string("cannot read the script file: ") + std::strerror(errno);
+			return std::nullopt;
+		}
+		std::ostringstream text;
+		text << in.rdbuf();
+		if(in.bad())
+		{
+			reason = "cannot read the script file: the read failed";
+			return std::nullopt;
+		}
+		return text.str();
+	}
+
+	// The same file however it was reached ("routes/../routes/a.script"), for finding cycles.
+	std::string FileIdentity(const std::string &path)
+	{
+		std::error_code error;
+		const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+		return error ? std::filesystem::path(path).lexically_normal().string() : canonical.string();
+	}
+
+	// Parses text into script.commands, following `include` lines; including lists the files
+	// being parsed, outermost first.
+	std::optional<ScriptError> ParseInto(const std::string &file, std::string_view text, Script &script,
+	                                     std::vector<std::string> &including)
+	{
+		including.push_back(FileIdentity(file));
+		int lineNumber = 0;
+		size_t start = 0;
+		while(start <= text.size())
+		{
+			const size_t end = text.find('\n', start);
+			const std::string_view line =
+			    text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+			++lineNumber;
+			try
+			{
+				std::string withoutComment;
+				const std::vector<std::string> words = Tokenize(line, withoutComment);
+				if(!words.empty() && words[0] == "include")
+				{
+					ExpectCount(words, 2, 2, "include FILE");
+					// Relative to the including script, wherever the game was started from.
+					const std::filesystem::path target =
+					    std::filesystem::path(words[1]).is_absolute()
+					        ? std::filesystem::path(words[1])
+					        : std::filesystem::path(file).parent_path() / words[1];
+					const std::string included = target.lexically_normal().string();
+					const std::string identity = FileIdentity(included);
+					for(const std::string &open : including)
+						if(open == identity)
+							throw ParseFailure{"including '" + words[1] +
+							                   "' makes a cycle: the file is already being included"};
+					std::string reason;
+					const std::optional<std::string> includedText = ReadScriptFile(included, reason);
+					if(!includedText)
+						throw ParseFailure{"cannot include '" + words[1] + "' (" + included + "): " + reason};
+					if(std::optional<ScriptError> error =
+					       ParseInto(included, *includedText, script, including))
+						return error;
+				}
+				else if(!words.empty())
+				{
+					ScriptCommand command = ParseLine(words, QuotedWords(line, words.size()));
+					command.file = file;
+					command.line = lineNumber;
+					command.text = withoutComment;
+					script.commands.push_back(std::move(command));
+				}
+			}
+			catch(const ParseFailure &failure)
+			{
+				return ScriptError{file, lineNumber, failure.reason};
+			}
+			if(end == std::string_view::npos)
+				break;
+			start = end + 1;
+		}
+		including.pop_back();
+		return std::nullopt;
+	}
+}
+
 std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string_view text)
 {
 	Script script;
 	script.file = std::string(file);
-	int lineNumber = 0;
-	size_t start = 0;
-	while(start <= text.size())
-	{
-		const size_t end = text.find('\n', start);
-		const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-		++lineNumber;
-		try
-		{
-			std::string withoutComment;
-			const std::vector<std::string> words = Tokenize(line, withoutComment);
-			if(!words.empty())
-			{
-				ScriptCommand command = ParseLine(words, QuotedWords(line, words.size()));
-				command.line = lineNumber;
-				command.text = withoutComment;
-				script.commands.push_back(std::move(command));
-			}
-		}
-		catch(const ParseFailure &failure)
-		{
-			return ScriptError{script.file, lineNumber, failure.reason};
-		}
-		if(end == std::string_view::npos)
-			break;
-		start = end + 1;
-	}
+	std::vector<std::string> including;
+	if(std::optional<ScriptError> error = ParseInto(script.file, text, script, including))
+		return *error;
 	return script;
 }
 
 std::variant<Script, ScriptError> LoadScript(const std::string &path)
 {
-	// A folder opens as a stream on Linux and reads as nothing: it would run as an empty script.
-	std::error_code error;
-	if(std::filesystem::is_directory(path, error))
-		return ScriptError{path, 0, "is a folder, not a script file"};
-	std::ifstream in(path, std::ios::binary);
-	if(!in)
-		return ScriptError{path, 0, std::string("cannot read the script file: ") + std::strerror(errno)};
-	std::ostringstream text;
-	text << in.rdbuf();
-	if(in.bad())
-		return ScriptError{path, 0, "cannot read the script file: the read failed"};
-	return ParseScript(path, text.str());
+	std::string reason;
+	const std::optional<std::string> text = ReadScriptFile(path, reason);
+	if(!text)
+		return ScriptError{path, 0, reason};
+	return ParseScript(path, *text);
 }

@@ -13,7 +13,8 @@
 #include <vector>
 
 // A parsed automation script: one command per line, '#' starts a comment. Parsing checks
-// every line before anything runs, so a malformed script never half-runs.
+// every line before anything runs, so a malformed script never half-runs. "include FILE"
+// puts another script's commands in its place (FILE relative to the including script).
 
 // "screen NAME", or "FIELD OP VALUE" with FIELD a dotted path into the snapshot.
 struct ScriptCondition {
@@ -36,6 +37,7 @@ struct ScriptCommand {
 	enum class TouchPhase { Down, Move, Up };
 
 	Kind kind = Kind::Wait;
+	std::string file;  // the script or included file the line is in
 	int line = 0;
 	std::string text;  // the line as written, without its comment
 	double seconds = 0.0;  // wait, utc advance, until's timeout
@@ -68,6 +70,8 @@ struct ScriptError {
 // Seconds an `until` waits when the script gives no timeout.
 constexpr double DEFAULT_UNTIL_TIMEOUT = 30.0;
 
+// Included files are read relative to file's folder; a missing one or a cycle is an error on
+// the include line, an error inside one names that file and its line.
 std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string_view text);
 // Reads and parses the file; a folder or a file that cannot be read is an error on line 0.
 std::variant<Script, ScriptError> LoadScript(const std::string &path);

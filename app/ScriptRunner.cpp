@@ -62,7 +62,7 @@ int ScriptRunner::Run()
 		const std::string reason = Execute(command);
 		if(!reason.empty())
 		{
-			failure = ScriptError{script.file, command.line, command.text + ": " + reason}.Message();
+			failure = ScriptError{command.file, command.line, command.text + ": " + reason}.Message();
 			std::fprintf(stderr, "%s\n", failure.c_str());
 			ReportUnsavedValues();
 			return 1;
@@ -73,7 +73,7 @@ int ScriptRunner::Run()
 		{
 			if(&command != &script.commands.back())
 				std::fprintf(stderr, "%s\n",
-				             ScriptError{script.file, command.line, "the game quit; the commands after this line are not run"}
+				             ScriptError{command.file, command.line, "the game quit; the commands after this line are not run"}
 				                 .Message()
 				                 .c_str());
 			return 0;

@@ -28,10 +28,12 @@ namespace {
 			}
 			reader.OnlyKeys(entry, path, {"key", "title", "description"});
 			AchievementListItem item;
-			// `&`, not `&&`: every missing field is reported, not only the first.
-			const bool isComplete = reader.NonEmptyString(entry, path, "key", item.key) &
-			                        reader.NonEmptyString(entry, path, "title", item.title) &
-			                        reader.NonEmptyString(entry, path, "description", item.description);
+			// Each field read on its own, not through `&&`: every missing field is reported, not
+			// only the first.
+			const bool hasKey = reader.NonEmptyString(entry, path, "key", item.key);
+			const bool hasTitle = reader.NonEmptyString(entry, path, "title", item.title);
+			const bool hasDescription = reader.NonEmptyString(entry, path, "description", item.description);
+			const bool isComplete = hasKey && hasTitle && hasDescription;
 			if(!isComplete)
 				return;
 			if(!FindAchievement(item.key))

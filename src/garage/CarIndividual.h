@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class Mesh;
+struct Mesh;
 class MeshRenderer;
 class UpgradeManager;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 class GameObject;
-class Mesh;
+struct Mesh;
 class World;
 struct RoadContent;
 

@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 	// Writes down, each frame, what the game's steps read from the input.
@@ -102,6 +105,22 @@ TEST_F(ScriptRunnerTest, MissingButtonListsTheActiveOnes)
 	AddButton("Options");
 	EXPECT_EQ(Run("frames 1\ntap Play\n"), 1);
 	EXPECT_EQ(failure, "test.script:2: tap Play: no active button named 'Play' (active buttons: Options)");
+}
+
+TEST_F(ScriptRunnerTest, AFailureInAnIncludedFileNamesThatFileAndLine)
+{
+	const fs::path folder = fs::temp_directory_path() / ("slipstream-runner-" + std::to_string(::getpid()));
+	fs::create_directories(folder / "routes");
+	std::ofstream(folder / "main.script") << "frames 1\ninclude routes/garage.script\nframes 1\n";
+	std::ofstream(folder / "routes" / "garage.script") << "# to the garage\ntap Play\n";
+	auto loaded = LoadScript((folder / "main.script").string());
+	fs::remove_all(folder);
+	ASSERT_TRUE(std::holds_alternative<Script>(loaded)) << std::get<ScriptError>(loaded).Message();
+	script = std::get<Script>(loaded);
+	ScriptRunner runner(world, script);
+	EXPECT_EQ(runner.Run(), 1);
+	EXPECT_EQ(runner.Failure(), (folder / "routes" / "garage.script").string() +
+	                                ":2: tap Play: no active button named 'Play' (active buttons: none)");
 }
 
 TEST_F(ScriptRunnerTest, SliderFiresItsChangeHandler)

@@ -3,6 +3,9 @@
 // with its line before anything runs.
 #include "Script.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 TEST(Script, ParsesCommandsAndSkipsCommentsAndBlankLines)
@@ -128,5 +131,109 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		EXPECT_EQ(error.line, 2);
 		EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
 		EXPECT_EQ(error.Message().rfind("bad.script:2: ", 0), 0u);
+	}
+}
+
+namespace {
+	namespace fs = std::filesystem;
+
+	// A folder of script files, gone after the test.
+	class ScriptIncludeTest : public ::testing::Test {
+	protected:
+		void SetUp() override
+		{
+			std::string pattern = (fs::temp_directory_path() / "slipstream-include-XXXXXX").string();
+			ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+			root = pattern;
+		}
+		void TearDown() override { fs::remove_all(root); }
+
+		void Write(const std::string &name, const std::string &text) const
+		{
+			fs::create_directories((root / name).parent_path());
+			std::ofstream(root / name) << text;
+		}
+
+		std::variant<Script, ScriptError> Load(const std::string &name) const
+		{
+			return LoadScript((root / name).string());
+		}
+
+		fs::path root;
+	};
+}
+
+TEST_F(ScriptIncludeTest, IncludedCommandsTakeTheirPlaceAndKeepTheirOwnFileAndLine)
+{
+	Write("flows/main.script", "wait 1\ninclude routes/ride.script\nwait 4\n");
+	// Nested, and relative to the including file, not to the first script.
+	Write("flows/routes/ride.script", "# to the ride\ntap A\ninclude ../steps/go.script\n");
+	Write("flows/steps/go.script", "\nframes 3\n");
+	const auto parsed = Load("flows/main.script");
+	ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
+	const std::vector<ScriptCommand> &commands = std::get<Script>(parsed).commands;
+	struct Expected {
+		ScriptCommand::Kind kind;
+		std::string file;
+		int line;
+	};
+	const Expected expected[] = {
+		{ScriptCommand::Kind::Wait, "flows/main.script", 1},
+		{ScriptCommand::Kind::Tap, "flows/routes/ride.script", 2},
+		{ScriptCommand::Kind::Frames, "flows/steps/go.script", 2},
+		{ScriptCommand::Kind::Wait, "flows/main.script", 3},
+	};
+	ASSERT_EQ(commands.size(), std::size(expected));
+	for(size_t i = 0; i < commands.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(commands[i].kind, expected[i].kind);
+		EXPECT_EQ(fs::path(commands[i].file), (root / expected[i].file).lexically_normal());
+		EXPECT_EQ(commands[i].line, expected[i].line);
+	}
+}
+
+TEST_F(ScriptIncludeTest, ABadIncludeIsReportedWhereItIs)
+{
+	struct Case {
+		const char *why;
+		std::vector<std::pair<std::string, std::string>> files;  // main.script comes first
+		std::string errorFile;
+		int errorLine;
+		std::string reason;
+	};
+	const Case cases[] = {
+		{"a missing file", {{"main.script", "wait 1\ninclude routes/none.script\n"}}, "main.script", 2,
+		 "cannot include 'routes/none.script'"},
+		{"a folder", {{"main.script", "include routes\n"}, {"routes/a.script", "wait 1\n"}}, "main.script", 1,
+		 "is a folder, not a script file"},
+		{"no file named", {{"main.script", "include\n"}}, "main.script", 1, "expected: include FILE"},
+		{"a file including itself", {{"main.script", "wait 1\n\ninclude main.script\n"}}, "main.script", 3,
+		 "makes a cycle"},
+		{"a cycle through two files, reached by another path",
+		 {{"main.script", "include routes/a.script\n"},
+		  {"routes/a.script", "include b.script\n"},
+		  {"routes/b.script", "wait 1\ninclude ../routes/./a.script\n"}},
+		 "routes/b.script", 2, "makes a cycle"},
+		{"an error inside a nested file",
+		 {{"main.script", "wait 1\ninclude routes/a.script\n"},
+		  {"routes/a.script", "include b.script\n"},
+		  {"routes/b.script", "wait 1\n# a comment\nwait soon\n"}},
+		 "routes/b.script", 3, "the seconds of 'wait' must be a number"},
+	};
+	int folder = 0;
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		// Each case in a folder of its own.
+		const std::string base = std::to_string(++folder) + "/";
+		for(const auto &[name, text] : c.files)
+			Write(base + name, text);
+		const auto parsed = Load(base + "main.script");
+		ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
+		const ScriptError &error = std::get<ScriptError>(parsed);
+		EXPECT_EQ(fs::path(error.file), (root / (base + c.errorFile)).lexically_normal());
+		EXPECT_EQ(error.line, c.errorLine);
+		EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
 	}
 }

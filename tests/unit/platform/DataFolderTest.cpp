@@ -38,9 +38,8 @@ namespace {
 	};
 }
 
-TEST_F(DataFolders, SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree)
-{
-	struct Case {
+namespace {
+	struct SearchOrderCase {
 		std::vector<const char *> withContent;
 		const char *given;
 		const char *environment;
@@ -48,7 +47,9 @@ TEST_F(DataFolders, SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree)
 		const char *found;  // nullptr: the search fails
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const SearchOrderCase &c, std::ostream *os) { *os << c.why; }
+	const SearchOrderCase SEARCH_ORDER_CASES[] = {
 		{{"given", "env", "prefix/share/slipstream"}, "given", "env", "prefix/bin", "given", "--data-dir beats all"},
 		{{"given", "env", "prefix/share/slipstream"}, "", "env", "prefix/bin", "env", "the environment beats the install"},
 		{{"prefix/share/slipstream", "prefix/bin/share/slipstream"}, "", "", "prefix/bin", "prefix/share/slipstream",
@@ -61,38 +62,45 @@ TEST_F(DataFolders, SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree)
 		{{}, "", "", "prefix/bin", nullptr, "nothing anywhere"},
 		{{"prefix/share/slipstream"}, "", "", "", nullptr, "the program's folder unknown"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		for(const char *folder : c.withContent)
-			AddContent(folder);
-		DataFolderSearch search;
-		search.given = *c.given ? At(c.given) : "";
-		search.environment = *c.environment ? At(c.environment) : "";
-		search.executableFolder = *c.executable ? At(c.executable) + "/" : "";
-		const DataFolderResult result = FindDataFolder(search);
-		if(c.found)
-		{
-			EXPECT_EQ(result.folder, At(c.found));
-			EXPECT_EQ(result.error, "");
-		}
-		else
-		{
-			EXPECT_EQ(result.folder, "");
-			EXPECT_NE(result.error.find("--data-dir DIR"), std::string::npos) << result.error;
-		}
-	}
+	// Each case on a fresh fixture.
+	class SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree
+	    : public DataFolders,
+	      public ::testing::WithParamInterface<SearchOrderCase> {};
 }
 
-TEST_F(DataFolders, ContentMustBeAFolderOfReadableContentFiles)
+TEST_P(SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree, Case)
 {
-	struct Case {
+	const SearchOrderCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	for(const char *folder : c.withContent)
+		AddContent(folder);
+	DataFolderSearch search;
+	search.given = *c.given ? At(c.given) : "";
+	search.environment = *c.environment ? At(c.environment) : "";
+	search.executableFolder = *c.executable ? At(c.executable) + "/" : "";
+	const DataFolderResult result = FindDataFolder(search);
+	if(c.found)
+	{
+		EXPECT_EQ(result.folder, At(c.found));
+		EXPECT_EQ(result.error, "");
+	}
+	else
+	{
+		EXPECT_EQ(result.folder, "");
+		EXPECT_NE(result.error.find("--data-dir DIR"), std::string::npos) << result.error;
+	}
+}
+INSTANTIATE_TEST_SUITE_P(DataFolders, SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree,
+                         ::testing::ValuesIn(SEARCH_ORDER_CASES));
+
+namespace {
+	struct ContentCheckCase {
 		std::function<void(const fs::path &content)> make;
 		const char *reason;  // nullptr: accepted
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const ContentCheckCase &c, std::ostream *os) { *os << (c.reason ? c.reason : "accepted"); }
+	const ContentCheckCase CONTENT_CHECK_CASES[] = {
 		{[](const fs::path &) {}, "no content/ folder in"},
 		{[](const fs::path &content) { std::ofstream(content) << "not a folder"; }, "no content/ folder in"},
 		{[](const fs::path &content) { fs::create_directory(content); }, "holds no content files"},
@@ -109,20 +117,26 @@ TEST_F(DataFolders, ContentMustBeAFolderOfReadableContentFiles)
 			 std::ofstream(content / "cars.json") << "{}";
 		 }, nullptr},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.reason ? c.reason : "accepted");
-		TearDown();
-		SetUp();
-		fs::create_directories(root / "data");
-		c.make(root / "data" / "content");
-		const std::string problem = CheckDataFolder(At("data"));
-		if(c.reason)
-			EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
-		else
-			EXPECT_EQ(problem, "");
-	}
+	// Each case on a fresh fixture.
+	class ContentMustBeAFolderOfReadableContentFiles
+	    : public DataFolders,
+	      public ::testing::WithParamInterface<ContentCheckCase> {};
 }
+
+TEST_P(ContentMustBeAFolderOfReadableContentFiles, Case)
+{
+	const ContentCheckCase &c = GetParam();
+	SCOPED_TRACE(c.reason ? c.reason : "accepted");
+	fs::create_directories(root / "data");
+	c.make(root / "data" / "content");
+	const std::string problem = CheckDataFolder(At("data"));
+	if(c.reason)
+		EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+	else
+		EXPECT_EQ(problem, "");
+}
+INSTANTIATE_TEST_SUITE_P(DataFolders, ContentMustBeAFolderOfReadableContentFiles,
+                         ::testing::ValuesIn(CONTENT_CHECK_CASES));
 
 TEST(DataFolder, TheContentFolderInForceHoldsTheShippedContent)
 {

@@ -94,16 +94,17 @@ TEST_F(OtherCarMovementTest, WheelsTurnWithTheSpeedInTheDirectionOfThisLife)
 	EXPECT_NEAR(turned, 150.f, 0.5f);
 }
 
-TEST_F(OtherCarMovementTest, ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad)
-{
-	struct Case {
+namespace {
+	struct PoolCase {
 		glm::vec3 car;
 		float playerZ;
 		bool isRunning;
 		bool isGone;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const PoolCase &c, std::ostream *os) { *os << c.why; }
+	const PoolCase POOL_CASES[] = {
 	    {{2.f, 0.f, 100.f}, 121.f, true, true, "the player has passed it by more than 20"},
 	    {{2.f, 0.f, 100.f}, 119.f, true, false, "not yet 20 past"},
 	    {{2.f, 0.f, 100.f}, 121.f, false, false, "the passed-by rule needs the ride to run"},
@@ -112,20 +113,25 @@ TEST_F(OtherCarMovementTest, ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad)
 	    {{6.f, 0.f, 100.f}, 0.f, false, false, "the outer lane is on the road"},
 	    {{2.f, 0.f, 5500.f}, 0.f, false, true, "no road below: the segment has moved away"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		if(c.isRunning)
-			StartRide(GameMode::OneWay);
-		OtherCarMovement &car = ParkedCar(c.car);
-		PlacePlayer(glm::vec3(-2.f, 0.f, c.playerZ));
-		world->RunFrames(2);
-		EXPECT_EQ(!IsSpawned(car), c.isGone);
-		EXPECT_EQ(!car.gameObject().ActiveSelf(), c.isGone);
-	}
+	// Each case on a fresh fixture.
+	class ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad : public OtherCarMovementTest,
+	                                                       public ::testing::WithParamInterface<PoolCase> {};
 }
+
+TEST_P(ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad, Case)
+{
+	const PoolCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	if(c.isRunning)
+		StartRide(GameMode::OneWay);
+	OtherCarMovement &car = ParkedCar(c.car);
+	PlacePlayer(glm::vec3(-2.f, 0.f, c.playerZ));
+	world->RunFrames(2);
+	EXPECT_EQ(!IsSpawned(car), c.isGone);
+	EXPECT_EQ(!car.gameObject().ActiveSelf(), c.isGone);
+}
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad,
+                         ::testing::ValuesIn(POOL_CASES));
 
 TEST_F(OtherCarMovementTest, AfterGameOverPassedCarsStayButOffRoadCarsGo)
 {
@@ -140,15 +146,16 @@ TEST_F(OtherCarMovementTest, AfterGameOverPassedCarsStayButOffRoadCarsGo)
 	EXPECT_FALSE(IsSpawned(offRoad)) << "the off-road probe still does";
 }
 
-TEST_F(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwoUpToTheTopSpeed)
-{
-	struct Case {
+namespace {
+	struct CatchUpCase {
 		int behindSpeed, aheadSpeed;
 		float gap;
 		int expected;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const CatchUpCase &c, std::ostream *os) { *os << c.why; }
+	const CatchUpCase CATCH_UP_CASES[] = {
 	    {30, 20, 10.f, 32, "a slower car ahead is sped up"},
 	    {30, 38, 10.f, 32, "a faster car ahead is set too: the rule does not compare speeds"},
 	    {0, 20, 10.f, 20, "a stopped car pushes nothing"},
@@ -157,60 +164,72 @@ TEST_F(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwoUpToT
 	    {40, 40, 10.f, 40, "a car at the top speed pushes to the top speed"},
 	    {40, 20, 10.f, 40, "never past it, however fast the lane has become"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		StartRide(GameMode::OneWay);
-		PlacePlayer(glm::vec3(-6.f, 0.f, 0.f));
-		OtherCarMovement &behind = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
-		// Length 4.4: the probe starts at the front face, so the gap is measured from there.
-		OtherCarMovement &ahead = SpawnCar(glm::vec3(2.f, 0.f, 100.f + 4.4f + c.gap));
-		behind.speed = c.behindSpeed;
-		ahead.speed = c.aheadSpeed;
-		world->RunFrames(1);
-		EXPECT_EQ(ahead.speed, c.expected);
-	}
+	// Each case on a fresh fixture.
+	class ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo : public OtherCarMovementTest,
+	                                                       public ::testing::WithParamInterface<CatchUpCase> {
+	};
 }
 
-TEST_F(OtherCarMovementTest, GivesWayByLaneWhenThePlayerApproaches)
+TEST_P(ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo, Case)
 {
-	struct Case {
+	const CatchUpCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	StartRide(GameMode::OneWay);
+	PlacePlayer(glm::vec3(-6.f, 0.f, 0.f));
+	OtherCarMovement &behind = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
+	// Length 4.4: the probe starts at the front face, so the gap is measured from there.
+	OtherCarMovement &ahead = SpawnCar(glm::vec3(2.f, 0.f, 100.f + 4.4f + c.gap));
+	behind.speed = c.behindSpeed;
+	ahead.speed = c.aheadSpeed;
+	world->RunFrames(1);
+	EXPECT_EQ(ahead.speed, c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo,
+                         ::testing::ValuesIn(CATCH_UP_CASES));
+
+namespace {
+	struct GiveWayCase {
 		int mode;
 		float carX;
 		bool hasBlockerOnTheLeft;
 		float expectedX;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const GiveWayCase &c, std::ostream *os) { *os << c.why; }
+	const GiveWayCase GIVE_WAY_CASES[] = {
 	    {GameMode::OneWay, 2.f, false, -2.f, "inner lane: moves left when the left lane is free"},
 	    {GameMode::OneWay, 2.f, true, 2.f, "inner lane, left lane taken: neither left nor right"},
 	    {GameMode::OneWay, 6.f, false, 2.f, "rightmost lane only tries the left"},
 	    {GameMode::OneWay, -6.f, false, -2.f, "leftmost lane only tries the right"},
 	    {GameMode::TwoWay, 2.f, false, 2.f, "TwoWay inner lane: the left reading is clear, so it stays"},
 	};
-	for(const Case &c : cases)
+	// Each case on a fresh fixture.
+	class GivesWayByLaneWhenThePlayerApproaches : public OtherCarMovementTest,
+	                                              public ::testing::WithParamInterface<GiveWayCase> {};
+}
+
+TEST_P(GivesWayByLaneWhenThePlayerApproaches, Case)
+{
+	const GiveWayCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	StartRide(c.mode);
+	OtherCarMovement &car = ParkedCar(glm::vec3(c.carX, 0.f, 100.f), true);
+	if(c.hasBlockerOnTheLeft)
+		ParkedCar(glm::vec3(c.carX - 4.f, 0.f, 101.f));
+	// 30 behind, in a lane that neither detector covers.
+	PlacePlayer(glm::vec3(c.carX > 0.f ? c.carX - 8.f : c.carX + 8.f, 0.f, 70.f));
+	world->RunFrames(1);
+	EXPECT_TRUE(car.isCarGivingSideToPlayerCar);
+	RunSeconds(6.f);
+	EXPECT_NEAR(car.transform().Position().x, c.expectedX, 0.05f);
+	if(c.hasBlockerOnTheLeft)
 	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		StartRide(c.mode);
-		OtherCarMovement &car = ParkedCar(glm::vec3(c.carX, 0.f, 100.f), true);
-		if(c.hasBlockerOnTheLeft)
-			ParkedCar(glm::vec3(c.carX - 4.f, 0.f, 101.f));
-		// 30 behind, in a lane that neither detector covers.
-		PlacePlayer(glm::vec3(c.carX > 0.f ? c.carX - 8.f : c.carX + 8.f, 0.f, 70.f));
-		world->RunFrames(1);
-		EXPECT_TRUE(car.isCarGivingSideToPlayerCar);
-		RunSeconds(6.f);
-		EXPECT_NEAR(car.transform().Position().x, c.expectedX, 0.05f);
-		if(c.hasBlockerOnTheLeft)
-		{
-			EXPECT_TRUE(car.leftSideTrigger->gameObject().ActiveSelf()) << "the taken side's detector stays on";
-		}
+		EXPECT_TRUE(car.leftSideTrigger->gameObject().ActiveSelf()) << "the taken side's detector stays on";
 	}
 }
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, GivesWayByLaneWhenThePlayerApproaches,
+                         ::testing::ValuesIn(GIVE_WAY_CASES));
 
 TEST_F(OtherCarMovementTest, GivingWayBlinksTheIndicatorThreeTimes)
 {
@@ -239,110 +258,129 @@ TEST_F(OtherCarMovementTest, GivingWayBlinksTheIndicatorThreeTimes)
 	EXPECT_FALSE(car.leftIndicatorOfAICar->ActiveSelf());
 }
 
-TEST_F(OtherCarMovementTest, OnlyWillingCarsInTheWindowGiveWay)
-{
-	struct Case {
+namespace {
+	struct WillingCase {
 		bool isWilling;
 		float playerZ;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const WillingCase &c, std::ostream *os) { *os << c.why; }
+	const WillingCase WILLING_CASES[] = {
 	    {false, 70.f, "an unwilling car never moves"},
 	    {true, 85.f, "15 behind is too close"},
 	    {true, 30.f, "70 behind is too far"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		StartRide(GameMode::OneWay);
-		OtherCarMovement &car = ParkedCar(glm::vec3(2.f, 0.f, 100.f), c.isWilling);
-		PlacePlayer(glm::vec3(-6.f, 0.f, c.playerZ));
-		RunSeconds(3.f);
-		EXPECT_FALSE(car.isCarGivingSideToPlayerCar);
-		EXPECT_EQ(car.transform().Position().x, 2.f);
-	}
+	// Each case on a fresh fixture.
+	class OnlyWillingCarsInTheWindowGiveWay : public OtherCarMovementTest,
+	                                          public ::testing::WithParamInterface<WillingCase> {};
 }
 
-TEST_F(OtherCarMovementTest, OncomingCarLooksWhereItMoves)
+TEST_P(OnlyWillingCarsInTheWindowGiveWay, Case)
 {
-	struct Case {
+	const WillingCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	StartRide(GameMode::OneWay);
+	OtherCarMovement &car = ParkedCar(glm::vec3(2.f, 0.f, 100.f), c.isWilling);
+	PlacePlayer(glm::vec3(-6.f, 0.f, c.playerZ));
+	RunSeconds(3.f);
+	EXPECT_FALSE(car.isCarGivingSideToPlayerCar);
+	EXPECT_EQ(car.transform().Position().x, 2.f);
+}
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, OnlyWillingCarsInTheWindowGiveWay,
+                         ::testing::ValuesIn(WILLING_CASES));
+
+namespace {
+	struct OncomingCase {
 		bool hasBlockerInTheInnerLane;
 		float expectedX;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const OncomingCase &c, std::ostream *os) { *os << c.why; }
+	const OncomingCase ONCOMING_CASES[] = {
 	    {false, -2.f, "the inner oncoming lane is free: it moves there"},
 	    {true, -6.f, "the inner oncoming lane is taken: it stays (its detector looked there, not at the verge)"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		StartRide(GameMode::TwoWay);
-		OtherCarMovement &car = ParkedCar(glm::vec3(-6.f, 0.f, 100.f), true);
-		car.transform().Rotate(glm::vec3(0.f, 180.f, 0.f), Space::World);
-		car.isInOppositeSide = true;
-		if(c.hasBlockerInTheInnerLane)
-			ParkedCar(glm::vec3(-2.f, 0.f, 101.f));
-		PlacePlayer(glm::vec3(6.f, 0.f, 70.f));
-		RunSeconds(6.f);
-		EXPECT_NEAR(car.transform().Position().x, c.expectedX, 0.05f);
-	}
+	// Each case on a fresh fixture.
+	class OncomingCarLooksWhereItMoves : public OtherCarMovementTest,
+	                                     public ::testing::WithParamInterface<OncomingCase> {};
 }
 
-TEST_F(OtherCarMovementTest, PlayerHitStopsTheCarWithHazardsHornAndATurnAway)
+TEST_P(OncomingCarLooksWhereItMoves, Case)
 {
-	struct Case {
+	const OncomingCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	StartRide(GameMode::TwoWay);
+	OtherCarMovement &car = ParkedCar(glm::vec3(-6.f, 0.f, 100.f), true);
+	car.transform().Rotate(glm::vec3(0.f, 180.f, 0.f), Space::World);
+	car.isInOppositeSide = true;
+	if(c.hasBlockerInTheInnerLane)
+		ParkedCar(glm::vec3(-2.f, 0.f, 101.f));
+	PlacePlayer(glm::vec3(6.f, 0.f, 70.f));
+	RunSeconds(6.f);
+	EXPECT_NEAR(car.transform().Position().x, c.expectedX, 0.05f);
+}
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, OncomingCarLooksWhereItMoves,
+                         ::testing::ValuesIn(ONCOMING_CASES));
+
+namespace {
+	struct PlayerHitCase {
 		float playerX;
 		bool isOncoming;
 		float yawSign;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const PlayerHitCase &c, std::ostream *os) { *os << c.why; }
+	const PlayerHitCase PLAYER_HIT_CASES[] = {
 	    {3.5f, false, -1.f, "player on the right: the nose turns left"},
 	    {0.5f, false, 1.f, "player on the left: the nose turns right"},
 	    {0.5f, true, 0.f, "an oncoming car does not turn"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		StartRide(c.isOncoming ? GameMode::TwoWay : GameMode::OneWay);
-		OtherCarMovement &car = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
-		if(c.isOncoming)
-		{
-			car.transform().Rotate(glm::vec3(0.f, 180.f, 0.f), Space::World);
-			car.isInOppositeSide = true;
-		}
-		car.speed = 0;
-		const float yawBefore = Yaw(car);
-		ASSERT_TRUE(sound->canPlayHorn);
-		PlacePlayer(glm::vec3(c.playerX, 0.f, 96.f));
-		world->RunFrames(3);
-		EXPECT_TRUE(car.isCarCollide);
-		EXPECT_EQ(car.speed, 0);
-		EXPECT_TRUE(car.brakeLight->ActiveSelf());
-		EXPECT_TRUE(car.leftIndicatorOfAICar->ActiveSelf());
-		EXPECT_TRUE(car.rightIndicatorOfAICar->ActiveSelf());
-		EXPECT_FALSE(sound->canPlayHorn) << "a traffic horn was started";
-		PlacePlayer(glm::vec3(-6.f, 0.f, 0.f));
-		RunSeconds(2.5f);
-		const float turn = Yaw(car) - yawBefore;
-		const float wrapped = std::remainder(turn, 360.f);
-		if(c.yawSign == 0.f)
-			EXPECT_NEAR(wrapped, 0.f, 0.01f);
-		else
-		{
-			EXPECT_GE(wrapped * c.yawSign, 4.9f);
-			EXPECT_LE(wrapped * c.yawSign, 7.1f);
-		}
-		EXPECT_TRUE(car.leftIndicatorOfAICar->ActiveSelf()) << "hazards stay on";
-	}
+	// Each case on a fresh fixture.
+	class PlayerHitStopsTheCarWithHazardsHornAndATurnAway
+	    : public OtherCarMovementTest,
+	      public ::testing::WithParamInterface<PlayerHitCase> {};
 }
+
+TEST_P(PlayerHitStopsTheCarWithHazardsHornAndATurnAway, Case)
+{
+	const PlayerHitCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	StartRide(c.isOncoming ? GameMode::TwoWay : GameMode::OneWay);
+	OtherCarMovement &car = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
+	if(c.isOncoming)
+	{
+		car.transform().Rotate(glm::vec3(0.f, 180.f, 0.f), Space::World);
+		car.isInOppositeSide = true;
+	}
+	car.speed = 0;
+	const float yawBefore = Yaw(car);
+	ASSERT_TRUE(sound->canPlayHorn);
+	PlacePlayer(glm::vec3(c.playerX, 0.f, 96.f));
+	world->RunFrames(3);
+	EXPECT_TRUE(car.isCarCollide);
+	EXPECT_EQ(car.speed, 0);
+	EXPECT_TRUE(car.brakeLight->ActiveSelf());
+	EXPECT_TRUE(car.leftIndicatorOfAICar->ActiveSelf());
+	EXPECT_TRUE(car.rightIndicatorOfAICar->ActiveSelf());
+	EXPECT_FALSE(sound->canPlayHorn) << "a traffic horn was started";
+	PlacePlayer(glm::vec3(-6.f, 0.f, 0.f));
+	RunSeconds(2.5f);
+	const float turn = Yaw(car) - yawBefore;
+	const float wrapped = std::remainder(turn, 360.f);
+	if(c.yawSign == 0.f)
+		EXPECT_NEAR(wrapped, 0.f, 0.01f);
+	else
+	{
+		EXPECT_GE(wrapped * c.yawSign, 4.9f);
+		EXPECT_LE(wrapped * c.yawSign, 7.1f);
+	}
+	EXPECT_TRUE(car.leftIndicatorOfAICar->ActiveSelf()) << "hazards stay on";
+}
+INSTANTIATE_TEST_SUITE_P(OtherCarMovementTest, PlayerHitStopsTheCarWithHazardsHornAndATurnAway,
+                         ::testing::ValuesIn(PLAYER_HIT_CASES));
 
 TEST_F(OtherCarMovementTest, AHitEndsASidewaysMoveAndStopsTheBlink)
 {

@@ -173,14 +173,15 @@ TEST_F(RoadSceneTest, TheRoadLeapfrogsAheadOfThePlayerAndNeverEnds)
 	EXPECT_GT(world->pools().Get("OtherCars")->SpawnedCount(), 0u) << "the passes spawned traffic";
 }
 
-TEST_F(RoadSceneTest, ClosePassesCountAndPassesOneLaneFurtherDoNot)
-{
-	struct Case {
+namespace {
+	struct ClosePassCase {
 		float dx;  // player's lane offset from the traffic car, world units
 		int counted;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const ClosePassCase &c, std::ostream *os) { *os << c.why; }
+	const ClosePassCase CLOSE_PASS_CASES[] = {
 	    {4.f, 1, "the next lane: bodies 2.1 apart"},
 	    {-4.f, 1, "the next lane on the other side"},
 	    {5.8f, 1, "the bodies 3.9 apart: still under a lane width"},
@@ -188,19 +189,24 @@ TEST_F(RoadSceneTest, ClosePassesCountAndPassesOneLaneFurtherDoNot)
 	    {8.f, 0, "one lane further: bodies 6.1 apart"},
 	    {0.f, 0, "straight behind: a rear-end crash, not an overtake"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		TriggerRecorder &recorder = player->AddComponent<TriggerRecorder>();
-		OtherCarMovement &car = SpawnCar(glm::vec3(-2.f, 0.f, 100.f));
-		car.speed = 0;
-		for(float z = 80.f; z < 120.f; z += 2.f)
-		{
-			PlacePlayer(glm::vec3(-2.f + c.dx, 0.f, z));
-			world->RunFrames(1);
-		}
-		EXPECT_EQ(recorder.closeOvertakes, c.counted);
-	}
+	// Each case on a fresh fixture.
+	class ClosePassesCountAndPassesOneLaneFurtherDoNot : public RoadSceneTest,
+	                                                     public ::testing::WithParamInterface<ClosePassCase> {};
 }
+
+TEST_P(ClosePassesCountAndPassesOneLaneFurtherDoNot, Case)
+{
+	const ClosePassCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	TriggerRecorder &recorder = player->AddComponent<TriggerRecorder>();
+	OtherCarMovement &car = SpawnCar(glm::vec3(-2.f, 0.f, 100.f));
+	car.speed = 0;
+	for(float z = 80.f; z < 120.f; z += 2.f)
+	{
+		PlacePlayer(glm::vec3(-2.f + c.dx, 0.f, z));
+		world->RunFrames(1);
+	}
+	EXPECT_EQ(recorder.closeOvertakes, c.counted);
+}
+INSTANTIATE_TEST_SUITE_P(RoadSceneTest, ClosePassesCountAndPassesOneLaneFurtherDoNot,
+                         ::testing::ValuesIn(CLOSE_PASS_CASES));

@@ -191,16 +191,17 @@ TEST_F(TrackAndOtherCarHandlerTest, BatchesStopAtTheMostLiveCarsTheRoadHolds)
 	EXPECT_EQ(pool->SpawnedCount(), 20u + static_cast<size_t>(handler.numOfCars));
 }
 
-TEST_F(TrackAndOtherCarHandlerTest, BatchSizesFollowTheDistanceAndKeepTheirBounds)
-{
-	struct Case {
+namespace {
+	struct BatchSizeCase {
 		int mode;
 		float density;
 		float distance;
 		int minimum, maximum;
 		const char *why;
 	};
-	const Case cases[] = {
+	// Named in the test list and in failures by what it shows.
+	void PrintTo(const BatchSizeCase &c, std::ostream *os) { *os << c.why; }
+	const BatchSizeCase BATCH_SIZE_CASES[] = {
 	    {GameMode::OneWay, 0.f, 0.f, 3, 5, "the start"},
 	    {GameMode::TwoWay, 0.f, 2.f, 3, 5, "exactly 2 km is the lower band"},
 	    {GameMode::TimeTrial, 0.f, 3.f, 3, 6, "past 2 km"},
@@ -209,38 +210,44 @@ TEST_F(TrackAndOtherCarHandlerTest, BatchSizesFollowTheDistanceAndKeepTheirBound
 	    {GameMode::FreeRide, 0.5f, 0.f, 2, 3, "half density"},
 	    {GameMode::FreeRide, 1.f, 2.5f, 3, 6, "past 2 km the slider no longer counts"},
 	};
-	for(const Case &c : cases)
-	{
-		SCOPED_TRACE(c.why);
-		TearDown();
-		SetUp();
-		game->currentMode = c.mode;
-		{
-			World::Batch batch(*world);
-			GameObject &panel = world->CreateObject("TrafficDensity");
-			panel.SetActive(false);
-			TrafficDensityView &view = panel.AddComponent<TrafficDensityView>();
-			Slider &slider = world->CreateObject("Slider").AddComponent<Slider>();
-			slider.SetValueWithoutNotify(c.density);
-			view.trafficDensityValue = &slider;
-			TrafficDensityView::instance = &view;
-		}
-		TrackAndOtherCarHandler &handler = AddHandler();
-		game->totalDistanceCovered = c.distance;
-		std::set<int> sizes;
-		for(int batch = 0; batch < 20; ++batch)
-		{
-			PassTrigger();
-			sizes.insert(handler.numOfCars);
-			EXPECT_EQ(handler.minNumOfCars, c.minimum);
-			EXPECT_EQ(handler.maxNumOfCars, c.maximum);
-		}
-		std::set<int> expected;
-		for(int size = c.minimum; size < c.maximum; ++size)
-			expected.insert(size);
-		EXPECT_EQ(sizes, expected) << "every size from the lower bound up to but excluding the upper";
-	}
+	// Each case on a fresh fixture.
+	class BatchSizesFollowTheDistanceAndKeepTheirBounds
+	    : public TrackAndOtherCarHandlerTest,
+	      public ::testing::WithParamInterface<BatchSizeCase> {};
 }
+
+TEST_P(BatchSizesFollowTheDistanceAndKeepTheirBounds, Case)
+{
+	const BatchSizeCase &c = GetParam();
+	SCOPED_TRACE(c.why);
+	game->currentMode = c.mode;
+	{
+		World::Batch batch(*world);
+		GameObject &panel = world->CreateObject("TrafficDensity");
+		panel.SetActive(false);
+		TrafficDensityView &view = panel.AddComponent<TrafficDensityView>();
+		Slider &slider = world->CreateObject("Slider").AddComponent<Slider>();
+		slider.SetValueWithoutNotify(c.density);
+		view.trafficDensityValue = &slider;
+		TrafficDensityView::instance = &view;
+	}
+	TrackAndOtherCarHandler &handler = AddHandler();
+	game->totalDistanceCovered = c.distance;
+	std::set<int> sizes;
+	for(int batch = 0; batch < 20; ++batch)
+	{
+		PassTrigger();
+		sizes.insert(handler.numOfCars);
+		EXPECT_EQ(handler.minNumOfCars, c.minimum);
+		EXPECT_EQ(handler.maxNumOfCars, c.maximum);
+	}
+	std::set<int> expected;
+	for(int size = c.minimum; size < c.maximum; ++size)
+		expected.insert(size);
+	EXPECT_EQ(sizes, expected) << "every size from the lower bound up to but excluding the upper";
+}
+INSTANTIATE_TEST_SUITE_P(TrackAndOtherCarHandlerTest, BatchSizesFollowTheDistanceAndKeepTheirBounds,
+                         ::testing::ValuesIn(BATCH_SIZE_CASES));
 
 TEST_F(TrackAndOtherCarHandlerTest, BoundsRaisedPastFourKilometresNeverFallBack)
 {
