@@ -4,6 +4,7 @@
 #include "UiQueries.h"
 #include "core/GameManager.h"
 #include "core/GameManagerFields.h"
+#include "core/LeaderBoard.h"
 #include "garage/CarIndividual.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/FocusNavigation.h"
@@ -157,6 +158,26 @@ namespace {
 		return sliders;
 	}
 
+	// The leaderboard: for each mode (by its script name), its kept rides in rank order.
+	nlohmann::ordered_json LeaderBoardSection(World &world)
+	{
+		nlohmann::ordered_json board = nlohmann::ordered_json::object();
+		for(const int mode : LeaderBoard::MODES)
+		{
+			nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+			int rank = 0;
+			for(const RideRecord &ride : LeaderBoard::Rows(world, mode))
+				rows.push_back({{"rank", ++rank},
+				                {"score", JsonFloat(ride.score)},
+				                {"distance", JsonFloat(ride.distance)},
+				                {"car", ride.car},
+				                {"environment", ride.environment},
+				                {"date", ride.date}});
+			board[LeaderBoard::ModeKey(mode)] = std::move(rows);
+		}
+		return board;
+	}
+
 	struct Section {
 		const char *name;
 		nlohmann::ordered_json (*build)(World &);
@@ -177,6 +198,7 @@ namespace {
 		{"traffic", TrafficSnapshot},
 		{"garage", GarageSection},
 		{"focus", FocusSection},
+		{"leaderboard", LeaderBoardSection},
 	};
 
 	bool IsIndex(std::string_view part)

@@ -177,6 +177,7 @@ void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	BuildModeChoice(ui, manager, main);
 	BuildEnvironmentChoice(ui, manager, main);
 	BuildAchievementsScreen(ui, manager, main);
+	BuildLeaderBoardScreen(ui, manager, main);
 }
 
 GameObject &BuildUiRoot(World &world, Transform &mainParent)

@@ -81,3 +81,5 @@ void BuildOptionScreens(UiBuilder &ui, UIManager &manager, GameObject &parent);
 void BuildVideoScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);
 // The achievements list (UiAchievements.cpp), from content/achievements.json.
 void BuildAchievementsScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);
+// The leaderboard screen (UiLeaderBoard.cpp).
+void BuildLeaderBoardScreen(UiBuilder &ui, UIManager &manager, GameObject &parent);

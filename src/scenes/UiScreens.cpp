@@ -89,6 +89,11 @@ namespace {
 		ui.AddLabel("OvertakesCaption", daily, "Close Overtakes");
 		view.totalCloseOvertakesInDailyReward = &ui.AddLabel("CloseOvertakes", daily, "0");
 
+		Label &rank = ui.AddLabel("Rank", summary, "");
+		rank.color = ui.Color("badge", UiWidgetLayout{});
+		view.rideRankLabel = &rank;
+		rank.gameObject().SetActive(false);
+
 		ui.AddButton("Restart", summary, "Restart").onClick.Add(UiCall(&UIManager::OnRestart));
 		ui.AddButton("MainMenu", summary, "Main Menu", "backButton").onClick.Add(UiCall(&UIManager::OnMainMenu));
 		ui.AddButton("Garage", summary, "Garage").onClick.Add(UiCall(&UIManager::OnGarage));

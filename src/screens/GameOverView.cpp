@@ -4,6 +4,7 @@
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/LeaderBoard.h"
 #include "platform/Advertising.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
@@ -55,6 +56,11 @@ void GameOverView::OnEnable()
 		AssignTotalMoney();
 		SetShown(otherModes, true);
 		SetShown(dailyRewardMode, false);
+	}
+	if(rideRankLabel)
+	{
+		rideRankLabel->SetText(rideRank > 0 ? LeaderBoard::RankLine(rideRank, game->currentMode) : "");
+		rideRankLabel->gameObject().SetActive(rideRank > 0);
 	}
 }
 

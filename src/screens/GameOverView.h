@@ -29,6 +29,11 @@ public:
 	Ref<GameObject> dailyRewardMode;  // the layout of the daily ride
 	Ref<Label> totalMoneyEarnedInDailyReward;
 	Ref<Label> totalCloseOvertakesInDailyReward;
+	// "3rd best One Way ride" while the ride ranks among the leaderboard's kept rides; hidden otherwise.
+	Ref<Label> rideRankLabel;
+	// The ride's rank in its mode on the leaderboard (1 for the best), 0 when it is not on it;
+	// set when the ride is recorded, just before the summary is shown.
+	int rideRank = 0;
 
 	// Fills the itemised layout (floats in the general format, integers in plain decimal),
 	// rounding the two stretch totals of GameManager to two decimals in place; hides the

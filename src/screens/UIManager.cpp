@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
+#include "core/LeaderBoard.h"
 #include "core/PrefKeys.h"
 #include "platform/Advertising.h"
 #include "platform/Log.h"
@@ -22,6 +23,7 @@
 #include "screens/CarSelectionView.h"
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
+#include "screens/LeaderBoardView.h"
 #include "screens/OptionView.h"
 #include "screens/VideoView.h"
 
@@ -94,6 +96,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
 	states["panelAchievements"] = isVisible(panelAchievements);
+	states["panelLeaderBoard"] = isVisible(panelLeaderBoard);
 	states["videoViewObject"] = isVisible(VideoObject());
 	return states;
 }
@@ -177,6 +180,8 @@ void UIManager::BackKeyCheck()
 		OnEnvironmentBack();
 	else if(IsShown(panelAchievements))
 		OnAchievementsBack();
+	else if(IsShown(panelLeaderBoard))
+		OnLeaderBoardBack();
 	// Home counts only while the menu root around it is shown too: it stays set under the
 	// hidden root through a ride.
 	else if(IsShown(panelHome) && panelHome->ActiveInHierarchy())
@@ -504,4 +509,35 @@ void UIManager::OnLeaderBoard()
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();
 	DebugView::Log("LeaderBoard");
+	// A layout without the screen keeps home shown rather than leave the player on nothing.
+	if(!panelLeaderBoard)
+		return;
+	SetShown(panelHome, false);
+	SetShown(panelLeaderBoard, true);
+}
+
+void UIManager::OnLeaderBoardBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(panelLeaderBoard, false);
+	SetShown(panelHome, true);
+}
+
+void UIManager::OnLeaderBoardTab()
+{
+	constexpr std::string_view PREFIX = "LeaderBoardTab";
+	if(!Button::current || !panelLeaderBoard)
+		return;
+	LeaderBoardView *view = panelLeaderBoard->GetComponent<LeaderBoardView>();
+	const std::string &name = Button::current->gameObject().name;
+	if(!view || !name.starts_with(PREFIX))
+		return;
+	for(const int mode : LeaderBoard::MODES)
+		if(name.substr(PREFIX.size()) == LeaderBoard::ModeKey(mode))
+		{
+			if(SoundManager *sound = Sounds())
+				sound->OtherButtonsSound();
+			view->ShowMode(mode);
+		}
 }

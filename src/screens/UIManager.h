@@ -53,6 +53,7 @@ public:
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
 	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
+	Ref<GameObject> panelLeaderBoard;       // the best rides of each mode, opened from home
 	Ref<VideoView> videoViewObject;         // the video page, over the options screen
 
 	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
@@ -100,7 +101,11 @@ public:
 	void OnVideoBack();        // video page -> the options under it
 	void OnAchivements();      // home -> achievements
 	void OnAchievementsBack(); // achievements -> home
-	void OnLeaderBoard();      // sound only
+	void OnLeaderBoard();      // home -> leaderboard
+	void OnLeaderBoardBack();  // leaderboard -> home
+	// A leaderboard tab: the pressed button's name after "LeaderBoardTab" names the mode
+	// ("LeaderBoardTabTwoWay" -> TwoWay). Called outside a button's handler it does nothing.
+	void OnLeaderBoardTab();
 	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
 	void OnQuit();
 
@@ -193,7 +198,7 @@ protected:
 
 private:
 	// The back key: the first of calibration, video page, options, garage, mode choice, environment choice,
-	// achievements, home (asks to quit), HUD and pause that is shown decides.
+	// achievements, leaderboard, home (asks to quit), HUD and pause that is shown decides.
 	void BackKeyCheck();
 	// Whether the screen's own object is set and active.
 	static bool IsShown(const GameObject *screen);
@@ -208,6 +213,8 @@ private:
 	                               const char *question);
 	// The anti-aliasing of the graphics level in force (2 samples at "High", none at "Normal").
 	void ApplyGraphicsQuality();
+	// The display name of the car the ride was driven with, for the leaderboard.
+	std::string RideCarName() const;
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
 };

@@ -9,11 +9,15 @@
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/LeaderBoard.h"
 #include "core/PrefKeys.h"
 #include "platform/Advertising.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Panel.h"
+#include "garage/CarIndividual.h"
+#include "screens/CarSelectionView.h"
+#include "screens/GameOverView.h"
 #include "screens/InGamePlayView.h"
 
 namespace {
@@ -209,6 +213,13 @@ void UIManager::OnGarage()
 void UIManager::Gameover()
 {
 	SetShown(HudObject(), false);
+	// The ride goes on the leaderboard as its summary opens, once however often it is asked.
+	if(panelGameOver && !IsShown(panelGameOver))
+	{
+		const int rank = LeaderBoard::RecordRide(world(), RideCarName());
+		if(GameOverView *view = panelGameOver->GetComponent<GameOverView>())
+			view->rideRank = rank;
+	}
 	SetShown(panelGameOver, true);
 	if(SoundManager *sound = Sounds())
 	{
@@ -224,4 +235,13 @@ void UIManager::Gameover()
 void UIManager::GameOverNow()
 {
 	PoliceCarSound::GameOverCheck = false;
+}
+
+std::string UIManager::RideCarName() const
+{
+	const int carId = world().prefs().GetInt(PrefKeys::CurrentCar, 0);
+	if(const CarSelectionView *garage = Garage();
+	   garage && carId >= 0 && static_cast<size_t>(carId) < garage->cars.size() && garage->cars[carId])
+		return garage->cars[carId]->displayName;
+	return "Car " + std::to_string(carId + 1);
 }

@@ -3,6 +3,9 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cmath>
+
 bool PrefStore::HasKey(std::string_view key) const
 {
 	return cache.find(key) != cache.end();
@@ -91,6 +94,35 @@ void PrefStore::ClearPendingWrites()
 		slot->second.isPending = false;
 	// clear() keeps the capacity, so a steady frame rhythm queues writes without allocating.
 	pending.clear();
+	areRidesPending = false;
+}
+
+int PrefStore::AddRide(RideRecord ride)
+{
+	// A score or distance that is no number could not be ranked (nor stored): not kept.
+	if(!std::isfinite(ride.score) || !std::isfinite(ride.distance))
+		return 0;
+	long long highest = 0;
+	for(const RideRecord &kept : rides)
+		highest = std::max(highest, kept.number);
+	ride.number = highest + 1;
+	const int mode = ride.mode;
+	const long long number = ride.number;
+	rides.push_back(std::move(ride));
+	areRidesPending = true;
+
+	const std::vector<RideRecord> kept = RideTable::OfMode(rides, mode);
+	int rank = 0;
+	for(size_t i = 0; i < kept.size(); ++i)
+		if(kept[i].number == number)
+			rank = static_cast<int>(i) + 1;
+	// The mode's rides that fell out of the kept ones go; the others keep their order.
+	std::erase_if(rides, [&](const RideRecord &r) {
+		return r.mode == mode && std::none_of(kept.begin(), kept.end(), [&](const RideRecord &k) {
+			       return k.number == r.number;
+		       });
+	});
+	return rank;
 }
 
 void PrefStore::ReportCommitFailed(std::string_view reason)

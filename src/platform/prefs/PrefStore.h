@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/prefs/RideRecord.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,8 +56,8 @@ public:
 	// stay pending and are retried at the next call. A failure is logged once (one Log::Error
 	// line) until a commit succeeds again, and is never reported as saved.
 	virtual bool Commit() = 0;
-	// True while some write has not been committed yet.
-	bool HasPendingWrites() const { return !pending.empty(); }
+	// True while some write (a value or a ride) has not been committed yet.
+	bool HasPendingWrites() const { return !pending.empty() || areRidesPending; }
 	// The keys written since the last successful commit, in order of first write.
 	std::vector<std::string> PendingKeys() const;
 	// True from a failed commit until the next one succeeds: values are kept in memory only
@@ -63,6 +65,15 @@ public:
 	bool IsSaveFailing() const { return isCommitFailing; }
 	// While saving fails, the line that was logged for it (with the system's reason); else empty.
 	const std::string &SaveFailure() const { return failureText; }
+
+	// The leaderboard's rides: the best RideTable::KEPT_PER_MODE of each mode, in the order
+	// they were added. Read from the cache like the values.
+	const std::vector<RideRecord> &Rides() const { return rides; }
+	// Adds a finished ride (its number is set here, one past the highest so far) and drops the
+	// mode's rides that no longer rank among the kept ones. Returns the ride's rank in its mode
+	// (1 for the best), or 0 when it does not rank among them and was not kept. Written with
+	// the next successful Commit(), in the same transaction as the values.
+	int AddRide(RideRecord ride);
 
 protected:
 	struct Entry {
@@ -80,6 +91,10 @@ protected:
 	const std::vector<CacheSlot *> &PendingWrites() const { return pending; }
 	// Marks every pending write as saved; called by Commit() once its transaction is durable.
 	void ClearPendingWrites();
+	// Whether the rides changed since the last successful commit (a commit then rewrites them).
+	bool AreRidesPending() const { return areRidesPending; }
+	// Puts a ride read from the backing file into the cache, without queueing a write.
+	void LoadRide(RideRecord ride) { rides.push_back(std::move(ride)); }
 
 	// Reporting for Commit(): the first failure after a success logs reason as one Log::Error
 	// line, later failures stay silent; the first success after failures logs recoveredText
@@ -94,6 +109,8 @@ private:
 
 	Cache cache;
 	std::vector<CacheSlot *> pending;
+	std::vector<RideRecord> rides;
+	bool areRidesPending = false;
 	bool isCommitFailing = false;
 	std::string failureText;
 };

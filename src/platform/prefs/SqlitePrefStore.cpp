@@ -19,6 +19,20 @@ namespace {
 	    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
 	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
+	// The leaderboard's rides have a schema of their own, numbered in ride_schema and migrated
+	// by that number when a store is opened. Version 1 is the first; a store from before the
+	// leaderboard has neither table (version 0). A later version adds to the rides table with
+	// ALTER TABLE (the replay of a ride would be a BLOB column), so older rows stay readable.
+	constexpr int RIDE_SCHEMA_VERSION = 1;
+	constexpr const char *CREATE_RIDE_TABLES_SQL =
+	    "CREATE TABLE ride_schema (version INTEGER NOT NULL);"
+	    "INSERT INTO ride_schema (version) VALUES (1);"
+	    "CREATE TABLE rides (number INTEGER PRIMARY KEY, mode INTEGER NOT NULL, score REAL NOT NULL, "
+	    "distance REAL NOT NULL, car TEXT NOT NULL, environment TEXT NOT NULL, date TEXT NOT NULL)";
+	constexpr const char *CLEAR_RIDES_SQL = "DELETE FROM rides";
+	constexpr const char *WRITE_RIDE_SQL =
+	    "INSERT INTO rides (number, mode, score, distance, car, environment, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+	constexpr const char *LOAD_RIDES_SQL = "SELECT number, mode, score, distance, car, environment, date FROM rides";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
 	// The write-ahead log is copied into the store once it holds this many pages (about
 	// 130 KB), and then reused from its start. SQLite's own bound (1000 pages, 4 MB) is more
@@ -82,6 +96,34 @@ namespace {
 	}
 
 	// Reads one row into value; false if the row does not hold what its type says.
+	// Reads one ride row; false if a column does not hold what the schema says.
+	bool ReadRide(sqlite3_stmt *statement, RideRecord &ride)
+	{
+		const auto isNumber = [&](int column) {
+			const int storage = sqlite3_column_type(statement, column);
+			return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER;
+		};
+		if(sqlite3_column_type(statement, 0) != SQLITE_INTEGER || sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
+		   !isNumber(2) || !isNumber(3))
+			return false;
+		for(int column = 4; column <= 6; ++column)
+			if(sqlite3_column_type(statement, column) != SQLITE_TEXT)
+				return false;
+		const sqlite3_int64 mode = sqlite3_column_int64(statement, 1);
+		const double score = sqlite3_column_double(statement, 2);
+		const double distance = sqlite3_column_double(statement, 3);
+		if(mode < INT_MIN || mode > INT_MAX || !std::isfinite(score) || !std::isfinite(distance))
+			return false;
+		ride.number = sqlite3_column_int64(statement, 0);
+		ride.mode = static_cast<int>(mode);
+		ride.score = static_cast<float>(score);
+		ride.distance = static_cast<float>(distance);
+		ride.car = ColumnText(statement, 4);
+		ride.environment = ColumnText(statement, 5);
+		ride.date = ColumnText(statement, 6);
+		return true;
+	}
+
 	bool ReadValue(sqlite3_stmt *statement, PrefValue &value)
 	{
 		const std::string type = ColumnText(statement, 1);
@@ -256,6 +298,17 @@ bool SqlitePrefStore::CommitOnce()
 		if(rc != SQLITE_DONE)
 			break;
 		rc = WriteRow(*slot);
+	}
+	// The rides are few (ten a mode): a change rewrites them all, in the same transaction.
+	if(rc == SQLITE_DONE && AreRidesPending() && rideSchema == RIDE_SCHEMA_VERSION)
+	{
+		rc = Run(clearRidesStatement);
+		for(const RideRecord &ride : Rides())
+		{
+			if(rc != SQLITE_DONE)
+				break;
+			rc = WriteRide(ride);
+		}
 	}
 	if(rc == SQLITE_DONE)
 		rc = Run(commitStatement);
@@ -451,6 +504,22 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 	sqlite3_wal_autocheckpoint(db, WAL_CHECKPOINT_PAGES);
 	if(isFresh && sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
 		return fail("create the table of");
+	if(!ReadRideSchema(problem))
+		return Attempt::Failed;
+	if(rideSchema == 0)
+	{
+		// A store from before the leaderboard: its ride tables are added in one transaction.
+		if(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+			return fail("add the ride tables to");
+		if(sqlite3_exec(db, CREATE_RIDE_TABLES_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
+		   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+		{
+			const Attempt failed = fail("add the ride tables to");
+			sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+			return failed;
+		}
+		rideSchema = RIDE_SCHEMA_VERSION;
+	}
 
 	// Statements are prepared once and kept, so a frame's commit only binds and steps.
 	const struct {
@@ -461,6 +530,8 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 	    {"COMMIT", &commitStatement},
 	    {"ROLLBACK", &rollbackStatement},
 	    {WRITE_SQL, &writeStatement},
+	    {CLEAR_RIDES_SQL, &clearRidesStatement},
+	    {WRITE_RIDE_SQL, &writeRideStatement},
 	};
 	for(const auto &statement : statements)
 		if(sqlite3_prepare_v3(db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.statement,
@@ -490,6 +561,10 @@ SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
 			firstSkipped = ColumnText(load, 0);
 	}
 	sqlite3_finalize(load);
+	if(rc == SQLITE_DONE && isReadOnly && !ReadRideSchema(problem))
+		return Attempt::Failed;
+	if(rc == SQLITE_DONE && rideSchema == RIDE_SCHEMA_VERSION)
+		rc = LoadRideRows();
 	if(rc != SQLITE_DONE)
 	{
 		if(IsContentError(rc))
@@ -513,7 +588,8 @@ SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
 
 void SqlitePrefStore::CloseDatabase()
 {
-	for(sqlite3_stmt **statement : {&beginStatement, &commitStatement, &rollbackStatement, &writeStatement})
+	for(sqlite3_stmt **statement : {&beginStatement, &commitStatement, &rollbackStatement, &writeStatement,
+	                                 &clearRidesStatement, &writeRideStatement})
 	{
 		sqlite3_finalize(*statement);
 		*statement = nullptr;
@@ -554,4 +630,67 @@ int SqlitePrefStore::WriteRow(const CacheSlot &slot)
 		break;
 	}
 	return Run(writeStatement);
+}
+
+bool SqlitePrefStore::ReadRideSchema(std::string &problem)
+{
+	rideSchema = 0;
+	if(sqlite3_table_column_metadata(db, "main", "ride_schema", "version", nullptr, nullptr, nullptr, nullptr,
+	                                 nullptr) != SQLITE_OK)
+		return true;
+	sqlite3_stmt *version = nullptr;
+	int rc = sqlite3_prepare_v2(db, "SELECT max(version) FROM ride_schema", -1, &version, nullptr);
+	if(rc == SQLITE_OK)
+		rc = sqlite3_step(version);
+	if(rc == SQLITE_ROW)
+		rideSchema = sqlite3_column_int(version, 0);
+	sqlite3_finalize(version);
+	if(rc != SQLITE_ROW)
+	{
+		problem = "could not read the ride tables of the store " + path + " (" + sqlite3_errmsg(db) + "); " +
+		          WHAT_TO_DO;
+		return false;
+	}
+	if(rideSchema > RIDE_SCHEMA_VERSION)
+		Log::Warning("store " + path + ": its rides were written by a newer version of the game (ride schema " +
+		             std::to_string(rideSchema) + "); the leaderboard shows and keeps only this run's rides");
+	return true;
+}
+
+int SqlitePrefStore::LoadRideRows()
+{
+	sqlite3_stmt *load = nullptr;
+	int rc = sqlite3_prepare_v2(db, LOAD_RIDES_SQL, -1, &load, nullptr);
+	if(rc != SQLITE_OK)
+	{
+		sqlite3_finalize(load);
+		return rc;
+	}
+	int skipped = 0;
+	while((rc = sqlite3_step(load)) == SQLITE_ROW)
+	{
+		RideRecord ride;
+		if(ReadRide(load, ride))
+			LoadRide(std::move(ride));
+		else
+			++skipped;
+	}
+	sqlite3_finalize(load);
+	if(skipped > 0)
+		Log::Warning("store " + path + ": ignored " + std::to_string(skipped) +
+		             " ride(s) that could not be read; the next ride rewrites the table without them");
+	return rc;
+}
+
+int SqlitePrefStore::WriteRide(const RideRecord &ride)
+{
+	sqlite3_bind_int64(writeRideStatement, 1, ride.number);
+	sqlite3_bind_int(writeRideStatement, 2, ride.mode);
+	sqlite3_bind_double(writeRideStatement, 3, ride.score);
+	sqlite3_bind_double(writeRideStatement, 4, ride.distance);
+	sqlite3_bind_text(writeRideStatement, 5, ride.car.data(), static_cast<int>(ride.car.size()), SQLITE_STATIC);
+	sqlite3_bind_text(writeRideStatement, 6, ride.environment.data(), static_cast<int>(ride.environment.size()),
+	                  SQLITE_STATIC);
+	sqlite3_bind_text(writeRideStatement, 7, ride.date.data(), static_cast<int>(ride.date.size()), SQLITE_STATIC);
+	return Run(writeRideStatement);
 }

@@ -11,7 +11,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The player's preference store on disk: one SQLite file in WAL mode with synchronous=FULL,
-// one row per key. Each Commit() is one transaction, so a killed process or a power cut never
+// one row per key, and the leaderboard's rides in a table of their own (its schema versioned
+// apart and migrated when the store opens). Each Commit() is one transaction, so a killed process or a power cut never
 // loses a committed frame and never leaves the file corrupt. The store holds an exclusive lock
 // on "<path>.lock" for its lifetime, so a second game process cannot open it. Created by Open().
 class SqlitePrefStore : public PrefStore {
@@ -90,6 +91,12 @@ private:
 	// Copies the write-ahead log into the store and truncates it; false if SQLite could not.
 	bool CheckpointLog();
 	int WriteRow(const CacheSlot &slot);
+	// Reads the version of the ride tables into rideSchema (0 when the store has none yet);
+	// false if SQLite could not, with problem set.
+	bool ReadRideSchema(std::string &problem);
+	// Loads the rides table's rows (skipping and reporting unreadable ones); SQLite's last code.
+	int LoadRideRows();
+	int WriteRide(const RideRecord &ride);
 
 	std::string path;
 	int lockFd = -1;
@@ -99,5 +106,10 @@ private:
 	sqlite3_stmt *commitStatement = nullptr;
 	sqlite3_stmt *rollbackStatement = nullptr;
 	sqlite3_stmt *writeStatement = nullptr;
+	sqlite3_stmt *clearRidesStatement = nullptr;
+	sqlite3_stmt *writeRideStatement = nullptr;
+	// The version of the store's ride tables; rides are written only at the version this game
+	// knows (a newer one is left as it is).
+	int rideSchema = 0;
 	std::string failureReason;
 };

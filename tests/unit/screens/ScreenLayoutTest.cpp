@@ -29,6 +29,7 @@ namespace {
 		     {"Main", "Main/Environment", "Main/Environment/Environments/EnvSnowy/Lock",
 		      "Main/Environment/Environments/EnvCityNight/Lock"}},
 		    {"achievements", {"Main", "Main/Achievements"}},
+		    {"leaderboard", {"Main", "Main/LeaderBoard"}},
 		    {"countdown", {"InGamePlay", "InGamePlay/CountDown"}},
 		    {"countdown after a continue", {"InGamePlay", "InGamePlay/Timer", "InGamePlay/CountDown"}},
 		    {"high-speed hint",

@@ -44,8 +44,9 @@ TEST_F(UIManagerFlow, StartsOnHomeWithTheMenuRootOnly)
 		EXPECT_EQ(shown.get<bool>(), expected);
 	}
 	// Every screen field is reported, the pop-up (not built) as hidden.
-	EXPECT_EQ(states.size(), 17u);
+	EXPECT_EQ(states.size(), 18u);
 	EXPECT_TRUE(states.contains("popUpPanelObject"));
+	EXPECT_TRUE(states.contains("panelLeaderBoard"));
 }
 
 TEST_F(UIManagerFlow, PlayShowsTheGarageAfterThreeOrFourSecondsOfLoading)

@@ -81,6 +81,15 @@ namespace {
 		store.SetString("frameText", "frame " + std::to_string(frame));
 		store.SetString("frameLog", FrameLog(frame));
 		store.SetInt(LapKey(frame), frame);
+		// A ride a frame, scored by its frame: the kept ones are always the latest frames'.
+		RideRecord ride;
+		ride.mode = 1;
+		ride.score = static_cast<float>(frame);
+		ride.distance = static_cast<float>(frame) * 0.5f;
+		ride.car = "frame car " + std::to_string(frame);
+		ride.environment = "Suburb";
+		ride.date = "2026-12-23T10:00:00Z";
+		store.AddRide(std::move(ride));
 	}
 
 	// Every key of the stored frame, and the lap keys of the frames before it, match it.
@@ -94,6 +103,15 @@ namespace {
 		    << "frameLog of another frame: " << log.size() << " × '" << log.substr(0, 1) << "'";
 		for(int earlier = frame; earlier > frame - LAP_KEYS && earlier >= 1; --earlier)
 			EXPECT_EQ(store.GetInt(LapKey(earlier), -1), earlier);
+		// The ride table holds the rides of the same frames as the values, no more and no less.
+		std::vector<std::string> cars;
+		for(const RideRecord &ride : RideTable::OfMode(store.Rides(), 1))
+			cars.push_back(ride.car + " " + std::to_string(ride.score));
+		std::vector<std::string> expected;
+		for(int earlier = frame; earlier > frame - static_cast<int>(RideTable::KEPT_PER_MODE) && earlier >= 1; --earlier)
+			expected.push_back("frame car " + std::to_string(earlier) + " " + std::to_string(static_cast<float>(earlier)));
+		EXPECT_EQ(cars, expected);
+		EXPECT_EQ(store.Rides().size(), expected.size());
 	}
 } // namespace
 

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "core/LeaderBoard.h"
+
+#include "core/GameManager.h"
+#include "core/GameMode.h"
+#include "platform/World.h"
+#include "platform/prefs/PrefStore.h"
+
+#include <cmath>
+
+namespace {
+	struct ModeNames {
+		int mode;
+		const char *displayName;
+		const char *key;
+	};
+	constexpr ModeNames MODE_NAMES[] = {
+		{GameMode::OneWay, "One Way", "OneWay"},
+		{GameMode::TwoWay, "Two Way", "TwoWay"},
+		{GameMode::TimeTrial, "Time Trial", "TimeTrial"},
+		{GameMode::FreeRide, "Free Ride", "FreeRide"},
+		{GameMode::DailyReward, "Daily Reward", "DailyReward"},
+	};
+
+	// The road levels' names as the environment choice shows them, by level index.
+	constexpr const char *ENVIRONMENT_NAMES[] = {"", "Suburb", "Desert", "Snowy", "City Night"};
+}
+
+std::string LeaderBoard::ModeDisplayName(int mode)
+{
+	for(const ModeNames &names : MODE_NAMES)
+		if(names.mode == mode)
+			return names.displayName;
+	return {};
+}
+
+std::string LeaderBoard::ModeKey(int mode)
+{
+	for(const ModeNames &names : MODE_NAMES)
+		if(names.mode == mode)
+			return names.key;
+	return {};
+}
+
+std::string LeaderBoard::Ordinal(int number)
+{
+	const int lastTwo = std::abs(number) % 100;
+	const int last = lastTwo % 10;
+	const char *suffix = "th";
+	if(lastTwo < 11 || lastTwo > 13)
+	{
+		if(last == 1)
+			suffix = "st";
+		else if(last == 2)
+			suffix = "nd";
+		else if(last == 3)
+			suffix = "rd";
+	}
+	return std::to_string(number) + suffix;
+}
+
+std::string LeaderBoard::RankLine(int rank, int mode)
+{
+	return Ordinal(rank) + " best " + ModeDisplayName(mode) + " ride";
+}
+
+bool LeaderBoard::Counts(int mode, float score)
+{
+	if(ModeKey(mode).empty())
+		return false;
+	if(mode == GameMode::FreeRide || mode == GameMode::DailyReward)
+		return score > 0.f;
+	return true;
+}
+
+int LeaderBoard::RecordRide(World &world, std::string car)
+{
+	const GameManager *game = GameManager::Instance();
+	if(!game || !Counts(game->currentMode, game->currentScore))
+		return 0;
+	RideRecord ride;
+	ride.mode = game->currentMode;
+	ride.score = game->currentScore;
+	ride.distance = game->totalDistanceCovered;
+	ride.car = std::move(car);
+	const int level = world.LevelIndex();
+	ride.environment = level > 0 && level < static_cast<int>(std::size(ENVIRONMENT_NAMES))
+	                       ? ENVIRONMENT_NAMES[level]
+	                       : world.LevelName();
+	ride.date = UtcClock::Format(world.clock.Now());
+	return world.prefs().AddRide(std::move(ride));
+}
+
+std::vector<RideRecord> LeaderBoard::Rows(World &world, int mode)
+{
+	return RideTable::OfMode(world.prefs().Rides(), mode);
+}
+
+std::string LeaderBoard::ShownDate(const std::string &date)
+{
+	// "YYYY-MM-DDTHH:MM:SSZ": the day and the minute.
+	if(date.size() == 20 && date[10] == 'T' && date.back() == 'Z')
+		return date.substr(0, 10) + " " + date.substr(11, 5);
+	return date;
+}

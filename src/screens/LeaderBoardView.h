@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+class GameObject;
+class Label;
+class Sprite;
+
+// The leaderboard screen (UIManager::panelLeaderBoard): a tab per mode and a table of the
+// shown mode's kept rides, best first: rank, score, distance, car, environment and date. It
+// fills itself from the preference store each time it is shown (on the mode of the last ride,
+// when it has rides) and when a tab is pressed.
+// The FreeRide and DailyReward tabs are shown only while their mode has a ride. It never
+// writes anything.
+class LeaderBoardView : public Component {
+public:
+	struct Tab {
+		int mode = 0;
+		Ref<GameObject> object;
+		Ref<Sprite> background;  // tinted while its mode is shown
+	};
+	// A table row's six cells; the row's object is hidden when there is no ride for it.
+	struct Row {
+		Ref<GameObject> object;
+		Ref<Label> rank;
+		Ref<Label> score;
+		Ref<Label> distance;
+		Ref<Label> car;
+		Ref<Label> environment;
+		Ref<Label> date;
+	};
+
+	std::vector<Tab> tabs;
+	std::vector<Row> rows;
+	Ref<Label> empty;  // shown instead of the rows while the mode has no ride
+	glm::vec4 tabColor{1.f};
+	glm::vec4 selectedTabColor{1.f};
+
+	// Shows mode's rides; a mode without a tab shown falls back to the first tab.
+	void ShowMode(int mode);
+	int ShownMode() const { return shownMode; }
+	// Re-reads the rides of the shown mode and which tabs are shown.
+	void Refresh();
+
+protected:
+	void OnEnable() override;
+
+private:
+	int shownMode = 1;
+};
