@@ -62,6 +62,8 @@ public:
 	void SetCamera();
 
 	int CurrentCar() const { return currentCar; }
+	// The car on the turntable (bought or not); null before the roster is laid out.
+	CarIndividual *ShownCar() const { return Car(currentCar); }
 	bool CanChangeCar() const { return canChangeCar; }
 	bool CanRotate() const { return canRotate; }
 

@@ -116,6 +116,15 @@ TEST_F(GarageScreen, ALockedCarKeepsItsBuyOverlayWhenThePurchaseIsCancelledOrSho
 		ASSERT_TRUE(Tap("Main/Garage/CarLock/Buy"));
 		ASSERT_TRUE(Shown("PopUp"));
 		ASSERT_TRUE(Tap(answer));
+		if(std::string(answer) == "PopUp/Yes")
+		{
+			// Short by one: the pop-up stays with the shortfall and only No to close it.
+			EXPECT_TRUE(Shown("PopUp"));
+			EXPECT_EQ(Object("PopUp/Message").GetComponent<Label>()->text, "Not enough money: 1 more needed");
+			EXPECT_FALSE(Shown("PopUp/Yes"));
+			ASSERT_TRUE(Tap("PopUp/No"));
+			EXPECT_TRUE(Shown("PopUp/Yes")) << "the next question has its Yes back";
+		}
 		EXPECT_FALSE(Shown("PopUp"));
 		EXPECT_TRUE(Car(1).IsCarLocked());
 		EXPECT_FALSE(Shown("Main/Garage/Upgrades")) << "no upgrades for a car not owned";
