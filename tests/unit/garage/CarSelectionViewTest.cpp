@@ -110,6 +110,21 @@ TEST_F(GarageScreen, ALockedCarKeepsItsBuyOverlayWhenThePurchaseIsCancelledOrSho
 	ASSERT_TRUE(Tap("Main/Garage/RightArrow"));
 	RunSeconds(2.2f);
 	game->SetPlayerMoney(static_cast<float>(Car(1).carPrice - 1));
+	// Its stats and price show read-only where the upgrade panel would be.
+	ASSERT_TRUE(Shown("Main/Garage/LockedStats"));
+	const std::pair<const char *, float> stats[] = {{"Speed", Car(1).minimumForwardSpeedPercentage},
+	                                                {"Handling", Car(1).minimumHandlingPercentage},
+	                                                {"Breaking", Car(1).minimumBrakePercentage}};
+	for(const auto &[stat, percentage] : stats)
+	{
+		const std::string row = std::string("Main/Garage/LockedStats/") + stat;
+		EXPECT_EQ(Object(row + "/Value").GetComponent<Label>()->text,
+		          std::to_string(static_cast<int>(std::lround(percentage))) + "%")
+		    << stat;
+		EXPECT_FLOAT_EQ(Object(row + "/Bar").GetComponent<Slider>()->Value(), percentage / 100.f) << stat;
+		EXPECT_FALSE(Object(row + "/Bar").GetComponent<Slider>()->isInteractable) << "read-only";
+	}
+	EXPECT_EQ(Object("Main/Garage/LockedStats/Price").GetComponent<Label>()->text, Car(1).priceForDisplay);
 	for(const char *answer : {"PopUp/No", "PopUp/Yes"})
 	{
 		SCOPED_TRACE(answer);
@@ -138,6 +153,7 @@ TEST_F(GarageScreen, ALockedCarKeepsItsBuyOverlayWhenThePurchaseIsCancelledOrSho
 	EXPECT_EQ(game->PlayerMoney(), 0.f);
 	EXPECT_TRUE(Shown("Main/Garage/Upgrades"));
 	EXPECT_FALSE(Shown("Main/Garage/CarLock"));
+	EXPECT_FALSE(Shown("Main/Garage/LockedStats"));
 	EXPECT_TRUE(Shown("Main/Garage/StartGame"));
 }
 
