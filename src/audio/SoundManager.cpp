@@ -48,6 +48,8 @@ void SoundManager::Awake()
 		{"carCrash2", &carCrash2},
 		{"carSwooshL", &carSwooshL},
 		{"carSwooshR", &carSwooshR},
+		{"closeOvertakeWhooshL", &closeOvertakeWhooshL},
+		{"closeOvertakeWhooshR", &closeOvertakeWhooshR},
 		{"carBreak", &carBreak},
 		{"playButtonSound", &playButtonSound},
 		{"backButtonSound", &backButtonSound},
@@ -281,6 +283,12 @@ void SoundManager::ChangeCarSound(float leftOrRight)
 {
 	if(_canPlaySound)
 		PlaySource(leftOrRight < 0.f ? carSwooshL : carSwooshR);
+}
+
+void SoundManager::CloseOvertakeWhoosh(float passSide)
+{
+	if(_canPlaySound)
+		PlaySource(passSide < 0.f ? closeOvertakeWhooshL : closeOvertakeWhooshR);
 }
 
 void SoundManager::CarBreakSound()

@@ -37,6 +37,8 @@ public:
 	Ref<AudioSource> carCrash2;  // also the contact sound
 	Ref<AudioSource> carSwooshL;
 	Ref<AudioSource> carSwooshR;
+	Ref<AudioSource> closeOvertakeWhooshL;  // a close pass on the player's left
+	Ref<AudioSource> closeOvertakeWhooshR;  // and on the right
 	Ref<AudioSource> carBreak;
 	Ref<AudioSource> playButtonSound;   // forward buttons
 	Ref<AudioSource> backButtonSound;   // back buttons
@@ -73,7 +75,7 @@ public:
 	void SetMusicVolume();
 	// The engine, both crashes, the brake, the three button clicks, the start sound, the
 	// countdown sound, the siren and the bus, truck and police sources take the sound
-	// slider's value, which is written to "SoundVolume". The swooshes, the player horn, the
+	// slider's value, which is written to "SoundVolume". The swooshes and whooshes, the player horn, the
 	// countdown beeps, the traffic horns and the tyre skid keep their scene volumes.
 	void SetSoundVolume();
 
@@ -102,6 +104,10 @@ public:
 	void CrashSound();                       // carCrash1 or carCrash2, even odds
 	void PlayCollideCarSound();              // carCrash2
 	void ChangeCarSound(float leftOrRight);  // below 0: carSwooshL, else carSwooshR
+	// A scored close overtake, on the side of the pass: below 0 (the passed car on the
+	// player's left) closeOvertakeWhooshL, else closeOvertakeWhooshR. It plays over the
+	// random-side swoosh, shorter, brighter and louder.
+	void CloseOvertakeWhoosh(float passSide);
 	void CarBreakSound();
 	void PlayButtonSound();
 	void BackButtonSound();

@@ -3,9 +3,10 @@
 
 #include "platform/Log.h"
 
-namespace {
-	constexpr size_t UPGRADE_NAME_PREFIX = 9; // characters of an upgrade button's name before its stat
+#include <algorithm>
+#include <cmath>
 
+namespace {
 	template <class F, class... Args> void Call(const F &hook, Args &&...args)
 	{
 		if(hook)
@@ -20,8 +21,45 @@ std::string PurchaseFlow::ColorQuestion(const std::string &colorButtonName, int 
 	       std::to_string(colorPrice) + "[-] ??";
 }
 
+std::string PurchaseFlow::ShortOfMoneyMessage(int shortfall)
+{
+	return "Not enough money: " + std::to_string(shortfall) + " more needed";
+}
+
+int PurchaseFlow::Shortfall(float money, int price)
+{
+	// The same float comparison the payment makes; a fractional gap rounds up to a whole unit.
+	if(money >= static_cast<float>(price))
+		return 0;
+	return std::max(1, static_cast<int>(std::ceil(static_cast<float>(price) - money)));
+}
+
+PurchaseFlow::Kind PurchaseFlow::PendingKind() const
+{
+	if(isUpgradeColor)
+		return Kind::Color;
+	if(isUpgradeCar)
+		return Kind::Upgrade;
+	if(isPurchaseCar)
+		return Kind::Purchase;
+	if(isChangeQuality)
+		return Kind::Quality;
+	if(isUnlockEnvironment)
+		return Kind::Environment;
+	if(isUpgradeCarWheel)
+		return Kind::Wheel;
+	if(isQuitGame)
+		return Kind::Quit;
+	return Kind::None;
+}
+
 void PurchaseFlow::Ask(const std::string &question)
 {
+	if(isShortOfMoney)
+	{
+		isShortOfMoney = false;
+		Call(hooks.showConfirmButton, true);
+	}
 	if(hooks.setQuestion)
 		hooks.setQuestion(question);
 	else
@@ -94,6 +132,24 @@ void PurchaseFlow::OnQuit()
 
 PurchaseFlow::Kind PurchaseFlow::UpgradeCar()
 {
+	if(isShortOfMoney)
+	{
+		HidePopUpPanel();
+		return Kind::None;
+	}
+	if(hooks.shortfall)
+	{
+		const Kind pending = PendingKind();
+		if(const int missing = pending == Kind::None ? 0 : hooks.shortfall(pending); missing > 0)
+		{
+			// Nothing is bought: the question gives way to the shortfall and only No is left.
+			Call(hooks.playOtherButtonsSound);
+			isShortOfMoney = true;
+			Call(hooks.setQuestion, ShortOfMoneyMessage(missing));
+			Call(hooks.showConfirmButton, false);
+			return Kind::None;
+		}
+	}
 	Call(hooks.playOtherButtonsSound);
 	Kind ran = Kind::None;
 	if(isUpgradeColor)
@@ -150,6 +206,8 @@ void PurchaseFlow::HidePopUpPanel()
 	Call(hooks.playOtherButtonsSound);
 	Call(hooks.showPopUp, false);
 	Call(hooks.showUpgradePanel, true);
+	Call(hooks.showConfirmButton, true);
+	isShortOfMoney = false;
 	isUpgradeColor = isUpgradeCar = isPurchaseCar = isUpgradeCarWheel = isChangeQuality =
 	    isUnlockEnvironment = isQuitGame = false;
 }

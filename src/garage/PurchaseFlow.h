@@ -7,9 +7,13 @@
 // The confirmation pop-up's pending state, openers, confirm and cancel, for the screen controller
 // to own and call from its button handlers. An opener records one pending kind and its subject and
 // asks the question; confirm runs the first pending kind's action, then closes whatever it did.
+// A confirm the balance does not cover buys nothing: the message turns to the shortfall line, Yes
+// is hidden, and No (or a second confirm) closes the pop-up.
 // The actions, the sound and the showing of panels are hooks.
 class PurchaseFlow {
 public:
+	enum class Kind { None, Color, Upgrade, Purchase, Quality, Environment, Wheel, Quit };
+
 	// The subjects, copied from the pressed button (they stay after a close).
 	struct ColorChoice {
 		std::string buttonName; // scene-object name of the colour button, shown in the question
@@ -43,9 +47,13 @@ public:
 		std::function<void(int environmentId, int price)> unlockEnvironment;
 		std::function<void(int wheelId, int price)> unlockCarWheel;
 		std::function<void()> quitGame; // ends the run
+		// Money still needed for the pending kind's price (0 when the balance covers it or the
+		// kind costs nothing); unset, every confirm runs its action as before.
+		std::function<int(Kind kind)> shortfall;
+		std::function<void(bool shown)> showConfirmButton; // the pop-up's Yes
 	};
 
-	enum class Kind { None, Color, Upgrade, Purchase, Quality, Environment, Wheel, Quit };
+	static constexpr size_t UPGRADE_NAME_PREFIX = 9; // characters of an upgrade button's name before its stat
 
 	ColorChoice tempColorButton;
 	std::string tempUpgradeName; // scene-object name of the upgrade button; cut to its rest on confirm
@@ -69,6 +77,10 @@ public:
 	static constexpr const char *UNLOCK_SNOWY_QUESTION = "Do You Want To Unlock Snowy??";
 	static constexpr const char *UNLOCK_CITY_NIGHT_QUESTION = "Do You Want To Unlock City Night??";
 	static constexpr const char *QUIT_QUESTION = "Quit Slipstream?";
+	// "Not enough money: <shortfall> more needed"
+	static std::string ShortOfMoneyMessage(int shortfall);
+	// Whole money units still needed to pay price out of money (0 when money covers it).
+	static int Shortfall(float money, int price);
 
 	// Openers. A colour or wheel set that is not locked is applied at once without the pop-up.
 	void OnUpgradeColor(const ColorChoice &button);
@@ -83,14 +95,19 @@ public:
 	void OnQuit();
 
 	// The confirm button: sound, the first pending action, then HidePopUpPanel. Returns the kind
-	// that ran (None when nothing was pending or the upgrade name was not recognised).
+	// that ran (None when nothing was pending, the upgrade name was not recognised, or the balance
+	// fell short: then the pop-up stays open with ShortOfMoneyMessage and Yes hidden).
 	Kind UpgradeCar();
 	// The cancel button (and the end of every confirm): sound, hide the pop-up, show the
 	// upgrade panel again, clear every pending flag.
 	void HidePopUpPanel();
 
 	bool IsPending() const;
+	// The kind confirm would run now (None when nothing is pending).
+	Kind PendingKind() const;
+	bool IsShowingShortfall() const { return isShortOfMoney; }
 
 private:
 	void Ask(const std::string &question);
+	bool isShortOfMoney = false; // the shortfall line is shown; confirm only closes
 };

@@ -347,6 +347,27 @@ void BuildGarageScreen(UiBuilder &ui, GameObject &garage, const GarageContent &c
 	view.carPrice->color = ui.Color("points", UiWidgetLayout{});
 	ui.AddButton("Buy", lock, "Buy").onClick.Add(UiCall(&UIManager::OnBUY));
 
+	// A locked car's stats and price, read-only, in the place of the upgrade panel.
+	GameObject &stats = ui.Group("LockedStats", garage, false);
+	view.lockedStats = &stats;
+	ui.AddSprite("Frame", stats, "frame", 0);
+	const std::pair<const char *, CarSelectionView::LockedStat *> rows[] = {
+	    {"Speed", &view.lockedSpeed}, {"Handling", &view.lockedHandling}, {"Breaking", &view.lockedBrake}};
+	for(const auto &[stat, row] : rows)
+	{
+		GameObject &group = ui.Group(stat, stats);
+		ui.AddLabel("Title", group, stat).alignment = TextAlignment::Left;
+		row->value = &ui.AddLabel("Value", group, "");
+		row->value->alignment = TextAlignment::Right;
+		Slider &bar = ui.AddSlider("Bar", group);
+		bar.isInteractable = false;
+		row->bar = &bar;
+	}
+	ui.AddLabel("PriceCaption", stats, "Price").alignment = TextAlignment::Left;
+	view.lockedPrice = &ui.AddLabel("Price", stats, "");
+	view.lockedPrice->alignment = TextAlignment::Right;
+	view.lockedPrice->color = ui.Color("points", UiWidgetLayout{});
+
 	view.leftArrow = &ui.AddButton("LeftArrow", garage, "<").gameObject();
 	view.leftArrow->GetComponent<Button>()->onClick.Add(UiCall(&UIManager::OnLeftArrow));
 	view.rightArrow = &ui.AddButton("RightArrow", garage, ">").gameObject();

@@ -40,6 +40,8 @@ namespace {
 		{"carCrash2", &SoundManager::carCrash2},
 		{"carSwooshL", &SoundManager::carSwooshL},
 		{"carSwooshR", &SoundManager::carSwooshR},
+		{"closeOvertakeWhooshL", &SoundManager::closeOvertakeWhooshL},
+		{"closeOvertakeWhooshR", &SoundManager::closeOvertakeWhooshR},
 		{"carBreak", &SoundManager::carBreak},
 		{"playButtonSound", &SoundManager::playButtonSound},
 		{"backButtonSound", &SoundManager::backButtonSound},

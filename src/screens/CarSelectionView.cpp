@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 	StaticReset resetSelectedCar{[] { CarSelectionView::selectedCar = nullptr; }};
@@ -128,6 +129,21 @@ void CarSelectionView::ShowLockState(CarIndividual &car)
 	SetShown(carLock.Get(), isLocked);
 	if(isLocked && carPrice)
 		carPrice->SetText(car.priceForDisplay);
+	SetShown(lockedStats.Get(), isLocked);
+	if(isLocked)
+	{
+		const std::pair<LockedStat *, float> stats[] = {{&lockedSpeed, car.minimumForwardSpeedPercentage},
+		                                                {&lockedHandling, car.minimumHandlingPercentage},
+		                                                {&lockedBrake, car.minimumBrakePercentage}};
+		for(const auto &[stat, percentage] : stats)
+		{
+			SetBar(stat->bar.Get(), percentage);
+			if(stat->value)
+				stat->value->SetText(std::to_string(static_cast<int>(std::lround(percentage))) + "%");
+		}
+		if(lockedPrice)
+			lockedPrice->SetText(car.priceForDisplay);
+	}
 	SetShown(upgrades.Get(), !isLocked);
 	SetShown(buttonPlay.Get(), !isLocked);
 }
@@ -296,6 +312,7 @@ void CarSelectionView::PurchaseCar()
 		return;
 	SetShown(upgrades.Get(), true);
 	SetShown(carLock.Get(), false);
+	SetShown(lockedStats.Get(), false);
 	SetShown(buttonPlay.Get(), true);
 	selectedCar = car;
 	// The all-cars flag counts the leading run of bought cars only.

@@ -35,6 +35,17 @@ public:
 	int rotationSpeed = 0;        // degrees per second of the turntable
 	Ref<GameObject> carLock;      // the lock overlay with the Buy button
 	Ref<Label> carPrice;          // the locked car's price text
+	// A locked car's stats, read-only where the upgrade panel would be: one bar and one
+	// percentage per stat (speed, handling, brake; minimum percentages) and the price.
+	struct LockedStat {
+		Ref<Slider> bar;
+		Ref<Label> value;
+	};
+	Ref<GameObject> lockedStats;
+	LockedStat lockedSpeed;
+	LockedStat lockedHandling;
+	LockedStat lockedBrake;
+	Ref<Label> lockedPrice;
 	Ref<GameObject> wheelsMenu;   // the wheel-set row
 	Ref<Label> carName;           // the shown car's display name
 	Ref<GameObject> showroom;     // the 3D stage, shown with the screen
@@ -62,6 +73,8 @@ public:
 	void SetCamera();
 
 	int CurrentCar() const { return currentCar; }
+	// The car on the turntable (bought or not); null before the roster is laid out.
+	CarIndividual *ShownCar() const { return Car(currentCar); }
 	bool CanChangeCar() const { return canChangeCar; }
 	bool CanRotate() const { return canRotate; }
 

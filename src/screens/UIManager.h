@@ -217,4 +217,6 @@ private:
 	std::string RideCarName() const;
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
+	// Money still needed for the pending purchase (PurchaseFlow's shortfall hook).
+	int PurchaseShortfall(PurchaseFlow::Kind kind) const;
 };

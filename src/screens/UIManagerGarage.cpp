@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
 #include "garage/EnvironmentSelection.h"
+#include "garage/UpgradePricing.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -94,6 +95,12 @@ void UIManager::WirePurchaseFlow()
 		else
 			Log::Error("UIManager: no " + stat + " upgrade panel; nothing upgraded");
 	};
+	hooks.shortfall = [this](PurchaseFlow::Kind kind) { return PurchaseShortfall(kind); };
+	hooks.showConfirmButton = [this](bool shown) {
+		if(GameObject *popUp = popUpPanelObject.Get())
+			if(Transform *yes = popUp->transform().Find("Yes"))
+				UIManager::SetShown(&yes->gameObject(), shown);
+	};
 	hooks.changeGfxQuality = [this] { ChangeGFXQuality(); };
 	hooks.quitGame = [this] { world().device.isQuitRequested = true; };
 	hooks.unlockEnvironment = [this](int environmentId, int price) {
@@ -107,6 +114,45 @@ void UIManager::WirePurchaseFlow()
 		if(view->UnLockEnvironment(environmentId, price))
 			ReloadScreen();
 	};
+}
+
+int UIManager::PurchaseShortfall(PurchaseFlow::Kind kind) const
+{
+	const GameManager *game = GameManager::Instance();
+	if(!game)
+		return 0;
+	int price = 0;
+	switch(kind)
+	{
+	case PurchaseFlow::Kind::Color:
+		price = purchaseFlow.tempColorButton.colorPrice;
+		break;
+	case PurchaseFlow::Kind::Wheel:
+		price = purchaseFlow.tempWheelButton.unlockPrice;
+		break;
+	case PurchaseFlow::Kind::Environment:
+		price = purchaseFlow.tempEnvironmentButton.price;
+		break;
+	case PurchaseFlow::Kind::Purchase:
+		if(const CarSelectionView *garage = Garage())
+			if(const CarIndividual *car = garage->ShownCar(); car && car->IsCarLocked())
+				price = car->carPrice;
+		break;
+	case PurchaseFlow::Kind::Upgrade: {
+		const std::string &name = purchaseFlow.tempUpgradeName;
+		UpgradeStat stat;
+		const CarIndividual *car = CarSelectionView::selectedCar;
+		if(car && name.size() > PurchaseFlow::UPGRADE_NAME_PREFIX &&
+		   UpgradeStatFromName(name.substr(PurchaseFlow::UPGRADE_NAME_PREFIX), stat))
+			price = UpgradePanelFor(stat, *car).price; // 0 at the maximum: nothing to pay
+		break;
+	}
+	case PurchaseFlow::Kind::None:
+	case PurchaseFlow::Kind::Quality:
+	case PurchaseFlow::Kind::Quit:
+		break;
+	}
+	return PurchaseFlow::Shortfall(game->PlayerMoney(), price);
 }
 
 void UIManager::OnUpgradeColor()

@@ -31,6 +31,7 @@
 #include "vehicle/PlayerCarManeuvering.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 
 namespace {
 	// m above a passed car's origin where its points pop-up starts: over its roof.
@@ -463,12 +464,22 @@ void PlayerCarController::OnTriggerEnter(Collider &other)
 	}
 }
 
+float PlayerCarController::PassSide() const
+{
+	// Along the car's right: below 0 the passed car went by on the left.
+	const Transform &car = transform();
+	return hasPassedPosition ? glm::dot(lastPassedPosition - car.Position(), car.Right()) : 0.f;
+}
+
 void PlayerCarController::CloseOvertake()
 {
 	GameManager &game = *GameManager::Instance();
 	game.comboOvertakes += 1;
 	if(SoundManager *sound = Sound())
+	{
 		sound->ChangeCarSound(world().random.Range(0, 2) == 0 ? -1.f : 1.f);
+		sound->CloseOvertakeWhoosh(PassSide());
+	}
 	CheckForSpeedyOvertakeAchivements();
 	if(InGamePlayView *hud = InGamePlayView::instance)
 	{
@@ -494,7 +505,10 @@ void PlayerCarController::CloseOvertakeInDailyBonusMode()
 {
 	GameManager &game = *GameManager::Instance();
 	if(SoundManager *sound = Sound())
+	{
 		sound->ChangeCarSound(world().random.Range(0, 2) == 0 ? -1.f : 1.f);
+		sound->CloseOvertakeWhoosh(PassSide());
+	}
 	game.comboOvertakes = 1;
 	InGamePlayView *hud = InGamePlayView::instance;
 	if(flag)

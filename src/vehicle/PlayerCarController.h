@@ -85,6 +85,9 @@ public:
 	// The blinking respawn after a harmless crash is running.
 	bool IsRespawning() const;
 
+	// m: where the car last passed lies along the player's right (below 0: on the left; 0 before any).
+	float PassSide() const;
+
 protected:
 	void Awake() override;
 	void OnEnable() override;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "RecordingFixture.h"
 
+#include "audio/SoundManager.h"
 #include "platform/audio/AudioClip.h"
+
+#include <algorithm>
 
 namespace {
 	constexpr float HEARD = 0.01f;  // a sample above this is sound, not the device's silence
@@ -78,6 +81,57 @@ TEST_F(RecordingFixture, SwooshesAreLouderOnTheirOwnSide)
 		const double quieter = wav.Rms(*onset, *onset + 0.5, 1 - c.louder);
 		EXPECT_GT(louder, quieter * 1.5) << "louder side " << louder << ", other side " << quieter;
 		EXPECT_GT(quieter, 0.0) << "a stereo sweep, not a hard cut to one side";
+	}
+}
+
+// A scored close overtake through the sound manager: a bus goes by first (the loudest passing
+// traffic), then a close pass on the left and one on the right. Each whoosh is on its pass's
+// side and clearly over the passing bus.
+TEST_F(RecordingFixture, CloseOvertakeWhooshesAreOnThePassSideAndOverAPassingCar)
+{
+	START_RECORDING_OR_SKIP("whoosh_close_left", "whoosh_close_right", "bus_pass");
+	SoundManager &sound = world->CreateObject("SoundManager").AddComponent<SoundManager>();
+	sound.closeOvertakeWhooshL = &Source("whoosh_close_left", false);
+	sound.closeOvertakeWhooshR = &Source("whoosh_close_right", false);
+	AudioSource &bus = Source("bus_pass", false);
+	constexpr int BUS_FRAMES = 170;    // the 2.5 s pass, over by the first whoosh
+	constexpr int WHOOSH_GAP = 40;     // frames between the two whooshes
+	constexpr double WHOOSH = 0.32;    // s, the clip
+	RunRealFrames(BUS_FRAMES + 2 * WHOOSH_GAP, [&](int frame) {
+		if(frame == 0)
+			bus.Play();
+		else if(frame == BUS_FRAMES)
+			sound.CloseOvertakeWhoosh(-1.2f);
+		else if(frame == BUS_FRAMES + WHOOSH_GAP)
+			sound.CloseOvertakeWhoosh(1.2f);
+	});
+	const WavFile wav = StopRecording(3.5);
+	ASSERT_EQ(wav.channels, 2);
+	const std::optional<double> onset = wav.Onset(HEARD);
+	ASSERT_TRUE(onset) << "the bus was not heard";
+	double busLoudest = 0.0; // on its louder side
+	for(double from = *onset; from + WHOOSH <= *onset + 2.4; from += 0.05)
+		for(int channel : {0, 1})
+			busLoudest = std::max(busLoudest, wav.Rms(from, from + WHOOSH, channel));
+	struct Case {
+		int frame;
+		int side; // channel of the pass: 0 left, 1 right
+		const char *why;
+	};
+	for(const Case &c : {Case{BUS_FRAMES, 0, "a pass on the left"}, Case{BUS_FRAMES + WHOOSH_GAP, 1, "on the right"}})
+	{
+		SCOPED_TRACE(c.why);
+		// The loudest clip-long stretch around where it was started (a busy machine runs late).
+		const double at = *onset + c.frame * FRAME;
+		double loudest = 0.0, from = at;
+		for(double t = at - 0.05; t <= at + 0.25; t += 0.01)
+			if(const double level = wav.Rms(t, t + WHOOSH); level > loudest)
+				loudest = level, from = t;
+		const double own = wav.Rms(from, from + WHOOSH, c.side);
+		const double other = wav.Rms(from, from + WHOOSH, 1 - c.side);
+		EXPECT_GT(own, other * 2.0) << "pass side " << own << ", other side " << other;
+		// Heard over the ride: at least 6 dB over the bus on either side, where the ear gets it.
+		EXPECT_GT(own, busLoudest * 2.0) << "whoosh " << own << ", passing bus " << busLoudest;
 	}
 }
 

@@ -110,12 +110,36 @@ TEST_F(GarageScreen, ALockedCarKeepsItsBuyOverlayWhenThePurchaseIsCancelledOrSho
 	ASSERT_TRUE(Tap("Main/Garage/RightArrow"));
 	RunSeconds(2.2f);
 	game->SetPlayerMoney(static_cast<float>(Car(1).carPrice - 1));
+	// Its stats and price show read-only where the upgrade panel would be.
+	ASSERT_TRUE(Shown("Main/Garage/LockedStats"));
+	const std::pair<const char *, float> stats[] = {{"Speed", Car(1).minimumForwardSpeedPercentage},
+	                                                {"Handling", Car(1).minimumHandlingPercentage},
+	                                                {"Breaking", Car(1).minimumBrakePercentage}};
+	for(const auto &[stat, percentage] : stats)
+	{
+		const std::string row = std::string("Main/Garage/LockedStats/") + stat;
+		EXPECT_EQ(Object(row + "/Value").GetComponent<Label>()->text,
+		          std::to_string(static_cast<int>(std::lround(percentage))) + "%")
+		    << stat;
+		EXPECT_FLOAT_EQ(Object(row + "/Bar").GetComponent<Slider>()->Value(), percentage / 100.f) << stat;
+		EXPECT_FALSE(Object(row + "/Bar").GetComponent<Slider>()->isInteractable) << "read-only";
+	}
+	EXPECT_EQ(Object("Main/Garage/LockedStats/Price").GetComponent<Label>()->text, Car(1).priceForDisplay);
 	for(const char *answer : {"PopUp/No", "PopUp/Yes"})
 	{
 		SCOPED_TRACE(answer);
 		ASSERT_TRUE(Tap("Main/Garage/CarLock/Buy"));
 		ASSERT_TRUE(Shown("PopUp"));
 		ASSERT_TRUE(Tap(answer));
+		if(std::string(answer) == "PopUp/Yes")
+		{
+			// Short by one: the pop-up stays with the shortfall and only No to close it.
+			EXPECT_TRUE(Shown("PopUp"));
+			EXPECT_EQ(Object("PopUp/Message").GetComponent<Label>()->text, "Not enough money: 1 more needed");
+			EXPECT_FALSE(Shown("PopUp/Yes"));
+			ASSERT_TRUE(Tap("PopUp/No"));
+			EXPECT_TRUE(Shown("PopUp/Yes")) << "the next question has its Yes back";
+		}
 		EXPECT_FALSE(Shown("PopUp"));
 		EXPECT_TRUE(Car(1).IsCarLocked());
 		EXPECT_FALSE(Shown("Main/Garage/Upgrades")) << "no upgrades for a car not owned";
@@ -129,6 +153,7 @@ TEST_F(GarageScreen, ALockedCarKeepsItsBuyOverlayWhenThePurchaseIsCancelledOrSho
 	EXPECT_EQ(game->PlayerMoney(), 0.f);
 	EXPECT_TRUE(Shown("Main/Garage/Upgrades"));
 	EXPECT_FALSE(Shown("Main/Garage/CarLock"));
+	EXPECT_FALSE(Shown("Main/Garage/LockedStats"));
 	EXPECT_TRUE(Shown("Main/Garage/StartGame"));
 }
 

@@ -223,3 +223,56 @@ TEST(PopUpView, FitsTheQuestionToTheLabelsWidth)
 	view.SetQuestion("Do You Want To Unlock [00BFFF]Purple[-] Color for [80ff00]1500[-] ??");
 	EXPECT_EQ(label.text.find('\n'), std::string::npos) << "the colour questions fit on one line";
 }
+
+// With the screen's shortfall hook wired, a confirm the balance does not cover keeps the pop-up
+// open with the shortfall, hides Yes, buys nothing, and No (or Yes again) closes it.
+TEST_F(PurchaseFlowTest, ShortConfirmShowsTheShortfallAndBuysNothing)
+{
+	bool isYesShown = true;
+	flow.hooks.showConfirmButton = [&](bool shown) { isYesShown = shown; };
+	flow.hooks.shortfall = [this](PurchaseFlow::Kind kind) {
+		const int price = kind == PurchaseFlow::Kind::Color   ? flow.tempColorButton.colorPrice
+		                  : kind == PurchaseFlow::Kind::Wheel ? flow.tempWheelButton.unlockPrice
+		                                                      : 0;
+		return PurchaseFlow::Shortfall(game->PlayerMoney(), price);
+	};
+	const std::string before = Stored("CarTyresAndMaterials");
+	struct Case {
+		float money;
+		bool isClosedWithNo;
+		const char *message; // null: the balance covers it and the wheel set is bought
+	};
+	for(const Case &c : {Case{100.f, true, "Not enough money: 600 more needed"},
+	                     Case{699.5f, false, "Not enough money: 1 more needed"}, Case{700.f, true, nullptr}})
+	{
+		SCOPED_TRACE(c.money);
+		game->LoadPlayerMoney(c.money);
+		flow.OnUpgradeCarWheel({1, true, 700});
+		EXPECT_EQ(Question(), PurchaseFlow::CHANGE_WHEELS_QUESTION) << "the question is unchanged";
+		const PurchaseFlow::Kind ran = flow.UpgradeCar();
+		if(!c.message)
+		{
+			EXPECT_EQ(ran, PurchaseFlow::Kind::Wheel);
+			EXPECT_FLOAT_EQ(game->PlayerMoney(), 0.f);
+			EXPECT_NE(Stored("CarTyresAndMaterials"), before);
+			EXPECT_FALSE(popUpPanel->ActiveSelf());
+			continue;
+		}
+		EXPECT_EQ(ran, PurchaseFlow::Kind::None);
+		EXPECT_EQ(Question(), c.message);
+		EXPECT_TRUE(popUpPanel->ActiveSelf());
+		EXPECT_FALSE(isYesShown);
+		EXPECT_FALSE(isUpgradePanelShown);
+		EXPECT_FLOAT_EQ(game->PlayerMoney(), c.money);
+		EXPECT_EQ(Stored("CarTyresAndMaterials"), before);
+		if(c.isClosedWithNo)
+			flow.HidePopUpPanel();
+		else
+			EXPECT_EQ(flow.UpgradeCar(), PurchaseFlow::Kind::None) << "a second Yes only closes";
+		EXPECT_FALSE(popUpPanel->ActiveSelf());
+		EXPECT_TRUE(isYesShown);
+		EXPECT_FALSE(flow.IsPending());
+		EXPECT_FLOAT_EQ(game->PlayerMoney(), c.money);
+		EXPECT_EQ(Stored("CarTyresAndMaterials"), before);
+	}
+}

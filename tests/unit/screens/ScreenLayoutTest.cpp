@@ -13,7 +13,8 @@
 namespace {
 	struct Screen {
 		const char *name;
-		std::vector<const char *> shown;  // object paths below the UIManager object, switched on
+		// object paths below the UIManager object, switched on ("path=text" also sets a label's text)
+		std::vector<const char *> shown;
 	};
 
 	// The screens in the states a player meets them in. The HUD in a ride shows every readout
@@ -23,6 +24,11 @@ namespace {
 		static const std::vector<Screen> screens = {
 		    {"home", {"Main", "Main/Home"}},
 		    {"garage", {"Main", "Main/Garage"}},
+		    {"garage on a locked car",
+		     {"Main", "Main/Garage", "!Main/Garage/Upgrades", "!Main/Garage/StartGame", "Main/Garage/CarLock",
+		      "Main/Garage/LockedStats", "Main/Garage/LockedStats/Speed/Value=100%",
+		      "Main/Garage/LockedStats/Handling/Value=100%", "Main/Garage/LockedStats/Breaking/Value=100%",
+		      "Main/Garage/LockedStats/Price=150000", "Main/Garage/CarLock/Price=150000"}},
 		    {"mode choice", {"Main", "Main/ModeSelection"}},
 		    {"traffic density", {"Main", "Main/ModeSelection", "Main/ModeSelection/TrafficDensityPanel"}},
 		    {"environment choice",
@@ -85,6 +91,13 @@ public:
 			if(path[0] == '!')
 			{
 				Object(path.substr(1)).SetActive(false);
+				continue;
+			}
+			if(const size_t equals = path.find('='); equals != std::string::npos)
+			{
+				Label *label = Object(path.substr(0, equals)).GetComponent<Label>();
+				ASSERT_NE(label, nullptr) << path;
+				label->SetText(path.substr(equals + 1));
 				continue;
 			}
 			GameObject &object = Object(path);

@@ -404,12 +404,12 @@ protected:
 		volume.size = {2.f, 1.5f, 4.4f};
 		passer->SetActive(false);
 	}
-	// One pass beside the car at the given km/h.
-	void Pass(int kmh)
+	// One pass beside the car at the given km/h, offset m from the car (world axes).
+	void Pass(int kmh, glm::vec3 offset = {1.5f, 0.7f, 0.f})
 	{
 		game->CurrentSpeedPerKM = kmh;
 		passer->SetActive(false);
-		passer->transform().SetPosition(car->transform().Position() + glm::vec3(1.5f, 0.7f, 0.f));
+		passer->transform().SetPosition(car->transform().Position() + offset);
 		passer->SetActive(true);
 		world->RunFrames(2); // at least one physics step
 		passer->SetActive(false);
@@ -440,6 +440,25 @@ TEST_F(CloseOvertakes, ChainIntoCombosWithinFourSeconds)
 	Pass(150);
 	EXPECT_FLOAT_EQ(game->currentScore - score, 100.f);
 	EXPECT_EQ(game->closeOvertakePoints, 100.f);
+}
+
+// The pass's side steers its whoosh; the controller turned half round must still tell its
+// own left from its right.
+TEST_F(CloseOvertakes, ThePassSideIsTakenAlongTheCarsOwnRight)
+{
+	StartWithPasser(GameMode::OneWay);
+	PlayerCarController &controller = *car->GetComponent<PlayerCarController>();
+	EXPECT_EQ(controller.PassSide(), 0.f) << "nothing passed yet";
+	for(const float heading : {0.f, 180.f})
+		for(const float side : {-1.5f, 1.5f})
+		{
+			SCOPED_TRACE(testing::Message() << "heading " << heading << ", side " << side);
+			controller.transform().SetRotation(glm::quat(glm::radians(glm::vec3(0.f, heading, 0.f))));
+			const int before = game->closeOvertakes;
+			Pass(150, controller.transform().Right() * side + glm::vec3(0.f, 0.7f, 0.f));
+			ASSERT_GT(game->closeOvertakes, before);
+			EXPECT_GT(controller.PassSide() * side, 0.f) << controller.PassSide();
+		}
 }
 
 TEST_F(CloseOvertakes, CountOnlyAboveOneHundredAndFeedTheSpeedCounters)
