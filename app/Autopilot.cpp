@@ -25,7 +25,7 @@
 #include <limits>
 
 namespace {
-	constexpr std::array<float, 4> LANES{-6.f, -2.f, 2.f, 6.f};  // lane centres, world x
+	constexpr std::array<float, 4> LANES{-6.f, -2.f, 2.f, 6.f}; // lane centres, world x
 
 	// Steering: a proportional pull towards the lane centre, damped by the car's sideways
 	// speed so that it settles instead of swinging across (tuned on the driving model's
@@ -39,25 +39,25 @@ namespace {
 	constexpr float NO_ZONE_PATIENCE = 2.f;    // s; the HUD shows its controls a little after "Go!!"
 
 	// Traffic.
-	constexpr float SPEED_TO_WORLD = 50.f;        // world units per second per speed unit
-	constexpr float LANE_CLEARANCE = 0.4f;        // world units kept beside a car in the next lane
-	constexpr float GAP_MARGIN = 2.f;             // world units kept before and behind other cars
-	constexpr float NEVER = 1e6f;                 // s; no car will be met
-	constexpr float KEEP_LANE_TIME = 2.f;         // s; the lane is kept while nothing is met sooner
-	constexpr float ENOUGH_TIME = 4.f;            // s; lanes clear for longer count as equally clear
-	constexpr float STAY_BONUS = 0.3f;            // s; a lane change must win by more than this
-	constexpr float PER_LANE_COST = 0.05f;        // s; nearer lanes win ties
-	constexpr float ONCOMING_COST = 0.5f;         // s; oncoming lanes are taken only when better
-	constexpr float BRAKE_ON_TIME = 1.f;          // s; brake when the best lane is met sooner
-	constexpr float BRAKE_OFF_TIME = 1.6f;        // s; let go again once it is clear this long
-	constexpr glm::vec2 DEFAULT_HALF_SIZE{1.f, 2.3f};  // world units (x, z) of a car without a collider
+	constexpr float SPEED_TO_WORLD = 50.f;            // world units per second per speed unit
+	constexpr float LANE_CLEARANCE = 0.4f;            // world units kept beside a car in the next lane
+	constexpr float GAP_MARGIN = 2.f;                 // world units kept before and behind other cars
+	constexpr float NEVER = 1e6f;                     // s; no car will be met
+	constexpr float KEEP_LANE_TIME = 2.f;             // s; the lane is kept while nothing is met sooner
+	constexpr float ENOUGH_TIME = 4.f;                // s; lanes clear for longer count as equally clear
+	constexpr float STAY_BONUS = 0.3f;                // s; a lane change must win by more than this
+	constexpr float PER_LANE_COST = 0.05f;            // s; nearer lanes win ties
+	constexpr float ONCOMING_COST = 0.5f;             // s; oncoming lanes are taken only when better
+	constexpr float BRAKE_ON_TIME = 1.f;              // s; brake when the best lane is met sooner
+	constexpr float BRAKE_OFF_TIME = 1.6f;            // s; let go again once it is clear this long
+	constexpr glm::vec2 DEFAULT_HALF_SIZE{1.f, 2.3f}; // world units (x, z) of a car without a collider
 
-	constexpr int LEFT_FINGER = 9101;   // touch ids of the autopilot, apart from a script's own
+	constexpr int LEFT_FINGER = 9101; // touch ids of the autopilot, apart from a script's own
 	constexpr int RIGHT_FINGER = 9102;
 	constexpr const char *LEFT_ZONE = "LeftSide";
 	constexpr const char *RIGHT_ZONE = "RightSide";
 	constexpr const char *BRAKE_BUTTON = "Brake";
-	constexpr glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f};  // a device lying flat
+	constexpr glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f}; // a device lying flat
 
 	constexpr const char *NO_CAR = "there is no player car to drive in this game state";
 
@@ -65,7 +65,8 @@ namespace {
 	{
 		if(PlayerCarController::instance && &PlayerCarController::instance->world() == &world)
 			return &PlayerCarController::instance->gameObject();
-		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world && SmoothFollow1::instance->playerCar)
+		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world &&
+		   SmoothFollow1::instance->playerCar)
 			return SmoothFollow1::instance->playerCar.Get();
 		return nullptr;
 	}
@@ -75,7 +76,7 @@ namespace {
 	{
 		glm::vec2 half{0.f};
 		bool found = false;
-		static std::vector<BoxCollider *> boxes;  // scratch, asked for every car every frame
+		static std::vector<BoxCollider *> boxes; // scratch, asked for every car every frame
 		object.GetComponentsInChildren(boxes);
 		for(const BoxCollider *box : boxes)
 		{
@@ -120,7 +121,7 @@ namespace {
 		}
 		return false;
 	}
-}
+} // namespace
 
 std::string DriveAutopilot(World &world, const ScriptCommand &command)
 {
@@ -137,7 +138,8 @@ std::string DriveAutopilot(World &world, const ScriptCommand &command)
 		return NO_CAR;
 	if(command.kind == ScriptCommand::Kind::AutopilotLane)
 	{
-		const float edge = PlayerCarManeuvering::instance ? PlayerCarManeuvering::instance->maxRoadWidth : LANES.back();
+		const float edge =
+		    PlayerCarManeuvering::instance ? PlayerCarManeuvering::instance->maxRoadWidth : LANES.back();
 		if(!std::isfinite(command.value) || std::abs(command.value) > edge)
 			return "lane x " + std::to_string(command.value) + " is off the road (the road edge is at +-" +
 			       std::to_string(edge) + ")";
@@ -145,8 +147,8 @@ std::string DriveAutopilot(World &world, const ScriptCommand &command)
 	Autopilot *autopilot = car->GetComponent<Autopilot>();
 	if(!autopilot)
 		autopilot = &car->AddComponent<Autopilot>();
-	autopilot->mode =
-	    command.kind == ScriptCommand::Kind::AutopilotLane ? Autopilot::Mode::HoldLane : Autopilot::Mode::Avoid;
+	autopilot->mode = command.kind == ScriptCommand::Kind::AutopilotLane ? Autopilot::Mode::HoldLane
+	                                                                     : Autopilot::Mode::Avoid;
 	autopilot->laneX = command.value;
 	autopilot->SetEnabled(true);
 	return {};
@@ -162,7 +164,8 @@ void Autopilot::Start()
 void Autopilot::Update()
 {
 	const GameManager *game = GameManager::Instance();
-	const bool isDriving = game && game->isGameStart && !game->isGamePause && controller && controller->enabled();
+	const bool isDriving =
+	    game && game->isGameStart && !game->isGamePause && controller && controller->enabled();
 	if(!isDriving)
 	{
 		// Nothing steers now; a finger left on the HUD could press a pause-screen button.
@@ -235,12 +238,12 @@ float Autopilot::ChooseLane(float x, float z, float speed)
 		const Transform &t = other->transform();
 		const glm::vec3 p = t.Position();
 		const glm::vec2 half = HalfSize(other->gameObject());
-		const float otherSpeed = static_cast<float>(other->speed) * t.Forward().z;  // along the road
+		const float otherSpeed = static_cast<float>(other->speed) * t.Forward().z; // along the road
 		const float rear = p.z - half.y - GAP_MARGIN;
 		const float front = p.z + half.y + GAP_MARGIN;
 		float seconds = NEVER;
 		if(rear < z + own.y && front > z - own.y)
-			seconds = 0.f;  // alongside
+			seconds = 0.f; // alongside
 		else if(rear >= z + own.y)
 			seconds = speed > otherSpeed ? (rear - (z + own.y)) / (speed - otherSpeed) : NEVER;
 		else
@@ -349,7 +352,7 @@ void Autopilot::SetBrake(bool on)
 void Autopilot::HoldZone(int zone)
 {
 	if(zone == heldZone)
-		return;  // a finger resting on its zone keeps the zone's steering
+		return; // a finger resting on its zone keeps the zone's steering
 	if(heldZone != 0)
 	{
 		if(isZoneTouch)

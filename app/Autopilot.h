@@ -31,7 +31,7 @@ public:
 	enum class Mode { Avoid, HoldLane };
 
 	Mode mode = Mode::Avoid;
-	float laneX = 0.f;  // world x held in HoldLane
+	float laneX = 0.f; // world x held in HoldLane
 
 	// The lane centre the car steers for now (world x).
 	float TargetX() const { return targetX; }
@@ -57,20 +57,20 @@ private:
 	// Holds or lets go of one steering zone: -1 left, +1 right, 0 none.
 	void HoldZone(int zone);
 
-	Ref<PlayerCarController> controller;  // of the car it drives, looked up at its start
+	Ref<PlayerCarController> controller; // of the car it drives, looked up at its start
 	Ref<PlayerCar> car;
 	float targetX = 0.f;
 	float lastX = 0.f;
 	bool hasLastX = false;
 	bool isBraking = false;
-	bool isTilting = false;     // it set the accelerometer
-	bool isUsingStick = false;  // it set the stick axis
-	int heldZone = 0;           // -1 or +1 while it holds a zone
-	bool isZoneTouch = false;   // the held zone is held by a touch (else by a button press)
-	glm::vec2 touchPoint{0.f};  // canvas point of the held touch
-	float noZoneSeconds = 0.f;  // s of driving with a zone wanted and none shown
+	bool isTilting = false;    // it set the accelerometer
+	bool isUsingStick = false; // it set the stick axis
+	int heldZone = 0;          // -1 or +1 while it holds a zone
+	bool isZoneTouch = false;  // the held zone is held by a touch (else by a button press)
+	glm::vec2 touchPoint{0.f}; // canvas point of the held touch
+	float noZoneSeconds = 0.f; // s of driving with a zone wanted and none shown
 	bool hasWarnedNoZone = false;
-	Ref<Button> heldButton;     // the button pressed for the held zone, if any
-	Ref<Button> brakeButton;    // the brake pedal while it holds it
-	int steeringScheme = -1;    // the scheme its inputs were made for
+	Ref<Button> heldButton;  // the button pressed for the held zone, if any
+	Ref<Button> brakeButton; // the brake pedal while it holds it
+	int steeringScheme = -1; // the scheme its inputs were made for
 };

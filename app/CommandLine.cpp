@@ -5,16 +5,16 @@
 #include "GameSession.h"
 #include "Play.h"
 #include "PrefsCommand.h"
+#include "Screenshot.h"
 #include "Script.h"
 #include "ScriptRunner.h"
-#include "Screenshot.h"
 #include "core/GameManager.h"
-#include "screens/InGamePlayView.h"
-#include "screens/UIManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/render/gl/Window.h"
+#include "screens/InGamePlayView.h"
+#include "screens/UIManager.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -27,12 +27,12 @@ namespace {
 	struct Settings {
 		std::string store;
 		uint64_t seed = 1;
-		std::string window;  // empty: the stored size
+		std::string window; // empty: the stored size
 		bool fullscreen = false;
 		std::string scriptFile;
 		int fps = 60;
 		bool render = false;
-		std::optional<float> renderScale;  // --render-scale, over the stored RenderScale
+		std::optional<float> renderScale; // --render-scale, over the stored RenderScale
 		bool fpsOverlay = false;
 		std::string audio = "null";
 		std::string key;
@@ -45,15 +45,15 @@ namespace {
 
 	// What the help's "(default: see below)" refers to, each where it applies.
 	constexpr const char *SAVES_NOTE =
-		"Saves: $XDG_DATA_HOME/slipstream/prefs.db (default ~/.local/share/slipstream/prefs.db).\n";
-	constexpr const char *SCREENSHOTS_NOTE =
-		"Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/ (default ~/.local/share/slipstream/screenshots/).\n";
+	    "Saves: $XDG_DATA_HOME/slipstream/prefs.db (default ~/.local/share/slipstream/prefs.db).\n";
+	constexpr const char *SCREENSHOTS_NOTE = "Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/ "
+	                                         "(default ~/.local/share/slipstream/screenshots/).\n";
 	constexpr const char *DATA_NOTE =
-		"Content: the folder that holds content/, from --data-dir, else $SLIPSTREAM_DATA_DIR, else\n"
-		"  ../share/slipstream beside the program (installed) or share/slipstream in the build tree.\n";
+	    "Content: the folder that holds content/, from --data-dir, else $SLIPSTREAM_DATA_DIR, else\n"
+	    "  ../share/slipstream beside the program (installed) or share/slipstream in the build tree.\n";
 	constexpr const char *LOG_NOTE =
-		"Log: $XDG_STATE_HOME/slipstream/slipstream.log (default ~/.local/state/slipstream/slipstream.log),\n"
-		"  the two runs before it in slipstream.log.1 and .2; --verbose adds debug lines.\n";
+	    "Log: $XDG_STATE_HOME/slipstream/slipstream.log (default ~/.local/state/slipstream/slipstream.log),\n"
+	    "  the two runs before it in slipstream.log.1 and .2; --verbose adds debug lines.\n";
 
 	// Starts the log file of a run that plays or runs a script. A log that cannot be written
 	// costs only the file: the lines still go to stderr.
@@ -90,16 +90,20 @@ namespace {
 
 	void AddRenderScaleOption(CLI::App &command, Settings &settings)
 	{
-		command.add_option("--render-scale", settings.renderScale,
-		                   "Share of the window's width and height the 3D scene is drawn at (the HUD always at full size)")
-			->check(CLI::Validator([](std::string &text) {
-				// Written out rather than CLI::Range, which lets "nan" through.
-				char *end = nullptr;
-				const float scale = std::strtof(text.c_str(), &end);
-				return end != text.c_str() && *end == '\0' && scale >= 0.5f && scale <= 1.f
-				           ? std::string()
-				           : std::string("expected a number from 0.5 to 1");
-			}, "0.5-1"));
+		command
+		    .add_option("--render-scale", settings.renderScale,
+		                "Share of the window's width and height the 3D scene is drawn at (the HUD always at "
+		                "full size)")
+		    ->check(CLI::Validator(
+		        [](std::string &text) {
+			        // Written out rather than CLI::Range, which lets "nan" through.
+			        char *end = nullptr;
+			        const float scale = std::strtof(text.c_str(), &end);
+			        return end != text.c_str() && *end == '\0' && scale >= 0.5f && scale <= 1.f
+			                   ? std::string()
+			                   : std::string("expected a number from 0.5 to 1");
+		        },
+		        "0.5-1"));
 	}
 
 	int Usage(const CLI::App &app, const CLI::Error &error)
@@ -143,7 +147,8 @@ namespace {
 			return 1;
 		}
 		Log::Debug("store: " + storePath);
-		std::unique_ptr<GameSession> session = GameSession::Start({storePath, settings.seed, 60, "default", false, settings.isDebug}, error);
+		std::unique_ptr<GameSession> session =
+		    GameSession::Start({storePath, settings.seed, 60, "default", false, settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -174,8 +179,8 @@ namespace {
 		Log::Debug("script: " + settings.scriptFile + "; store: " +
 		           (settings.store.empty() ? std::string("a fresh one in memory") : settings.store));
 		std::string error;
-		std::unique_ptr<GameSession> session =
-			GameSession::Start({settings.store, settings.seed, settings.fps, settings.audio, true, settings.isDebug}, error);
+		std::unique_ptr<GameSession> session = GameSession::Start(
+		    {settings.store, settings.seed, settings.fps, settings.audio, true, settings.isDebug}, error);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -201,7 +206,7 @@ namespace {
 			runner.screenshot = &WriteScreenshot;
 		return runner.Run();
 	}
-}
+} // namespace
 
 int RunCommandLine(int argc, char **argv)
 {
@@ -219,13 +224,17 @@ int RunCommandLine(int argc, char **argv)
 	};
 	auto addPlayOptions = [&](CLI::App &command) {
 		command.add_option("--store", settings.store, "The save file to use (default: see below)");
-		command.add_option("--window", settings.window,
-		                   "Window size WIDTHxHEIGHT for this run (default: the size chosen last, 1280x720 at first)")
-			->check(CLI::Validator([](std::string &text) {
-				return std::regex_match(text, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
-				           ? std::string()
-				           : std::string("expected WIDTHxHEIGHT, like 1280x720");
-			}, "WxH"));
+		command
+		    .add_option(
+		        "--window", settings.window,
+		        "Window size WIDTHxHEIGHT for this run (default: the size chosen last, 1280x720 at first)")
+		    ->check(CLI::Validator(
+		        [](std::string &text) {
+			        return std::regex_match(text, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
+			                   ? std::string()
+			                   : std::string("expected WIDTHxHEIGHT, like 1280x720");
+		        },
+		        "WxH"));
 		command.add_flag("--fullscreen", settings.fullscreen,
 		                 "Start in borderless full screen for this run (default: as chosen last)");
 		AddRenderScaleOption(command, settings);
@@ -234,7 +243,8 @@ int RunCommandLine(int argc, char **argv)
 		command.add_option("--seed", settings.seed, "Seed of the random generator");
 		addDataFolderOption(command);
 		addVerboseFlag(command);
-		command.add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
+		command.add_flag("--debug", settings.isDebug,
+		                 "Build the development aids (the night level's light-probing toggle)");
 	};
 	addPlayOptions(app);
 
@@ -246,19 +256,24 @@ int RunCommandLine(int argc, char **argv)
 	script->add_option("--store", settings.store, "The save file to use (default: a fresh one in memory)");
 	script->add_option("--seed", settings.seed, "Seed of the random generator");
 	script->add_option("--fps", settings.fps, "Frames per second of the fixed frame rate")
-		->check(CLI::Range(1, 1000));
+	    ->check(CLI::Range(1, 1000));
 	addDataFolderOption(*script);
 	addVerboseFlag(*script);
 	script->add_flag("--render", settings.render, "Draw every frame in a window (needs a display)");
 	AddRenderScaleOption(*script, settings);
-	script->add_flag("--debug", settings.isDebug, "Build the development aids (the night level's light-probing toggle)");
-	script->add_option("--audio", settings.audio,
-	                   "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
-		->check(CLI::Validator([](std::string &text) {
-			return text == "null" || text == "default" || (text.rfind("wave:", 0) == 0 && text.size() > 5)
-			           ? std::string()
-			           : std::string("expected null, default or wave:PATH");
-		}, "null|default|wave:PATH"));
+	script->add_flag("--debug", settings.isDebug,
+	                 "Build the development aids (the night level's light-probing toggle)");
+	script
+	    ->add_option(
+	        "--audio", settings.audio,
+	        "Sound output: null (the default), default (the sound device), or wave:PATH to record a WAV file")
+	    ->check(CLI::Validator(
+	        [](std::string &text) {
+		        return text == "null" || text == "default" || (text.rfind("wave:", 0) == 0 && text.size() > 5)
+		                   ? std::string()
+		                   : std::string("expected null, default or wave:PATH");
+	        },
+	        "null|default|wave:PATH"));
 
 	CLI::App *prefs = app.add_subcommand("prefs", "Read or change the saves");
 	prefs->add_option("--store", settings.store, "The save file to use (default: see below)");
@@ -269,15 +284,15 @@ int RunCommandLine(int argc, char **argv)
 	CLI::App *set = prefs->add_subcommand("set", "Store VALUE under KEY");
 	set->add_option("KEY", settings.key, "The key")->required();
 	set->add_option("TYPE", settings.type, "int, float or string")
-		->required()
-		->check(CLI::IsMember({"int", "float", "string"}));
+	    ->required()
+	    ->check(CLI::IsMember({"int", "float", "string"}));
 	set->add_option("VALUE", settings.value, "The value")->required();
 	for(CLI::App *command : {dump, get, set})
 		command->add_option("--store", settings.store, "The save file to use (default: see below)");
 
 	// Set last: subcommands made after a footer would inherit it.
-	app.footer(std::string("Without a subcommand, slipstream plays.\n") + SAVES_NOTE + SCREENSHOTS_NOTE + DATA_NOTE +
-	           LOG_NOTE);
+	app.footer(std::string("Without a subcommand, slipstream plays.\n") + SAVES_NOTE + SCREENSHOTS_NOTE +
+	           DATA_NOTE + LOG_NOTE);
 	play->footer(std::string(SAVES_NOTE) + SCREENSHOTS_NOTE + DATA_NOTE + LOG_NOTE);
 	script->footer(std::string(DATA_NOTE) + LOG_NOTE);
 	for(CLI::App *command : {prefs, dump, get, set})

@@ -74,14 +74,15 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	// that plays it waits out each frame's real duration instead of running as fast as it can.
 	const std::optional<AudioOutputChoice> choice = AudioOutputChoice::Parse(options.audio, error);
 	const bool isPaced = options.isHeadless && choice && AudioOutputPlaysInRealTime(*choice);
-	auto nextFrame = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+	auto nextFrame =
+	    std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
 	world.onEndOfFrame = [&world, bank, isPaced, nextFrame] {
 		if(bank)
 			bank->Update(AudioSystem::Current(), world.IsLoadingLevel());
 		if(isPaced)
 		{
 			*nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-				std::chrono::duration<double>(world.time.frameDuration));
+			    std::chrono::duration<double>(world.time.frameDuration));
 			std::this_thread::sleep_until(*nextFrame);
 		}
 	};

@@ -13,7 +13,7 @@ class World;
 // level registered and the menu level loaded. Shared by `play` and `script`.
 struct GameSession {
 	struct Options {
-		std::string storePath;        // empty: an in-memory store (scripts without --store)
+		std::string storePath; // empty: an in-memory store (scripts without --store)
 		uint64_t seed = 1;
 		int framesPerSecond = 60;
 		// "default", "null" or "wave:PATH" (see AudioOutput); a recording runs in real time.
@@ -21,7 +21,7 @@ struct GameSession {
 		// A headless run (a script): with sound that plays in real time (a device, a
 		// recording) each frame waits out its real duration. The window's loop paces itself.
 		bool isHeadless = false;
-		bool isDebug = false;  // --debug: the levels build their development aids (Device::isDebug)
+		bool isDebug = false; // --debug: the levels build their development aids (Device::isDebug)
 	};
 
 	std::unique_ptr<PrefStore> store;

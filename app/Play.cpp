@@ -49,9 +49,9 @@ namespace {
 	}
 
 	constexpr const char *NO_DISPLAY_LINE =
-		"slipstream: no display found; run the game headless with `slipstream script FILE`\n";
+	    "slipstream: no display found; run the game headless with `slipstream script FILE`\n";
 	// A frame this close to one tick is one tick: display clocks jitter by a few percent.
-	constexpr double TICK_SNAP = .05;  // share of a tick
+	constexpr double TICK_SNAP = .05; // share of a tick
 	// The video drivers that put a window on a screen someone looks at. SDL would otherwise
 	// fall through to its off-screen ones when the display cannot be reached, and the game
 	// would then run at full speed with nothing to show for it.
@@ -148,10 +148,10 @@ namespace {
 		}
 		return window;
 	}
-}
+} // namespace
 
 TickAccumulator::TickAccumulator(double tickSeconds, int maxTicks)
-	: tick(tickSeconds > 0.0 ? tickSeconds : 1.0 / 60.0), maxTicks(std::max(1, maxTicks))
+    : tick(tickSeconds > 0.0 ? tickSeconds : 1.0 / 60.0), maxTicks(std::max(1, maxTicks))
 {
 }
 
@@ -173,7 +173,8 @@ double FrameInterval(bool isVsyncHonoured, int frameRateCap, int displayRefreshR
 {
 	if(isVsyncHonoured)
 		return isMenuShown && displayRefreshRate > MENU_FRAME_RATE ? 1.0 / MENU_FRAME_RATE : 0.0;
-	int rate = frameRateCap > 0 ? frameRateCap : (displayRefreshRate > 0 ? displayRefreshRate : FALLBACK_FRAME_RATE);
+	int rate =
+	    frameRateCap > 0 ? frameRateCap : (displayRefreshRate > 0 ? displayRefreshRate : FALLBACK_FRAME_RATE);
 	if(isMenuShown)
 		rate = std::min(rate, MENU_FRAME_RATE);
 	return 1.0 / rate;
@@ -293,16 +294,15 @@ int RunWindowedGame(GameSession &session, const PlayOptions &options)
 					device.isFullscreen = !device.isFullscreen;
 					VideoSettings::SaveFullscreen(world.prefs(), device);
 					break;
-				case WindowAction::Screenshot:
-				{
+				case WindowAction::Screenshot: {
 					const std::string path = ScreenshotName(options.screenshotFolder, world.clock.Now());
 					std::error_code folderError;
 					if(!options.screenshotFolder.empty())
 						std::filesystem::create_directories(options.screenshotFolder, folderError);
-					const std::string problem =
-						folderError ? "cannot make the screenshots folder " + options.screenshotFolder + ": " +
-						                  folderError.message()
-						            : window->WritePng(world, path);
+					const std::string problem = folderError ? "cannot make the screenshots folder " +
+					                                              options.screenshotFolder + ": " +
+					                                              folderError.message()
+					                                        : window->WritePng(world, path);
 					if(problem.empty())
 						Log::Info("screenshot saved to " + path);
 					else

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -14,8 +14,8 @@ class World;
 // How `slipstream play` opens its window. The video settings come from the world's Device
 // (the stored ones); these override them for this run only, without storing.
 struct PlayOptions {
-	std::optional<glm::ivec2> windowSize;  // px, when not full screen
-	bool isFullscreen = false;             // start in borderless desktop full screen (F11 toggles)
+	std::optional<glm::ivec2> windowSize; // px, when not full screen
+	bool isFullscreen = false;            // start in borderless desktop full screen (F11 toggles)
 	// Where F12 writes its screenshots (made when the first one is taken). Empty: the current folder.
 	std::string screenshotFolder;
 	// The 3D scene's render scale for this run (`--render-scale`), over the stored one; see Window.
@@ -80,11 +80,11 @@ private:
 
 // The play loop: opens the window, feeds SDL's events into world.input (keys by SDL key
 // name, the mouse and touches in canvas units, game controllers as they are plugged in and
-// out: buttons, the stick, the triggers and a motion sensor as the accelerometer), runs the game's fixed 60 Hz logic ticks from an accumulator of real time and
-// renders at the display's rate (held to the frame interval above) until the window is
-// closed, the game quits or the process gets SIGTERM, SIGINT or SIGHUP. It applies the Device's
-// video settings to the window whenever they change, and stores the size of a window resized by
-// hand and a full screen switched by F11. Returns the exit status: 0 after such a normal end; 1
+// out: buttons, the stick, the triggers and a motion sensor as the accelerometer), runs the game's fixed 60
+// Hz logic ticks from an accumulator of real time and renders at the display's rate (held to the frame
+// interval above) until the window is closed, the game quits or the process gets SIGTERM, SIGINT or SIGHUP.
+// It applies the Device's video settings to the window whenever they change, and stores the size of a window
+// resized by hand and a full screen switched by F11. Returns the exit status: 0 after such a normal end; 1
 // when there is no display, the display cannot be reached, only a driver that shows nothing
 // (offscreen, dummy) is left or the window cannot open, after one line on stderr saying what to
 // do instead.

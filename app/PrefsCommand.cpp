@@ -42,7 +42,7 @@ namespace {
 			error = result.message;
 		return std::move(result.store);
 	}
-}
+} // namespace
 
 int PrefsDump(const std::string &storePath)
 {
@@ -73,7 +73,8 @@ int PrefsGet(const std::string &storePath, const std::string &key)
 	return Fail("no value is stored under '" + key + "'");
 }
 
-int PrefsSet(const std::string &storePath, const std::string &key, const std::string &type, const std::string &value)
+int PrefsSet(const std::string &storePath, const std::string &key, const std::string &type,
+             const std::string &value)
 {
 	// Check the value before touching the store, so a typo changes nothing.
 	int intValue = 0;
@@ -114,10 +115,11 @@ int PrefsSet(const std::string &storePath, const std::string &key, const std::st
 			             "that loses nothing, else keeps it aside and starts the key over\n",
 			             key.c_str(), expected, type.c_str());
 		else if(number < row->minimum || number > row->maximum)
-			std::fprintf(stderr,
-			             "slipstream: warning: the game accepts '%s' from %.9g to %.9g only; it keeps this value "
-			             "aside and starts the key over\n",
-			             key.c_str(), row->minimum, row->maximum);
+			std::fprintf(
+			    stderr,
+			    "slipstream: warning: the game accepts '%s' from %.9g to %.9g only; it keeps this value "
+			    "aside and starts the key over\n",
+			    key.c_str(), row->minimum, row->maximum);
 	}
 
 	std::string error;

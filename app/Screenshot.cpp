@@ -36,16 +36,17 @@ std::unique_ptr<RenderedScript> RenderedScript::Open(World &world, glm::ivec2 si
 	std::unique_ptr<Window> window = Window::Open(options, failure, error);
 	if(!window)
 	{
-		error = failure == WindowFailure::NoDisplay
-		            ? "no display found; --render needs one (run the script without --render to play it headless)"
-		            : "cannot open a window for --render: " + error;
+		error =
+		    failure == WindowFailure::NoDisplay
+		        ? "no display found; --render needs one (run the script without --render to play it headless)"
+		        : "cannot open a window for --render: " + error;
 		return nullptr;
 	}
 	return std::unique_ptr<RenderedScript>(new RenderedScript(world, std::move(window)));
 }
 
 RenderedScript::RenderedScript(World &world, std::unique_ptr<Window> window)
-	: world(world), gameWindow(std::move(window)), previousEndOfFrame(world.onEndOfFrame)
+    : world(world), gameWindow(std::move(window)), previousEndOfFrame(world.onEndOfFrame)
 {
 	world.onEndOfFrame = [this] {
 		if(previousEndOfFrame)

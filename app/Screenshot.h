@@ -40,5 +40,5 @@ private:
 
 	World &world;
 	std::unique_ptr<Window> gameWindow;
-	std::function<void()> previousEndOfFrame;  // called first, and put back when closed
+	std::function<void()> previousEndOfFrame; // called first, and put back when closed
 };

@@ -102,7 +102,8 @@ namespace {
 		if(value < 0.0)
 			throw ParseFailure{std::string(what) + " must not be negative, not '" + word + "'"};
 		if(value > max)
-			throw ParseFailure{std::string(what) + " must not be more than " + RangeText(max) + ", not '" + word + "'"};
+			throw ParseFailure{std::string(what) + " must not be more than " + RangeText(max) + ", not '" +
+			                   word + "'"};
 		return value;
 	}
 
@@ -120,8 +121,8 @@ namespace {
 	{
 		const double value = Number(word, what.c_str());
 		if(value < min || value > max)
-			throw ParseFailure{what + " must lie between " + RangeText(min) + " and " + RangeText(max) + ", not '" + word +
-			                   "'"};
+			throw ParseFailure{what + " must lie between " + RangeText(min) + " and " + RangeText(max) +
+			                   ", not '" + word + "'"};
 		return value;
 	}
 
@@ -132,7 +133,8 @@ namespace {
 
 	// The controller's buttons by the names scripts use, in the order of ControllerButton.
 	constexpr const char *BUTTON_NAMES[CONTROLLER_BUTTON_COUNT] = {
-		"A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+	    "A",      "B",        "X",        "Y",         "Back", "Start", "LeftShoulder", "RightShoulder",
+	    "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
 	};
 
 	ControllerButton ButtonNamed(const std::string &word)
@@ -165,7 +167,8 @@ namespace {
 			return nullptr;
 		double number = 0.0;
 		const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-		if(end == word.data() + word.size() && (error == std::errc::result_out_of_range || !std::isfinite(number)))
+		if(end == word.data() + word.size() &&
+		   (error == std::errc::result_out_of_range || !std::isfinite(number)))
 			throw ParseFailure{"the value '" + word + "' is not a finite number; quote it to compare a text"};
 		if(error == std::errc() && end == word.data() + word.size())
 			return number;
@@ -173,8 +176,8 @@ namespace {
 	}
 
 	// Parses a condition from words[first...]; returns the index after it.
-	size_t ParseCondition(const std::vector<std::string> &words, const std::vector<bool> &quoted, size_t first,
-	                      ScriptCondition &condition)
+	size_t ParseCondition(const std::vector<std::string> &words, const std::vector<bool> &quoted,
+	                      size_t first, ScriptCondition &condition)
 	{
 		if(first >= words.size())
 			throw ParseFailure{"expected a condition: 'screen NAME' or 'FIELD OP VALUE'"};
@@ -190,9 +193,9 @@ namespace {
 		if(first + 2 >= words.size())
 			throw ParseFailure{"expected a condition: 'screen NAME' or 'FIELD OP VALUE'"};
 		static const std::pair<const char *, ScriptCondition::Op> ops[] = {
-			{"==", ScriptCondition::Op::Equal},   {"!=", ScriptCondition::Op::NotEqual},
-			{"<", ScriptCondition::Op::Less},     {"<=", ScriptCondition::Op::LessEqual},
-			{">", ScriptCondition::Op::Greater},  {">=", ScriptCondition::Op::GreaterEqual},
+		    {"==", ScriptCondition::Op::Equal},  {"!=", ScriptCondition::Op::NotEqual},
+		    {"<", ScriptCondition::Op::Less},    {"<=", ScriptCondition::Op::LessEqual},
+		    {">", ScriptCondition::Op::Greater}, {">=", ScriptCondition::Op::GreaterEqual},
 		};
 		bool found = false;
 		for(const auto &[symbol, op] : ops)
@@ -283,7 +286,8 @@ namespace {
 			else if(words[1] == "press")
 				command.kind = Kind::KeyPress;
 			else
-				throw ParseFailure{"expected 'key down KEY', 'key up KEY' or 'key press KEY', not 'key " + words[1] + "'"};
+				throw ParseFailure{"expected 'key down KEY', 'key up KEY' or 'key press KEY', not 'key " +
+				                   words[1] + "'"};
 			command.name = words[2];
 		}
 		else if(verb == "button")
@@ -296,7 +300,8 @@ namespace {
 			else if(words[1] == "press")
 				command.kind = Kind::ButtonPress;
 			else
-				throw ParseFailure{"expected 'button down BUTTON', 'button up BUTTON' or 'button press BUTTON', not 'button " +
+				throw ParseFailure{"expected 'button down BUTTON', 'button up BUTTON' or 'button press "
+				                   "BUTTON', not 'button " +
 				                   words[1] + "'"};
 			command.button = ButtonNamed(words[2]);
 			command.name = BUTTON_NAMES[static_cast<int>(command.button)];
@@ -325,7 +330,8 @@ namespace {
 			if(words.size() != 2 && words.size() != 4)
 				throw ParseFailure{"expected: " + verb + " X [Y Z]"};
 			command.kind = verb == "tilt" ? Kind::Tilt : Kind::Motion;
-			command.vector = {InRange(words[1], "the " + verb + " x", -MAX_SENSOR_G, MAX_SENSOR_G), 0.f, -1.f};
+			command.vector = {InRange(words[1], "the " + verb + " x", -MAX_SENSOR_G, MAX_SENSOR_G), 0.f,
+			                  -1.f};
 			if(words.size() == 4)
 			{
 				command.vector.y = InRange(words[2], "the " + verb + " y", -MAX_SENSOR_G, MAX_SENSOR_G);
@@ -375,8 +381,8 @@ namespace {
 			else if(words[1] == "advance")
 			{
 				command.kind = Kind::UtcAdvance;
-				command.seconds = InRangeDouble(words[2], "the seconds of 'utc advance'", -MAX_CLOCK_STEP_SECONDS,
-				                                MAX_CLOCK_STEP_SECONDS);
+				command.seconds = InRangeDouble(words[2], "the seconds of 'utc advance'",
+				                                -MAX_CLOCK_STEP_SECONDS, MAX_CLOCK_STEP_SECONDS);
 			}
 			else
 				throw ParseFailure{"expected 'utc set ISO-TIME' or 'utc advance SECONDS'"};
@@ -421,7 +427,7 @@ namespace {
 			throw ParseFailure{"unknown command '" + verb + "'"};
 		return command;
 	}
-}
+} // namespace
 
 std::string ScriptError::Message() const
 {
@@ -523,7 +529,7 @@ namespace {
 		including.pop_back();
 		return std::nullopt;
 	}
-}
+} // namespace
 
 std::variant<Script, ScriptError> ParseScript(std::string_view file, std::string_view text)
 {

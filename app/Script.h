@@ -21,33 +21,57 @@ struct ScriptCondition {
 	enum class Kind { Screen, Compare };
 	enum class Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 	Kind kind = Kind::Screen;
-	std::string field;  // screen name or snapshot path
+	std::string field; // screen name or snapshot path
 	Op op = Op::Equal;
-	nlohmann::json value;  // number, bool, string or null
-	std::string text;      // as written, for messages
+	nlohmann::json value; // number, bool, string or null
+	std::string text;     // as written, for messages
 };
 
 struct ScriptCommand {
 	enum class Kind {
-		Wait, Frames, Tap, Press, Release, KeyDown, KeyUp, KeyPress, ButtonDown, ButtonUp, ButtonPress, Stick,
-		Trigger, Motion, ControllerDisconnect, Tilt, Touch, Slider, UtcSet, UtcAdvance, AutopilotOff, AutopilotAvoid, AutopilotLane, Until,
-		Expect, Snapshot, Screenshot
+		Wait,
+		Frames,
+		Tap,
+		Press,
+		Release,
+		KeyDown,
+		KeyUp,
+		KeyPress,
+		ButtonDown,
+		ButtonUp,
+		ButtonPress,
+		Stick,
+		Trigger,
+		Motion,
+		ControllerDisconnect,
+		Tilt,
+		Touch,
+		Slider,
+		UtcSet,
+		UtcAdvance,
+		AutopilotOff,
+		AutopilotAvoid,
+		AutopilotLane,
+		Until,
+		Expect,
+		Snapshot,
+		Screenshot
 	};
 	enum class TriggerSide { Left, Right };
 	enum class TouchPhase { Down, Move, Up };
 
 	Kind kind = Kind::Wait;
-	std::string file;  // the script or included file the line is in
+	std::string file; // the script or included file the line is in
 	int line = 0;
-	std::string text;  // the line as written, without its comment
-	double seconds = 0.0;  // wait, utc advance, until's timeout
+	std::string text;     // the line as written, without its comment
+	double seconds = 0.0; // wait, utc advance, until's timeout
 	int frames = 0;
-	std::string name;  // button, key, slider or file name
-	glm::vec3 vector{0.f};  // tilt, motion
+	std::string name;      // button, key, slider or file name
+	glm::vec3 vector{0.f}; // tilt, motion
 	TouchPhase touchPhase = TouchPhase::Down;
 	int touchId = 0;
 	glm::vec2 position{0.f};
-	float value = 0.f;  // slider value, autopilot lane x, stick -1..1, trigger 0..1
+	float value = 0.f; // slider value, autopilot lane x, stick -1..1, trigger 0..1
 	ControllerButton button = ControllerButton::A;
 	TriggerSide triggerSide = TriggerSide::Left;
 	UtcTime utc;

@@ -27,11 +27,11 @@ namespace {
 		std::string list;
 		for(const std::string &path : active)
 			list += (list.empty() ? "" : ", ") + path;
-		return "no active button named '" + name + "' (active buttons: " + (list.empty() ? "none" : list) + ")";
+		return "no active button named '" + name + "' (active buttons: " + (list.empty() ? "none" : list) +
+		       ")";
 	}
 
-	template <class T>
-	bool CompareOrdered(const T &a, ScriptCondition::Op op, const T &b)
+	template <class T> bool CompareOrdered(const T &a, ScriptCondition::Op op, const T &b)
 	{
 		switch(op)
 		{
@@ -50,9 +50,11 @@ namespace {
 		}
 		return false;
 	}
-}
+} // namespace
 
-ScriptRunner::ScriptRunner(World &world, const Script &script) : world(world), script(script) {}
+ScriptRunner::ScriptRunner(World &world, const Script &script) : world(world), script(script)
+{
+}
 
 int ScriptRunner::Run()
 {
@@ -73,7 +75,8 @@ int ScriptRunner::Run()
 		{
 			if(&command != &script.commands.back())
 				std::fprintf(stderr, "%s\n",
-				             ScriptError{command.file, command.line, "the game quit; the commands after this line are not run"}
+				             ScriptError{command.file, command.line,
+				                         "the game quit; the commands after this line are not run"}
 				                 .Message()
 				                 .c_str());
 			return 0;
@@ -119,8 +122,9 @@ std::string ScriptRunner::Evaluate(const ScriptCondition &condition, bool &holds
 		const nlohmann::ordered_json &screens = snapshot["screens"];
 		const auto it = screens.find(condition.field);
 		if(it == screens.end())
-			return screens.empty() ? "no screens exist in this game state, so '" + condition.field + "' cannot be shown"
-			                       : "there is no screen named '" + condition.field + "'";
+			return screens.empty()
+			           ? "no screens exist in this game state, so '" + condition.field + "' cannot be shown"
+			           : "there is no screen named '" + condition.field + "'";
 		holds = it->is_boolean() && it->get<bool>();
 		return {};
 	}
@@ -146,7 +150,8 @@ std::string ScriptRunner::Evaluate(const ScriptCondition &condition, bool &holds
 		holds = (field->is_null() == value.is_null()) == (condition.op == ScriptCondition::Op::Equal);
 	}
 	else
-		return condition.field + " is " + Describe(*field) + ", which cannot be compared with " + value.dump();
+		return condition.field + " is " + Describe(*field) + ", which cannot be compared with " +
+		       value.dump();
 	return {};
 }
 
@@ -293,7 +298,8 @@ std::string ScriptRunner::Execute(const ScriptCommand &command)
 	case Kind::Snapshot: {
 		// Written whole or not at all: a kill during the write leaves the earlier file.
 		const std::string failed = WriteFileAtomically(command.name, TakeSnapshot(world).dump(2) + '\n');
-		return failed.empty() ? std::string() : "cannot write the snapshot file '" + command.name + "' (" + failed + ")";
+		return failed.empty() ? std::string()
+		                      : "cannot write the snapshot file '" + command.name + "' (" + failed + ")";
 	}
 	case Kind::Screenshot:
 		if(!screenshot)

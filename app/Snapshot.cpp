@@ -6,6 +6,8 @@
 #include "core/GameManagerFields.h"
 #include "core/LeaderBoard.h"
 #include "garage/CarIndividual.h"
+#include "platform/JsonFloat.h"
+#include "platform/World.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Label.h"
@@ -16,8 +18,6 @@
 #include "screens/UIManager.h"
 #include "traffic/TrafficSnapshot.h"
 #include "vehicle/PlayerSnapshot.h"
-#include "platform/JsonFloat.h"
-#include "platform/World.h"
 
 #include <charconv>
 
@@ -58,8 +58,7 @@ namespace {
 	}
 
 	// One upgrade panel as the player sees it: its title, and its price while the price shows.
-	template <class Panel>
-	nlohmann::ordered_json UpgradePanel(World &world)
+	template <class Panel> nlohmann::ordered_json UpgradePanel(World &world)
 	{
 		const Panel *panel = world.FindObjectOfType<Panel>();
 		if(!panel)
@@ -67,7 +66,8 @@ namespace {
 		const GameObject *price = panel->upgradePrice.Get();
 		const bool isPriceShown = price && price->ActiveInHierarchy();
 		return {{"title", TextOf(panel->upgradeLable.Get())},
-		        {"price", isPriceShown ? nlohmann::ordered_json(TextOf(panel->displayPrice.Get())) : nlohmann::ordered_json()},
+		        {"price", isPriceShown ? nlohmann::ordered_json(TextOf(panel->displayPrice.Get()))
+		                               : nlohmann::ordered_json()},
 		        {"level", panel->currentUpgrade},
 		        {"isMaximum", panel->maximumUpdated}};
 	}
@@ -83,8 +83,9 @@ namespace {
 		garage["currentCar"] = view->CurrentCar();
 		garage["canChangeCar"] = view->CanChangeCar();
 		const int index = view->CurrentCar();
-		const CarIndividual *car =
-			index >= 0 && index < static_cast<int>(view->cars.size()) ? view->cars[static_cast<size_t>(index)].Get() : nullptr;
+		const CarIndividual *car = index >= 0 && index < static_cast<int>(view->cars.size())
+		                               ? view->cars[static_cast<size_t>(index)].Get()
+		                               : nullptr;
 		if(car)
 		{
 			garage["carName"] = car->displayName;
@@ -116,15 +117,18 @@ namespace {
 			return nullptr;
 		const Control *focused = navigation->Focused();
 		nlohmann::ordered_json focus;
-		focus["name"] = focused ? nlohmann::ordered_json(focused->gameObject().name) : nlohmann::ordered_json();
-		focus["path"] = focused ? nlohmann::ordered_json(focused->gameObject().Path()) : nlohmann::ordered_json();
+		focus["name"] =
+		    focused ? nlohmann::ordered_json(focused->gameObject().name) : nlohmann::ordered_json();
+		focus["path"] =
+		    focused ? nlohmann::ordered_json(focused->gameObject().Path()) : nlohmann::ordered_json();
 		focus["isRingShown"] = navigation->IsRingShown();
 		return focus;
 	}
 
 	nlohmann::ordered_json ScreensSection(World &world)
 	{
-		const UIManager *screens = UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
+		const UIManager *screens =
+		    UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
 		return screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
 	}
 
@@ -187,18 +191,12 @@ namespace {
 	nlohmann::ordered_json WidgetsSection(World &world);
 
 	const Section SECTIONS[] = {
-		{"time", TimeSection},
-		{"game", [](World &) { return GameSection(); }},
-		{"screens", ScreensSection},
-		{"labels", LabelsSection},
-		{"buttons", ButtonsSection},
-		{"sliders", SlidersSection},
-		{"widgets", WidgetsSection},
-		{"player", [](World &) { return PlayerSnapshot(); }},
-		{"traffic", TrafficSnapshot},
-		{"garage", GarageSection},
-		{"focus", FocusSection},
-		{"leaderboard", LeaderBoardSection},
+	    {"time", TimeSection},        {"game", [](World &) { return GameSection(); }},
+	    {"screens", ScreensSection},  {"labels", LabelsSection},
+	    {"buttons", ButtonsSection},  {"sliders", SlidersSection},
+	    {"widgets", WidgetsSection},  {"player", [](World &) { return PlayerSnapshot(); }},
+	    {"traffic", TrafficSnapshot}, {"garage", GarageSection},
+	    {"focus", FocusSection},      {"leaderboard", LeaderBoardSection},
 	};
 
 	bool IsIndex(std::string_view part)
@@ -213,7 +211,8 @@ namespace {
 	// building the path of every label that cannot match.
 	bool MayEndWith(const std::string &objectName, std::string_view name)
 	{
-		return name.size() >= objectName.size() ? name.ends_with(objectName) : std::string_view(objectName).ends_with(name);
+		return name.size() >= objectName.size() ? name.ends_with(objectName)
+		                                        : std::string_view(objectName).ends_with(name);
 	}
 
 	// The labels section for a path that picks a label by name: just the first active label
@@ -230,13 +229,13 @@ namespace {
 			}
 		return labels;
 	}
-}
+} // namespace
 
 namespace {
 	nlohmann::ordered_json RectJson(const Rect &rect)
 	{
-		return nlohmann::ordered_json::array(
-		    {JsonFloat(rect.min.x), JsonFloat(rect.min.y), JsonFloat(rect.Size().x), JsonFloat(rect.Size().y)});
+		return nlohmann::ordered_json::array({JsonFloat(rect.min.x), JsonFloat(rect.min.y),
+		                                      JsonFloat(rect.Size().x), JsonFloat(rect.Size().y)});
 	}
 
 	// What the canvas shows: the visible area, and each drawn widget (bottom first) with its
@@ -262,7 +261,7 @@ namespace {
 		section["shown"] = std::move(shown);
 		return section;
 	}
-}
+} // namespace
 
 nlohmann::ordered_json TakeSnapshot(World &world)
 {
@@ -284,7 +283,8 @@ nlohmann::ordered_json TakeSnapshotFor(World &world, const std::string &path)
 		if(first == "labels" && dot != std::string::npos)
 		{
 			const size_t next = path.find('.', dot + 1);
-			const std::string name = path.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+			const std::string name =
+			    path.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
 			if(!IsIndex(name))
 			{
 				snapshot[section.name] = LabelPicked(world, name);
@@ -304,7 +304,8 @@ const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapsh
 	while(start <= path.size())
 	{
 		const size_t dot = path.find('.', start);
-		const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+		const std::string part =
+		    path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
 		if(current->is_object())
 		{
 			auto it = current->find(part);
@@ -329,8 +330,9 @@ const nlohmann::ordered_json *SnapshotField(const nlohmann::ordered_json &snapsh
 				const nlohmann::ordered_json *match = nullptr;
 				for(const auto &entry : *current)
 				{
-					const auto key = entry.is_object() ? (entry.contains("path") ? entry.find("path") : entry.find("name"))
-					                                   : entry.end();
+					const auto key = entry.is_object()
+					                     ? (entry.contains("path") ? entry.find("path") : entry.find("name"))
+					                     : entry.end();
 					if(key == entry.end() || !key->is_string())
 						continue;
 					if(PathEndsWith(key->get_ref<const std::string &>(), part))

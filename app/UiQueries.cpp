@@ -12,8 +12,7 @@ namespace {
 		return object.name == name || PathEndsWith(object.Path(), name);
 	}
 
-	template <class T>
-	std::vector<T *> FindActive(World &world, const std::string &name)
+	template <class T> std::vector<T *> FindActive(World &world, const std::string &name)
 	{
 		std::vector<T *> found;
 		for(T *control : world.FindObjectsOfType<T>())
@@ -21,7 +20,7 @@ namespace {
 				found.push_back(control);
 		return found;
 	}
-}
+} // namespace
 
 bool PathEndsWith(const std::string &path, const std::string &name)
 {

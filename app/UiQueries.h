@@ -17,7 +17,7 @@ std::vector<LabelEntry> ActiveLabelEntries(World &world);
 std::vector<std::string> ActiveButtonPaths(World &world);
 struct SliderEntry {
 	std::string path;
-	float value = 0.f;  // 0-1
+	float value = 0.f; // 0-1
 };
 std::vector<SliderEntry> ActiveSliderEntries(World &world);
 

@@ -21,8 +21,8 @@ inline std::unique_ptr<Window> OpenBenchWindow(benchmark::State &state, const ch
 	std::string error;
 	std::unique_ptr<Window> window = Window::Open(options, failure, error);
 	if(!window)
-		state.SkipWithError(
-		    ("no window to draw in (" + error + "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2")
-		        .c_str());
+		state.SkipWithError(("no window to draw in (" + error +
+		                     "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2")
+		                        .c_str());
 	return window;
 }

@@ -8,8 +8,8 @@
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
-#include "BenchWindow.h"
 #include "Autopilot.h"
+#include "BenchWindow.h"
 #include "GameSession.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -27,19 +27,19 @@
 #include "traffic/TrafficRules.h"
 #include "vehicle/PlayerCar.h"
 
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <ctime>
+#include <epoxy/gl.h>
 #include <memory>
 #include <string>
 #include <variant>
 
 namespace {
 	constexpr int TRAFFIC_CARS = 60;
-	constexpr float FIRST_CAR_AHEAD = 40.f;  // world units ahead of the player
-	constexpr float ROW_SPACING = 14.f;      // world units between rows of added traffic
+	constexpr float FIRST_CAR_AHEAD = 40.f; // world units ahead of the player
+	constexpr float ROW_SPACING = 14.f;     // world units between rows of added traffic
 	// From the home screen into a one-way ride in the city at night, driving.
 	constexpr const char *TO_THE_RIDE = "tap Play\n"
 	                                    "until screen carSelectionObject timeout 6\n"
@@ -62,10 +62,13 @@ namespace {
 		while(world.FindObjectsOfType<OtherCarMovement>().size() < TRAFFIC_CARS && added < TRAFFIC_CARS * 2)
 		{
 			const size_t lane = static_cast<size_t>(added) % TrafficRules::LANE_COUNT;
-			const float z = playerZ + FIRST_CAR_AHEAD + ROW_SPACING * static_cast<float>(added / TrafficRules::LANE_COUNT);
-			const GameObject *prefab = pool->prefabs[static_cast<size_t>(added) % pool->prefabs.size()].prefab.Get();
+			const float z = playerZ + FIRST_CAR_AHEAD +
+			                ROW_SPACING * static_cast<float>(added / TrafficRules::LANE_COUNT);
+			const GameObject *prefab =
+			    pool->prefabs[static_cast<size_t>(added) % pool->prefabs.size()].prefab.Get();
 			if(prefab)
-				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, z}, glm::quat(1.f, 0.f, 0.f, 0.f));
+				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, z},
+				            glm::quat(1.f, 0.f, 0.f, 0.f));
 			++added;
 		}
 	}
@@ -79,7 +82,8 @@ namespace {
 			return;
 		if(window->DrawableSize() != size)
 		{
-			state.SkipWithError("the window did not get its size: the display is smaller (xvfb-run -s \"-screen 0 1920x1080x24\")");
+			state.SkipWithError("the window did not get its size: the display is smaller (xvfb-run -s "
+			                    "\"-screen 0 1920x1080x24\")");
 			return;
 		}
 		window->SetRenderScaleOverride(static_cast<float>(state.range(2)) / 100.f);
@@ -150,8 +154,11 @@ namespace {
 		}
 		const double cpuSeconds = processSeconds() - cpuBefore;
 		const FrameStats &stats = window->renderer().Stats();
-		state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-		state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+		state.counters["fps"] =
+		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+		state.counters["cpu_ms"] =
+		    cpuSeconds * 1e3 /
+		    static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 		state.counters["draw_calls"] = stats.drawCalls;
 		state.counters["instances"] = stats.meshInstances;
 		state.counters["batches"] = stats.meshBatches;
@@ -162,15 +169,15 @@ namespace {
 		session.reset();
 		Log::SetEchoLevel(Log::Level::Info);
 	}
-}
+} // namespace
 
 BENCHMARK(BM_RenderNightRideFrame)
-	->ArgNames({"width", "height", "scale%"})
-	->Args({1280, 720, 100})
-	->Args({1920, 1080, 100})
-	->Args({1280, 720, 75})
-	->Args({1920, 1080, 75})
-	->Args({1920, 1080, 50})
-	->Unit(benchmark::kMillisecond)
-	->UseRealTime()
-	->MinTime(3.0);
+    ->ArgNames({"width", "height", "scale%"})
+    ->Args({1280, 720, 100})
+    ->Args({1920, 1080, 100})
+    ->Args({1280, 720, 75})
+    ->Args({1920, 1080, 75})
+    ->Args({1920, 1080, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);

@@ -12,7 +12,7 @@
 
 namespace {
 	constexpr int CARS = 20;
-	constexpr int SCENERY = 60;  // 20 road pieces, 20 rails on each side
+	constexpr int SCENERY = 60; // 20 road pieces, 20 rails on each side
 	constexpr int CASTS_PER_FRAME = 60;
 
 	// Cars in four lanes on a road of 20 pieces of 10 m with rails, close enough to touch
@@ -89,7 +89,7 @@ namespace {
 		}
 		return hits;
 	}
-}
+} // namespace
 
 static void BM_PhysicsStep100Colliders(benchmark::State &state)
 {

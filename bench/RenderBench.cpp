@@ -31,14 +31,14 @@ namespace {
 	constexpr int SCENERY = 300;
 	constexpr int CARS = 60;
 	constexpr int LAMPS = 40;
-	constexpr float ROAD_LENGTH = 600.f;  // m of road the scene covers
+	constexpr float ROAD_LENGTH = 600.f; // m of road the scene covers
 
 	std::shared_ptr<const Mesh> CarMesh(const glm::vec4 &body, float length, float roof)
 	{
 		MeshBuilder car;
 		car.BevelledBox({0.f, .55f, 0.f}, {1.8f, .6f, length}, .1f, body);
-		car.TaperedBox({0.f, 1.05f + roof * .5f, -.2f}, {1.6f, .4f + roof, length * .5f}, {1.3f, length * .4f},
-		               {.2f, .25f, .3f, 1.f});
+		car.TaperedBox({0.f, 1.05f + roof * .5f, -.2f}, {1.6f, .4f + roof, length * .5f},
+		               {1.3f, length * .4f}, {.2f, .25f, .3f, 1.f});
 		for(int i = 0; i < 4; ++i)
 			car.Wheel({i % 2 ? .85f : -.85f, .35f, i < 2 ? length * .32f : -length * .32f}, .35f, .25f, 10,
 			          {.08f, .08f, .08f, 1.f}, {.7f, .7f, .75f, 1.f});
@@ -75,8 +75,8 @@ namespace {
 		Camera *camera = nullptr;
 
 	private:
-		MeshRenderer &Place(const std::string &name, const std::shared_ptr<const Mesh> &mesh, const glm::vec3 &position,
-		                    const glm::vec4 &color)
+		MeshRenderer &Place(const std::string &name, const std::shared_ptr<const Mesh> &mesh,
+		                    const glm::vec3 &position, const glm::vec4 &color)
 		{
 			GameObject &object = world.CreateObject(name);
 			object.transform().localPosition = position;
@@ -91,12 +91,14 @@ namespace {
 			MeshBuilder road;
 			road.Plane({0.f, 0.f, 0.f}, {16.f, 20.f}, {.3f, .3f, .32f, 1.f}, {4, 4});
 			for(int lane = -1; lane <= 1; ++lane)
-				road.Box({4.f * static_cast<float>(lane), .01f, 0.f}, {.15f, .02f, 3.f}, {.9f, .9f, .9f, 1.f});
+				road.Box({4.f * static_cast<float>(lane), .01f, 0.f}, {.15f, .02f, 3.f},
+				         {.9f, .9f, .9f, 1.f});
 			MeshBuilder building;
 			building.Box({0.f, 8.f, 0.f}, {10.f, 16.f, 12.f}, {.35f, .33f, .4f, 1.f});
 			for(int floor = 0; floor < 5; ++floor)
 				for(int column = 0; column < 3; ++column)
-					building.Box({-5.02f, 2.f + 3.f * static_cast<float>(floor), -4.f + 4.f * static_cast<float>(column)},
+					building.Box({-5.02f, 2.f + 3.f * static_cast<float>(floor),
+					              -4.f + 4.f * static_cast<float>(column)},
 					             {.05f, 1.4f, 2.f}, {1.f, .85f, .5f, 1.f});
 			MeshBuilder tree;
 			// The trunk: a cylinder along x, stood upright.
@@ -107,14 +109,14 @@ namespace {
 			MeshBuilder post;
 			post.Box({0.f, 3.f, 0.f}, {.2f, 6.f, .2f}, {.5f, .5f, .55f, 1.f});
 			post.Box({-.8f, 6.f, 0.f}, {1.8f, .15f, .3f}, {.5f, .5f, .55f, 1.f});
-			const std::shared_ptr<const Mesh> meshes[4] = {road.BuildShared(), building.BuildShared(), tree.BuildShared(),
-			                                              post.BuildShared()};
+			const std::shared_ptr<const Mesh> meshes[4] = {road.BuildShared(), building.BuildShared(),
+			                                               tree.BuildShared(), post.BuildShared()};
 			for(int i = 0; i < SCENERY; ++i)
 			{
 				const int kind = i % 4;
 				const float z = ROAD_LENGTH * static_cast<float>(i / 4) / (SCENERY / 4) - 20.f;
 				const float side = (i / 4) % 2 ? 1.f : -1.f;
-				const glm::vec3 position = kind == 0 ? glm::vec3(0.f, 0.f, z)
+				const glm::vec3 position = kind == 0   ? glm::vec3(0.f, 0.f, z)
 				                           : kind == 1 ? glm::vec3(side * 16.f, 0.f, z)
 				                           : kind == 2 ? glm::vec3(-side * 11.f, 0.f, z + 3.f)
 				                                       : glm::vec3(side * 9.f, 0.f, z + 5.f);
@@ -125,13 +127,15 @@ namespace {
 		void BuildCars()
 		{
 			const std::shared_ptr<const Mesh> models[3] = {CarMesh(glm::vec4(1.f), 4.2f, 0.f),
-			                                              CarMesh(glm::vec4(1.f), 4.8f, .3f),
-			                                              CarMesh(glm::vec4(1.f), 6.f, .6f)};
-			const glm::vec4 paints[4] = {{.8f, .1f, .1f, 1.f}, {.1f, .3f, .8f, 1.f}, {.9f, .9f, .9f, 1.f}, {.9f, .7f, .1f, 1.f}};
+			                                               CarMesh(glm::vec4(1.f), 4.8f, .3f),
+			                                               CarMesh(glm::vec4(1.f), 6.f, .6f)};
+			const glm::vec4 paints[4] = {
+			    {.8f, .1f, .1f, 1.f}, {.1f, .3f, .8f, 1.f}, {.9f, .9f, .9f, 1.f}, {.9f, .7f, .1f, 1.f}};
 			for(int i = 0; i < CARS; ++i)
 			{
 				const float x = -6.f + 4.f * static_cast<float>(i % 4);
-				MeshRenderer &car = Place("Car", models[i % 3], {x, 0.f, 6.f + 9.f * static_cast<float>(i)}, paints[i % 4]);
+				MeshRenderer &car =
+				    Place("Car", models[i % 3], {x, 0.f, 6.f + 9.f * static_cast<float>(i)}, paints[i % 4]);
 				car.isCastingShadow = true;
 				if(i < 4)
 				{
@@ -153,7 +157,8 @@ namespace {
 			{
 				GameObject &lamp = world.CreateObject("Lamp");
 				lamp.tag = "light";
-				lamp.transform().localPosition = {i % 2 ? 8.f : -8.f, 6.f, 15.f * static_cast<float>(i / 2) * 2.f};
+				lamp.transform().localPosition = {i % 2 ? 8.f : -8.f, 6.f,
+				                                  15.f * static_cast<float>(i / 2) * 2.f};
 				Light &light = lamp.AddComponent<Light>();
 				light.color = {1.f, .8f, .5f, 1.f};
 				light.intensity = 1.5f;
@@ -163,13 +168,14 @@ namespace {
 
 		void BuildHud()
 		{
-			const char *texts[] = {"[ffcc00]120[-] km/h", "2.35 km", "Score 12840", "x3 COMBO", "+100", "[ff4444]ONCOMING[-]",
-			                       "00:42", "High speed 0.8 km", "Best 88 000", "Money 14 300"};
+			const char *texts[] = {
+			    "[ffcc00]120[-] km/h", "2.35 km", "Score 12840",       "x3 COMBO",    "+100",
+			    "[ff4444]ONCOMING[-]", "00:42",   "High speed 0.8 km", "Best 88 000", "Money 14 300"};
 			for(int i = 0; i < 10; ++i)
 			{
 				GameObject &object = world.CreateObject("HudLabel");
-				object.transform().localPosition = {160.f + 320.f * static_cast<float>(i % 4), 680.f - 60.f * static_cast<float>(i / 4),
-				                                    0.f};
+				object.transform().localPosition = {160.f + 320.f * static_cast<float>(i % 4),
+				                                    680.f - 60.f * static_cast<float>(i / 4), 0.f};
 				Label &label = object.AddComponent<Label>();
 				label.text = texts[i];
 				label.size = {300.f, 50.f};
@@ -216,8 +222,9 @@ namespace {
 		state.counters["batches"] = stats.meshBatches;
 		state.counters["lights"] = stats.lights;
 		state.counters["ui_quads"] = stats.uiQuads;
-		state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+		state.counters["fps"] =
+		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 	}
-}
+} // namespace
 
 BENCHMARK(BM_RenderBusyRoadFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -23,16 +23,16 @@
 #include "traffic/TrafficRules.h"
 #include "vehicle/PlayerCar.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 #include <variant>
 
 namespace {
-	constexpr float FIRST_ROW_AHEAD = 60.f;  // world units ahead of the player for the first added row
-	constexpr float ROW_SPACING = 25.f;      // world units between rows of added traffic
-	constexpr int ADJUST_EVERY = 30;         // frames between corrections of the traffic's size
+	constexpr float FIRST_ROW_AHEAD = 60.f; // world units ahead of the player for the first added row
+	constexpr float ROW_SPACING = 25.f;     // world units between rows of added traffic
+	constexpr int ADJUST_EVERY = 30;        // frames between corrections of the traffic's size
 	constexpr const char *TO_THE_RIDE = "tap Play\n"
 	                                    "until screen carSelectionObject timeout 6\n"
 	                                    "tap StartGame\n"
@@ -60,13 +60,15 @@ namespace {
 			pool->Despawn(farthest()->transform());
 		const float playerZ = PlayerCar::instance->transform().Position().z;
 		const OtherCarMovement *last = farthest();
-		float rowZ = std::max(playerZ + FIRST_ROW_AHEAD, last ? last->transform().Position().z + ROW_SPACING : 0.f);
+		float rowZ =
+		    std::max(playerZ + FIRST_ROW_AHEAD, last ? last->transform().Position().z + ROW_SPACING : 0.f);
 		for(size_t added = 0; OtherCarMovement::Enabled().size() < count && added < count * 2; ++added)
 		{
 			const size_t lane = added % TrafficRules::LANE_COUNT;
 			const GameObject *prefab = pool->prefabs[added % pool->prefabs.size()].prefab.Get();
 			if(prefab)
-				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, rowZ}, glm::quat(1.f, 0.f, 0.f, 0.f));
+				pool->Spawn(prefab->name, {TrafficRules::LANE_CENTRES[lane], 0.f, rowZ},
+				            glm::quat(1.f, 0.f, 0.f, 0.f));
 			if(lane + 1 == TrafficRules::LANE_COUNT)
 				rowZ += ROW_SPACING;
 		}
@@ -109,7 +111,7 @@ namespace {
 			world.Tick();
 		}
 		const size_t allocationsBefore = AllocationCounter::Count();
-		size_t correctionAllocations = 0;  // the corrections' own, not the frames'
+		size_t correctionAllocations = 0; // the corrections' own, not the frames'
 		size_t carFrames = 0;
 		int frame = 0;
 		for(auto _ : state)
@@ -130,7 +132,8 @@ namespace {
 			state.SkipWithError("the ride ended during the benchmark (the autopilot crashed)");
 		const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 		state.counters["allocs/frame"] =
-			static_cast<double>(AllocationCounter::Count() - allocationsBefore - correctionAllocations) / frames;
+		    static_cast<double>(AllocationCounter::Count() - allocationsBefore - correctionAllocations) /
+		    frames;
 		state.counters["traffic"] = static_cast<double>(carFrames) / frames;
 		session.reset();
 		Log::SetEchoLevel(Log::Level::Info);

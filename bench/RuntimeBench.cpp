@@ -39,7 +39,7 @@ namespace {
 		for(auto _ : state)
 			world.Tick();
 		state.counters["allocs/frame"] = benchmark::Counter(
-			static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
+		    static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
 	}
 	BENCHMARK(FrameWithIdleComponents)->Arg(500);
 
@@ -61,7 +61,7 @@ namespace {
 		for(auto _ : state)
 			world.Tick();
 		state.counters["allocs/frame"] = benchmark::Counter(
-			static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
+		    static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
 	}
 	BENCHMARK(FrameWithWaitingRoutines)->Arg(200);
 
@@ -79,4 +79,4 @@ namespace {
 		}
 	}
 	BENCHMARK(InstantiateCarTemplate);
-}
+} // namespace

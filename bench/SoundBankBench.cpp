@@ -11,10 +11,9 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -113,7 +112,11 @@ namespace {
 			state.ResumeTiming();
 		}
 	}
-	BENCHMARK(SoundBankMenuMusicReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
+	BENCHMARK(SoundBankMenuMusicReady)
+	    ->Unit(benchmark::kMillisecond)
+	    ->UseRealTime()
+	    ->Iterations(5)
+	    ->Repetitions(5);
 
 	// Every clip of the game, the ride music included.
 	void SoundBankWhole(benchmark::State &state)
@@ -153,11 +156,18 @@ namespace {
 		const int rate = Content().musicSampleRate;
 		state.SetLabel(recipe->clip);
 		for(auto _ : state)
-			benchmark::DoNotOptimize(RenderMusicLayer(theme, score, layer, rate, FramesOf(recipe->duration, rate)));
+			benchmark::DoNotOptimize(
+			    RenderMusicLayer(theme, score, layer, rate, FramesOf(recipe->duration, rate)));
 	}
-	BENCHMARK_CAPTURE(MusicLayer, MenuMelodic, "menu_music", MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
-	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, "menu_music", MusicLayer::Rhythm)->Unit(benchmark::kMillisecond)->Repetitions(3);
-	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, "ride_music_suburb", MusicLayer::Melodic)->Unit(benchmark::kMillisecond)->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, MenuMelodic, "menu_music", MusicLayer::Melodic)
+	    ->Unit(benchmark::kMillisecond)
+	    ->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, MenuRhythm, "menu_music", MusicLayer::Rhythm)
+	    ->Unit(benchmark::kMillisecond)
+	    ->Repetitions(3);
+	BENCHMARK_CAPTURE(MusicLayer, RideMelodic, "ride_music_suburb", MusicLayer::Melodic)
+	    ->Unit(benchmark::kMillisecond)
+	    ->Repetitions(3);
 
 	// A scratch cache folder for the benchmarks below, filled once with the whole bank.
 	const DiskCache &WarmCache()
@@ -236,4 +246,4 @@ namespace {
 		}
 	}
 	BENCHMARK(RideThemeFromCache)->Unit(benchmark::kMillisecond)->Repetitions(3);
-}
+} // namespace

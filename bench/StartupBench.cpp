@@ -68,8 +68,10 @@ namespace {
 			                    "LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2");
 			return;
 		}
-		const std::filesystem::path script = std::filesystem::temp_directory_path() / "slipstream-first-frame.script";
-		std::ofstream(script) << "# the first frame of the home screen, then exit\nexpect screen panelHome\nframes 1\n";
+		const std::filesystem::path script =
+		    std::filesystem::temp_directory_path() / "slipstream-first-frame.script";
+		std::ofstream(script)
+		    << "# the first frame of the home screen, then exit\nexpect screen panelHome\nframes 1\n";
 		const std::vector<std::string> arguments = {"script", script.string(), "--render", "--audio", "null"};
 		std::string folder =
 		    (std::filesystem::temp_directory_path() / "slipstream-bench-cache-XXXXXX").string();
@@ -81,13 +83,13 @@ namespace {
 		const char *userCache = std::getenv("XDG_CACHE_HOME");
 		const std::string savedCache = userCache ? userCache : "";
 		setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-		RunQuietly(binary.string(), arguments);  // fills the caches
+		RunQuietly(binary.string(), arguments); // fills the caches
 		for(auto _ : state)
 		{
 			if(RunQuietly(binary.string(), arguments) != 0)
 			{
-				state.SkipWithError(("the game did not show its home screen: " + binary.string() + " script " +
-				                     script.string() + " --render --audio null failed")
+				state.SkipWithError(("the game did not show its home screen: " + binary.string() +
+				                     " script " + script.string() + " --render --audio null failed")
 				                        .c_str());
 				break;
 			}
@@ -96,7 +98,7 @@ namespace {
 		std::filesystem::remove_all(folder);
 		userCache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 	}
-}
+} // namespace
 
 // Baking both faces' distance-field atlas (a start with a cold cache), and reading it back
 // from the cache (every start after).
@@ -127,7 +129,7 @@ void BM_FontAtlasFromCache(benchmark::State &state)
 	}
 	const DiskCache cache(folder);
 	std::string error;
-	Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, cache, error);  // bakes and stores
+	Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, cache, error); // bakes and stores
 	for(auto _ : state)
 	{
 		std::unique_ptr<Font> font = Font::Load(Font::REGULAR_PATH, Font::BOLD_PATH, cache, error);

@@ -53,8 +53,9 @@ bool RideMusic::TryRegister()
 	AudioSource *source = GetComponent<AudioSource>();
 	if(!source)
 	{
-		Log::Error("ride music on '" + gameObject().Path() + "' has no AudioSource on its object; it stays silent");
-		isRegistered = true;  // nothing to retry
+		Log::Error("ride music on '" + gameObject().Path() +
+		           "' has no AudioSource on its object; it stays silent");
+		isRegistered = true; // nothing to retry
 		return true;
 	}
 	if(!SoundManager::instance)

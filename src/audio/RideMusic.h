@@ -13,7 +13,7 @@
 // BuildRideMusic.
 class RideMusic : public Component {
 public:
-	int levelIndex = 0;  // 1-4, the road level this music belongs to
+	int levelIndex = 0; // 1-4, the road level this music belongs to
 
 	bool IsRegistered() const { return isRegistered; }
 
@@ -28,5 +28,5 @@ private:
 	void HoldClip();
 
 	bool isRegistered = false;
-	std::string heldClip;  // the clip this level holds in the sound bank; empty for none
+	std::string heldClip; // the clip this level holds in the sound bank; empty for none
 };

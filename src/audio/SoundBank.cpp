@@ -1,44 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "audio/SoundBank.h"
 
+#include "SynthesiserHash.h"
 #include "audio/synth/MusicComposer.h"
 #include "audio/synth/MusicRenderer.h"
 #include "audio/synth/ParamReader.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
-#include "SynthesiserHash.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
 namespace {
 	constexpr int LOWEST_RATE = 8000;     // samples per second
 	constexpr int HIGHEST_RATE = 96000;   // samples per second
-	constexpr float LONGEST_CLIP = 600.f;  // s; anything longer is a typing slip
+	constexpr float LONGEST_CLIP = 600.f; // s; anything longer is a typing slip
 	// How closely a piece's bars must fill its clip: well under one sample at any rate.
-	constexpr double MUSIC_LENGTH_TOLERANCE = 1e-5;  // s
+	constexpr double MUSIC_LENGTH_TOLERANCE = 1e-5; // s
 
 	struct RecipeKind {
 		const char *name;
 		SoundBankRecipe::Params (*read)(ParamReader &reader);
 	};
 	const RecipeKind RECIPES[] = {
-		{"engine", [](ParamReader &r) { return SoundBankRecipe::Params{EngineParams::Read(r)}; }},
-		{"horn", [](ParamReader &r) { return SoundBankRecipe::Params{HornParams::Read(r)}; }},
-		{"siren", [](ParamReader &r) { return SoundBankRecipe::Params{SirenParams::Read(r)}; }},
-		{"passBy", [](ParamReader &r) { return SoundBankRecipe::Params{PassByParams::Read(r)}; }},
-		{"crash", [](ParamReader &r) { return SoundBankRecipe::Params{CrashParams::Read(r)}; }},
-		{"swoosh", [](ParamReader &r) { return SoundBankRecipe::Params{SwooshParams::Read(r)}; }},
-		{"screech", [](ParamReader &r) { return SoundBankRecipe::Params{ScreechParams::Read(r)}; }},
-		{"tones", [](ParamReader &r) { return SoundBankRecipe::Params{ToneSequenceParams::Read(r)}; }},
-		{"music", [](ParamReader &r) { return SoundBankRecipe::Params{MusicTheme::Read(r)}; }},
+	    {"engine", [](ParamReader &r) { return SoundBankRecipe::Params{EngineParams::Read(r)}; }},
+	    {"horn", [](ParamReader &r) { return SoundBankRecipe::Params{HornParams::Read(r)}; }},
+	    {"siren", [](ParamReader &r) { return SoundBankRecipe::Params{SirenParams::Read(r)}; }},
+	    {"passBy", [](ParamReader &r) { return SoundBankRecipe::Params{PassByParams::Read(r)}; }},
+	    {"crash", [](ParamReader &r) { return SoundBankRecipe::Params{CrashParams::Read(r)}; }},
+	    {"swoosh", [](ParamReader &r) { return SoundBankRecipe::Params{SwooshParams::Read(r)}; }},
+	    {"screech", [](ParamReader &r) { return SoundBankRecipe::Params{ScreechParams::Read(r)}; }},
+	    {"tones", [](ParamReader &r) { return SoundBankRecipe::Params{ToneSequenceParams::Read(r)}; }},
+	    {"music", [](ParamReader &r) { return SoundBankRecipe::Params{MusicTheme::Read(r)}; }},
 	};
 
 	std::string RecipeNames()
@@ -115,7 +114,7 @@ namespace {
 		clip->samples = AudioClip::ToSamples(buffer.samples);
 		return clip;
 	}
-}
+} // namespace
 
 const SoundBankRecipe *SoundBankContent::Recipe(std::string_view clip) const
 {
@@ -131,12 +130,14 @@ SoundBankContent ParseSoundBankContent(std::string_view jsonText, std::string_vi
 	const nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, false);
 	if(root.is_discarded() || !root.is_object())
 	{
-		Log::Error(std::string(fileName) + ": is not a JSON object; the game has no synthesised sounds until it is mended");
+		Log::Error(std::string(fileName) +
+		           ": is not a JSON object; the game has no synthesised sounds until it is mended");
 		return content;
 	}
 	ParamReader reader(root, std::string(fileName), "");
 	content.sampleRate = reader.Whole("sampleRate", LOWEST_RATE, HIGHEST_RATE, content.sampleRate);
-	content.musicSampleRate = reader.Whole("musicSampleRate", LOWEST_RATE, HIGHEST_RATE, content.musicSampleRate);
+	content.musicSampleRate =
+	    reader.Whole("musicSampleRate", LOWEST_RATE, HIGHEST_RATE, content.musicSampleRate);
 	for(auto &[name, entry] : reader.Members("clips"))
 	{
 		SoundBankRecipe recipe;
@@ -163,8 +164,9 @@ SoundBankContent ParseSoundBankContent(std::string_view jsonText, std::string_vi
 		   theme && std::abs(theme->Seconds() - recipe.duration) > MUSIC_LENGTH_TOLERANCE)
 		{
 			std::ostringstream what;
-			what << "the arrangement's " << theme->TotalBars() << " bars at " << theme->bpm << " beats a minute last "
-			     << theme->Seconds() << " s, not the clip's " << recipe.duration << " s; change the bars or the tempo";
+			what << "the arrangement's " << theme->TotalBars() << " bars at " << theme->bpm
+			     << " beats a minute last " << theme->Seconds() << " s, not the clip's " << recipe.duration
+			     << " s; change the bars or the tempo";
 			entry.Error("params.arrangement", what.str());
 		}
 		content.recipes.push_back(std::move(recipe));
@@ -208,7 +210,9 @@ std::shared_ptr<AudioClip> SynthesizeClip(const SoundBankRecipe &recipe, const S
 	return ClipOf(recipe, Render(recipe, request));
 }
 
-SoundBank::SoundBank(SoundBankContent content) : SoundBank(std::move(content), Options{}) {}
+SoundBank::SoundBank(SoundBankContent content) : SoundBank(std::move(content), Options{})
+{
+}
 
 SoundBank::SoundBank(SoundBankContent content, Options options)
     : content(std::move(content)), options(std::move(options)), clips(this->content.recipes.size()),
@@ -386,8 +390,8 @@ void SoundBank::RunWorker()
 		}
 		const MusicTheme &theme = std::get<MusicTheme>(recipe.params);
 		const int rate = SampleRateOf(recipe, content);
-		auto half = std::make_unique<SoundBuffer>(
-		    RenderMusicLayer(theme, ComposeMusic(theme), MusicLayer::Melodic, rate, FramesOf(recipe.duration, rate)));
+		auto half = std::make_unique<SoundBuffer>(RenderMusicLayer(
+		    theme, ComposeMusic(theme), MusicLayer::Melodic, rate, FramesOf(recipe.duration, rate)));
 		{
 			std::lock_guard lock(mutex);
 			melodicHalves[job.recipe] = std::move(half);
@@ -401,8 +405,8 @@ void SoundBank::FinishEagerMusic(size_t index)
 	const SoundBankRecipe &recipe = content.recipes[index];
 	const MusicTheme &theme = std::get<MusicTheme>(recipe.params);
 	const int rate = SampleRateOf(recipe, content);
-	SoundBuffer rhythm =
-	    RenderMusicLayer(theme, ComposeMusic(theme), MusicLayer::Rhythm, rate, FramesOf(recipe.duration, rate));
+	SoundBuffer rhythm = RenderMusicLayer(theme, ComposeMusic(theme), MusicLayer::Rhythm, rate,
+	                                      FramesOf(recipe.duration, rate));
 	std::unique_ptr<SoundBuffer> melodic;
 	{
 		std::unique_lock lock(mutex);
@@ -657,7 +661,8 @@ std::unique_ptr<SoundBank> StartSoundBank(AudioSystem &audio, SoundBank::Options
 	SoundBank::instance = bank.get();
 	bank->Start(audio);
 	const auto took =
-	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+	        .count();
 	if(!bank->HasSamples())
 	{
 		Log::Info("sound bank: " + std::to_string(bank->ClipCount()) +

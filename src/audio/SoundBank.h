@@ -26,15 +26,15 @@ class AudioSystem;
 // (the clip name content/sound.json gives the sources), length, whether it must loop
 // seamlessly, when it is needed, and the recipe with its numbers.
 struct SoundBankRecipe {
-	using Params = std::variant<EngineParams, HornParams, SirenParams, PassByParams, CrashParams, SwooshParams,
-	                            ScreechParams, ToneSequenceParams, MusicTheme>;
+	using Params = std::variant<EngineParams, HornParams, SirenParams, PassByParams, CrashParams,
+	                            SwooshParams, ScreechParams, ToneSequenceParams, MusicTheme>;
 
 	std::string clip;
-	std::string recipe;       // the recipe's name in the file ("engine", "horn", ... "music")
-	float duration = 1.f;     // s
-	bool loop = false;        // a seamless loop of exactly duration
-	bool background = false;  // may be synthesised on the worker after start-up
-	bool onDemand = false;    // held only while a level asks for it (RideMusic), not from the start
+	std::string recipe;      // the recipe's name in the file ("engine", "horn", ... "music")
+	float duration = 1.f;    // s
+	bool loop = false;       // a seamless loop of exactly duration
+	bool background = false; // may be synthesised on the worker after start-up
+	bool onDemand = false;   // held only while a level asks for it (RideMusic), not from the start
 	// A hash of everything that decides the clip's samples (the recipe, length, loop, numbers,
 	// sample rate and the synthesiser's code): the clip's key in the disk cache.
 	uint64_t key = 0;
@@ -42,8 +42,8 @@ struct SoundBankRecipe {
 };
 
 struct SoundBankContent {
-	int sampleRate = 44100;       // samples per second of the effects
-	int musicSampleRate = 22050;  // samples per second of the music
+	int sampleRate = 44100;      // samples per second of the effects
+	int musicSampleRate = 22050; // samples per second of the music
 	std::vector<SoundBankRecipe> recipes;
 
 	const SoundBankRecipe *Recipe(std::string_view clip) const;
@@ -83,7 +83,7 @@ class SoundBank {
 public:
 	struct Options {
 		bool withSamples = true;
-		DiskCache cache{{}};  // no folder: nothing is read or stored
+		DiskCache cache{{}}; // no folder: nothing is read or stored
 	};
 
 	// The bank the running game plays from, set by StartSoundBank and cleared when that bank
@@ -132,9 +132,9 @@ public:
 
 	// What the bank did with the cache since it was made (for the start-up log line).
 	struct CacheCounts {
-		int read = 0;         // clips read back
-		int synthesised = 0;  // clips made, by either thread
-		int stored = 0;       // clips written to the cache
+		int read = 0;        // clips read back
+		int synthesised = 0; // clips made, by either thread
+		int stored = 0;      // clips written to the cache
 	};
 	CacheCounts Counts() const;
 
@@ -172,13 +172,13 @@ private:
 	std::vector<std::shared_ptr<const AudioClip>> clips;
 	// Per recipe, the clip of its length without samples, for a name whose clip is not held.
 	std::vector<std::shared_ptr<const AudioClip>> standIns;
-	std::vector<bool> isAdded;  // main thread only: the slot's clip has gone to the audio system
-	std::vector<int> holds;     // main thread only: Acquire less Release, per recipe
-	std::vector<Fill> fills;    // per recipe; guarded by mutex
-	std::vector<Job> workerJobs;  // for the worker, in order; fixed before it starts
-	std::vector<std::unique_ptr<SoundBuffer>> melodicHalves;  // per recipe; guarded by mutex
-	std::vector<std::string> notes;  // log lines from the worker; guarded by mutex
-	CacheCounts counts;              // guarded by mutex
+	std::vector<bool> isAdded;   // main thread only: the slot's clip has gone to the audio system
+	std::vector<int> holds;      // main thread only: Acquire less Release, per recipe
+	std::vector<Fill> fills;     // per recipe; guarded by mutex
+	std::vector<Job> workerJobs; // for the worker, in order; fixed before it starts
+	std::vector<std::unique_ptr<SoundBuffer>> melodicHalves; // per recipe; guarded by mutex
+	std::vector<std::string> notes;                          // log lines from the worker; guarded by mutex
+	CacheCounts counts;                                      // guarded by mutex
 	mutable std::mutex mutex;
 	std::condition_variable finished;
 	std::atomic<bool> isStopping = false;

@@ -24,7 +24,7 @@ namespace {
 		const float stored = store.GetFloat(key, 1.f);
 		return std::isnan(stored) ? 1.f : std::clamp(stored, 0.f, 1.f);
 	}
-}
+} // namespace
 
 void SoundManager::Awake()
 {
@@ -39,28 +39,28 @@ void SoundManager::Awake()
 	// Missing sources are silent by design; name them once so that a scene slip shows.
 	std::string missing;
 	const std::pair<const char *, const Ref<AudioSource> *> required[] = {
-		{"menuMusic", &menuMusic},
-		{"BusSound", &BusSound},
-		{"TruckSound", &TruckSound},
-		{"PoliceSound", &PoliceSound},
-		{"engineSound", &engineSound},
-		{"carCrash1", &carCrash1},
-		{"carCrash2", &carCrash2},
-		{"carSwooshL", &carSwooshL},
-		{"carSwooshR", &carSwooshR},
-		{"closeOvertakeWhooshL", &closeOvertakeWhooshL},
-		{"closeOvertakeWhooshR", &closeOvertakeWhooshR},
-		{"carBreak", &carBreak},
-		{"playButtonSound", &playButtonSound},
-		{"backButtonSound", &backButtonSound},
-		{"otherButtonSound", &otherButtonSound},
-		{"gameStartSound", &gameStartSound},
-		{"countDownSound", &countDownSound},
-		{"carHornSound", &carHornSound},
-		{"ambulanceSiren", &ambulanceSiren},
-		{"countDownStart", &countDownStart},
-		{"countDownFinal", &countDownFinal},
-		{"tyreSkid", &tyreSkid},
+	    {"menuMusic", &menuMusic},
+	    {"BusSound", &BusSound},
+	    {"TruckSound", &TruckSound},
+	    {"PoliceSound", &PoliceSound},
+	    {"engineSound", &engineSound},
+	    {"carCrash1", &carCrash1},
+	    {"carCrash2", &carCrash2},
+	    {"carSwooshL", &carSwooshL},
+	    {"carSwooshR", &carSwooshR},
+	    {"closeOvertakeWhooshL", &closeOvertakeWhooshL},
+	    {"closeOvertakeWhooshR", &closeOvertakeWhooshR},
+	    {"carBreak", &carBreak},
+	    {"playButtonSound", &playButtonSound},
+	    {"backButtonSound", &backButtonSound},
+	    {"otherButtonSound", &otherButtonSound},
+	    {"gameStartSound", &gameStartSound},
+	    {"countDownSound", &countDownSound},
+	    {"carHornSound", &carHornSound},
+	    {"ambulanceSiren", &ambulanceSiren},
+	    {"countDownStart", &countDownStart},
+	    {"countDownFinal", &countDownFinal},
+	    {"tyreSkid", &tyreSkid},
 	};
 	for(const auto &[name, field] : required)
 		if(!*field)
@@ -138,9 +138,9 @@ void SoundManager::SetSoundVolume()
 {
 	const float volume = SoundVolumeValue();
 	const Ref<AudioSource> *sources[] = {
-		&engineSound,      &carCrash1,       &carCrash2,      &carBreak,       &playButtonSound,
-		&backButtonSound,  &otherButtonSound, &gameStartSound, &countDownSound, &ambulanceSiren,
-		&TruckSound,       &BusSound,        &PoliceSound,
+	    &engineSound,     &carCrash1,        &carCrash2,      &carBreak,       &playButtonSound,
+	    &backButtonSound, &otherButtonSound, &gameStartSound, &countDownSound, &ambulanceSiren,
+	    &TruckSound,      &BusSound,         &PoliceSound,
 	};
 	for(const Ref<AudioSource> *source : sources)
 		if(AudioSource *live = source->Get())
@@ -339,11 +339,16 @@ Ref<AudioSource> *SoundManager::RideMusicField(int levelIndex)
 {
 	switch(levelIndex)
 	{
-	case 1: return &inGamePlayMusic1;
-	case 2: return &inGamePlayMusic2;
-	case 3: return &inGamePlayMusic3;
-	case 4: return &inGamePlayMusic4;
-	default: return nullptr;
+	case 1:
+		return &inGamePlayMusic1;
+	case 2:
+		return &inGamePlayMusic2;
+	case 3:
+		return &inGamePlayMusic3;
+	case 4:
+		return &inGamePlayMusic4;
+	default:
+		return nullptr;
 	}
 }
 

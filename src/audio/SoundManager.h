@@ -22,34 +22,34 @@ public:
 	static inline SoundManager *instance = nullptr;
 
 	// Audio sources, set by the scene (BuildSoundManager) -------------------------------------
-	Ref<AudioSource> menuMusic;  // also plays during pause and on the summary
+	Ref<AudioSource> menuMusic; // also plays during pause and on the summary
 	// Ride music of the levels with index 1 to 4; each road level wires its own
 	// (BuildRideMusic), so the one of a level that is not loaded reads as null.
 	Ref<AudioSource> inGamePlayMusic1;
 	Ref<AudioSource> inGamePlayMusic2;
 	Ref<AudioSource> inGamePlayMusic3;
 	Ref<AudioSource> inGamePlayMusic4;
-	Ref<AudioSource> BusSound;     // shared by every bus in the traffic
-	Ref<AudioSource> TruckSound;   // shared by every truck
-	Ref<AudioSource> PoliceSound;  // siren of police traffic cars
-	Ref<AudioSource> engineSound;  // the player's engine; the player car sets its pitch
+	Ref<AudioSource> BusSound;    // shared by every bus in the traffic
+	Ref<AudioSource> TruckSound;  // shared by every truck
+	Ref<AudioSource> PoliceSound; // siren of police traffic cars
+	Ref<AudioSource> engineSound; // the player's engine; the player car sets its pitch
 	Ref<AudioSource> carCrash1;
-	Ref<AudioSource> carCrash2;  // also the contact sound
+	Ref<AudioSource> carCrash2; // also the contact sound
 	Ref<AudioSource> carSwooshL;
 	Ref<AudioSource> carSwooshR;
-	Ref<AudioSource> closeOvertakeWhooshL;  // a close pass on the player's left
-	Ref<AudioSource> closeOvertakeWhooshR;  // and on the right
+	Ref<AudioSource> closeOvertakeWhooshL; // a close pass on the player's left
+	Ref<AudioSource> closeOvertakeWhooshR; // and on the right
 	Ref<AudioSource> carBreak;
-	Ref<AudioSource> playButtonSound;   // forward buttons
-	Ref<AudioSource> backButtonSound;   // back buttons
-	Ref<AudioSource> otherButtonSound;  // every other button
-	Ref<AudioSource> gameStartSound;    // environment choice, garage arrows
-	Ref<AudioSource> countDownSound;    // only ever stopped
-	Ref<AudioSource> carHornSound;      // the player's horn
-	Ref<AudioSource> ambulanceSiren;    // the player's ambulance in the daily ride
-	Ref<AudioSource> countDownStart;    // beep for each countdown number
-	Ref<AudioSource> countDownFinal;    // beep for "Go!!"
-	std::vector<Ref<AudioSource>> otherCarHorn;  // traffic horns, one picked at random each time
+	Ref<AudioSource> playButtonSound;           // forward buttons
+	Ref<AudioSource> backButtonSound;           // back buttons
+	Ref<AudioSource> otherButtonSound;          // every other button
+	Ref<AudioSource> gameStartSound;            // environment choice, garage arrows
+	Ref<AudioSource> countDownSound;            // only ever stopped
+	Ref<AudioSource> carHornSound;              // the player's horn
+	Ref<AudioSource> ambulanceSiren;            // the player's ambulance in the daily ride
+	Ref<AudioSource> countDownStart;            // beep for each countdown number
+	Ref<AudioSource> countDownFinal;            // beep for "Go!!"
+	std::vector<Ref<AudioSource>> otherCarHorn; // traffic horns, one picked at random each time
 	Ref<AudioSource> tyreSkid;
 
 	// The options screen, whose sliders musicVolume and soundVolume hold the volumes. Set by
@@ -58,7 +58,7 @@ public:
 	Ref<OptionView> optionViewObject;
 
 	int randomNum = 0;       // index into otherCarHorn of the horn last started
-	bool canPlayHorn = true;  // traffic-horn latch: a new horn may start
+	bool canPlayHorn = true; // traffic-horn latch: a new horn may start
 
 	// Switches -----------------------------------------------------------------------------------
 	bool CanPlayMusic() const { return _canPlayMusic; }
@@ -87,23 +87,23 @@ public:
 
 	// Looping effects: true plays, false pauses or stops as noted (nothing while sound is off,
 	// unless noted) ----------------------------------------------------------------------------
-	void PlayEngineSound(bool flag);     // false pauses
-	void PlayBUSSound(bool flag);        // false pauses
-	void PlayTruckSound(bool flag);      // false pauses
-	void PlayPoliceSound(bool flag);     // false pauses
-	void PlayCarHorn(bool flag);         // false stops
-	void PlayAmbulanceSiren(bool flag);  // false stops; while sound is off it stops either way
-	void PlayTyreSkidSound(bool flag);   // false stops; while sound is off it stops either way
-	void PlayCountDownSound(bool flag);  // false stops
+	void PlayEngineSound(bool flag);    // false pauses
+	void PlayBUSSound(bool flag);       // false pauses
+	void PlayTruckSound(bool flag);     // false pauses
+	void PlayPoliceSound(bool flag);    // false pauses
+	void PlayCarHorn(bool flag);        // false stops
+	void PlayAmbulanceSiren(bool flag); // false stops; while sound is off it stops either way
+	void PlayTyreSkidSound(bool flag);  // false stops; while sound is off it stops either way
+	void PlayCountDownSound(bool flag); // false stops
 	// The traffic-horn latch. Sound off: stops the horn last started. true while no horn is
 	// latched: starts a random horn of otherCarHorn and latches. Otherwise (false, or a horn
 	// already latched): stops the horn last started and unlatches.
 	void PlayOtherCarHorn(bool flag);
 
 	// One-shot effects (nothing while sound is off) ------------------------------------------------
-	void CrashSound();                       // carCrash1 or carCrash2, even odds
-	void PlayCollideCarSound();              // carCrash2
-	void ChangeCarSound(float leftOrRight);  // below 0: carSwooshL, else carSwooshR
+	void CrashSound();                      // carCrash1 or carCrash2, even odds
+	void PlayCollideCarSound();             // carCrash2
+	void ChangeCarSound(float leftOrRight); // below 0: carSwooshL, else carSwooshR
 	// A scored close overtake, on the side of the pass: below 0 (the passed car on the
 	// player's left) closeOvertakeWhooshL, else closeOvertakeWhooshR. It plays over the
 	// random-side swoosh, shorter, brighter and louder.

@@ -27,7 +27,7 @@ namespace {
 	{
 		return source && source->IsPlaying();
 	}
-}
+} // namespace
 
 void TrafficVehicleSound::Start()
 {

@@ -12,8 +12,8 @@
 
 class TrafficVehicleSound : public Component {
 public:
-	Ref<GameObject> PlayerCar;  // the object tagged "Car", found before the first frame
-	float Distance = 0.f;       // world units, the last measured distance
+	Ref<GameObject> PlayerCar; // the object tagged "Car", found before the first frame
+	float Distance = 0.f;      // world units, the last measured distance
 
 protected:
 	void Start() override;
@@ -23,7 +23,7 @@ protected:
 
 class BusSound : public TrafficVehicleSound {
 public:
-	bool RunOnce = false;  // re-arm latch: false for 2 s after each request
+	bool RunOnce = false; // re-arm latch: false for 2 s after each request
 
 protected:
 	void Start() override;

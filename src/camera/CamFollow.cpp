@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-	constexpr float FOLLOW_RATE = 10.f;  // 1/s; share of the remaining gap closed per second
+	constexpr float FOLLOW_RATE = 10.f; // 1/s; share of the remaining gap closed per second
 }
 
 void CamFollow::Update()

@@ -11,8 +11,8 @@
 // with the camera.
 class CamFollow : public Component {
 public:
-	Ref<Transform> targetTranfrom;  // the followed object (scene)
-	glm::vec3 targetPos{0.f};       // the position aimed at this frame
+	Ref<Transform> targetTranfrom; // the followed object (scene)
+	glm::vec3 targetPos{0.f};      // the position aimed at this frame
 
 protected:
 	void Update() override;

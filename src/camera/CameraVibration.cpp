@@ -8,10 +8,10 @@ namespace {
 	constexpr const char *CLIP = "CameraVibrate";
 
 	// The default vibration, for a camera built without content values.
-	constexpr float DEFAULT_DURATION = 0.35f;                  // s
-	constexpr glm::vec3 DEFAULT_AMPLITUDE{0.25f, 0.15f, 0.f};  // world units of the first swing
-	constexpr float DEFAULT_FREQUENCY = 12.f;                  // swings each way per second
-}
+	constexpr float DEFAULT_DURATION = 0.35f;                 // s
+	constexpr glm::vec3 DEFAULT_AMPLITUDE{0.25f, 0.15f, 0.f}; // world units of the first swing
+	constexpr float DEFAULT_FREQUENCY = 12.f;                 // swings each way per second
+} // namespace
 
 CameraVibration::CameraVibration()
 {

@@ -14,8 +14,8 @@
 // on and off; the renderer draws whichever are active.
 class CarLights : public Component {
 public:
-	std::vector<Ref<GameObject>> Lights;  // the car's lamp objects; the first two are the dipped beams (scene)
-	std::string litLevelName;             // the level whose lamps stay lit, "Environment4" in the game (scene)
+	std::vector<Ref<GameObject>> Lights; // the car's lamp objects; the first two are the dipped beams (scene)
+	std::string litLevelName;            // the level whose lamps stay lit, "Environment4" in the game (scene)
 
 	// Switches Lights[0] and Lights[1] off; with fewer than two lamps does nothing.
 	void DipperUp();

@@ -17,7 +17,7 @@ class ShakeCamera;
 // it and the lens is still.
 class CrashView : public Component {
 public:
-	Ref<ShakeCamera> shake;  // on the lens below this object
+	Ref<ShakeCamera> shake; // on the lens below this object
 
 	bool IsHolding() const { return isHolding; }
 
@@ -29,5 +29,5 @@ private:
 	void Release();
 
 	bool isHolding = false;
-	glm::vec3 heldAt{0.f};  // world position of the view at the hit
+	glm::vec3 heldAt{0.f}; // world position of the view at the hit
 };

@@ -12,7 +12,7 @@ namespace {
 	constexpr float COLLIDE_MIN_WAIT = 0.05f;   // s; shortest wait between collide targets
 	constexpr float COLLIDE_BLEND_SHARE = 50.f; // collide mode blends this much faster
 	constexpr float COLLIDE_SECONDS = 3.f;      // s of collide mode per ApplyCollideShake
-}
+} // namespace
 
 void ShakeCamera::Start()
 {
@@ -36,7 +36,8 @@ void ShakeCamera::PickTarget()
 		const float drawn = random.Range(position[axis] - threshold[axis], position[axis] + threshold[axis]);
 		targetVector[axis] = std::clamp(drawn, initPos[axis] - limit[axis], initPos[axis] + limit[axis]);
 	}
-	timer += isCollideShake ? random.Range(COLLIDE_MIN_WAIT, collideShakeSpeed) : random.Range(0.f, normalShakeSpeed);
+	timer += isCollideShake ? random.Range(COLLIDE_MIN_WAIT, collideShakeSpeed)
+	                        : random.Range(0.f, normalShakeSpeed);
 }
 
 Routine ShakeCamera::StartShakin()

@@ -13,14 +13,14 @@
 // is CameraVibration's clip.
 class ShakeCamera : public Component {
 public:
-	glm::vec3 maxNormalShakeThresh{0.f};   // world units around the current position, per axis (scene)
-	glm::vec3 maxCollideShakeThresh{0.f};  // the same in collide mode (scene)
-	float normalShakeSpeed = 0.f;          // s; the largest wait between two targets (scene)
-	float collideShakeSpeed = 0.f;         // s; the same in collide mode, at least 0.05 (scene)
-	bool isCollideShake = false;           // collide mode: larger targets, faster blending
-	glm::vec3 targetVector{0.f};           // the local position the shake moves towards
-	glm::vec3 initPos{0.f};                // the local position before the first frame
-	float timer = 0.f;                     // game clock (s) after which the next target is drawn
+	glm::vec3 maxNormalShakeThresh{0.f};  // world units around the current position, per axis (scene)
+	glm::vec3 maxCollideShakeThresh{0.f}; // the same in collide mode (scene)
+	float normalShakeSpeed = 0.f;         // s; the largest wait between two targets (scene)
+	float collideShakeSpeed = 0.f;        // s; the same in collide mode, at least 0.05 (scene)
+	bool isCollideShake = false;          // collide mode: larger targets, faster blending
+	glm::vec3 targetVector{0.f};          // the local position the shake moves towards
+	glm::vec3 initPos{0.f};               // the local position before the first frame
+	float timer = 0.f;                    // game clock (s) after which the next target is drawn
 	// Mounted below a moving parent (the lens): targets are drawn around its local position,
 	// since its world position says nothing about its rest place. False: a root object, whose
 	// local and world positions are the same.

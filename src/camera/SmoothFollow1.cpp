@@ -20,8 +20,8 @@
 namespace {
 	StaticReset resetInstance{[] { SmoothFollow1::instance = nullptr; }};
 
-	constexpr float RELEASE_DISTANCE = 40.f;  // world units from the wreck at which the drifting camera stops
-	constexpr float DRIFT_SPEED = 30.f;       // world units per second of the released camera
+	constexpr float RELEASE_DISTANCE = 40.f; // world units from the wreck at which the drifting camera stops
+	constexpr float DRIFT_SPEED = 30.f;      // world units per second of the released camera
 	constexpr const char *MARKER_NAME = "camPosition";
 	constexpr const char *VIBRATION_TRIGGER = "isCameraVibrate";
 
@@ -52,7 +52,7 @@ namespace {
 		}
 		return nullptr;
 	}
-}
+} // namespace
 
 void SmoothFollow1::Awake()
 {

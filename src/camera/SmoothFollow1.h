@@ -15,19 +15,19 @@ class Animator;
 // ends the ride by opening the summary when it is more than 40 units from the wreck.
 class SmoothFollow1 : public Component {
 public:
-	static inline SmoothFollow1 *instance = nullptr;  // the level's follow camera; null when none is live
+	static inline SmoothFollow1 *instance = nullptr; // the level's follow camera; null when none is live
 
-	Ref<Transform> target;            // the player car's child "camPosition": the point followed
-	float distance = 10.f;            // world units behind the target
-	float height = 5.f;               // world units above the target
-	float heightDamping = 2.f;        // 1/s; rate of the height blend
-	float rotationDamping = 3.f;      // 1/s; rate of the heading blend
-	Ref<GameObject> playerCar;        // the player car instance this camera created
-	bool canFollowTheCar = false;     // true while following; false after a crash until it follows again
-	Ref<GameObject> playerAmbulance;  // template: the player vehicle of the daily ride (scene)
-	Ref<Animator> cameraVibration;    // plays the camera vibration on the trigger "isCameraVibrate" (scene)
-	Ref<GameObject> carClone;         // the race car template whose copy becomes the player car
-	Ref<Transform> thisTransform;     // the camera's own placement, cached at creation
+	Ref<Transform> target;           // the player car's child "camPosition": the point followed
+	float distance = 10.f;           // world units behind the target
+	float height = 5.f;              // world units above the target
+	float heightDamping = 2.f;       // 1/s; rate of the height blend
+	float rotationDamping = 3.f;     // 1/s; rate of the heading blend
+	Ref<GameObject> playerCar;       // the player car instance this camera created
+	bool canFollowTheCar = false;    // true while following; false after a crash until it follows again
+	Ref<GameObject> playerAmbulance; // template: the player vehicle of the daily ride (scene)
+	Ref<Animator> cameraVibration;   // plays the camera vibration on the trigger "isCameraVibrate" (scene)
+	Ref<GameObject> carClone;        // the race car template whose copy becomes the player car
+	Ref<Transform> thisTransform;    // the camera's own placement, cached at creation
 
 	// Creates the player car as a copy of carClone (at the template's own placement);
 	// playerCar and target follow the copy. With no carClone it logs an error and creates nothing.

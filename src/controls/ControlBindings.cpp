@@ -40,20 +40,27 @@ namespace {
 		}
 		return false;
 	}
-}
+} // namespace
 
 namespace ControlBindings {
 	const char *ActionId(InputAction action)
 	{
 		switch(action)
 		{
-		case InputAction::SteerLeft: return "SteerLeft";
-		case InputAction::SteerRight: return "SteerRight";
-		case InputAction::Speed: return "Speed";
-		case InputAction::Brake: return "Brake";
-		case InputAction::Light: return "Light";
-		case InputAction::Back: return "Back";
-		case InputAction::Confirm: return "Confirm";
+		case InputAction::SteerLeft:
+			return "SteerLeft";
+		case InputAction::SteerRight:
+			return "SteerRight";
+		case InputAction::Speed:
+			return "Speed";
+		case InputAction::Brake:
+			return "Brake";
+		case InputAction::Light:
+			return "Light";
+		case InputAction::Back:
+			return "Back";
+		case InputAction::Confirm:
+			return "Confirm";
 		}
 		return "";
 	}
@@ -62,13 +69,20 @@ namespace ControlBindings {
 	{
 		switch(action)
 		{
-		case InputAction::SteerLeft: return "Steer left";
-		case InputAction::SteerRight: return "Steer right";
-		case InputAction::Speed: return "Speed";
-		case InputAction::Brake: return "Brake";
-		case InputAction::Light: return "Horn/light";
-		case InputAction::Back: return "Pause/back";
-		case InputAction::Confirm: return "Confirm";
+		case InputAction::SteerLeft:
+			return "Steer left";
+		case InputAction::SteerRight:
+			return "Steer right";
+		case InputAction::Speed:
+			return "Speed";
+		case InputAction::Brake:
+			return "Brake";
+		case InputAction::Light:
+			return "Horn/light";
+		case InputAction::Back:
+			return "Pause/back";
+		case InputAction::Confirm:
+			return "Confirm";
 		}
 		return "";
 	}
@@ -77,23 +91,40 @@ namespace ControlBindings {
 	{
 		switch(control)
 		{
-		case PadControl::None: return NONE_LABEL;
-		case PadControl::A: return "A";
-		case PadControl::B: return "B";
-		case PadControl::X: return "X";
-		case PadControl::Y: return "Y";
-		case PadControl::Back: return "Back";
-		case PadControl::Start: return "Start";
-		case PadControl::LeftShoulder: return "Left shoulder";
-		case PadControl::RightShoulder: return "Right shoulder";
-		case PadControl::DPadUp: return "D-pad up";
-		case PadControl::DPadDown: return "D-pad down";
-		case PadControl::DPadLeft: return "D-pad left";
-		case PadControl::DPadRight: return "D-pad right";
-		case PadControl::LeftTrigger: return "Left trigger";
-		case PadControl::RightTrigger: return "Right trigger";
-		case PadControl::StickLeft: return "Stick left";
-		case PadControl::StickRight: return "Stick right";
+		case PadControl::None:
+			return NONE_LABEL;
+		case PadControl::A:
+			return "A";
+		case PadControl::B:
+			return "B";
+		case PadControl::X:
+			return "X";
+		case PadControl::Y:
+			return "Y";
+		case PadControl::Back:
+			return "Back";
+		case PadControl::Start:
+			return "Start";
+		case PadControl::LeftShoulder:
+			return "Left shoulder";
+		case PadControl::RightShoulder:
+			return "Right shoulder";
+		case PadControl::DPadUp:
+			return "D-pad up";
+		case PadControl::DPadDown:
+			return "D-pad down";
+		case PadControl::DPadLeft:
+			return "D-pad left";
+		case PadControl::DPadRight:
+			return "D-pad right";
+		case PadControl::LeftTrigger:
+			return "Left trigger";
+		case PadControl::RightTrigger:
+			return "Right trigger";
+		case PadControl::StickLeft:
+			return "Stick left";
+		case PadControl::StickRight:
+			return "Stick right";
 		}
 		return NONE_LABEL;
 	}
@@ -123,11 +154,13 @@ namespace ControlBindings {
 		return name && *name ? name : PositionOf(scancode);
 	}
 
-	std::optional<InputAction> KeyHolder(const Input &input, std::string_view key, InputAction action, int slot)
+	std::optional<InputAction> KeyHolder(const Input &input, std::string_view key, InputAction action,
+	                                     int slot)
 	{
 		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
 			for(int s = 0; s < KEYS_PER_ACTION; ++s)
-				if(!(ActionAt(a) == action && s == slot) && IsSameInputName(input.Binding(ActionAt(a)).keys[s], key))
+				if(!(ActionAt(a) == action && s == slot) &&
+				   IsSameInputName(input.Binding(ActionAt(a)).keys[s], key))
 					return ActionAt(a);
 		return std::nullopt;
 	}
@@ -221,8 +254,8 @@ namespace ControlBindings {
 				const int pad = store.GetInt(padKey, -1);
 				if(pad < 0 || pad >= PAD_CONTROL_COUNT || pad == static_cast<int>(PadControl::Start))
 				{
-					Log::Warning("controls: " + padKey + " names no controller input (" + std::to_string(pad) +
-					             "); the default stands");
+					Log::Warning("controls: " + padKey + " names no controller input (" +
+					             std::to_string(pad) + "); the default stands");
 				}
 				else
 					binding.pad = static_cast<PadControl>(pad);
@@ -231,7 +264,8 @@ namespace ControlBindings {
 		}
 		if(HasClash(input))
 		{
-			Log::Warning("controls: the stored controls give one key or button to two actions; the defaults stand");
+			Log::Warning(
+			    "controls: the stored controls give one key or button to two actions; the defaults stand");
 			RestoreDefaults(input);
 		}
 	}
@@ -249,4 +283,4 @@ namespace ControlBindings {
 		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
 			Save(store, input, ActionAt(a));
 	}
-}
+} // namespace ControlBindings

@@ -19,11 +19,11 @@ class PrefStore;
 // bindings where two actions share an input (an edited store), is logged and the defaults
 // stand in.
 namespace ControlBindings {
-	constexpr int SLOT_PAD = KEYS_PER_ACTION;  // the controller slot beside the key slots 0 and 1
+	constexpr int SLOT_PAD = KEYS_PER_ACTION; // the controller slot beside the key slots 0 and 1
 
-	const char *ActionId(InputAction action);     // "SteerLeft", "Speed", "Light", ...
-	const char *ActionLabel(InputAction action);  // "Steer left", "Speed", "Horn/light", ...
-	const char *PadLabel(PadControl control);     // "Right trigger", "X", "D-pad left", "—" for none
+	const char *ActionId(InputAction action);    // "SteerLeft", "Speed", "Light", ...
+	const char *ActionLabel(InputAction action); // "Steer left", "Speed", "Horn/light", ...
+	const char *PadLabel(PadControl control);    // "Right trigger", "X", "D-pad left", "—" for none
 	// The key at a position ("W", by the US layout's name) as the player's layout prints it
 	// (SDL_GetKeyFromScancode): "Z" for W on an AZERTY keyboard. Without a keyboard layout
 	// (headless) the position's own name. "—" for no key.
@@ -34,7 +34,8 @@ namespace ControlBindings {
 	std::string PositionOf(int scancode);
 
 	// The action holding a key (any slot but `slot` of `action`), if one does.
-	std::optional<InputAction> KeyHolder(const Input &input, std::string_view key, InputAction action, int slot);
+	std::optional<InputAction> KeyHolder(const Input &input, std::string_view key, InputAction action,
+	                                     int slot);
 	std::optional<InputAction> PadHolder(const Input &input, PadControl control, InputAction action);
 
 	// Puts a key into a slot (0 or 1) of an action. Refused, with a line for the player in
@@ -52,4 +53,4 @@ namespace ControlBindings {
 	// Writes one action's binding, or all of them.
 	void Save(PrefStore &store, const Input &input, InputAction action);
 	void SaveAll(PrefStore &store, const Input &input);
-}
+} // namespace ControlBindings

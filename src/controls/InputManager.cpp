@@ -14,13 +14,14 @@
 namespace {
 	StaticReset resetInstance{[] { InputManager::instance = nullptr; }};
 
-	constexpr float RAMP_RATE = 20.f;       // 1/s; a zone's ramp takes 1/20 s
-	constexpr float TILT_RAMP_RATE = 10.f;  // 1/s; slower with "Tilt", whose only ramps return to 0
-	constexpr int MULTIPLIER_STEP = 2;      // rate factor added per sample
-	constexpr int MULTIPLIER_MAX = 10;      // highest rate factor
-	constexpr float SIDE_RATE_SHARE = 1.5f; // side follows a held input 1.5 times faster than inputAcceleration
-	constexpr float RELEASE_RATE = 10.f;    // 1/s; the rate of the return to 0 on a zero sample
-	constexpr float SIDE_SNAP = 0.05f;      // a returning side this close to 0 becomes 0
+	constexpr float RAMP_RATE = 20.f;      // 1/s; a zone's ramp takes 1/20 s
+	constexpr float TILT_RAMP_RATE = 10.f; // 1/s; slower with "Tilt", whose only ramps return to 0
+	constexpr int MULTIPLIER_STEP = 2;     // rate factor added per sample
+	constexpr int MULTIPLIER_MAX = 10;     // highest rate factor
+	constexpr float SIDE_RATE_SHARE =
+	    1.5f;                            // side follows a held input 1.5 times faster than inputAcceleration
+	constexpr float RELEASE_RATE = 10.f; // 1/s; the rate of the return to 0 on a zero sample
+	constexpr float SIDE_SNAP = 0.05f;   // a returning side this close to 0 becomes 0
 
 	float Lerp(float from, float to, float t)
 	{
@@ -37,7 +38,7 @@ namespace {
 		const GameManager *game = Game();
 		return game && game->CurrentSteering() == SteeringScheme::Tilt;
 	}
-}
+} // namespace
 
 // Counts a ramp as running from its first step to its end, and as moving until its last
 // write if it writes anything but 0; also when it ends because its routine is stopped (the
@@ -158,7 +159,8 @@ void InputManager::Update()
 	// stick with its own analog value. A resting one leaves the zones in charge, and so does a
 	// zone held with a finger or the mouse taken up after the keys and the stick.
 	const Input &input = world().input;
-	const bool isZoneLater = buttonAcceleration != 0.f &&
+	const bool isZoneLater =
+	    buttonAcceleration != 0.f &&
 	    input.LastUsed(InputDevice::Pointer) >
 	        std::max(input.LastUsed(InputDevice::Keyboard), input.LastUsed(InputDevice::Controller));
 	if(SteeringAxis() != 0.f && !isZoneLater)

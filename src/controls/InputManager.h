@@ -16,16 +16,16 @@
 // handled here.
 class InputManager : public Component {
 public:
-	static inline InputManager *instance = nullptr;  // the level's input manager; null when none is live
+	static inline InputManager *instance = nullptr; // the level's input manager; null when none is live
 
-	float startTime = 0.f;           // s; the frame time of its first frame (a rate factor of the wheel animation)
-	float inputAcceleration = 0.f;   // smoothed raw steering input, unclamped (tilt can exceed +-1)
-	float buttonAcceleration = 0.f;  // the steering zones' target, -1 (left) to +1 (right), moved by ramps
-	float side = 0.f;                // smoothed steering for the driving model: negative left, positive right, unclamped
-	int multiplier = 1;              // rate factor of the smoothing: +2 per sample up to 10, 0 on a zero sample
+	float startTime = 0.f; // s; the frame time of its first frame (a rate factor of the wheel animation)
+	float inputAcceleration = 0.f;  // smoothed raw steering input, unclamped (tilt can exceed +-1)
+	float buttonAcceleration = 0.f; // the steering zones' target, -1 (left) to +1 (right), moved by ramps
+	float side = 0.f;   // smoothed steering for the driving model: negative left, positive right, unclamped
+	int multiplier = 1; // rate factor of the smoothing: +2 per sample up to 10, 0 on a zero sample
 
 	// Scene values.
-	float keyboardTilt = 0.3f;   // g; the accelerometer x that a fully pushed key or stick stands for in "Tilt"
+	float keyboardTilt = 0.3f; // g; the accelerometer x that a fully pushed key or stick stands for in "Tilt"
 	float stickDeadZone = 0.15f; // share of the stick's travel that rests (0); past it steering rises from 0
 
 	// A routine that ramps buttonAcceleration from its value at the start to the target over

@@ -17,7 +17,7 @@ namespace {
 			return {TiltSample::Kind::Steer, relativeTilt * TILT_RIGHT_SCALE};
 		return {TiltSample::Kind::DeadZone, 0.f};
 	}
-}
+} // namespace
 
 TiltSample TiltToInput(float tilt, float calibration, bool isCalibrated)
 {

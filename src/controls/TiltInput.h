@@ -7,11 +7,11 @@
 // What a tilt reading asks for this frame.
 struct TiltSample {
 	enum class Kind {
-		Steer,     // sample `input`
-		DeadZone,  // inside the dead zone: ramp the button steering to 0 and sample it
+		Steer,    // sample `input`
+		DeadZone, // inside the dead zone: ramp the button steering to 0 and sample it
 	};
 	Kind kind = Kind::DeadZone;
-	float input = 0.f;  // the steering sample for Steer, unclamped (a tilt can exceed +-1)
+	float input = 0.f; // the steering sample for Steer, unclamped (a tilt can exceed +-1)
 };
 
 // One reading. `tilt` is the accelerometer's x (sideways tilt, g). Uncalibrated,

@@ -13,7 +13,7 @@ namespace {
 	{
 		return World::Current().prefs();
 	}
-}
+} // namespace
 
 void DataManager::Awake()
 {
@@ -139,7 +139,8 @@ void DataManager::GetCalibrateValuesFromStorage()
 	if(prefs.GetInt(PrefKeys::IsCalibrate, 0) != 0)
 	{
 		Calibration::isCalibrate = true;
-		Constants::CALIBRATE_ACCELERATION_VALUE = prefs.GetFloat(PrefKeys::CalibrateValue, PrefKeys::DEFAULT_CALIBRATE_VALUE);
+		Constants::CALIBRATE_ACCELERATION_VALUE =
+		    prefs.GetFloat(PrefKeys::CalibrateValue, PrefKeys::DEFAULT_CALIBRATE_VALUE);
 	}
 	else
 	{

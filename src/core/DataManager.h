@@ -9,8 +9,8 @@
 // and lives on the persistent root for the whole run.
 class DataManager : public Singleton<DataManager> {
 public:
-	// Run once at creation: the control settings and the graphics level, the high scores (each written straight
-	// back through its property), then the money set directly and announced once.
+	// Run once at creation: the control settings and the graphics level, the high scores (each written
+	// straight back through its property), then the money set directly and announced once.
 	void GetDataFromStorage();
 	void GetUIDataFromStorage();
 

@@ -15,7 +15,7 @@ namespace {
 	constexpr float MONEY_PER_KILOMETRE_ABOVE_100 = 5.f;
 	constexpr float MONEY_PER_KILOMETRE_OPPOSITE = 8.5f;
 	constexpr int CITY_NIGHT_FACTOR = 2;
-	constexpr int REDUCED_TEXTURE_LIMIT = 2;  // two halvings: a quarter of the size per side
+	constexpr int REDUCED_TEXTURE_LIMIT = 2; // two halvings: a quarter of the size per side
 
 	StaticReset resetTuning{[] {
 		Constants::CALIBRATE_ACCELERATION_VALUE = Constants::DEFAULT_CALIBRATE_ACCELERATION_VALUE;
@@ -32,7 +32,7 @@ namespace {
 	{
 		return DataManager::Instance();
 	}
-}
+} // namespace
 
 void GameManager::OnEnable()
 {
@@ -164,11 +164,14 @@ void GameManager::PointsCalculationOnGameOver()
 	CheckForHighScore();
 	const int factor = isCityNight ? CITY_NIGHT_FACTOR : 1;
 	totalDistancePriceEarning = Earning(totalDistanceCovered, MONEY_PER_KILOMETRE) * factor;
-	closeOvertakePriceEarning = Earning(static_cast<float>(closeOvertakes), MONEY_PER_CLOSE_OVERTAKE) * factor;
-	keepAbove100KMPriceEarning = Earning(totalDistanceCoveredWithTheSpeedOf100KM, MONEY_PER_KILOMETRE_ABOVE_100) * factor;
-	oppositeDirectionPriceEarning = Earning(totalCoveredDistanceInOppositeSide, MONEY_PER_KILOMETRE_OPPOSITE) * factor;
-	totalPriceEarningPerRide =
-		totalDistancePriceEarning + closeOvertakePriceEarning + keepAbove100KMPriceEarning + oppositeDirectionPriceEarning;
+	closeOvertakePriceEarning =
+	    Earning(static_cast<float>(closeOvertakes), MONEY_PER_CLOSE_OVERTAKE) * factor;
+	keepAbove100KMPriceEarning =
+	    Earning(totalDistanceCoveredWithTheSpeedOf100KM, MONEY_PER_KILOMETRE_ABOVE_100) * factor;
+	oppositeDirectionPriceEarning =
+	    Earning(totalCoveredDistanceInOppositeSide, MONEY_PER_KILOMETRE_OPPOSITE) * factor;
+	totalPriceEarningPerRide = totalDistancePriceEarning + closeOvertakePriceEarning +
+	                           keepAbove100KMPriceEarning + oppositeDirectionPriceEarning;
 	SetPlayerMoney(playerMoney + static_cast<float>(totalPriceEarningPerRide));
 }
 

@@ -16,15 +16,15 @@ class GameManager : public Singleton<GameManager> {
 public:
 	bool isGamePause = false;
 	bool isHighScore = false;
-	int currentMode = 0;  // a GameMode number
+	int currentMode = 0; // a GameMode number
 	bool isCityNight = false;
 	float currentScore = 0.f;
 	float closeOvertakePoints = 100.f;
-	float totalDistanceCovered = 0.f;  // game kilometres
+	float totalDistanceCovered = 0.f; // game kilometres
 	bool isCarRunningOnOppositeSide = false;
 	float distanceCoveredInOppositeSide = 0.f;
 	float totalCoveredDistanceInOppositeSide = 0.f;
-	int CurrentSpeedPerKM = 0;  // km/h
+	int CurrentSpeedPerKM = 0; // km/h
 	float distanceCoveredWithTheSpeedOf100KM = 0.f;
 	float totalDistanceCoveredWithTheSpeedOf100KM = 0.f;
 	int closeOvertakes = 0;
@@ -35,7 +35,7 @@ public:
 	int overtakeWith200KmSpeed = 0;
 	bool isAllCarsUnlocked = false;
 	bool isAllEnvironmentsUnLocked = false;
-	bool isGameOver = false;  // one-shot request: cleared by the next frame step, which raises onGameOver
+	bool isGameOver = false; // one-shot request: cleared by the next frame step, which raises onGameOver
 	int comboOvertakes = 0;
 	bool isGameStart = false;
 	int totalDistancePriceEarning = 0;
@@ -43,18 +43,18 @@ public:
 	int keepAbove100KMPriceEarning = 0;
 	int oppositeDirectionPriceEarning = 0;
 	int totalPriceEarningPerRide = 0;
-	float timeTrialTime = 0.f;  // game clock (s) when the countdown showed "Go!!"
+	float timeTrialTime = 0.f; // game clock (s) when the countdown showed "Go!!"
 	bool canPlayDailyReward = false;
 
 	// Properties ------------------------------------------------------------------------------
 	bool CanPlayerCarHorn() const { return canPlayerCarHorn; }
-	void SetCanPlayerCarHorn(bool value);  // stored under "CanPlayerCarHorn"
+	void SetCanPlayerCarHorn(bool value); // stored under "CanPlayerCarHorn"
 	bool CanPlayerCarLight() const { return canPlayerCarLight; }
-	void SetCanPlayerCarLight(bool value);  // stored under "CanPlayerCarLight"
+	void SetCanPlayerCarLight(bool value); // stored under "CanPlayerCarLight"
 	bool IsGameRunnig() const { return isGameRunnig; }
 	void SetIsGameRunnig(bool value) { isGameRunnig = value; }
 	float EndlessOneWayHighScore() const { return endlessOneWayHighScore; }
-	void SetEndlessOneWayHighScore(float value);  // stored under "EndlessOneWayHighScore"
+	void SetEndlessOneWayHighScore(float value); // stored under "EndlessOneWayHighScore"
 	float EndlessTwoWayHighScore() const { return endlessTwoWayHighScore; }
 	void SetEndlessTwoWayHighScore(float value);
 	float TimeTrialHighScore() const { return timeTrialHighScore; }
@@ -65,11 +65,11 @@ public:
 	// Raises onUpdatePlayerMoney, whose subscriber stores the balance.
 	void SetPlayerMoney(float value);
 	int CurrentAcceleration() const { return currentAcceleration; }
-	void SetCurrentAcceleration(int value);  // 0 "Auto", 1 "Manual"; stored under "currentAcceleration"
+	void SetCurrentAcceleration(int value); // 0 "Auto", 1 "Manual"; stored under "currentAcceleration"
 	int CurrentSteering() const { return currentSteering; }
-	void SetCurrentSteering(int value);  // 0 "Tilt", 1 "Touch", 2 "Analog"; stored under "currentSteering"
+	void SetCurrentSteering(int value); // 0 "Tilt", 1 "Touch", 2 "Analog"; stored under "currentSteering"
 	int CurrentGfx() const { return currentGfx; }
-	void SetCurrentGfx(int value);  // 0 "Normal", 1 "High"; stored under "GraphicsQuality"
+	void SetCurrentGfx(int value); // 0 "Normal", 1 "High"; stored under "GraphicsQuality"
 
 	// Operations ------------------------------------------------------------------------------
 	// Zeroes the ride statistics before the next ride; payout fields and other flags stay.

@@ -9,4 +9,4 @@ namespace GameMode {
 	constexpr int TimeTrial = 3;
 	constexpr int FreeRide = 4;
 	constexpr int DailyReward = 5;
-}
+} // namespace GameMode

@@ -27,7 +27,8 @@ void GameEvent::Raise() const
 
 void GameEvent::Add(Handler handler)
 {
-	auto next = handlers ? std::make_shared<std::vector<Handler>>(*handlers) : std::make_shared<std::vector<Handler>>();
+	auto next = handlers ? std::make_shared<std::vector<Handler>>(*handlers)
+	                     : std::make_shared<std::vector<Handler>>();
 	next->push_back(handler);
 	handlers = std::move(next);
 }

@@ -10,16 +10,8 @@
 // called by the next one, and handlers removed during a raise are still called by it.
 class GameEvent {
 public:
-	template <auto Method, class T>
-	void Subscribe(T *object)
-	{
-		Add({object, &Thunk<Method, T>});
-	}
-	template <auto Method, class T>
-	void Unsubscribe(T *object)
-	{
-		Remove({object, &Thunk<Method, T>});
-	}
+	template <auto Method, class T> void Subscribe(T *object) { Add({object, &Thunk<Method, T>}); }
+	template <auto Method, class T> void Unsubscribe(T *object) { Remove({object, &Thunk<Method, T>}); }
 	// Calls every subscriber in subscription order; with none it does nothing.
 	void Raise() const;
 	size_t SubscriberCount() const { return handlers ? handlers->size() : 0; }
@@ -31,11 +23,7 @@ private:
 		void (*call)(void *);
 		bool operator==(const Handler &) const = default;
 	};
-	template <auto Method, class T>
-	static void Thunk(void *object)
-	{
-		(static_cast<T *>(object)->*Method)();
-	}
+	template <auto Method, class T> static void Thunk(void *object) { (static_cast<T *>(object)->*Method)(); }
 	void Add(Handler handler);
 	void Remove(Handler handler);
 

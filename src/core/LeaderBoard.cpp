@@ -15,16 +15,16 @@ namespace {
 		const char *key;
 	};
 	constexpr ModeNames MODE_NAMES[] = {
-		{GameMode::OneWay, "One Way", "OneWay"},
-		{GameMode::TwoWay, "Two Way", "TwoWay"},
-		{GameMode::TimeTrial, "Time Trial", "TimeTrial"},
-		{GameMode::FreeRide, "Free Ride", "FreeRide"},
-		{GameMode::DailyReward, "Daily Reward", "DailyReward"},
+	    {GameMode::OneWay, "One Way", "OneWay"},
+	    {GameMode::TwoWay, "Two Way", "TwoWay"},
+	    {GameMode::TimeTrial, "Time Trial", "TimeTrial"},
+	    {GameMode::FreeRide, "Free Ride", "FreeRide"},
+	    {GameMode::DailyReward, "Daily Reward", "DailyReward"},
 	};
 
 	// The road levels' names as the environment choice shows them, by level index.
 	constexpr const char *ENVIRONMENT_NAMES[] = {"", "Suburb", "Desert", "Snowy", "City Night"};
-}
+} // namespace
 
 std::string LeaderBoard::ModeDisplayName(int mode)
 {

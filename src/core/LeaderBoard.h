@@ -35,4 +35,4 @@ namespace LeaderBoard {
 	std::vector<RideRecord> Rows(World &world, int mode);
 	// "2026-12-23 10:00" from a stored date; a text of another form is shown as it is.
 	std::string ShownDate(const std::string &date);
-}
+} // namespace LeaderBoard

@@ -15,7 +15,8 @@ void MainInitializer::Awake()
 		return;
 	if(!mainParent)
 	{
-		Log::Error("MainInitializer has no template for the persistent root; the menu level must set mainParent");
+		Log::Error(
+		    "MainInitializer has no template for the persistent root; the menu level must set mainParent");
 		return;
 	}
 	GameObject &root = world().Instantiate(*mainParent);

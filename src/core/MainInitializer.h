@@ -8,7 +8,7 @@
 // root "MainParent" from its template once per run, even when the menu level loads again.
 class MainInitializer : public Component {
 public:
-	Ref<GameObject> mainParent;  // the template of the persistent root, set by the scene
+	Ref<GameObject> mainParent; // the template of the persistent root, set by the scene
 
 protected:
 	void Awake() override;

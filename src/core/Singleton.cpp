@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/Singleton.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 std::string TypeNameOf(const char *mangled)

@@ -17,8 +17,7 @@ std::string TypeNameOf(const char *mangled);
 // been destroyed (the game is quitting) it yields null with a warning. The lock is
 // recursive so that an Awake reached from Instance() may look itself up. The cache, the
 // lock and the quitting flag are per T and reset with the World.
-template <class T>
-class Singleton : public Component {
+template <class T> class Singleton : public Component {
 public:
 	static T *Instance();
 
@@ -41,8 +40,7 @@ private:
 	static inline StaticReset reset{&Reset};
 };
 
-template <class T>
-T *Singleton<T>::Instance()
+template <class T> T *Singleton<T>::Instance()
 {
 	// Naming the reset here makes sure it exists (and registers) for every T in use.
 	(void)&reset;
@@ -66,8 +64,9 @@ T *Singleton<T>::Instance()
 			instanceLife = _instance->LifeToken();
 		if(found.size() > 1)
 		{
-			Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
-			           "Reopenning the scene might fix it.");
+			Log::Error(
+			    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+			    "Reopenning the scene might fix it.");
 			return _instance;
 		}
 		if(!_instance)
@@ -77,8 +76,8 @@ T *Singleton<T>::Instance()
 			_instance = &object.AddComponent<T>();
 			instanceLife = _instance->LifeToken();
 			world.DontDestroyOnLoad(object);
-			Log::Info("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + object.name +
-			          "' was created to survive scene loads.");
+			Log::Info("[Singleton] An instance of " + typeName + " is needed in the scene, so '" +
+			          object.name + "' was created to survive scene loads.");
 		}
 	}
 	return _instance;

@@ -10,10 +10,10 @@
 #include <iterator>
 
 namespace {
-	constexpr double MAXIMUM_MONEY = 1e9;       // far beyond what rides pay, well inside float
+	constexpr double MAXIMUM_MONEY = 1e9; // far beyond what rides pay, well inside float
 	constexpr double MAXIMUM_SCORE = 1e9;
-	constexpr double MAXIMUM_CAR_ID = 999;      // a roster of any size; ids past it fall back to car 0
-	constexpr double LARGEST_EXACT_FLOAT = 16777216.0;  // 2^24: every int up to it is a float
+	constexpr double MAXIMUM_CAR_ID = 999;             // a roster of any size; ids past it fall back to car 0
+	constexpr double LARGEST_EXACT_FLOAT = 16777216.0; // 2^24: every int up to it is a float
 	// A calibrated neutral tilt is an accelerometer reading, in g.
 	constexpr double MAXIMUM_TILT = 1.0;
 
@@ -29,7 +29,8 @@ namespace {
 	    {PrefKeys::CanPlayerCarHorn, PrefType::Int, INT_MIN, INT_MAX, 1},
 	    {PrefKeys::CanPlayerCarLight, PrefType::Int, INT_MIN, INT_MAX, 1},
 	    {PrefKeys::IsCalibrate, PrefType::Int, INT_MIN, INT_MAX, 0},
-	    {PrefKeys::CalibrateValue, PrefType::Float, -MAXIMUM_TILT, MAXIMUM_TILT, PrefKeys::DEFAULT_CALIBRATE_VALUE},
+	    {PrefKeys::CalibrateValue, PrefType::Float, -MAXIMUM_TILT, MAXIMUM_TILT,
+	     PrefKeys::DEFAULT_CALIBRATE_VALUE},
 	    {PrefKeys::CanPlayMusic, PrefType::Int, INT_MIN, INT_MAX, 1},
 	    {PrefKeys::CanPlaySound, PrefType::Int, INT_MIN, INT_MAX, 1},
 	    {PrefKeys::MusicVolume, PrefType::Float, 0, 1, 1},
@@ -57,14 +58,14 @@ namespace {
 		{
 		case PrefType::Int:
 			return "int " + std::to_string(value.intValue);
-		case PrefType::Float:
-		{
+		case PrefType::Float: {
 			char text[32];
 			std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value.floatValue));
 			return std::string("float ") + text;
 		}
 		case PrefType::String:
-			return "string \"" + value.stringValue.substr(0, 40) + (value.stringValue.size() > 40 ? "...\"" : "\"");
+			return "string \"" + value.stringValue.substr(0, 40) +
+			       (value.stringValue.size() > 40 ? "...\"" : "\"");
 		}
 		return "?";
 	}
@@ -126,7 +127,7 @@ namespace {
 			break;
 		}
 	}
-}
+} // namespace
 
 const StoredKey *FindStoredKey(std::string_view key)
 {
@@ -182,10 +183,11 @@ int CheckStoredValues(PrefStore &store, UtcTime now)
 			aside = base + "." + std::to_string(n);
 		WriteAside(store, aside, value);
 		Write(store, key, row->type, row->startingValue);
-		const std::string why = isConverted ? "outside its range " + Number(row->minimum) + " to " + Number(row->maximum)
-		                                    : std::string("not a ") + PrefTypeName(row->type) + " the game can read";
-		Log::Warning("stored \"" + key + "\" (" + Describe(value) + ") is " + why + "; kept under \"" + aside +
-		             "\" and replaced by its starting value " + Number(row->startingValue));
+		const std::string why =
+		    isConverted ? "outside its range " + Number(row->minimum) + " to " + Number(row->maximum)
+		                : std::string("not a ") + PrefTypeName(row->type) + " the game can read";
+		Log::Warning("stored \"" + key + "\" (" + Describe(value) + ") is " + why + "; kept under \"" +
+		             aside + "\" and replaced by its starting value " + Number(row->startingValue));
 		++repaired;
 	}
 	return repaired;

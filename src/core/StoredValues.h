@@ -13,7 +13,7 @@
 // time) are checked by their own readers.
 
 struct StoredKey {
-	const char *key;  // as stored; for the environment locks, the prefix before the number
+	const char *key; // as stored; for the environment locks, the prefix before the number
 	PrefType type;
 	double minimum;
 	double maximum;

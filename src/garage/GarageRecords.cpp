@@ -11,7 +11,7 @@ namespace {
 	// Each level adds 5 points to a stat's minimum percentage until it meets the maximum, so no
 	// stat goes past 100 / 5 levels above the first; a larger stored level is damage.
 	constexpr int LAST_LEVEL = 21;
-	constexpr int FIRST_CAR = 0;   // the car that is bought from the start
+	constexpr int FIRST_CAR = 0; // the car that is bought from the start
 
 	ordered_json LockArray(const std::shared_ptr<std::vector<bool>> &locks)
 	{
@@ -221,8 +221,8 @@ RecordReadResult ReadUpgradeList(const std::string &text, int carCount, UpgradeL
 			else
 			{
 				result.isLossy = true;
-				result.problems.push_back(Where("upgrades", i, key) +
-				                          " missing or not a level from 1 to " + std::to_string(LAST_LEVEL) + "; 1 is used");
+				result.problems.push_back(Where("upgrades", i, key) + " missing or not a level from 1 to " +
+				                          std::to_string(LAST_LEVEL) + "; 1 is used");
 			}
 		}
 		out.upgrades.push_back(entry);

@@ -8,8 +8,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
@@ -297,7 +297,8 @@ void UpgradeManager::PaintRaceTemplate(const CarIndividual &car) const
 	if(colorId < 0 || colorId >= static_cast<int>(car.carColores.size()))
 		return;
 	const PlayerCar *race = RaceCar(car.currentCarID);
-	const PlayerCarController *controller = race ? race->gameObject().GetComponent<PlayerCarController>() : nullptr;
+	const PlayerCarController *controller =
+	    race ? race->gameObject().GetComponent<PlayerCarController>() : nullptr;
 	// The painted mesh is on the body's tilting shell.
 	Transform *body = controller ? controller->PlayerCarBody.Get() : nullptr;
 	Transform *shell = body ? body->Find("Maneuvering/Shell") : nullptr;

@@ -40,7 +40,7 @@ namespace {
 		::fsync(fd);
 		::close(fd);
 	}
-}
+} // namespace
 
 std::string WriteFileAtomically(const std::string &path, std::string_view bytes)
 {

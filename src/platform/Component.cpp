@@ -24,7 +24,7 @@ namespace {
 				co_await NextFrame{};
 		}
 	}
-}
+} // namespace
 
 size_t ComponentTypes::NextSlot()
 {

@@ -40,8 +40,7 @@ public:
 	void SetEnabled(bool enabled);
 	bool IsActiveAndEnabled() const;
 
-	template <class T>
-	T *GetComponent() const;
+	template <class T> T *GetComponent() const;
 
 	// Starts a routine owned by this component; see Routine. Refused (with a warning) while
 	// the object is inactive.
@@ -81,10 +80,10 @@ private:
 
 	GameObject *owner = nullptr;
 	CloneFunction cloneFunction = nullptr;
-	size_t typeSlot = static_cast<size_t>(-1);  // ComponentTypes slot of its own class, set when attached
+	size_t typeSlot = static_cast<size_t>(-1); // ComponentTypes slot of its own class, set when attached
 	bool isEnabled = true;
 	bool isAwake = false;
-	bool isLive = false;  // OnEnable called without a matching OnDisable
+	bool isLive = false; // OnEnable called without a matching OnDisable
 	bool isStarted = false;
 	bool isDestroyed = false;
 
@@ -102,16 +101,14 @@ private:
 // comparisons behind it). Used from the game's thread only.
 class ComponentTypes {
 public:
-	template <class T>
-	static size_t SlotOf()
+	template <class T> static size_t SlotOf()
 	{
 		static const size_t slot = NextSlot();
 		return slot;
 	}
 
 	// Whether the component is a T (its own class or one derived from it).
-	template <class T>
-	static bool IsA(const Component &component)
+	template <class T> static bool IsA(const Component &component)
 	{
 		if constexpr(std::is_same_v<T, Component>)
 			return true;
@@ -128,8 +125,7 @@ public:
 	}
 
 	// The component as a T, or null.
-	template <class T>
-	static T *As(Component &component)
+	template <class T> static T *As(Component &component)
 	{
 		if constexpr(std::is_base_of_v<Component, T>)
 			return IsA<T>(component) ? static_cast<T *>(&component) : nullptr;
@@ -146,8 +142,7 @@ private:
 
 #include "platform/GameObject.h"
 
-template <class T>
-T *Component::GetComponent() const
+template <class T> T *Component::GetComponent() const
 {
 	return owner->GetComponent<T>();
 }

@@ -119,8 +119,8 @@ bool ContentReader::Number(const json &object, const std::string &path, const ch
 	return Number(object, path, key, out, ANY_NUMBER, presence);
 }
 
-bool ContentReader::Number(const json &object, const std::string &path, const char *key, float &out, Range range,
-                           Presence presence)
+bool ContentReader::Number(const json &object, const std::string &path, const char *key, float &out,
+                           Range range, Presence presence)
 {
 	const json *member = Member(object, path, key, presence);
 	return member && NumberValue(*member, Join(path, key), out, range);
@@ -199,8 +199,9 @@ bool ContentReader::Vector(const json &object, const std::string &path, const ch
 {
 	const json *member = Member(object, path, key, presence);
 	float values[N];
-	if(!member || !NumberArray(*member, Join(path, key), N, values,
-	                           "must be an array of " + std::to_string(N) + " numbers " + std::string(form), range))
+	if(!member ||
+	   !NumberArray(*member, Join(path, key), N, values,
+	                "must be an array of " + std::to_string(N) + " numbers " + std::string(form), range))
 		return false;
 	for(int i = 0; i < N; ++i)
 		out[i] = values[i];
@@ -258,7 +259,8 @@ bool ContentReader::InRange(double value, const std::string &keyPath, Range rang
 {
 	if(value >= range.min && value <= range.max)
 		return true;
-	Error(keyPath, "must lie between " + Figure(range.min) + " and " + Figure(range.max) + ", not " + Figure(value));
+	Error(keyPath,
+	      "must lie between " + Figure(range.min) + " and " + Figure(range.max) + ", not " + Figure(value));
 	return false;
 }
 
@@ -299,7 +301,8 @@ bool ContentReader::IntValue(const json &value, const std::string &keyPath, int 
 		Error(keyPath, rule);
 		return false;
 	}
-	if(!InRange(static_cast<double>(whole), keyPath, {std::max<double>(minimum, ANY_WHOLE.min), ANY_WHOLE.max}))
+	if(!InRange(static_cast<double>(whole), keyPath,
+	            {std::max<double>(minimum, ANY_WHOLE.min), ANY_WHOLE.max}))
 		return false;
 	out = whole;
 	return true;

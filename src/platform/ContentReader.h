@@ -66,8 +66,8 @@ public:
 	// Typed members: true when the member was present, of the kind and in range (out is then set).
 	bool Number(const nlohmann::json &object, const std::string &path, const char *key, float &out,
 	            Presence presence = Presence::Required);
-	bool Number(const nlohmann::json &object, const std::string &path, const char *key, float &out, Range range,
-	            Presence presence = Presence::Required);
+	bool Number(const nlohmann::json &object, const std::string &path, const char *key, float &out,
+	            Range range, Presence presence = Presence::Required);
 	// A whole number in ANY_WHOLE, at least minimum, or within range.
 	bool Int(const nlohmann::json &object, const std::string &path, const char *key, int &out,
 	         Presence presence = Presence::Required);

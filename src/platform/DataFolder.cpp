@@ -16,7 +16,7 @@ namespace {
 	constexpr const char *ENVIRONMENT_VARIABLE = "SLIPSTREAM_DATA_DIR";
 	constexpr const char *CONTENT = "content";
 	constexpr const char *HOW_TO_CHOOSE =
-		"pass --data-dir DIR or set SLIPSTREAM_DATA_DIR to the folder that holds content/";
+	    "pass --data-dir DIR or set SLIPSTREAM_DATA_DIR to the folder that holds content/";
 
 	// The folders an installed game and a build tree keep their data in, beside the program.
 	std::vector<fs::path> FoldersBeside(const std::string &executableFolder)
@@ -33,7 +33,7 @@ namespace {
 		static std::optional<std::string> folder;
 		return folder;
 	}
-}
+} // namespace
 
 DataFolderSearch DataFolderSearch::FromProcess()
 {

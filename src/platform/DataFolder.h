@@ -12,17 +12,17 @@
 
 // What the search for the data folder starts from.
 struct DataFolderSearch {
-	std::string given;             // --data-dir; empty when not given
-	std::string environment;       // SLIPSTREAM_DATA_DIR; empty when not set
-	std::string executableFolder;  // the folder of the running program
+	std::string given;            // --data-dir; empty when not given
+	std::string environment;      // SLIPSTREAM_DATA_DIR; empty when not set
+	std::string executableFolder; // the folder of the running program
 
 	// The environment variable and the running program's folder, nothing given.
 	static DataFolderSearch FromProcess();
 };
 
 struct DataFolderResult {
-	std::string folder;  // the data folder found; empty when none is
-	std::string error;   // when none is: one line saying what was looked at and what to do
+	std::string folder; // the data folder found; empty when none is
+	std::string error;  // when none is: one line saying what was looked at and what to do
 };
 
 // The data folder, looked for in this order: the given folder, then the environment's, then

@@ -17,7 +17,7 @@ namespace {
 	constexpr uint32_t FORMAT = 1;
 	constexpr const char *EXTENSION = ".cache";
 	constexpr const char *TEMPORARY_MARK = ".cache.tmp";
-	constexpr size_t LONGEST_NAME = 120;  // characters
+	constexpr size_t LONGEST_NAME = 120; // characters
 
 	using Header = DiskCache::Header;
 	static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
@@ -102,7 +102,7 @@ namespace {
 		}
 		return true;
 	}
-}
+} // namespace
 
 std::filesystem::path DiskCache::DefaultFolder()
 {
@@ -113,7 +113,9 @@ std::filesystem::path DiskCache::DefaultFolder()
 	return {};
 }
 
-DiskCache::DiskCache(std::filesystem::path folder) : folder(std::move(folder)) {}
+DiskCache::DiskCache(std::filesystem::path folder) : folder(std::move(folder))
+{
+}
 
 std::filesystem::path DiskCache::PathOf(std::string_view name) const
 {
@@ -137,7 +139,7 @@ bool DiskCache::OpenEntry(const std::filesystem::path &path, uint64_t key, size_
 			why = "cannot be read: " + ErrorText();
 		return false;
 	}
-	struct stat status{};
+	struct stat status {};
 	if(::fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode))
 	{
 		why = "is not a plain file";

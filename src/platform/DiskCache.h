@@ -22,7 +22,7 @@
 class DiskCache {
 public:
 	// Sizes a payload may not exceed; a header claiming more is damage, not a big entry.
-	static constexpr uint64_t MAX_PAYLOAD = uint64_t(1) << 30;  // bytes
+	static constexpr uint64_t MAX_PAYLOAD = uint64_t(1) << 30; // bytes
 
 	// $XDG_CACHE_HOME/slipstream, else $HOME/.cache/slipstream; empty when neither is set.
 	static std::filesystem::path DefaultFolder();
@@ -61,7 +61,7 @@ public:
 		uint32_t metaBytes;
 		uint64_t key;
 		uint64_t payloadBytes;
-		uint64_t checksum;  // Hash64 of the description, then of the payload
+		uint64_t checksum; // Hash64 of the description, then of the payload
 	};
 
 private:

@@ -3,7 +3,10 @@
 
 #include "platform/World.h"
 
-GameObject::GameObject(World &world, std::string name) : name(std::move(name)), owner(&world), transformPart(*this) {}
+GameObject::GameObject(World &world, std::string name)
+    : name(std::move(name)), owner(&world), transformPart(*this)
+{
+}
 
 GameObject::~GameObject() = default;
 

@@ -43,30 +43,24 @@ public:
 
 	// Adds a component of type T (default-constructed, then configured by the caller).
 	// On an active object Awake and OnEnable run at once (or when the current scene batch ends).
-	template <class T>
-	T &AddComponent();
-	template <class T>
-	T *GetComponent() const;
+	template <class T> T &AddComponent();
+	template <class T> T *GetComponent() const;
 	// Searches this object and its descendants, depth first.
-	template <class T>
-	T *GetComponentInChildren(bool includeInactive = false) const;
-	template <class T>
-	std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
+	template <class T> T *GetComponentInChildren(bool includeInactive = false) const;
+	template <class T> std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
 	// The same into out (emptied first): a scratch list kept by the caller allocates nothing
 	// once it has grown, for lookups made every frame.
 	template <class T>
 	void GetComponentsInChildren(std::vector<T *> &out, bool includeInactive = false) const;
 	// This object or its nearest ancestor with a T.
-	template <class T>
-	T *GetComponentInParent() const;
+	template <class T> T *GetComponentInParent() const;
 	const std::vector<std::unique_ptr<Component>> &Components() const { return components; }
 
 private:
-	void AttachComponent(std::unique_ptr<Component> component, std::unique_ptr<Component> (*clone)(const Component &),
-	                     size_t typeSlot);
+	void AttachComponent(std::unique_ptr<Component> component,
+	                     std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot);
 	void OnParentChanged();
-	template <class T>
-	static std::unique_ptr<Component> CloneAs(const Component &original)
+	template <class T> static std::unique_ptr<Component> CloneAs(const Component &original)
 	{
 		return std::make_unique<T>(static_cast<const T &>(original));
 	}
@@ -79,7 +73,7 @@ private:
 	bool isTemplate = false;
 	bool isDestroyed = false;
 	bool isPendingDestroy = false;
-	bool isPersistent = false;  // kept across level loads (set on roots)
+	bool isPersistent = false; // kept across level loads (set on roots)
 
 	friend class World;
 	friend class Transform;
@@ -87,8 +81,7 @@ private:
 
 #include "platform/Component.h"
 
-template <class T>
-T &GameObject::AddComponent()
+template <class T> T &GameObject::AddComponent()
 {
 	static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
 	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
@@ -98,8 +91,7 @@ T &GameObject::AddComponent()
 	return result;
 }
 
-template <class T>
-T *GameObject::GetComponent() const
+template <class T> T *GameObject::GetComponent() const
 {
 	for(const auto &component : components)
 		if(!component->isDestroyed)
@@ -108,8 +100,7 @@ T *GameObject::GetComponent() const
 	return nullptr;
 }
 
-template <class T>
-T *GameObject::GetComponentInChildren(bool includeInactive) const
+template <class T> T *GameObject::GetComponentInChildren(bool includeInactive) const
 {
 	if(!includeInactive && !activeInHierarchy && !isTemplate)
 		return nullptr;
@@ -121,8 +112,7 @@ T *GameObject::GetComponentInChildren(bool includeInactive) const
 	return nullptr;
 }
 
-template <class T>
-std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
+template <class T> std::vector<T *> GameObject::GetComponentsInChildren(bool includeInactive) const
 {
 	std::vector<T *> result;
 	GetComponentsInChildren(result, includeInactive);
@@ -146,8 +136,7 @@ void GameObject::GetComponentsInChildren(std::vector<T *> &result, bool includeI
 	visit(*this, visit);
 }
 
-template <class T>
-T *GameObject::GetComponentInParent() const
+template <class T> T *GameObject::GetComponentInParent() const
 {
 	for(const Transform *t = &transformPart; t; t = t->Parent())
 		if(T *found = t->gameObject().GetComponent<T>())

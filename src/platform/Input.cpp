@@ -15,13 +15,14 @@ namespace {
 	// A motion sensor that moves this far (g) from where it lay when another device was taken
 	// up is being held again: a real tilt of about 15 degrees.
 	constexpr float MOTION_WAKE = 0.25f;
-	const glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f};  // g; lying face up
-}
+	const glm::vec3 REST_ACCELERATION{0.f, 0.f, -1.f}; // g; lying face up
+} // namespace
 
 bool IsSameInputName(std::string_view a, std::string_view b)
 {
 	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-		       return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+		       return std::tolower(static_cast<unsigned char>(x)) ==
+		              std::tolower(static_cast<unsigned char>(y));
 	       });
 }
 
@@ -191,7 +192,9 @@ void Input::BeginFrame()
 	std::fill(std::begin(buttonUp), std::end(buttonUp), false);
 	std::fill(std::begin(padDown), std::end(padDown), false);
 	std::fill(std::begin(padUp), std::end(padUp), false);
-	std::erase_if(touches, [](const Touch &t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+	std::erase_if(touches, [](const Touch &t) {
+		return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+	});
 	for(Touch &touch : touches)
 	{
 		touch.phase = TouchPhase::Stationary;
@@ -356,7 +359,8 @@ namespace {
 
 	bool IsAnalog(PadControl control)
 	{
-		return IsStickDirection(control) || control == PadControl::LeftTrigger || control == PadControl::RightTrigger;
+		return IsStickDirection(control) || control == PadControl::LeftTrigger ||
+		       control == PadControl::RightTrigger;
 	}
 
 	// The controller button a PadControl names, for the buttons among them.
@@ -368,19 +372,26 @@ namespace {
 		button = static_cast<ControllerButton>(index);
 		return true;
 	}
-}
+} // namespace
 
 ActionBinding Input::DefaultBinding(InputAction action)
 {
 	switch(action)
 	{
-	case InputAction::SteerLeft: return {{"Left", "A"}, PadControl::StickLeft};
-	case InputAction::SteerRight: return {{"Right", "D"}, PadControl::StickRight};
-	case InputAction::Speed: return {{"Up", "W"}, PadControl::RightTrigger};
-	case InputAction::Brake: return {{"Down", "S"}, PadControl::LeftTrigger};
-	case InputAction::Light: return {{"Space", ""}, PadControl::X};
-	case InputAction::Back: return {{"Escape", ""}, PadControl::B};
-	case InputAction::Confirm: return {{"Return", "Keypad Enter"}, PadControl::A};
+	case InputAction::SteerLeft:
+		return {{"Left", "A"}, PadControl::StickLeft};
+	case InputAction::SteerRight:
+		return {{"Right", "D"}, PadControl::StickRight};
+	case InputAction::Speed:
+		return {{"Up", "W"}, PadControl::RightTrigger};
+	case InputAction::Brake:
+		return {{"Down", "S"}, PadControl::LeftTrigger};
+	case InputAction::Light:
+		return {{"Space", ""}, PadControl::X};
+	case InputAction::Back:
+		return {{"Escape", ""}, PadControl::B};
+	case InputAction::Confirm:
+		return {{"Return", "Keypad Enter"}, PadControl::A};
 	}
 	return {};
 }
@@ -396,12 +407,18 @@ float Input::PadAmount(PadControl control) const
 {
 	switch(control)
 	{
-	case PadControl::None: return 0.f;
-	case PadControl::LeftTrigger: return leftTrigger;
-	case PadControl::RightTrigger: return rightTrigger;
-	case PadControl::StickLeft: return std::clamp(-stickHorizontal, 0.f, 1.f);
-	case PadControl::StickRight: return std::clamp(stickHorizontal, 0.f, 1.f);
-	default: break;
+	case PadControl::None:
+		return 0.f;
+	case PadControl::LeftTrigger:
+		return leftTrigger;
+	case PadControl::RightTrigger:
+		return rightTrigger;
+	case PadControl::StickLeft:
+		return std::clamp(-stickHorizontal, 0.f, 1.f);
+	case PadControl::StickRight:
+		return std::clamp(stickHorizontal, 0.f, 1.f);
+	default:
+		break;
 	}
 	ControllerButton button;
 	return ButtonOf(control, button) && GetButton(button) ? 1.f : 0.f;

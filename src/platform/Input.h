@@ -14,11 +14,24 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // The kinds of device a player works. The steering follows the one worked last when two
 // disagree (a key held while the stick is pushed, a controller lying tilted on the desk).
-enum class InputDevice { Keyboard, Controller, Pointer };  // Pointer: the mouse and the touch screen
+enum class InputDevice { Keyboard, Controller, Pointer }; // Pointer: the mouse and the touch screen
 constexpr int INPUT_DEVICE_COUNT = 3;
 
 // A game controller's buttons, in SDL's layout: A is the bottom face button, B the right one.
-enum class ControllerButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight };
+enum class ControllerButton {
+	A,
+	B,
+	X,
+	Y,
+	Back,
+	Start,
+	LeftShoulder,
+	RightShoulder,
+	DPadUp,
+	DPadDown,
+	DPadLeft,
+	DPadRight
+};
 constexpr int CONTROLLER_BUTTON_COUNT = 12;
 
 // The game's actions a player can bind to other keys and controls (the options screen's
@@ -30,8 +43,23 @@ constexpr int KEYS_PER_ACTION = 2;
 
 // What a controller action is bound to: a button, a trigger or a direction of the left stick.
 enum class PadControl {
-	None, A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight,
-	LeftTrigger, RightTrigger, StickLeft, StickRight
+	None,
+	A,
+	B,
+	X,
+	Y,
+	Back,
+	Start,
+	LeftShoulder,
+	RightShoulder,
+	DPadUp,
+	DPadDown,
+	DPadLeft,
+	DPadRight,
+	LeftTrigger,
+	RightTrigger,
+	StickLeft,
+	StickRight
 };
 constexpr int PAD_CONTROL_COUNT = 17;
 
@@ -45,8 +73,8 @@ struct ActionBinding {
 
 struct Touch {
 	int fingerId = 0;
-	glm::vec2 position{0.f};       // canvas units, origin bottom-left, 1280 x 720
-	glm::vec2 deltaPosition{0.f};  // canvas units moved since the last frame
+	glm::vec2 position{0.f};      // canvas units, origin bottom-left, 1280 x 720
+	glm::vec2 deltaPosition{0.f}; // canvas units moved since the last frame
 	TouchPhase phase = TouchPhase::Began;
 };
 
@@ -166,7 +194,16 @@ public:
 
 private:
 	enum class EventKind {
-		KeyDown, KeyUp, PointerMove, ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, PadDown, PadUp
+		KeyDown,
+		KeyUp,
+		PointerMove,
+		ButtonDown,
+		ButtonUp,
+		TouchDown,
+		TouchMove,
+		TouchUp,
+		PadDown,
+		PadUp
 	};
 	struct Event {
 		EventKind kind;
@@ -175,7 +212,7 @@ private:
 		glm::vec2 position{0.f};
 	};
 	struct KeyState {
-		std::string name;  // lower case
+		std::string name; // lower case
 		bool held = false;
 		bool down = false;
 		bool up = false;
@@ -208,19 +245,19 @@ private:
 	// The sensor reading when another device was last taken up: a controller put down tilted
 	// on the desk does not count as worked until it moves away from there.
 	glm::vec3 motionAnchor{0.f, 0.f, -1.f};
-	glm::vec3 lastMotion{0.f, 0.f, -1.f};  // the sensor's latest reading
-	bool hasMotionAnchor = false;          // a sensor has reported since it was connected
+	glm::vec3 lastMotion{0.f, 0.f, -1.f}; // the sensor's latest reading
+	bool hasMotionAnchor = false;         // a sensor has reported since it was connected
 	uint64_t lastUsed[INPUT_DEVICE_COUNT] = {};
 	uint64_t useCounter = 0;
 	ActionBinding bindings[INPUT_ACTION_COUNT] = {
-		DefaultBinding(InputAction::SteerLeft), DefaultBinding(InputAction::SteerRight),
-		DefaultBinding(InputAction::Speed),     DefaultBinding(InputAction::Brake),
-		DefaultBinding(InputAction::Light),     DefaultBinding(InputAction::Back),
-		DefaultBinding(InputAction::Confirm)};
+	    DefaultBinding(InputAction::SteerLeft), DefaultBinding(InputAction::SteerRight),
+	    DefaultBinding(InputAction::Speed),     DefaultBinding(InputAction::Brake),
+	    DefaultBinding(InputAction::Light),     DefaultBinding(InputAction::Back),
+	    DefaultBinding(InputAction::Confirm)};
 	// Which analog controls (triggers, stick directions) were held in the last frame and in
 	// this one (as they stood at its start), by PadControl, so that pushing one past half
 	// way counts as it going down.
 	bool analogHeldBefore[PAD_CONTROL_COUNT] = {};
 	bool analogHeldAtFrame[PAD_CONTROL_COUNT] = {};
-	std::vector<std::string> keysDownInOrder;  // this frame's keys that went down, lower case
+	std::vector<std::string> keysDownInOrder; // this frame's keys that went down, lower case
 };

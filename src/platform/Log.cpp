@@ -43,12 +43,13 @@ namespace {
 		const auto now = std::chrono::system_clock::now();
 		const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
 		const auto milliseconds =
-			std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+		    std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
 		std::tm utc{};
 		gmtime_r(&seconds, &utc);
 		char text[64];
-		std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-		              utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(milliseconds));
+		std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+		              utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+		              static_cast<int>(milliseconds));
 		return text;
 	}
 
@@ -56,7 +57,7 @@ namespace {
 	{
 		return index == 0 ? path : path + "." + std::to_string(index);
 	}
-}
+} // namespace
 
 void Log::Debug(std::string_view text)
 {

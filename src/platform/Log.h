@@ -49,5 +49,5 @@ public:
 	static void CloseFile();
 
 	static constexpr size_t HISTORY_LIMIT = 256;
-	static constexpr int ROTATED_LOGS = 2;  // earlier runs kept as .1 and .2
+	static constexpr int ROTATED_LOGS = 2; // earlier runs kept as .1 and .2
 };

@@ -82,7 +82,8 @@ namespace {
 		const int keep = decimal.pointPosition + decimals;
 		if(keep >= static_cast<int>(decimal.digits.size()))
 			return;
-		if(keep < 0) {
+		if(keep < 0)
+		{
 			decimal.digits.clear();
 			return;
 		}
@@ -95,7 +96,8 @@ namespace {
 			decimal.digits[i] = '0';
 		if(i >= 0)
 			++decimal.digits[i];
-		else {
+		else
+		{
 			decimal.digits.insert(decimal.digits.begin(), '1');
 			++decimal.pointPosition;
 		}
@@ -133,7 +135,8 @@ std::string NumberFormat::General(double value, int significantDigits)
 
 	// Built with append rather than operator+ chains, which GCC 12 misreports under -Wrestrict.
 	std::string text = value < 0 ? "-" : "";
-	if(exponent >= digitCount || exponent < LOWEST_FIXED_EXPONENT) {
+	if(exponent >= digitCount || exponent < LOWEST_FIXED_EXPONENT)
+	{
 		text.push_back(decimal.digits[0]);
 		if(decimal.digits.size() > 1)
 			text.append(".").append(decimal.digits, 1);
@@ -162,7 +165,8 @@ std::string NumberFormat::Pattern(double value, std::string_view pattern)
 	if(pattern.empty())
 		return General(value, PATTERN_DIGITS);
 	const std::optional<ParsedPattern> parsed = ParsePattern(pattern);
-	if(!parsed) {
+	if(!parsed)
+	{
 		Log::Error("number pattern \"" + std::string(pattern) +
 		           "\" may hold only '#', '0' and one '.'; wrote the value in the general format instead");
 		return General(value, PATTERN_DIGITS);

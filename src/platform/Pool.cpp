@@ -53,7 +53,8 @@ void ObjectPool::WarmUp()
 	}
 }
 
-Transform *ObjectPool::Spawn(std::string_view templateName, const glm::vec3 &position, const glm::quat &rotation)
+Transform *ObjectPool::Spawn(std::string_view templateName, const glm::vec3 &position,
+                             const glm::quat &rotation)
 {
 	const int prefabIndex = PrefabIndexOf(templateName);
 	if(prefabIndex < 0)

@@ -16,7 +16,7 @@ class ObjectPool : public Component {
 public:
 	struct Prefab {
 		Ref<GameObject> prefab;
-		int preloadAmount = 0;  // instances made when the pool wakes
+		int preloadAmount = 0; // instances made when the pool wakes
 	};
 
 	std::string poolName;

@@ -69,8 +69,7 @@ private:
 // A reference from one scene object or component to another (GameObject, Transform or
 // a component type). Reads as null once the target is destroyed, and is re-pointed into
 // the copy when its holder is instantiated together with its target.
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
 	Ref() = default;
 	Ref(std::nullptr_t) {}

@@ -12,10 +12,10 @@ struct AsyncOperationState;
 // What a routine can wait for. Waits in game time stretch with the time scale (at time
 // scale 0 they never end); "next frame" resumes once per frame.
 struct WaitForSeconds {
-	float seconds;  // s of scaled game time
+	float seconds; // s of scaled game time
 };
 struct WaitForRealSeconds {
-	float seconds;  // s of unscaled time
+	float seconds; // s of unscaled time
 };
 struct NextFrame {};
 
@@ -30,7 +30,8 @@ public:
 private:
 	RoutineHandle(RoutineScheduler *scheduler, uint32_t slot, uint32_t generation)
 	    : scheduler(scheduler), slot(slot), generation(generation)
-	{}
+	{
+	}
 	RoutineScheduler *scheduler = nullptr;
 	uint32_t slot = 0;
 	uint32_t generation = 0;

@@ -10,8 +10,8 @@
 namespace {
 	// Waits end when the clock reaches their end time; the slack absorbs the rounding of
 	// summed frame times, so that a 1 s wait at 60 frames per second ends on frame 60.
-	constexpr double CLOCK_SLACK = 1e-7;  // s
-}
+	constexpr double CLOCK_SLACK = 1e-7; // s
+} // namespace
 
 bool RoutineHandle::IsRunning() const
 {
@@ -119,7 +119,9 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(const Asyn
 	return {false};
 }
 
-RoutineScheduler::RoutineScheduler(const Time &time) : time(time) {}
+RoutineScheduler::RoutineScheduler(const Time &time) : time(time)
+{
+}
 
 RoutineScheduler::~RoutineScheduler()
 {

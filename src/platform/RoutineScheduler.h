@@ -39,7 +39,7 @@ private:
 		std::string name;
 		uint32_t generation = 0;
 		bool inUse = false;
-		bool running = false;  // inside resume() right now
+		bool running = false; // inside resume() right now
 		bool stopRequested = false;
 		Wait wait = Wait::None;
 		double until = 0.0;

@@ -12,7 +12,7 @@ namespace {
 		static std::vector<StaticState::ResetFunction> registry;
 		return registry;
 	}
-}
+} // namespace
 
 void StaticState::Register(ResetFunction fn)
 {

@@ -10,9 +10,9 @@
 class Time {
 public:
 	float timeScale = 1.f;
-	float frameDuration = 1.f / 60.f;     // s of real time per frame
-	float fixedDeltaTime = 0.02f;         // s of game time per physics step
-	float maximumDeltaTime = 1.f / 3.f;   // s; a longer frame counts as this long
+	float frameDuration = 1.f / 60.f;   // s of real time per frame
+	float fixedDeltaTime = 0.02f;       // s of game time per physics step
+	float maximumDeltaTime = 1.f / 3.f; // s; a longer frame counts as this long
 
 	// Game time of this frame (during FixedUpdate: the physics step), in s.
 	float DeltaTime() const { return inFixedStep ? fixedDeltaTime : deltaTime; }

@@ -25,11 +25,11 @@ namespace {
 	// from a transform freed and made again at the same address.
 	std::atomic<uint64_t> lastStamp{0};
 
-	template<typename T> bool SameBits(const T &a, const T &b)
+	template <typename T> bool SameBits(const T &a, const T &b)
 	{
 		return std::memcmp(&a, &b, sizeof(T)) == 0;
 	}
-}
+} // namespace
 
 uint64_t Transform::Refresh() const
 {
@@ -217,7 +217,8 @@ void Transform::SetParent(Transform *newParent, bool keepWorld)
 		return;
 	if(newParent && (newParent == this || newParent->IsChildOf(*this)))
 	{
-		Log::Error("cannot parent '" + owner->name + "' under its own child '" + newParent->owner->name + "'");
+		Log::Error("cannot parent '" + owner->name + "' under its own child '" + newParent->owner->name +
+		           "'");
 		return;
 	}
 	const glm::vec3 worldPosition = Position();

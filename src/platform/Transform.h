@@ -89,7 +89,7 @@ private:
 		glm::vec3 localScale{1.f};
 		const Transform *parent = nullptr;
 		uint64_t parentStamp = 0;
-		uint64_t stamp = 0;  // unique among all transforms each time it is composed; 0 until then
+		uint64_t stamp = 0; // unique among all transforms each time it is composed; 0 until then
 		glm::quat rotation{1.f, 0.f, 0.f, 0.f};
 		glm::vec3 scale{1.f};
 		glm::vec3 position{0.f};

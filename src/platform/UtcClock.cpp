@@ -74,7 +74,8 @@ namespace {
 		if(text.size() < pos + count)
 			return false;
 		value = 0;
-		for(size_t i = 0; i < count; ++i) {
+		for(size_t i = 0; i < count; ++i)
+		{
 			const char c = text[pos + i];
 			if(c < '0' || c > '9')
 				return false;
@@ -153,7 +154,8 @@ std::optional<UtcTime> UtcClock::Parse(std::string_view text)
 		return std::nullopt;
 
 	int milliseconds = 0;
-	if(ReadChar(text, pos, '.')) {
+	if(ReadChar(text, pos, '.'))
+	{
 		int digits = 0;
 		for(; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits)
 			if(digits < 3)

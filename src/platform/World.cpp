@@ -4,8 +4,8 @@
 #include "platform/Advertising.h"
 #include "platform/Log.h"
 #include "platform/Pool.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/StaticState.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefStore.h"
@@ -17,9 +17,11 @@ namespace {
 	// Room reserved up front so that a ride does not grow the tables while it runs.
 	constexpr size_t RESERVED_OBJECTS = 2048;
 	constexpr size_t RESERVED_ROUTINES = 512;
-}
+} // namespace
 
-World::World() : World(Options{}) {}
+World::World() : World(Options{})
+{
+}
 
 World::World(Options options) : random(options.seed), scheduler(time)
 {
@@ -110,7 +112,8 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 	copy.tag = original.tag;
 	copy.layer = original.layer;
 	copy.activeSelf = original.activeSelf;
-	copy.activeInHierarchy = !copy.isTemplate && copy.activeSelf && (!parent || parent->gameObject().activeInHierarchy);
+	copy.activeInHierarchy =
+	    !copy.isTemplate && copy.activeSelf && (!parent || parent->gameObject().activeInHierarchy);
 	copy.transformPart.localPosition = original.transformPart.localPosition;
 	copy.transformPart.localRotation = original.transformPart.localRotation;
 	copy.transformPart.localScale = original.transformPart.localScale;
@@ -138,8 +141,8 @@ GameObject &World::Instantiate(const GameObject &original)
 	return Copy(original, nullptr, nullptr);
 }
 
-GameObject &World::Instantiate(const GameObject &original, const glm::vec3 &position, const glm::quat &rotation,
-                               Transform *parent)
+GameObject &World::Instantiate(const GameObject &original, const glm::vec3 &position,
+                               const glm::quat &rotation, Transform *parent)
 {
 	const Placement placement{position, rotation};
 	return Copy(original, parent, &placement);
@@ -392,7 +395,8 @@ void World::RegisterLevel(int index, std::string name, LevelBuilder build)
 {
 	if(index < 0)
 	{
-		Log::Error("level index " + std::to_string(index) + " is negative; level '" + name + "' not registered");
+		Log::Error("level index " + std::to_string(index) + " is negative; level '" + name +
+		           "' not registered");
 		return;
 	}
 	if(static_cast<size_t>(index) >= levels.size())
@@ -477,8 +481,8 @@ void World::CompleteLevelLoad()
 		Batch batch(*this);
 		levels[static_cast<size_t>(index)].build(*this);
 	}
-	Log::Debug("level " + std::to_string(index) + " '" + levels[static_cast<size_t>(index)].name + "' loaded at frame " +
-	           std::to_string(time.FrameCount()));
+	Log::Debug("level " + std::to_string(index) + " '" + levels[static_cast<size_t>(index)].name +
+	           "' loaded at frame " + std::to_string(time.FrameCount()));
 	if(operation)
 	{
 		operation->progress = 1.f;

@@ -31,9 +31,9 @@ class World {
 public:
 	struct Options {
 		uint64_t seed = 1;
-		float frameDuration = 1.f / 60.f;  // s of real time per frame
-		PrefStore *store = nullptr;        // null: an in-memory store owned by the World
-		Advertising *advertising = nullptr;  // null: the offline provider owned by the World
+		float frameDuration = 1.f / 60.f;   // s of real time per frame
+		PrefStore *store = nullptr;         // null: an in-memory store owned by the World
+		Advertising *advertising = nullptr; // null: the offline provider owned by the World
 	};
 
 	World();
@@ -80,10 +80,8 @@ public:
 	GameObject *Find(std::string_view nameOrPath) const;
 	GameObject *FindWithTag(std::string_view tag) const;
 	std::vector<GameObject *> FindObjectsWithTag(std::string_view tag) const;
-	template <class T>
-	T *FindObjectOfType(bool includeInactive = false) const;
-	template <class T>
-	std::vector<T *> FindObjectsOfType(bool includeInactive = false) const;
+	template <class T> T *FindObjectOfType(bool includeInactive = false) const;
+	template <class T> std::vector<T *> FindObjectsOfType(bool includeInactive = false) const;
 	// Every live object (not templates), in creation order, roots and children alike.
 	std::vector<GameObject *> AllObjects() const;
 	const std::vector<GameObject *> &Templates() const { return templates; }
@@ -168,10 +166,10 @@ private:
 	std::vector<GameObject *> templates;
 	std::vector<Component *> behaviours;
 	std::vector<GameObject *> pendingDestroy;
-	std::vector<GameObject *> activeChanges;  // scratch list of RefreshActive
+	std::vector<GameObject *> activeChanges; // scratch list of RefreshActive
 	struct DelayedDestroy {
 		Ref<GameObject> object;
-		double when;  // game clock, s
+		double when; // game clock, s
 	};
 	std::vector<DelayedDestroy> delayedDestroys;
 	std::vector<GameObject *> batchCreated;
@@ -181,15 +179,14 @@ private:
 	std::vector<Level> levels;
 	int currentLevel = -1;
 	int pendingLevel = -1;
-	uint64_t pendingLevelFrame = 0;  // the load completes at the end of this frame
+	uint64_t pendingLevelFrame = 0; // the load completes at the end of this frame
 	bool isInFrame = false;
 	std::shared_ptr<AsyncOperationState> pendingOperation;
 
 	static inline World *current = nullptr;
 };
 
-template <class T>
-T *World::FindObjectOfType(bool includeInactive) const
+template <class T> T *World::FindObjectOfType(bool includeInactive) const
 {
 	for(const auto &object : objects)
 		if(!object->isDestroyed && !object->isTemplate && (includeInactive || object->activeInHierarchy))
@@ -199,8 +196,7 @@ T *World::FindObjectOfType(bool includeInactive) const
 	return nullptr;
 }
 
-template <class T>
-std::vector<T *> World::FindObjectsOfType(bool includeInactive) const
+template <class T> std::vector<T *> World::FindObjectsOfType(bool includeInactive) const
 {
 	std::vector<T *> result;
 	for(const auto &object : objects)

@@ -13,4 +13,4 @@ namespace Levels {
 	constexpr int ROAD_LEVELS = 4;
 	// Road level i is named "Environment<i>"; the city at night, level 4, is "Environment4".
 	constexpr const char *ROAD_NAME_PREFIX = "Environment";
-}
+} // namespace Levels

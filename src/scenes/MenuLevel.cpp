@@ -17,7 +17,8 @@
 namespace {
 	// The car templates live under an inactive holder inside the persistent root, so that
 	// they survive level loads with it and never wake; the follow camera copies them.
-	void BuildCarTemplates(World &world, Transform &root, UpgradeManager &upgrades, const std::vector<CarModel> &models)
+	void BuildCarTemplates(World &world, Transform &root, UpgradeManager &upgrades,
+	                       const std::vector<CarModel> &models)
 	{
 		GameObject &holder = world.CreateObject("CarTemplates", &root);
 		holder.SetActive(false);
@@ -33,7 +34,7 @@ namespace {
 			upgrades.PlayerCars.push_back(Ref<GameObject>(&race));
 		}
 	}
-}
+} // namespace
 
 GameObject &BuildMainParentTemplate(World &world)
 {
@@ -41,7 +42,8 @@ GameObject &BuildMainParentTemplate(World &world)
 	root.AddComponent<DontDestroy>();
 	world.CreateObject("GameManager", &root.transform()).AddComponent<GameManager>();
 	world.CreateObject("DataManager", &root.transform()).AddComponent<DataManager>();
-	UpgradeManager &upgrades = world.CreateObject("UpgradeManager", &root.transform()).AddComponent<UpgradeManager>();
+	UpgradeManager &upgrades =
+	    world.CreateObject("UpgradeManager", &root.transform()).AddComponent<UpgradeManager>();
 	const std::vector<CarModel> models = LoadCarModels();
 	BuildCarTemplates(world, root.transform(), upgrades, models);
 	BuildSoundManager(world, root.transform(), LoadSoundContent());

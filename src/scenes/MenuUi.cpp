@@ -20,9 +20,8 @@
 #include "screens/UIManager.h"
 
 #include <string>
-#include <vector>
-
 #include <tuple>
+#include <vector>
 
 namespace {
 	// Depths of the screens: later screens lie over earlier ones.
@@ -35,9 +34,9 @@ namespace {
 		const char *caption;
 	};
 	constexpr ModeButton MODE_BUTTONS[] = {
-		{"Mode_Btn_OneWay", "One Way"},     {"Mode_Btn_TwoWay", "Two Way"},
-		{"Mode_Btn_TimeTrial", "Time Trial"}, {"Mode_Btn_FreeRide", "Free Ride"},
-		{"Mode_Btn_DailyReward", "Daily Reward"},
+	    {"Mode_Btn_OneWay", "One Way"},           {"Mode_Btn_TwoWay", "Two Way"},
+	    {"Mode_Btn_TimeTrial", "Time Trial"},     {"Mode_Btn_FreeRide", "Free Ride"},
+	    {"Mode_Btn_DailyReward", "Daily Reward"},
 	};
 
 	// Scenery behind every menu screen, under the screens' own widgets: a glow over the
@@ -49,11 +48,13 @@ namespace {
 	void BuildBackdropDecor(UiBuilder &ui, GameObject &main)
 	{
 		GameObject &decor = ui.Group("Decor", main);
-		std::vector<Sprite *> parts = {&ui.AddSprite("Glow", decor, "glow"), &ui.AddSprite("Road", decor, "road")};
+		std::vector<Sprite *> parts = {&ui.AddSprite("Glow", decor, "glow"),
+		                               &ui.AddSprite("Road", decor, "road")};
 		for(int i = 1; i <= LANE_MARKS; ++i)
 			parts.push_back(&ui.AddSprite("Lane" + std::to_string(i), decor, "laneMark"));
 		for(int i = 1; i <= STREAKS; ++i)
-			parts.push_back(&ui.AddSprite("Streak" + std::to_string(i), decor, i % 2 ? "streak" : "streakWarm"));
+			parts.push_back(
+			    &ui.AddSprite("Streak" + std::to_string(i), decor, i % 2 ? "streak" : "streakWarm"));
 		for(Sprite *part : parts)
 		{
 			part->isHitTarget = false;
@@ -109,8 +110,10 @@ namespace {
 		manager.panelModeSelection = &modeChoice;
 		ui.AddLabel("Title", modeChoice, "Select Mode");
 		for(const ModeButton &mode : MODE_BUTTONS)
-			ui.AddButton(mode.name, modeChoice, mode.caption).onClick.Add(UiCall(&UIManager::OnModeSelection));
-		ui.AddButton("ModeBack", modeChoice, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnModeBack));
+			ui.AddButton(mode.name, modeChoice, mode.caption)
+			    .onClick.Add(UiCall(&UIManager::OnModeSelection));
+		ui.AddButton("ModeBack", modeChoice, "Back", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnModeBack));
 
 		ui.AddLabel("BestCaption", modeChoice, "Best");
 		ModeSelectionView &scores = modeChoice.AddComponent<ModeSelectionView>();
@@ -159,9 +162,10 @@ namespace {
 			price.color = ui.Color("points", UiWidgetLayout{});
 			lock.gameObject().SetActive(false);
 		}
-		ui.AddButton("EnvironmentBack", choice, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnEnvironmentBack));
+		ui.AddButton("EnvironmentBack", choice, "Back", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnEnvironmentBack));
 	}
-}
+} // namespace
 
 void BuildMenuScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {

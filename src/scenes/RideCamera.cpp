@@ -41,9 +41,11 @@ CameraContent LoadCameraContent()
 	reader.OnlyKeys(document, "", {"follow", "lens", "vibration", "shake", "backdrop"});
 	if(const json *follow = reader.Object(document, "", "follow"))
 	{
-		reader.OnlyKeys(*follow, "follow", {"distance", "height", "heightDamping", "rotationDamping", "startPosition"});
+		reader.OnlyKeys(*follow, "follow",
+		                {"distance", "height", "heightDamping", "rotationDamping", "startPosition"});
 		reader.Numbers(*follow, "follow",
-		               {{"distance", &content.distance}, {"height", &content.height},
+		               {{"distance", &content.distance},
+		                {"height", &content.height},
 		                {"heightDamping", &content.heightDamping},
 		                {"rotationDamping", &content.rotationDamping}});
 		reader.Vector3(*follow, "follow", "startPosition", content.startPosition);
@@ -52,7 +54,8 @@ CameraContent LoadCameraContent()
 	{
 		reader.OnlyKeys(*lens, "lens", {"pitch", "fieldOfView", "nearClipPlane", "farClipPlane"});
 		reader.Numbers(*lens, "lens",
-		               {{"pitch", &content.lensPitch, {-90, 90}}, {"fieldOfView", &content.fieldOfView, {1, 179}},
+		               {{"pitch", &content.lensPitch, {-90, 90}},
+		                {"fieldOfView", &content.fieldOfView, {1, 179}},
 		                {"nearClipPlane", &content.nearClipPlane, {0.001, 100}},
 		                {"farClipPlane", &content.farClipPlane, {1, 100000}}});
 	}
@@ -65,8 +68,9 @@ CameraContent LoadCameraContent()
 	}
 	if(const json *shake = reader.Object(document, "", "shake"))
 	{
-		reader.OnlyKeys(*shake, "shake",
-		                {"maxNormalShakeThresh", "maxCollideShakeThresh", "normalShakeSpeed", "collideShakeSpeed"});
+		reader.OnlyKeys(
+		    *shake, "shake",
+		    {"maxNormalShakeThresh", "maxCollideShakeThresh", "normalShakeSpeed", "collideShakeSpeed"});
 		reader.Vector3(*shake, "shake", "maxNormalShakeThresh", content.maxNormalShakeThresh);
 		reader.Vector3(*shake, "shake", "maxCollideShakeThresh", content.maxCollideShakeThresh);
 		reader.Numbers(*shake, "shake",

@@ -8,8 +8,8 @@
 #include "scenes/RideCamera.h"
 #include "scenes/RoadScene.h"
 #include "scenes/SoundScene.h"
-#include "scenes/art/Art.h"
 #include "scenes/TrafficSounds.h"
+#include "scenes/art/Art.h"
 #include "screens/KeyboardPedals.h"
 
 void BuildRoadLevel(World &world, int levelIndex)

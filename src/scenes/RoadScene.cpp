@@ -44,7 +44,7 @@ namespace {
 		child.SetActive(isActive);
 		return child;
 	}
-}
+} // namespace
 
 std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, std::string_view fileName)
 {
@@ -68,7 +68,8 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	                {"triggerOffset", &road.triggerOffset, {-2000, 2000}},
 	                {"triggerHeight", &road.triggerHeight, {-100, 100}}});
 	reader.Vector3(document, "", "triggerSize", road.triggerSize, ContentReader::Range{0.01, 200});
-	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize, ContentReader::Range{0.01, 200});
+	reader.Vector3(document, "", "trackGenerationSize", road.trackGenerationSize,
+	               ContentReader::Range{0.01, 200});
 	if(!reader.IsValid())
 		return std::nullopt;
 	// The segment that leapfrogs must lie behind the one being entered, and the marker it moves
@@ -84,7 +85,8 @@ std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, s
 	return road;
 }
 
-std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &document, std::string_view fileName)
+std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &document,
+                                                     std::string_view fileName)
 {
 	ContentReader reader(fileName);
 	if(!reader.IsObject(document, ""))
@@ -99,8 +101,10 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 	reader.Int(document, "", "preloadAmount", traffic.preloadAmount, ContentReader::Range{0, 64});
 	reader.Bool(document, "", "hasCloseOvertakeSensors", traffic.hasCloseOvertakeSensors);
 	reader.Numbers(document, "",
-	               {{"groundClearance", &traffic.groundClearance}, {"probeHeight", &traffic.probeHeight},
-	                {"wheelRadius", &traffic.wheelRadius}, {"sideSensorOffset", &traffic.sideSensorOffset},
+	               {{"groundClearance", &traffic.groundClearance},
+	                {"probeHeight", &traffic.probeHeight},
+	                {"wheelRadius", &traffic.wheelRadius},
+	                {"sideSensorOffset", &traffic.sideSensorOffset},
 	                {"sideSensorWidth", &traffic.sideSensorWidth},
 	                {"sideSensorReach", &traffic.sideSensorReach},
 	                {"closeOvertakeGap", &traffic.closeOvertakeGap},
@@ -140,7 +144,8 @@ std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &docum
 	// Spawn order: that of the spawners' template names.
 	std::sort(traffic.models.begin(), traffic.models.end(), [](const TrafficModel &a, const TrafficModel &b) {
 		const auto indexOf = [](const std::string &name) {
-			return std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(), name) -
+			return std::find(TrafficRules::OTHER_CARS_NAME.begin(), TrafficRules::OTHER_CARS_NAME.end(),
+			                 name) -
 			       TrafficRules::OTHER_CARS_NAME.begin();
 		};
 		return indexOf(a.name) < indexOf(b.name);
@@ -198,8 +203,8 @@ GameObject &BuildTrafficCarTemplate(World &world, const TrafficModel &model, con
 	}
 
 	const float lampY = traffic.groundClearance + size.y * 0.4f;
-	movement.leftIndicatorOfAICar =
-	    &AddChild(world, root, "LeftIndicator", glm::vec3(-(halfWidth - LAMP_INSET), lampY, halfLength), false);
+	movement.leftIndicatorOfAICar = &AddChild(world, root, "LeftIndicator",
+	                                          glm::vec3(-(halfWidth - LAMP_INSET), lampY, halfLength), false);
 	movement.rightIndicatorOfAICar =
 	    &AddChild(world, root, "RightIndicator", glm::vec3(halfWidth - LAMP_INSET, lampY, halfLength), false);
 	movement.brakeLight = &AddChild(world, root, "BrakeLight", glm::vec3(0.f, lampY, -halfLength), false);
@@ -209,7 +214,9 @@ GameObject &BuildTrafficCarTemplate(World &world, const TrafficModel &model, con
 	const struct {
 		const char *name;
 		float x, z;
-	} wheels[] = {{"Tyre_FL", -wheelX, wheelZ}, {"Tyre_FR", wheelX, wheelZ}, {"Tyre_RL", -wheelX, -wheelZ},
+	} wheels[] = {{"Tyre_FL", -wheelX, wheelZ},
+	              {"Tyre_FR", wheelX, wheelZ},
+	              {"Tyre_RL", -wheelX, -wheelZ},
 	              {"Tyre_RR", wheelX, -wheelZ}};
 	for(const auto &wheel : wheels)
 		movement.carTyres.push_back(
@@ -224,8 +231,9 @@ GameObject &BuildTrafficCarTemplate(World &world, const TrafficModel &model, con
 		const glm::vec3 volume(traffic.closeOvertakeWidth, size.y, size.z);
 		for(const float side : {-1.f, 1.f})
 		{
-			GameObject &sensor = AddChild(world, root, side < 0.f ? "CloseOvertakeLeft" : "CloseOvertakeRight",
-			                              glm::vec3(side * offset, 0.f, 0.f));
+			GameObject &sensor =
+			    AddChild(world, root, side < 0.f ? "CloseOvertakeLeft" : "CloseOvertakeRight",
+			             glm::vec3(side * offset, 0.f, 0.f));
 			sensor.tag = "OtherCar";
 			AddBox(sensor, glm::vec3(0.f, sensorY, 0.f), volume, true);
 		}
@@ -289,7 +297,8 @@ GameObject &BuildRoadAndTraffic(World &world, const RoadContent &road, const Tra
 	const auto wrap = [count](int index) { return ((index % count) + count) % count; };
 	for(int i = 0; i < count; ++i)
 	{
-		TrackAndOtherCarHandler &handler = triggers[static_cast<size_t>(i)]->AddComponent<TrackAndOtherCarHandler>();
+		TrackAndOtherCarHandler &handler =
+		    triggers[static_cast<size_t>(i)]->AddComponent<TrackAndOtherCarHandler>();
 		handler.trackForRePos = segments[static_cast<size_t>(wrap(i - road.leapfrogLag))];
 		handler.nextTrackEndPos = &ends[static_cast<size_t>(wrap(i - road.leapfrogLag - 1))]->transform();
 		handler.carPrefab = templates;

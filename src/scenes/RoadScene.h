@@ -18,40 +18,40 @@ class World;
 // World units; the road's top surface is y = 0.
 struct RoadContent {
 	int segmentCount = 5;
-	float segmentLength = 300.f;   // along z
-	float firstSegmentZ = -600.f;  // z where the first segment starts (behind the player's start)
-	int leapfrogLag = 2;           // a segment's trigger moves the segment this many places behind it
-	float roadWidth = 16.f;        // x extent of a segment's road collider
-	float roadThickness = 1.f;     // y extent of the road collider, below the surface
-	float triggerOffset = 5.f;     // z of the trigger's centre from the segment's start
-	glm::vec3 triggerSize{16.f, 4.f, 10.f};  // trigger volume across the road
-	float triggerHeight = 12.f;    // y of the trigger's centre and of the TrackGeneration body
-	glm::vec3 trackGenerationSize{2.f, 2.f, 4.f};  // the body that meets the triggers
+	float segmentLength = 300.f;  // along z
+	float firstSegmentZ = -600.f; // z where the first segment starts (behind the player's start)
+	int leapfrogLag = 2;          // a segment's trigger moves the segment this many places behind it
+	float roadWidth = 16.f;       // x extent of a segment's road collider
+	float roadThickness = 1.f;    // y extent of the road collider, below the surface
+	float triggerOffset = 5.f;    // z of the trigger's centre from the segment's start
+	glm::vec3 triggerSize{16.f, 4.f, 10.f};       // trigger volume across the road
+	float triggerHeight = 12.f;                   // y of the trigger's centre and of the TrackGeneration body
+	glm::vec3 trackGenerationSize{2.f, 2.f, 4.f}; // the body that meets the triggers
 };
 
 // One traffic model of content/traffic.json: its pool template name and its size.
 struct TrafficModel {
-	std::string name;              // an entry of the spawners' otherCarsName ("OtherCar12")
-	glm::vec3 size{1.8f, 1.5f, 4.4f};  // width, height, length of the body, world units
+	std::string name;                 // an entry of the spawners' otherCarsName ("OtherCar12")
+	glm::vec3 size{1.8f, 1.5f, 4.4f}; // width, height, length of the body, world units
 };
 
 // The traffic of a road level, from content/traffic.json.
 struct TrafficContent {
-	int spawnDistance = 450;       // world units ahead of the player car where a batch starts
-	int preloadAmount = 3;         // pooled instances made per model at level load
-	float groundClearance = 0.2f;  // gap between the road and the bottom of a body
-	float probeHeight = 0.8f;      // y of the front probe marker above the road
+	int spawnDistance = 450;      // world units ahead of the player car where a batch starts
+	int preloadAmount = 3;        // pooled instances made per model at level load
+	float groundClearance = 0.2f; // gap between the road and the bottom of a body
+	float probeHeight = 0.8f;     // y of the front probe marker above the road
 	float wheelRadius = 0.35f;
 	// The lane-free detectors beside each car: a box over the neighbouring lane.
-	float sideSensorOffset = 4.f;  // x of its centre from the car's centre (one lane)
-	float sideSensorWidth = 3.f;   // its x extent
-	float sideSensorReach = 4.f;   // how far it reaches beyond the car's front and rear
+	float sideSensorOffset = 4.f; // x of its centre from the car's centre (one lane)
+	float sideSensorWidth = 3.f;  // its x extent
+	float sideSensorReach = 4.f;  // how far it reaches beyond the car's front and rear
 	// The close-overtake volumes: one trigger on each side of a car's body, tagged "OtherCar",
 	// that the player car's body meets when it passes close by.
 	bool hasCloseOvertakeSensors = true;
 	float closeOvertakeGap = 1.f;     // gap between the body's side and the volume
 	float closeOvertakeWidth = 3.f;   // x extent of each volume
-	std::vector<TrafficModel> models;  // one per pool template name, in spawn order
+	std::vector<TrafficModel> models; // one per pool template name, in spawn order
 };
 
 // Reads content/road.json and content/traffic.json. A missing file, a malformed document, an
@@ -62,7 +62,8 @@ TrafficContent LoadTrafficContent();
 // The same from a parsed document; nullopt (after logging each problem with fileName and the
 // key path) if it has an unknown key, a missing field or a value of the wrong kind.
 std::optional<RoadContent> RoadContentFromJson(const nlohmann::json &document, std::string_view fileName);
-std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &document, std::string_view fileName);
+std::optional<TrafficContent> TrafficContentFromJson(const nlohmann::json &document,
+                                                     std::string_view fileName);
 
 // Builds a road level's road and traffic, inside one batch: the pool "OtherCars" (an object of
 // that name with an ObjectPool, one template per model, preloadAmount instances each), then

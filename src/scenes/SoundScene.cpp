@@ -11,10 +11,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -31,28 +30,28 @@ namespace {
 		Ref<AudioSource> SoundManager::*field;
 	};
 	const SourceField SOURCE_FIELDS[] = {
-		{"menuMusic", &SoundManager::menuMusic},
-		{"BusSound", &SoundManager::BusSound},
-		{"TruckSound", &SoundManager::TruckSound},
-		{"PoliceSound", &SoundManager::PoliceSound},
-		{"engineSound", &SoundManager::engineSound},
-		{"carCrash1", &SoundManager::carCrash1},
-		{"carCrash2", &SoundManager::carCrash2},
-		{"carSwooshL", &SoundManager::carSwooshL},
-		{"carSwooshR", &SoundManager::carSwooshR},
-		{"closeOvertakeWhooshL", &SoundManager::closeOvertakeWhooshL},
-		{"closeOvertakeWhooshR", &SoundManager::closeOvertakeWhooshR},
-		{"carBreak", &SoundManager::carBreak},
-		{"playButtonSound", &SoundManager::playButtonSound},
-		{"backButtonSound", &SoundManager::backButtonSound},
-		{"otherButtonSound", &SoundManager::otherButtonSound},
-		{"gameStartSound", &SoundManager::gameStartSound},
-		{"countDownSound", &SoundManager::countDownSound},
-		{"carHornSound", &SoundManager::carHornSound},
-		{"ambulanceSiren", &SoundManager::ambulanceSiren},
-		{"countDownStart", &SoundManager::countDownStart},
-		{"countDownFinal", &SoundManager::countDownFinal},
-		{"tyreSkid", &SoundManager::tyreSkid},
+	    {"menuMusic", &SoundManager::menuMusic},
+	    {"BusSound", &SoundManager::BusSound},
+	    {"TruckSound", &SoundManager::TruckSound},
+	    {"PoliceSound", &SoundManager::PoliceSound},
+	    {"engineSound", &SoundManager::engineSound},
+	    {"carCrash1", &SoundManager::carCrash1},
+	    {"carCrash2", &SoundManager::carCrash2},
+	    {"carSwooshL", &SoundManager::carSwooshL},
+	    {"carSwooshR", &SoundManager::carSwooshR},
+	    {"closeOvertakeWhooshL", &SoundManager::closeOvertakeWhooshL},
+	    {"closeOvertakeWhooshR", &SoundManager::closeOvertakeWhooshR},
+	    {"carBreak", &SoundManager::carBreak},
+	    {"playButtonSound", &SoundManager::playButtonSound},
+	    {"backButtonSound", &SoundManager::backButtonSound},
+	    {"otherButtonSound", &SoundManager::otherButtonSound},
+	    {"gameStartSound", &SoundManager::gameStartSound},
+	    {"countDownSound", &SoundManager::countDownSound},
+	    {"carHornSound", &SoundManager::carHornSound},
+	    {"ambulanceSiren", &SoundManager::ambulanceSiren},
+	    {"countDownStart", &SoundManager::countDownStart},
+	    {"countDownFinal", &SoundManager::countDownFinal},
+	    {"tyreSkid", &SoundManager::tyreSkid},
 	};
 
 	// Reads one file's JSON into SoundContent, naming the file and key path in every error.
@@ -66,7 +65,8 @@ namespace {
 		}
 
 		// Reports every key of object that is not in allowed.
-		void CheckKeys(const Json &object, const std::string &path, std::initializer_list<const char *> allowed) const
+		void CheckKeys(const Json &object, const std::string &path,
+		               std::initializer_list<const char *> allowed) const
 		{
 			for(const auto &[key, value] : object.items())
 			{
@@ -140,15 +140,16 @@ namespace {
 			return true;
 		}
 
-		bool ReadInt(const Json &object, const std::string &path, const char *key, int low, int high, int &out) const
+		bool ReadInt(const Json &object, const std::string &path, const char *key, int low, int high,
+		             int &out) const
 		{
 			const Json *value = Member(object, path, key);
 			if(!value)
 				return false;
 			if(!value->is_number_integer() || value->get<int64_t>() < low || value->get<int64_t>() > high)
 			{
-				Error(Join(path, key), "must be a whole number from " + std::to_string(low) + " to " +
-				                           std::to_string(high));
+				Error(Join(path, key),
+				      "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
 				return false;
 			}
 			out = value->get<int>();
@@ -156,8 +157,9 @@ namespace {
 		}
 
 		// A source: {"clip": name, "loop": bool, "volume": 0-1}, plus the extra keys allowed.
-		SoundSourceEntry ReadSource(const Json &object, const std::string &path, const std::set<std::string> &clips,
-		                           std::initializer_list<const char *> keys) const
+		SoundSourceEntry ReadSource(const Json &object, const std::string &path,
+		                            const std::set<std::string> &clips,
+		                            std::initializer_list<const char *> keys) const
 		{
 			SoundSourceEntry source;
 			if(!object.is_object())
@@ -212,8 +214,8 @@ namespace {
 		return clip;
 	}
 
-	AudioSource &AddSource(World &world, Transform &parent, const std::string &name, const SoundSourceEntry &entry,
-	                       const SoundContent &content)
+	AudioSource &AddSource(World &world, Transform &parent, const std::string &name,
+	                       const SoundSourceEntry &entry, const SoundContent &content)
 	{
 		GameObject &object = world.CreateObject(name, &parent);
 		AudioSource &source = object.AddComponent<AudioSource>();
@@ -222,7 +224,7 @@ namespace {
 		source.volume = entry.volume;
 		return source;
 	}
-}
+} // namespace
 
 const SoundSourceEntry *SoundContent::Source(std::string_view field) const
 {
@@ -288,7 +290,7 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 				}
 				reader.CheckKeys(entry, path, {"name", "duration"});
 				SoundClipEntry clip;
-				constexpr float LONGEST_CLIP = 3600.f;  // s; anything longer is a typing slip
+				constexpr float LONGEST_CLIP = 3600.f; // s; anything longer is a typing slip
 				if(!reader.ReadString(entry, path, "name", clip.name))
 					continue;
 				if(!clipNames.insert(clip.name).second)
@@ -317,8 +319,8 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 			{
 				const std::string path = "sources." + field;
 				if(const Json *entry = reader.Member(*sources, "sources", field.c_str()))
-					content.sources.emplace_back(field,
-					                             reader.ReadSource(*entry, path, clipNames, {"clip", "loop", "volume"}));
+					content.sources.emplace_back(
+					    field, reader.ReadSource(*entry, path, clipNames, {"clip", "loop", "volume"}));
 			}
 		}
 	}
@@ -329,7 +331,8 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 			reader.Error("otherCarHorns", "must be a list of at least one source");
 		else
 			for(size_t i = 0; i < horns->size(); ++i)
-				content.otherCarHorns.push_back(reader.ReadSource((*horns)[i], "otherCarHorns[" + std::to_string(i) + "]",
+				content.otherCarHorns.push_back(reader.ReadSource((*horns)[i],
+				                                                  "otherCarHorns[" + std::to_string(i) + "]",
 				                                                  clipNames, {"clip", "loop", "volume"}));
 	}
 
@@ -349,7 +352,8 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 					continue;
 				if(content.RideMusicOf(music.level))
 				{
-					reader.Error(path + ".level", "level " + std::to_string(music.level) + " has ride music twice");
+					reader.Error(path + ".level",
+					             "level " + std::to_string(music.level) + " has ride music twice");
 					continue;
 				}
 				content.rideMusic.push_back(music);
@@ -382,14 +386,16 @@ GameObject &BuildSoundManager(World &world, Transform &parent, const SoundConten
 		const SoundSourceEntry *entry = content.Source(field.name);
 		if(!entry)
 		{
-			Log::Error(std::string("sound content: no source for ") + field.name + "; that sound stays silent");
+			Log::Error(std::string("sound content: no source for ") + field.name +
+			           "; that sound stays silent");
 			continue;
 		}
 		soundManager.*field.field = &AddSource(world, object.transform(), field.name, *entry, content);
 	}
 	for(size_t i = 0; i < content.otherCarHorns.size(); ++i)
-		soundManager.otherCarHorn.emplace_back(
-		    &AddSource(world, object.transform(), "otherCarHorn" + std::to_string(i), content.otherCarHorns[i], content));
+		soundManager.otherCarHorn.emplace_back(&AddSource(world, object.transform(),
+		                                                  "otherCarHorn" + std::to_string(i),
+		                                                  content.otherCarHorns[i], content));
 	return object;
 }
 

@@ -15,15 +15,15 @@ class World;
 // horns; the ride music of each road level.
 struct SoundClipEntry {
 	std::string name;
-	float duration = 0.f;  // s
+	float duration = 0.f; // s
 };
 struct SoundSourceEntry {
-	std::string clip;     // a name from SoundContent::clips
+	std::string clip; // a name from SoundContent::clips
 	bool loop = false;
-	float volume = 1.f;   // base volume, 0-1, until a volume slider applies
+	float volume = 1.f; // base volume, 0-1, until a volume slider applies
 };
 struct RideMusicEntry {
-	int level = 0;  // road level index, 1-4
+	int level = 0; // road level index, 1-4
 	SoundSourceEntry source;
 };
 struct SoundContent {

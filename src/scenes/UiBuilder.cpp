@@ -25,11 +25,12 @@ namespace {
 	// Captions and state labels lie above the sprite they belong to.
 	constexpr int CAPTION_LAYER_STEP = 1;
 	const glm::vec4 FALLBACK_COLOR{1.f};
-}
+} // namespace
 
 UiBuilder::UiBuilder(World &world, const UiContent &content, GameObject &uiRoot)
     : world(world), content(content), uiRoot(uiRoot)
-{}
+{
+}
 
 std::string UiBuilder::PathOf(const GameObject &object) const
 {
@@ -117,7 +118,8 @@ GameObject &UiBuilder::Placed(const std::string &name, GameObject &parent, const
 	const UiWidgetLayout &entry = content.Widget(PathOf(object));
 	const glm::vec2 centre = entry.Center();
 	const glm::vec3 parentPosition = parent.transform().Position();
-	object.transform().localPosition = glm::vec3(centre.x - parentPosition.x, centre.y - parentPosition.y, 0.f);
+	object.transform().localPosition =
+	    glm::vec3(centre.x - parentPosition.x, centre.y - parentPosition.y, 0.f);
 	Anchor(object, Rect{entry.position, entry.position + entry.size}, content.AnchorOf(PathOf(object)));
 	if(layout)
 		*layout = &entry;
@@ -188,7 +190,7 @@ namespace {
 		label.SetText(text);
 		return label;
 	}
-}
+} // namespace
 
 Button &UiBuilder::AddButton(const std::string &name, GameObject &parent, const std::string &caption,
                              const std::string &kind)
@@ -211,8 +213,9 @@ Toggle &UiBuilder::AddToggle(const std::string &name, GameObject &parent, const 
 	// Caption on the left two thirds, state on the right third.
 	const glm::vec2 captionSize{sprite.size.x * 2.f / 3.f, sprite.size.y};
 	const glm::vec2 stateSize{sprite.size.x / 3.f, sprite.size.y};
-	Label &captionLabel = AddCaption(world, object, "Caption", caption, captionSize,
-	                                 sprite.depth + CAPTION_LAYER_STEP, Color("caption", UiWidgetLayout{}), fontSize);
+	Label &captionLabel =
+	    AddCaption(world, object, "Caption", caption, captionSize, sprite.depth + CAPTION_LAYER_STEP,
+	               Color("caption", UiWidgetLayout{}), fontSize);
 	captionLabel.transform().localPosition = {-sprite.size.x / 6.f, 0.f, 0.f};
 	ApplyTextStyle(captionLabel, "caption");
 	Label &state = AddCaption(world, object, "State", "Off", stateSize, sprite.depth + CAPTION_LAYER_STEP,

@@ -29,8 +29,8 @@ public:
 
 	World &world;
 	const UiContent &content;
-	GameObject &uiRoot;  // the UIManager object
-	int depth = 0;       // base depth of the screen being built; widgets add their layer
+	GameObject &uiRoot; // the UIManager object
+	int depth = 0;      // base depth of the screen being built; widgets add their layer
 
 	// An empty object at the origin of its parent (a screen, a group, a layout).
 	GameObject &Group(const std::string &name, GameObject &parent, bool active = true);

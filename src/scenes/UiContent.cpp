@@ -44,8 +44,8 @@ namespace {
 	// Glyphs are rasterised at the label's size, so it is bounded apart from the canvas.
 	constexpr double LARGEST_FONT = 400.0;
 
-	bool ReadNumber(const nlohmann::json &value, const std::string &keyPath, float &out, double min = -CANVAS_LIMIT,
-	                double max = CANVAS_LIMIT)
+	bool ReadNumber(const nlohmann::json &value, const std::string &keyPath, float &out,
+	                double min = -CANVAS_LIMIT, double max = CANVAS_LIMIT)
 	{
 		if(!value.is_number())
 		{
@@ -72,7 +72,8 @@ namespace {
 			return;
 		}
 		if(!entry.contains("rect"))
-			Report(keyPath + ".rect", "missing field: [x, y, width, height] in canvas units, x and y the bottom-left corner");
+			Report(keyPath + ".rect",
+			       "missing field: [x, y, width, height] in canvas units, x and y the bottom-left corner");
 		for(const auto &[key, value] : entry.items())
 		{
 			const std::string path = keyPath + "." + key;
@@ -86,7 +87,8 @@ namespace {
 				float numbers[4] = {};
 				bool isValid = true;
 				for(size_t i = 0; i < 4; ++i)
-					isValid = ReadNumber(value[i], path + "[" + std::to_string(i) + "]", numbers[i]) && isValid;
+					isValid =
+					    ReadNumber(value[i], path + "[" + std::to_string(i) + "]", numbers[i]) && isValid;
 				if(isValid && (numbers[2] < 0.f || numbers[3] < 0.f))
 				{
 					Report(path, "width and height must not be negative");
@@ -140,9 +142,9 @@ namespace {
 			return;
 		}
 		const std::pair<const char *, float *> numbers[] = {
-			{"radius", &style.cornerRadius},          {"gradient", &style.gradient},
-			{"shadowSoftness", &style.shadowSoftness}, {"borderWidth", &style.borderWidth},
-			{"pressed", &style.pressedDarkening},      {"hover", &style.hoverLightening},
+		    {"radius", &style.cornerRadius},           {"gradient", &style.gradient},
+		    {"shadowSoftness", &style.shadowSoftness}, {"borderWidth", &style.borderWidth},
+		    {"pressed", &style.pressedDarkening},      {"hover", &style.hoverLightening},
 		};
 		for(const auto &[key, value] : entry.items())
 		{
@@ -170,8 +172,10 @@ namespace {
 					Report(path, "must be true or false");
 			}
 			else
-				Report(path, "unknown key (a style has \"radius\", \"gradient\", \"shadow\", \"shadowOffset\", "
-				             "\"shadowSoftness\", \"border\", \"borderWidth\", \"outlineOnly\", \"pressed\" and \"hover\")");
+				Report(path,
+				       "unknown key (a style has \"radius\", \"gradient\", \"shadow\", \"shadowOffset\", "
+				       "\"shadowSoftness\", \"border\", \"borderWidth\", \"outlineOnly\", \"pressed\" and "
+				       "\"hover\")");
 		}
 	}
 
@@ -199,7 +203,8 @@ namespace {
 			else if(key == "shadowOffset")
 				ReadOffset(value, path, style.shadowOffset);
 			else
-				Report(path, "unknown key (a text style has \"bold\", \"color\", \"shadow\" and \"shadowOffset\")");
+				Report(path,
+				       "unknown key (a text style has \"bold\", \"color\", \"shadow\" and \"shadowOffset\")");
 		}
 	}
 
@@ -215,13 +220,13 @@ namespace {
 			float *target;
 		};
 		const NumberField numbers[] = {
-			{"trafficDensityStart", &content.trafficDensityStart},
-			{"slideDuration", &content.slideDuration},
-			{"slideOffset", &content.slideOffset},
-			{"countDownPopScale", &content.countDownPopScale},
-			{"countDownPopDuration", &content.countDownPopDuration},
-			{"overtakePointRise", &content.overtakePointRise},
-			{"overtakePointDuration", &content.overtakePointDuration},
+		    {"trafficDensityStart", &content.trafficDensityStart},
+		    {"slideDuration", &content.slideDuration},
+		    {"slideOffset", &content.slideOffset},
+		    {"countDownPopScale", &content.countDownPopScale},
+		    {"countDownPopDuration", &content.countDownPopDuration},
+		    {"overtakePointRise", &content.overtakePointRise},
+		    {"overtakePointDuration", &content.overtakePointDuration},
 		};
 		std::set<std::string> seen;
 		for(const auto &[key, value] : document.items())
@@ -281,9 +286,10 @@ namespace {
 					if(anchor)
 						content.anchors[path] = *anchor;
 					else
-						Report(key + "." + path, "is not an anchor name (center, left, right, top, bottom, topLeft, "
-						                         "topRight, bottomLeft, bottomRight, fill, fillBottom, fillTop, "
-						                         "leftHalf, rightHalf)");
+						Report(key + "." + path,
+						       "is not an anchor name (center, left, right, top, bottom, topLeft, "
+						       "topRight, bottomLeft, bottomRight, fill, fillBottom, fillTop, "
+						       "leftHalf, rightHalf)");
 				}
 			}
 			else if(key == "widgets")
@@ -306,7 +312,7 @@ namespace {
 			if(!seen.count(key))
 				Report(key, "missing field");
 	}
-}
+} // namespace
 
 const UiWidgetLayout &UiContent::Widget(const std::string &path) const
 {
@@ -331,13 +337,13 @@ std::optional<UiAnchor> UiContent::NamedAnchor(const std::string &name)
 		UiAnchor anchor;
 	};
 	static const Named NAMES[] = {
-	    {"center", {{.5f, .5f}, {.5f, .5f}}},     {"left", {{0.f, .5f}, {0.f, .5f}}},
-	    {"right", {{1.f, .5f}, {1.f, .5f}}},      {"top", {{.5f, 1.f}, {.5f, 1.f}}},
-	    {"bottom", {{.5f, 0.f}, {.5f, 0.f}}},     {"topLeft", {{0.f, 1.f}, {0.f, 1.f}}},
-	    {"topRight", {{1.f, 1.f}, {1.f, 1.f}}},   {"bottomLeft", {{0.f, 0.f}, {0.f, 0.f}}},
+	    {"center", {{.5f, .5f}, {.5f, .5f}}},      {"left", {{0.f, .5f}, {0.f, .5f}}},
+	    {"right", {{1.f, .5f}, {1.f, .5f}}},       {"top", {{.5f, 1.f}, {.5f, 1.f}}},
+	    {"bottom", {{.5f, 0.f}, {.5f, 0.f}}},      {"topLeft", {{0.f, 1.f}, {0.f, 1.f}}},
+	    {"topRight", {{1.f, 1.f}, {1.f, 1.f}}},    {"bottomLeft", {{0.f, 0.f}, {0.f, 0.f}}},
 	    {"bottomRight", {{1.f, 0.f}, {1.f, 0.f}}}, {"fill", {{0.f, 0.f}, {1.f, 1.f}}},
-	    {"fillBottom", {{0.f, 0.f}, {1.f, 0.f}}}, {"fillTop", {{0.f, 1.f}, {1.f, 1.f}}},
-	    {"leftHalf", {{0.f, 0.f}, {.5f, 1.f}}},   {"rightHalf", {{.5f, 0.f}, {1.f, 1.f}}},
+	    {"fillBottom", {{0.f, 0.f}, {1.f, 0.f}}},  {"fillTop", {{0.f, 1.f}, {1.f, 1.f}}},
+	    {"leftHalf", {{0.f, 0.f}, {.5f, 1.f}}},    {"rightHalf", {{.5f, 0.f}, {1.f, 1.f}}},
 	};
 	for(const Named &named : NAMES)
 		if(name == named.name)
@@ -379,13 +385,15 @@ UiContent LoadUiContent(const std::string &path)
 	std::ifstream file(path);
 	if(!file)
 	{
-		Log::Error(std::string(FILE_NAME) + ": cannot open " + path + "; the UI is built with empty rectangles");
+		Log::Error(std::string(FILE_NAME) + ": cannot open " + path +
+		           "; the UI is built with empty rectangles");
 		return content;
 	}
 	const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
 	if(document.is_discarded())
 	{
-		Log::Error(std::string(FILE_NAME) + ": " + path + " is not valid JSON; the UI is built with empty rectangles");
+		Log::Error(std::string(FILE_NAME) + ": " + path +
+		           " is not valid JSON; the UI is built with empty rectangles");
 		return content;
 	}
 	ReadContent(document, content);

@@ -12,11 +12,11 @@
 // countdown's pop). Widgets are keyed by their object path below the UIManager object,
 // for instance "Home/Play" or "InGamePlay/GamePlay/AutoTilt/Brake".
 struct UiWidgetLayout {
-	glm::vec2 position{0.f};  // canvas units: the rectangle's bottom-left corner
-	glm::vec2 size{0.f};      // canvas units
-	std::optional<float> fontSize;       // labels only; canvas units
-	std::optional<glm::vec4> color;      // "#rrggbb" or "#rrggbbaa"; else the kind's default
-	std::optional<std::string> style;    // a sprite's style or a label's text style; else the kind's
+	glm::vec2 position{0.f};          // canvas units: the rectangle's bottom-left corner
+	glm::vec2 size{0.f};              // canvas units
+	std::optional<float> fontSize;    // labels only; canvas units
+	std::optional<glm::vec4> color;   // "#rrggbb" or "#rrggbbaa"; else the kind's default
+	std::optional<std::string> style; // a sprite's style or a label's text style; else the kind's
 
 	glm::vec2 Center() const { return position + size * .5f; }
 };
@@ -24,24 +24,24 @@ struct UiWidgetLayout {
 // The look of a kind of sprite ("button", "panel", ...): rounded corners, a vertical
 // gradient, a soft drop shadow, an outline and the pressed and hover looks of a button.
 struct UiStyle {
-	float cornerRadius = 0.f;              // canvas units
-	float gradient = 0.f;                  // 0-1: the top this share lighter, the bottom darker
-	glm::vec4 shadowColor{0.f};            // alpha 0: none
-	glm::vec2 shadowOffset{0.f, -6.f};     // canvas units, right and up
-	float shadowSoftness = 12.f;           // canvas units
-	glm::vec4 borderColor{0.f};            // alpha 0: none
-	float borderWidth = 0.f;               // canvas units
-	bool isOutlineOnly = false;            // the outline alone, as a ring
-	float pressedDarkening = 0.f;          // 0-1
-	float hoverLightening = 0.f;           // 0-1
+	float cornerRadius = 0.f;          // canvas units
+	float gradient = 0.f;              // 0-1: the top this share lighter, the bottom darker
+	glm::vec4 shadowColor{0.f};        // alpha 0: none
+	glm::vec2 shadowOffset{0.f, -6.f}; // canvas units, right and up
+	float shadowSoftness = 12.f;       // canvas units
+	glm::vec4 borderColor{0.f};        // alpha 0: none
+	float borderWidth = 0.f;           // canvas units
+	bool isOutlineOnly = false;        // the outline alone, as a ring
+	float pressedDarkening = 0.f;      // 0-1
+	float hoverLightening = 0.f;       // 0-1
 };
 
 // The look of a kind of text ("title", "caption", "value", ...): face, colour and shadow.
 struct UiTextStyle {
 	bool isBold = false;
-	std::optional<glm::vec4> color;        // else the label's own
-	glm::vec4 shadowColor{0.f};            // alpha 0: none
-	glm::vec2 shadowOffset{2.f, -2.f};     // canvas units, right and up
+	std::optional<glm::vec4> color;    // else the label's own
+	glm::vec4 shadowColor{0.f};        // alpha 0: none
+	glm::vec2 shadowOffset{2.f, -2.f}; // canvas units, right and up
 };
 
 // Which points of the visible canvas a widget's sides follow (CanvasAnchor): shares of the
@@ -52,7 +52,7 @@ struct UiAnchor {
 };
 
 struct UiContent {
-	std::map<std::string, UiWidgetLayout> widgets;  // by object path below the UIManager object
+	std::map<std::string, UiWidgetLayout> widgets; // by object path below the UIManager object
 	// Anchors by path: an entry holds for the widget at that path and every widget below it
 	// (the longest matching path wins). Names: "center", "left", "right", "top", "bottom",
 	// "topLeft", "topRight", "bottomLeft", "bottomRight", "fill", "fillBottom", "fillTop",
@@ -66,14 +66,14 @@ struct UiContent {
 	std::map<std::string, UiStyle> styles;
 	std::map<std::string, UiTextStyle> textStyles;
 
-	std::string highBeamLevelName;     // the level whose headlights flash by high beam
-	float trafficDensityStart = 0.5f;  // the density slider's starting value, 0-1
-	float slideDuration = 0.3f;        // s; the HUD readouts sliding in and out
-	float slideOffset = 400.f;         // canvas units a readout travels when it slides in
-	float countDownPopScale = 1.5f;    // scale the countdown digit grows to
-	float countDownPopDuration = 0.5f; // s
-	float overtakePointRise = 80.f;    // canvas units the point pop-up rises
-	float overtakePointDuration = 0.8f;  // s
+	std::string highBeamLevelName;      // the level whose headlights flash by high beam
+	float trafficDensityStart = 0.5f;   // the density slider's starting value, 0-1
+	float slideDuration = 0.3f;         // s; the HUD readouts sliding in and out
+	float slideOffset = 400.f;          // canvas units a readout travels when it slides in
+	float countDownPopScale = 1.5f;     // scale the countdown digit grows to
+	float countDownPopDuration = 0.5f;  // s
+	float overtakePointRise = 80.f;     // canvas units the point pop-up rises
+	float overtakePointDuration = 0.8f; // s
 
 	// The layout of a widget; reports a missing entry once with the file and key and gives
 	// an empty rectangle, so a forgotten entry shows up as a missing widget, not a crash.

@@ -12,9 +12,9 @@
 #include <string>
 
 namespace {
-	constexpr int CONTROLS_DEPTH = 400;  // over the options, beside the calibration (never both)
+	constexpr int CONTROLS_DEPTH = 400; // over the options, beside the calibration (never both)
 	constexpr const char *SLOT_NAMES[ControlsView::SLOTS] = {"Key1", "Key2", "Pad"};
-}
+} // namespace
 
 void OpenControlsScreen()
 {

@@ -19,9 +19,9 @@
 
 namespace {
 	constexpr int HUD_DEPTH = 100;
-	constexpr int CONTROL_LAYER = 2;  // pedals and the horn/light button, over the steering zones
+	constexpr int CONTROL_LAYER = 2; // pedals and the horn/light button, over the steering zones
 	constexpr int ZONE_LAYER = 1;
-	constexpr int TOP_LAYER = 6;      // the pause button and the high-speed hint, over everything
+	constexpr int TOP_LAYER = 6; // the pause button and the high-speed hint, over everything
 
 	// The words the control layouts are named after: throttle first, then steering, as the
 	// options screen builds the name of the layout in force.
@@ -48,7 +48,8 @@ namespace {
 	}
 
 	// A caption and a value label on a plate inside a group.
-	Label &AddReadout(UiBuilder &ui, GameObject &group, const std::string &caption, Label **captionLabel = nullptr)
+	Label &AddReadout(UiBuilder &ui, GameObject &group, const std::string &caption,
+	                  Label **captionLabel = nullptr)
 	{
 		ui.AddSprite("Plate", group, "hudPlate").isHitTarget = false;
 		Label &captionText = ui.AddLabel("Caption", group, caption);
@@ -57,8 +58,9 @@ namespace {
 		return ui.AddLabel("Value", group, "0");
 	}
 
-	Button &AddPressButton(UiBuilder &ui, const std::string &name, GameObject &parent, const std::string &caption,
-	                       const std::string &kind, void (UIManager::*press)(), void (UIManager::*release)())
+	Button &AddPressButton(UiBuilder &ui, const std::string &name, GameObject &parent,
+	                       const std::string &caption, const std::string &kind, void (UIManager::*press)(),
+	                       void (UIManager::*release)())
 	{
 		Button &button = ui.AddButton(name, parent, caption, kind);
 		button.onPress.Add(UiCall(press));
@@ -99,7 +101,8 @@ namespace {
 	// zones where the steering is not tilt.
 	GameObject &BuildControlLayout(UiBuilder &ui, GameObject &controls, int throttle, int steering)
 	{
-		GameObject &layout = ui.Group(std::string(THROTTLE_WORDS[throttle]) + STEERING_WORDS[steering], controls, false);
+		GameObject &layout =
+		    ui.Group(std::string(THROTTLE_WORDS[throttle]) + STEERING_WORDS[steering], controls, false);
 		if(steering != TILT_STEERING)
 		{
 			const bool isWholeSide = steering == TOUCH_STEERING;
@@ -108,9 +111,11 @@ namespace {
 		}
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + CONTROL_LAYER;
-		AddPressButton(ui, "Brake", layout, "Brake", "brakePedal", &UIManager::OnBrake, &UIManager::OnBrakeRelease);
+		AddPressButton(ui, "Brake", layout, "Brake", "brakePedal", &UIManager::OnBrake,
+		               &UIManager::OnBrakeRelease);
 		if(throttle == MANUAL_THROTTLE)
-			AddPressButton(ui, "Speed", layout, "Speed", "speedPedal", &UIManager::OnSpeed, &UIManager::OnSpeedRelease);
+			AddPressButton(ui, "Speed", layout, "Speed", "speedPedal", &UIManager::OnSpeed,
+			               &UIManager::OnSpeedRelease);
 		ui.depth = saved;
 		return layout;
 	}
@@ -126,8 +131,11 @@ namespace {
 		const struct {
 			const char *name;
 			Role role;
-		} ROLES[] = {{"Brake", Role::Brake}, {"Speed", Role::Speed}, {"LightHorn", Role::Horn},
-		             {"LeftSide", Role::Left}, {"RightSide", Role::Right}};
+		} ROLES[] = {{"Brake", Role::Brake},
+		             {"Speed", Role::Speed},
+		             {"LightHorn", Role::Horn},
+		             {"LeftSide", Role::Left},
+		             {"RightSide", Role::Right}};
 		for(Button *button : controls.GetComponentsInChildren<Button>(true))
 			for(const auto &entry : ROLES)
 				if(button->gameObject().name == entry.name)
@@ -212,23 +220,24 @@ namespace {
 
 	void BuildHints(UiBuilder &ui, InGamePlayView &hud, GameObject &screen)
 	{
-		Label &firstRide = ui.AddLabel("FirstRideHint", screen,
-		                               "Pass cars closely, drive fast and use the\noncoming lanes to earn more money");
+		Label &firstRide =
+		    ui.AddLabel("FirstRideHint", screen,
+		                "Pass cars closely, drive fast and use the\noncoming lanes to earn more money");
 		firstRide.gameObject().SetActive(false);
 
 		// The ride stands still under this hint; a tap opens the pause screen, whose continue
 		// button resumes the ride with a fresh countdown.
 		const int saved = ui.depth;
 		ui.depth = HUD_DEPTH + TOP_LAYER;
-		Button &highSpeed = ui.AddButton("HighSpeedHint", screen,
-		                                 "Above 100 km/h every metre earns extra money!\nTap to go on", "hint");
+		Button &highSpeed = ui.AddButton(
+		    "HighSpeedHint", screen, "Above 100 km/h every metre earns extra money!\nTap to go on", "hint");
 		highSpeed.onClick.Add(UiCall(&UIManager::OnPause));
 		highSpeed.gameObject().SetActive(false);
 		ui.depth = saved;
 
 		hud.instructions = {&firstRide.gameObject(), &highSpeed.gameObject()};
 	}
-}
+} // namespace
 
 void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {

@@ -35,17 +35,18 @@ namespace {
 		TextAlignment alignment;
 	};
 	constexpr Column COLUMNS[] = {
-		{"Rank", "Rank", 0.08f, TextAlignment::Left},
-		{"Score", "Score", 0.17f, TextAlignment::Right},
-		{"Distance", "Distance", 0.15f, TextAlignment::Right},
-		{"Car", "Car", 0.21f, TextAlignment::Left},
-		{"Environment", "Environment", 0.17f, TextAlignment::Left},
-		{"Date", "Date (UTC)", 0.22f, TextAlignment::Left},
+	    {"Rank", "Rank", 0.08f, TextAlignment::Left},
+	    {"Score", "Score", 0.17f, TextAlignment::Right},
+	    {"Distance", "Distance", 0.15f, TextAlignment::Right},
+	    {"Car", "Car", 0.21f, TextAlignment::Left},
+	    {"Environment", "Environment", 0.17f, TextAlignment::Left},
+	    {"Date", "Date (UTC)", 0.22f, TextAlignment::Left},
 	};
 	constexpr float CELL_INSET = 8.f;
 
 	Label &AddCell(UiBuilder &ui, GameObject &parent, const std::string &name, const std::string &text,
-	               glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment, const std::string &kind)
+	               glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment,
+	               const std::string &kind)
 	{
 		GameObject &object = ui.world.CreateObject(name, &parent.transform());
 		object.transform().localPosition = glm::vec3(centre, 0.f);
@@ -107,12 +108,13 @@ void BuildLeaderBoardScreen(UiBuilder &ui, UIManager &manager, GameObject &paren
 	const float innerWidth = size.x - 2.f * TABLE_PADDING;
 	const float headerY = size.y * .5f - TABLE_PADDING - HEADER_HEIGHT * .5f;
 	GameObject &header = ui.world.CreateObject("Header", &tableObject.transform());
-	for(Label *cell : AddCells(ui, header, innerWidth, headerY, HEADER_HEIGHT, HEADER_HEIGHT * HEADER_FONT_SHARE,
-	                           "achievementHeading", true))
+	for(Label *cell : AddCells(ui, header, innerWidth, headerY, HEADER_HEIGHT,
+	                           HEADER_HEIGHT * HEADER_FONT_SHARE, "achievementHeading", true))
 		cell->gameObject().AddComponent<LabelStyle>().isBold = true;
 
 	const float rowsTop = headerY - HEADER_HEIGHT * .5f;
-	const float slotHeight = (rowsTop + size.y * .5f - TABLE_PADDING) / static_cast<float>(RideTable::KEPT_PER_MODE);
+	const float slotHeight =
+	    (rowsTop + size.y * .5f - TABLE_PADDING) / static_cast<float>(RideTable::KEPT_PER_MODE);
 	const float rowHeight = slotHeight - ROW_GAP;
 	for(size_t i = 0; i < RideTable::KEPT_PER_MODE; ++i)
 	{
@@ -135,5 +137,6 @@ void BuildLeaderBoardScreen(UiBuilder &ui, UIManager &manager, GameObject &paren
 	empty.color = ui.Color("achievementNotEarned", UiWidgetLayout{});
 	view.empty = &empty;
 
-	ui.AddButton("LeaderBoardBack", screen, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnLeaderBoardBack));
+	ui.AddButton("LeaderBoardBack", screen, "Back", "backButton")
+	    .onClick.Add(UiCall(&UIManager::OnLeaderBoardBack));
 }

@@ -16,7 +16,7 @@ namespace {
 	constexpr float FONT_SIZE = 20.f;
 	constexpr glm::vec4 BANNER_COLOR{.55f, .06f, .06f, .92f};
 	constexpr glm::vec4 TEXT_COLOR{1.f, .96f, .9f, 1.f};
-}
+} // namespace
 
 GameObject &BuildSaveFailureNotice(World &world, Transform &uiRoot)
 {

@@ -22,7 +22,7 @@ namespace {
 	constexpr int SUMMARY_DEPTH = 200;
 	constexpr int OPTIONS_DEPTH = 300;
 	constexpr int CALIBRATION_DEPTH = 400;
-	constexpr int POP_UP_DEPTH = 450;  // over the garage, the environment choice and the options
+	constexpr int POP_UP_DEPTH = 450; // over the garage, the environment choice and the options
 	constexpr int LOADING_DEPTH = 500;
 	constexpr int FADE_DEPTH = 600;
 
@@ -37,7 +37,8 @@ namespace {
 		ui.AddButton("Continue", pause, "Continue").onClick.Add(UiCall(&UIManager::OnContinue));
 		ui.AddButton("Restart", pause, "Restart").onClick.Add(UiCall(&UIManager::OnRestart));
 		ui.AddButton("PauseOptions", pause, "Options").onClick.Add(UiCall(&UIManager::OnPauseOptions));
-		ui.AddButton("MainMenu", pause, "Main Menu", "backButton").onClick.Add(UiCall(&UIManager::OnMainMenu));
+		ui.AddButton("MainMenu", pause, "Main Menu", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnMainMenu));
 	}
 
 	// One row of the itemised summary: a caption, the ride's value and the money it earned.
@@ -66,8 +67,10 @@ namespace {
 		ui.AddSprite("TotalBand", others, "tableBand");
 		ui.AddLabel("RideHeader", others, "Ride");
 		ui.AddLabel("MoneyHeader", others, "Money");
-		AddSummaryRow(ui, others, "Distance", "Distance (km)", view.totalDistanceScore, view.totalDistanceMoney);
-		AddSummaryRow(ui, others, "CloseOvertakes", "Close Overtakes", view.closeOvertakeScore, view.closeOvertakeMoney);
+		AddSummaryRow(ui, others, "Distance", "Distance (km)", view.totalDistanceScore,
+		              view.totalDistanceMoney);
+		AddSummaryRow(ui, others, "CloseOvertakes", "Close Overtakes", view.closeOvertakeScore,
+		              view.closeOvertakeMoney);
 		AddSummaryRow(ui, others, "Above100Km", "Above 100 km/h", view.above100KmScore, view.above100KmMoney);
 		AddSummaryRow(ui, others, "OppositeDirection", "Oncoming Lane", view.oppositeDirectionScore,
 		              view.oppositeDirectionMoney);
@@ -95,7 +98,8 @@ namespace {
 		rank.gameObject().SetActive(false);
 
 		ui.AddButton("Restart", summary, "Restart").onClick.Add(UiCall(&UIManager::OnRestart));
-		ui.AddButton("MainMenu", summary, "Main Menu", "backButton").onClick.Add(UiCall(&UIManager::OnMainMenu));
+		ui.AddButton("MainMenu", summary, "Main Menu", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnMainMenu));
 		ui.AddButton("Garage", summary, "Garage").onClick.Add(UiCall(&UIManager::OnGarage));
 	}
 
@@ -127,8 +131,8 @@ namespace {
 
 	// A row: a caption on the left and a button showing the current choice, whose caption
 	// label is the row's value label.
-	Label &AddChoiceRow(UiBuilder &ui, GameObject &parent, const std::string &name, const std::string &caption,
-	                    void (UIManager::*operation)())
+	Label &AddChoiceRow(UiBuilder &ui, GameObject &parent, const std::string &name,
+	                    const std::string &caption, void (UIManager::*operation)())
 	{
 		ui.AddLabel(name + "Caption", parent, caption);
 		Button &button = ui.AddButton(name, parent, "");
@@ -139,7 +143,8 @@ namespace {
 
 	// The frame the settings screens share, hidden until shown: their group at its depth over
 	// a backdrop, the panel and the title.
-	GameObject &BuildSettingsScreen(UiBuilder &ui, GameObject &parent, const char *name, int depth, const char *title)
+	GameObject &BuildSettingsScreen(UiBuilder &ui, GameObject &parent, const char *name, int depth,
+	                                const char *title)
 	{
 		ui.depth = depth;
 		GameObject &screen = ui.Group(name, parent, false);
@@ -155,7 +160,8 @@ namespace {
 		OptionView &view = screen.AddComponent<OptionView>();
 		manager.optionViewObject = &view;
 
-		view.accelerationLabel = &AddChoiceRow(ui, screen, "Acceleration", "Throttle", &UIManager::OnAcceleration);
+		view.accelerationLabel =
+		    &AddChoiceRow(ui, screen, "Acceleration", "Throttle", &UIManager::OnAcceleration);
 		view.steeringLabel = &AddChoiceRow(ui, screen, "Steering", "Steering", &UIManager::OnSteering);
 
 		Toggle &flasher = ui.AddToggle("Flasher", screen, "Lights");
@@ -185,8 +191,11 @@ namespace {
 		view.GFXQuality = &graphics;
 		Label &gfxLabel = AddChoiceRow(ui, graphics, "GFXQuality", "Graphics", nullptr);
 		view.gfxLabel = &gfxLabel;
-		graphics.transform().Find("GFXQuality")->gameObject().GetComponent<Button>()->onClick.Add(
-		    UiCall(&UIManager::OnGFXQuality));
+		graphics.transform()
+		    .Find("GFXQuality")
+		    ->gameObject()
+		    .GetComponent<Button>()
+		    ->onClick.Add(UiCall(&UIManager::OnGFXQuality));
 
 		ui.AddButton("OptionsControls", screen, "Controls").onClick.Add(OpenControlsScreen);
 
@@ -198,16 +207,19 @@ namespace {
 		ui.AddLabel("Note", inRide, "Changes take effect when you continue the ride");
 		view.inGamePlayOptions = &inRide;
 
-		ui.AddButton("OptionsBack", screen, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnOptionsBack));
+		ui.AddButton("OptionsBack", screen, "Back", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnOptionsBack));
 		ui.AddButton("Video", screen, "Video").onClick.Add(UiCall(&UIManager::OnVideo));
 	}
 
 	void BuildCalibration(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	{
-		GameObject &screen = BuildSettingsScreen(ui, parent, "Calibration", CALIBRATION_DEPTH, "Tilt Calibration");
+		GameObject &screen =
+		    BuildSettingsScreen(ui, parent, "Calibration", CALIBRATION_DEPTH, "Tilt Calibration");
 		CalibrationView &view = screen.AddComponent<CalibrationView>();
 		manager.calibrationViewObject = &view;
-		ui.AddLabel("Instruction", screen, "Hold the device the way you drive, then tap Start and keep it still");
+		ui.AddLabel("Instruction", screen,
+		            "Hold the device the way you drive, then tap Start and keep it still");
 
 		Button &start = ui.AddButton("StartCalibration", screen, "Start");
 		start.onClick.Add(UiCall(&UIManager::OnStartCalibration));
@@ -225,7 +237,8 @@ namespace {
 		view.countDownParent = &countDown;
 		view.countDown = &ui.AddLabel("Value", countDown, "4");
 
-		ui.AddButton("CalibrateBack", screen, "Back", "backButton").onClick.Add(UiCall(&UIManager::OnCalibrateBack));
+		ui.AddButton("CalibrateBack", screen, "Back", "backButton")
+		    .onClick.Add(UiCall(&UIManager::OnCalibrateBack));
 	}
 
 	// The yes/no confirmation of every purchase and of the graphics switch. Its backdrop
@@ -242,7 +255,7 @@ namespace {
 		ui.AddButton("No", popUp, "No", "backButton").onClick.Add(UiCall(&UIManager::HidePopUpPanel));
 		ui.AddButton("Yes", popUp, "Yes").onClick.Add(UiCall(&UIManager::UpgradeCar));
 	}
-}
+} // namespace
 
 void BuildRideScreens(UiBuilder &ui, UIManager &manager, GameObject &parent)
 {

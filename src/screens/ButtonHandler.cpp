@@ -15,7 +15,7 @@ namespace {
 	constexpr float STEER_LEFT = -1.f;
 	constexpr float STEER_RIGHT = 1.f;
 	constexpr float STEER_STRAIGHT = 0.f;
-}
+} // namespace
 
 void ButtonHandler::Update()
 {

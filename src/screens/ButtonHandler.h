@@ -15,8 +15,8 @@ class Widget;
 // with no finger down it ramps to 0. One per road level.
 class ButtonHandler : public Component {
 public:
-	glm::vec2 ray{0.f};  // canvas point of the last touch looked at
-	Ref<Widget> hit;     // the widget that touch reached, if any
+	glm::vec2 ray{0.f}; // canvas point of the last touch looked at
+	Ref<Widget> hit;    // the widget that touch reached, if any
 
 protected:
 	void Update() override;

@@ -11,7 +11,7 @@ namespace {
 		if(object)
 			object->SetActive(shown);
 	}
-}
+} // namespace
 
 void CalibrationView::Awake()
 {

@@ -25,11 +25,11 @@ class Sprite;
 class CalibrationView : public Component {
 public:
 	Ref<GameObject> startCalibration;
-	Ref<Sprite> resetCalibration;  // its object's Button is the tap area
+	Ref<Sprite> resetCalibration; // its object's Button is the tap area
 	Ref<GameObject> calibrated;
 	Ref<GameObject> countDownParent;
 	Ref<Label> countDown;
-	bool canClickOnReset = false;  // a calibration has been made and may be reset
+	bool canClickOnReset = false; // a calibration has been made and may be reset
 
 	// The calibration ended: the reset button becomes tappable (and is shown afresh), the done
 	// indicator is shown, the countdown group hidden, and a reset is allowed.

@@ -31,10 +31,10 @@ public:
 	Ref<Slider> breaking;       // the three stat bars, 0-1
 	Ref<Slider> handling;
 	Ref<Slider> speed;
-	Ref<Transform> rotator;       // the turntable disc, turning with the shown car
-	int rotationSpeed = 0;        // degrees per second of the turntable
-	Ref<GameObject> carLock;      // the lock overlay with the Buy button
-	Ref<Label> carPrice;          // the locked car's price text
+	Ref<Transform> rotator;  // the turntable disc, turning with the shown car
+	int rotationSpeed = 0;   // degrees per second of the turntable
+	Ref<GameObject> carLock; // the lock overlay with the Buy button
+	Ref<Label> carPrice;     // the locked car's price text
 	// A locked car's stats, read-only where the upgrade panel would be: one bar and one
 	// percentage per stat (speed, handling, brake; minimum percentages) and the price.
 	struct LockedStat {

@@ -13,7 +13,7 @@ namespace {
 	{
 		return SoundManager::instance;
 	}
-}
+} // namespace
 
 ControlsView *ControlsView::Find()
 {
@@ -86,8 +86,9 @@ void ControlsView::Refresh()
 		const ActionBinding &binding = input.Binding(static_cast<InputAction>(a));
 		for(int slot = 0; slot < SLOTS; ++slot)
 			if(Label *label = slots[a][slot].Get())
-				label->SetText(slot == ControlBindings::SLOT_PAD ? std::string(ControlBindings::PadLabel(binding.pad))
-				                                                 : ControlBindings::KeyLabel(binding.keys[slot]));
+				label->SetText(slot == ControlBindings::SLOT_PAD
+				                   ? std::string(ControlBindings::PadLabel(binding.pad))
+				                   : ControlBindings::KeyLabel(binding.keys[slot]));
 	}
 }
 

@@ -25,7 +25,7 @@ class Label;
 //   "ControlsBack" -> OnBack.
 class ControlsView : public Component {
 public:
-	static constexpr int SLOTS = KEYS_PER_ACTION + 1;  // two keys, then the controller input
+	static constexpr int SLOTS = KEYS_PER_ACTION + 1; // two keys, then the controller input
 
 	Ref<Label> slots[INPUT_ACTION_COUNT][SLOTS];
 	Ref<Label> message;
@@ -60,7 +60,7 @@ private:
 
 	int listenAction = -1;
 	int listenSlot = 0;
-	uint64_t listenFrame = 0;    // the frame the wait began: the press that began it is not taken
-	uint64_t consumedFrame = 0;  // the last frame whose key or button the page took (0: none)
+	uint64_t listenFrame = 0;   // the frame the wait began: the press that began it is not taken
+	uint64_t consumedFrame = 0; // the last frame whose key or button the page took (0: none)
 	static inline ControlsView *shown = nullptr;
 };

@@ -12,8 +12,8 @@ class Sprite;
 class CrashFlash : public Component {
 public:
 	Ref<Sprite> flash;
-	float peak = .7f;        // 0-1, the flash's opacity at the hit
-	float duration = .3f;    // s to fade out
+	float peak = .7f;     // 0-1, the flash's opacity at the hit
+	float duration = .3f; // s to fade out
 
 protected:
 	void OnEnable() override;
@@ -23,5 +23,5 @@ private:
 	static bool IsCrashed();
 
 	bool wasCrashed = false;
-	float left = 0.f;  // s of the flash still to run
+	float left = 0.f; // s of the flash still to run
 };

@@ -13,10 +13,10 @@
 #include <limits>
 
 namespace {
-	constexpr double WAITING_HOURS = 13.0;       // h from the stored time until the ride unlocks
+	constexpr double WAITING_HOURS = 13.0;         // h from the stored time until the ride unlocks
 	constexpr int64_t DISPLAY_SECONDS = 12 * 3600; // s the countdown display is built on (a 12-hour display)
 	constexpr int64_t WAITING_SECONDS = 13 * 3600;
-	constexpr float CHECK_INTERVAL = 1.f;        // s of game time between two checks
+	constexpr float CHECK_INTERVAL = 1.f; // s of game time between two checks
 	constexpr double SECONDS_PER_HOUR = 3600.0;
 
 	void SetNumber(const Ref<Label> &label, int value)
@@ -24,7 +24,7 @@ namespace {
 		if(label)
 			label->SetText(std::to_string(value));
 	}
-}
+} // namespace
 
 void DailyRewardView::Awake()
 {
@@ -70,8 +70,9 @@ bool DailyRewardView::ReadLastUpdated()
 	if(text != lastWarnedText)
 	{
 		lastWarnedText = text;
-		Log::Warning("daily reward: the time stored under \"" + std::string(PrefKeys::DailyRewardTimer) + "\" (\"" +
-		             text + "\") is not a UTC time like 2026-12-23T10:00:00Z; the daily ride is available again");
+		Log::Warning("daily reward: the time stored under \"" + std::string(PrefKeys::DailyRewardTimer) +
+		             "\" (\"" + text +
+		             "\") is not a UTC time like 2026-12-23T10:00:00Z; the daily ride is available again");
 	}
 	MakeAvailable();
 	return false;
@@ -108,8 +109,9 @@ bool DailyRewardView::CheckOnce()
 	// unlocks only after 13 hours: during the thirteenth hour the display shows the time left
 	// to the unlock, from 1:0:0 down to 0:0:1.
 	const int64_t elapsedWhole = span.hours * 3600 + span.minutes * 60 + span.seconds;
-	const int64_t shown =
-	    elapsedWhole < DISPLAY_SECONDS ? DISPLAY_SECONDS - elapsedWhole : std::max<int64_t>(1, WAITING_SECONDS - elapsedWhole);
+	const int64_t shown = elapsedWhole < DISPLAY_SECONDS
+	                          ? DISPLAY_SECONDS - elapsedWhole
+	                          : std::max<int64_t>(1, WAITING_SECONDS - elapsedWhole);
 	currentHours = static_cast<int>(shown / 3600);
 	currentMinutes = static_cast<int>(shown % 3600 / 60);
 	currentSeconds = static_cast<int>(shown % 60);

@@ -27,15 +27,15 @@ public:
 	Ref<Label> hours;
 	Ref<Label> minutes;
 	Ref<Label> seconds;
-	Ref<GameObject> timer;  // the group of the three labels; shown while the ride is locked
+	Ref<GameObject> timer; // the group of the three labels; shown while the ride is locked
 
-	int hourDifference = 0;    // whole hours elapsed since lastUpdated
-	int minuteDifference = 0;  // and minutes (0-59)
-	int secondDifference = 0;  // and seconds (0-59)
-	int currentHours = 0;      // the values shown
+	int hourDifference = 0;   // whole hours elapsed since lastUpdated
+	int minuteDifference = 0; // and minutes (0-59)
+	int secondDifference = 0; // and seconds (0-59)
+	int currentHours = 0;     // the values shown
 	int currentMinutes = 0;
 	int currentSeconds = 0;
-	UtcTime lastUpdated;  // the start of the last daily ride, as read from "DailyRewardTimer"
+	UtcTime lastUpdated; // the start of the last daily ride, as read from "DailyRewardTimer"
 
 	// Once a second of game time while the view is shown: unlocks the ride once 13 hours have
 	// passed since lastUpdated (and ends), otherwise shows the time left. Started by the view
@@ -56,5 +56,5 @@ private:
 	void ShowTimer(bool shown);
 	void RestartTimeCalculation();
 
-	std::optional<std::string> lastWarnedText;  // the unreadable stored text last warned about
+	std::optional<std::string> lastWarnedText; // the unreadable stored text last warned about
 };

@@ -38,7 +38,7 @@ namespace {
 		value = static_cast<float>(NumberFormat::RoundToTwoDecimals(static_cast<double>(value)));
 		return value;
 	}
-}
+} // namespace
 
 void GameOverView::OnEnable()
 {

@@ -13,7 +13,7 @@ class Label;
 // earned and the number of close overtakes. It computes nothing new.
 class GameOverView : public Component {
 public:
-	Ref<GameObject> highScoreSprite;  // the new-high-score badge
+	Ref<GameObject> highScoreSprite; // the new-high-score badge
 	Ref<Label> totalScore;
 	Ref<Label> totalMoney;
 	Ref<Label> totalDistanceScore;
@@ -24,9 +24,9 @@ public:
 	Ref<Label> above100KmMoney;
 	Ref<Label> oppositeDirectionScore;
 	Ref<Label> oppositeDirectionMoney;
-	Ref<GameObject> timeUpSprite;     // the time-ran-out badge
-	Ref<GameObject> otherModes;       // the layout of modes 1 to 3
-	Ref<GameObject> dailyRewardMode;  // the layout of the daily ride
+	Ref<GameObject> timeUpSprite;    // the time-ran-out badge
+	Ref<GameObject> otherModes;      // the layout of modes 1 to 3
+	Ref<GameObject> dailyRewardMode; // the layout of the daily ride
 	Ref<Label> totalMoneyEarnedInDailyReward;
 	Ref<Label> totalCloseOvertakesInDailyReward;
 	// "3rd best One Way ride" while the ride ranks among the leaderboard's kept rides; hidden otherwise.

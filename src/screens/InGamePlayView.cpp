@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "screens/InGamePlayView.h"
 
-#include "core/GameSignals.h"
-
 #include "audio/SoundManager.h"
 #include "controls/ControlSchemes.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/GameSignals.h"
 #include "core/PrefKeys.h"
 #include "platform/Advertising.h"
 #include "platform/Log.h"
@@ -28,10 +27,10 @@
 namespace {
 	StaticReset resetInstance{[] { InGamePlayView::instance = nullptr; }};
 
-	constexpr float COUNT_DOWN_STEP = 0.75f;    // s between the countdown steps
-	constexpr float TIMER_START_DELAY = 0.1f;   // s after the controls appear
-	constexpr float SUMMARY_DELAY = 0.5f;       // s from the end of the time to the summary
-	constexpr float FIRST_HINT_SECONDS = 3.f;   // s the first-ride hint stays up
+	constexpr float COUNT_DOWN_STEP = 0.75f;  // s between the countdown steps
+	constexpr float TIMER_START_DELAY = 0.1f; // s after the controls appear
+	constexpr float SUMMARY_DELAY = 0.5f;     // s from the end of the time to the summary
+	constexpr float FIRST_HINT_SECONDS = 3.f; // s the first-ride hint stays up
 	// The refresh loop's waits, s of game time; each lasts at least one frame.
 	constexpr float REFRESH_OPPOSITE_WAIT = 0.02f;
 	constexpr float REFRESH_DISTANCE_WAIT = 0.02f;
@@ -40,9 +39,9 @@ namespace {
 	constexpr float REFRESH_TIME_WAIT = 0.01f;
 	constexpr float REFRESH_END_WAIT = 0.01f;
 	constexpr const char *TIME_PATTERN = "###.##";
-	constexpr float KMH_PER_SPEED_UNIT = 100.f;  // km/h = forwardSpeed x 100, cut to a whole number
-	const glm::vec4 SCORE_HIGH_SPEED_COLOR{0.f, 1.f, 0.f, 1.f};  // green
-	const glm::vec4 SCORE_COLOR{1.f, 1.f, 1.f, 1.f};             // white
+	constexpr float KMH_PER_SPEED_UNIT = 100.f; // km/h = forwardSpeed x 100, cut to a whole number
+	const glm::vec4 SCORE_HIGH_SPEED_COLOR{0.f, 1.f, 0.f, 1.f}; // green
+	const glm::vec4 SCORE_COLOR{1.f, 1.f, 1.f, 1.f};            // white
 
 	void SetShown(const Ref<GameObject> &object, bool shown)
 	{
@@ -65,7 +64,7 @@ namespace {
 	{
 		return mode == GameMode::TimeTrial || mode == GameMode::DailyReward;
 	}
-}
+} // namespace
 
 void InGamePlayView::Awake()
 {
@@ -228,7 +227,8 @@ Routine InGamePlayView::TimeTrialTimer(float time)
 	if(!(time >= 1.f))
 	{
 		// The shown time runs down to 1, never below; a smaller start has nothing to run.
-		Log::Warning("InGamePlayView timer started at " + NumberFormat::General(time) + " s; it runs from 1 s instead");
+		Log::Warning("InGamePlayView timer started at " + NumberFormat::General(time) +
+		             " s; it runs from 1 s instead");
 		time = 1.f;
 	}
 	const float rate = 1.f / time;
@@ -276,7 +276,8 @@ Routine InGamePlayView::DisplayCarAttributes()
 		// readout still tells the truth: the wreck stands (0 km/h). Read, not calculated, so
 		// no statistic moves.
 		if((isRideOver || game->isGameOver) && car)
-			SetText(currentSpeed, std::to_string(static_cast<int>(car->forwardSpeed * KMH_PER_SPEED_UNIT)) + " km/h");
+			SetText(currentSpeed,
+			        std::to_string(static_cast<int>(car->forwardSpeed * KMH_PER_SPEED_UNIT)) + " km/h");
 		if(!game->isGamePause && !game->isGameOver && !isRideOver && car)
 		{
 			SetText(currentSpeed, std::to_string(car->SpeedCalculation()) + " km/h");
@@ -289,7 +290,8 @@ Routine InGamePlayView::DisplayCarAttributes()
 				{
 					if(distanceInOppositeDirectionParent)
 						distanceInOppositeDirectionParent->PlayForward();
-					SetText(distanceInOppositeDirection, NumberFormat::General(car->CheckForOppositeDirection()));
+					SetText(distanceInOppositeDirection,
+					        NumberFormat::General(car->CheckForOppositeDirection()));
 				}
 				else if(!isRideOver && distanceInOppositeDirectionParent)
 					distanceInOppositeDirectionParent->PlayReverse();
@@ -301,13 +303,13 @@ Routine InGamePlayView::DisplayCarAttributes()
 				co_await WaitForSeconds{REFRESH_SCORE_WAIT};
 				if(isRiding())
 				{
-					const float score = mode == GameMode::DailyReward ? game->currentScore : car->ScoreCalculation();
+					const float score =
+					    mode == GameMode::DailyReward ? game->currentScore : car->ScoreCalculation();
 					SetText(currentScore, NumberFormat::General(score));
 				}
 
 				co_await WaitForSeconds{REFRESH_HIGH_SPEED_WAIT};
-				if(isRiding() && car->HighSppedDistanceCalculations() > 0.f &&
-				   mode != GameMode::DailyReward)
+				if(isRiding() && car->HighSppedDistanceCalculations() > 0.f && mode != GameMode::DailyReward)
 				{
 					if(highSpeedParent)
 						highSpeedParent->PlayForward();

@@ -28,12 +28,12 @@ public:
 
 	// One layout per control combination, each named after it ("AutoTilt" ... "ManualAnalog").
 	std::vector<Ref<GameObject>> controlingModes;
-	Ref<Label> currentSpeed;                             // "<km/h> km/h"
-	Ref<Label> currentScore;                             // green during a stretch above 100 km/h
-	Ref<Label> distanceInOppositeDirection;              // the current oncoming-lane stretch
-	Ref<TweenPosition> distanceInOppositeDirectionParent;  // slides that readout in (forward) and out
-	Ref<Label> distanceCovered;                          // "<km> km"
-	Ref<Label> highSpeedDistance;                        // the current stretch above 100 km/h
+	Ref<Label> currentSpeed;                              // "<km/h> km/h"
+	Ref<Label> currentScore;                              // green during a stretch above 100 km/h
+	Ref<Label> distanceInOppositeDirection;               // the current oncoming-lane stretch
+	Ref<TweenPosition> distanceInOppositeDirectionParent; // slides that readout in (forward) and out
+	Ref<Label> distanceCovered;                           // "<km> km"
+	Ref<Label> highSpeedDistance;                         // the current stretch above 100 km/h
 	Ref<TweenPosition> highSpeedParent;
 	// Written by the player car: the close-overtake chain and its slide-in.
 	Ref<Label> totalComboOvertakes;
@@ -45,18 +45,18 @@ public:
 	Ref<Label> overtakePointText2;
 	Ref<Tween> overtakePoint1;
 	Ref<Tween> overtakePoint2;
-	Ref<Label> countDown;  // the digits and "Go!!"; carries a TweenScale on its object
-	Ref<Label> time;       // the timer, pattern "###.##"
+	Ref<Label> countDown; // the digits and "Go!!"; carries a TweenScale on its object
+	Ref<Label> time;      // the timer, pattern "###.##"
 	Ref<GameObject> timeParent;
-	float currentTime = Constants::SECONDS_FOR_TIMER;  // s shown by the timer
+	float currentTime = Constants::SECONDS_FOR_TIMER; // s shown by the timer
 	Ref<GameObject> scoreParent;
 	Ref<GameObject> distanceParent;
-	std::vector<Ref<GameObject>> instructions;  // [0] the first-ride hint, [1] the high-speed hint
-	Ref<Label> scoreText;                       // "Score", or "Cash" in DailyReward
-	Ref<GameObject> carLightAndHorn;            // the horn/light button
-	Ref<GameObject> highSpeed;                  // the high-speed group
-	Ref<GameObject> gamePlayParent;             // the in-race controls; hidden during every countdown
-	bool showInstructions = false;  // the high-speed hint is still to come in this showing
+	std::vector<Ref<GameObject>> instructions; // [0] the first-ride hint, [1] the high-speed hint
+	Ref<Label> scoreText;                      // "Score", or "Cash" in DailyReward
+	Ref<GameObject> carLightAndHorn;           // the horn/light button
+	Ref<GameObject> highSpeed;                 // the high-speed group
+	Ref<GameObject> gamePlayParent;            // the in-race controls; hidden during every countdown
+	bool showInstructions = false;             // the high-speed hint is still to come in this showing
 
 	// Shows the layout named OptionView::currentControllingMode and hides the others; then the
 	// car accelerates by itself with "Auto" throttle and waits for the pedal with "Manual".
@@ -90,7 +90,7 @@ protected:
 	void OnDestroy() override;
 
 private:
-	Ref<TweenScale> countDownScale;  // the scale animation on the countDown label's object
+	Ref<TweenScale> countDownScale; // the scale animation on the countDown label's object
 	bool isTimeUp = false;
 	// The ride has ended (onGameOver) and no countdown has started since: the refresh loop
 	// leaves the statistics alone, so the summary shows what the ride was paid for.

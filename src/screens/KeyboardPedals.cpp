@@ -37,7 +37,7 @@ namespace {
 	{
 		return screen && screen->ActiveSelf();
 	}
-}
+} // namespace
 
 bool KeyboardPedals::TriggerHeld(float value, bool wasHeld) const
 {
@@ -54,12 +54,14 @@ void KeyboardPedals::Update()
 	const bool isManual = game && game->CurrentAcceleration() == ThrottleScheme::Manual;
 	// The driving model's pedals are on or off, so a trigger is a pedal pressed past a point.
 	// A button bound to a pedal reads 0 or 1, so the trigger's gap changes nothing for it.
-	isSpeedTriggerHeld = TriggerHeld(input.PadAmount(input.Binding(InputAction::Speed).pad), isSpeedTriggerHeld);
-	isBrakeTriggerHeld = TriggerHeld(input.PadAmount(input.Binding(InputAction::Brake).pad), isBrakeTriggerHeld);
+	isSpeedTriggerHeld =
+	    TriggerHeld(input.PadAmount(input.Binding(InputAction::Speed).pad), isSpeedTriggerHeld);
+	isBrakeTriggerHeld =
+	    TriggerHeld(input.PadAmount(input.Binding(InputAction::Brake).pad), isBrakeTriggerHeld);
 	Follow(isRiding && isManual && (KeyHeld(input, InputAction::Speed) || isSpeedTriggerHeld), isSpeedHeld,
 	       &UIManager::OnSpeed, &UIManager::OnSpeedRelease);
-	Follow(isRiding && (KeyHeld(input, InputAction::Brake) || isBrakeTriggerHeld), isBrakeHeld, &UIManager::OnBrake,
-	       &UIManager::OnBrakeRelease);
+	Follow(isRiding && (KeyHeld(input, InputAction::Brake) || isBrakeTriggerHeld), isBrakeHeld,
+	       &UIManager::OnBrake, &UIManager::OnBrakeRelease);
 	Follow(isRiding && input.GetAction(InputAction::Light), isLightHeld, &UIManager::OnLight,
 	       &UIManager::OnLightRelease);
 	if(input.GetButtonDown(ControllerButton::Start))

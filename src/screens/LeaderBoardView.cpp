@@ -17,13 +17,14 @@ namespace {
 		if(label)
 			label->SetText(text);
 	}
-}
+} // namespace
 
 void LeaderBoardView::OnEnable()
 {
 	// Opened after a ride, the screen shows that ride's mode.
 	if(const GameManager *game = GameManager::Instance();
-	   game && !LeaderBoard::ModeKey(game->currentMode).empty() && !LeaderBoard::Rows(world(), game->currentMode).empty())
+	   game && !LeaderBoard::ModeKey(game->currentMode).empty() &&
+	   !LeaderBoard::Rows(world(), game->currentMode).empty())
 		shownMode = game->currentMode;
 	Refresh();
 }
@@ -72,7 +73,8 @@ void LeaderBoardView::Refresh()
 	}
 	if(empty)
 	{
-		empty->SetText("No " + LeaderBoard::ModeDisplayName(shownMode) + " rides yet: finish one to see it here");
+		empty->SetText("No " + LeaderBoard::ModeDisplayName(shownMode) +
+		               " rides yet: finish one to see it here");
 		empty->gameObject().SetActive(rides.empty());
 	}
 }

@@ -22,7 +22,7 @@ public:
 	struct Tab {
 		int mode = 0;
 		Ref<GameObject> object;
-		Ref<Sprite> background;  // tinted while its mode is shown
+		Ref<Sprite> background; // tinted while its mode is shown
 	};
 	// A table row's six cells; the row's object is hidden when there is no ride for it.
 	struct Row {
@@ -37,7 +37,7 @@ public:
 
 	std::vector<Tab> tabs;
 	std::vector<Row> rows;
-	Ref<Label> empty;  // shown instead of the rows while the mode has no ride
+	Ref<Label> empty; // shown instead of the rows while the mode has no ride
 	glm::vec4 tabColor{1.f};
 	glm::vec4 selectedTabColor{1.f};
 

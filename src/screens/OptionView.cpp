@@ -14,9 +14,9 @@
 namespace {
 	StaticReset resetControllingMode{[] { OptionView::currentControllingMode.clear(); }};
 
-	constexpr float MINIMUM_VOLUME = 0.1f;      // slider value; a volume never goes lower once moved
-	constexpr int HIGH_GFX_ANTI_ALIASING = 2;   // multisample count of the raised graphics level
-	constexpr int TILT_STEERING = 0;            // the steering scheme that can be calibrated
+	constexpr float MINIMUM_VOLUME = 0.1f;    // slider value; a volume never goes lower once moved
+	constexpr int HIGH_GFX_ANTI_ALIASING = 2; // multisample count of the raised graphics level
+	constexpr int TILT_STEERING = 0;          // the steering scheme that can be calibrated
 
 	void SetShown(const Ref<GameObject> &object, bool shown)
 	{
@@ -41,10 +41,11 @@ namespace {
 	SoundManager *Sound()
 	{
 		if(!SoundManager::instance)
-			Log::Warning("options: no sound manager in this scene; the music and sound settings cannot change");
+			Log::Warning(
+			    "options: no sound manager in this scene; the music and sound settings cannot change");
 		return SoundManager::instance;
 	}
-}
+} // namespace
 
 std::string OptionView::LabelFor(const std::vector<std::string> &labels, int index, const char *which)
 {

@@ -43,22 +43,22 @@ public:
 	// of that name. Rebuilt by InitializeSetting, OnAcceleration and OnSteering.
 	static inline std::string currentControllingMode;
 
-	std::vector<std::string> acceleration{"Auto", "Manual"};       // by GameManager currentAcceleration
-	std::vector<std::string> steering{"Tilt", "Touch", "Analog"};  // by currentSteering
-	std::vector<std::string> gfx{"Normal", "High"};                // by currentGfx
+	std::vector<std::string> acceleration{"Auto", "Manual"};      // by GameManager currentAcceleration
+	std::vector<std::string> steering{"Tilt", "Touch", "Analog"}; // by currentSteering
+	std::vector<std::string> gfx{"Normal", "High"};               // by currentGfx
 
 	Ref<Label> accelerationLabel;
 	Ref<Label> steeringLabel;
 	Ref<Label> gfxLabel;
-	Ref<Slider> musicVolume;  // 0.1-1 once moved; the sound manager reads and restores it
+	Ref<Slider> musicVolume; // 0.1-1 once moved; the sound manager reads and restores it
 	Ref<Slider> soundVolume;
-	Ref<GameObject> inGamePlayOptions;  // shown only when opened from the pause screen
+	Ref<GameObject> inGamePlayOptions; // shown only when opened from the pause screen
 	Ref<GameObject> buttonCalibrate;
-	Ref<Toggle> music;    // music on
-	Ref<Toggle> sound;    // sound effects on
-	Ref<Toggle> flasher;  // lights allowed on the horn/light button
-	Ref<Toggle> horn;     // horn allowed on the horn/light button
-	Ref<GameObject> GFXQuality;  // the graphics row
+	Ref<Toggle> music;          // music on
+	Ref<Toggle> sound;          // sound effects on
+	Ref<Toggle> flasher;        // lights allowed on the horn/light button
+	Ref<Toggle> horn;           // horn allowed on the horn/light button
+	Ref<GameObject> GFXQuality; // the graphics row
 
 	// Fills the screen from the settings: the three labels, currentControllingMode, the
 	// calibrate button and graphics row (hidden over the pause screen; otherwise the row is

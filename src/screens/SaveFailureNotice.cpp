@@ -16,7 +16,8 @@ void SaveFailureNotice::Refresh()
 		return;
 	// SQLite's and the system's words for it: "database or disk is full", "No space left".
 	const std::string &reason = store.SaveFailure();
-	const bool isDiskFull = reason.find("full") != std::string::npos || reason.find("No space") != std::string::npos;
+	const bool isDiskFull =
+	    reason.find("full") != std::string::npos || reason.find("No space") != std::string::npos;
 	const char *text = isDiskFull ? DISK_FULL_TEXT : CANNOT_WRITE_TEXT;
 	if(message->text != text)
 		message->SetText(text);

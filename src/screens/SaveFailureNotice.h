@@ -15,9 +15,10 @@ class Label;
 class SaveFailureNotice : public Component {
 public:
 	static constexpr const char *DISK_FULL_TEXT = "Progress is not being saved: the disk is full";
-	static constexpr const char *CANNOT_WRITE_TEXT = "Progress is not being saved: the save file cannot be written";
+	static constexpr const char *CANNOT_WRITE_TEXT =
+	    "Progress is not being saved: the save file cannot be written";
 
-	Ref<GameObject> banner;  // shown exactly while saving fails
+	Ref<GameObject> banner; // shown exactly while saving fails
 	Ref<Label> message;
 
 	// Brings the banner up to the store's state.

@@ -14,8 +14,8 @@ class Toggle;
 class ToggleIndicator : public Component {
 public:
 	Ref<Toggle> toggle;
-	Ref<GameObject> mark;   // shown exactly while the toggle is on; may be unset
-	Ref<Label> stateLabel;  // "On" / "Off"; may be unset
+	Ref<GameObject> mark;  // shown exactly while the toggle is on; may be unset
+	Ref<Label> stateLabel; // "On" / "Off"; may be unset
 
 	// Brings the mark and the label up to the toggle's state.
 	void Refresh();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "screens/TouchControlsLook.h"
 
-#include "controls/InputManager.h"
 #include "controls/ControlSchemes.h"
+#include "controls/InputManager.h"
 #include "core/GameManager.h"
 #include "platform/World.h"
 #include "platform/ui/Panel.h"
@@ -24,7 +24,8 @@ bool TouchControlsLook::IsHeld(Role role)
 	case Role::Brake:
 		return PlayerCarController::isBrake;
 	case Role::Speed:
-		return PlayerCarController::isCarAccelerate && !GameManager::applicationIsQuitting && GameManager::Instance() &&
+		return PlayerCarController::isCarAccelerate && !GameManager::applicationIsQuitting &&
+		       GameManager::Instance() &&
 		       GameManager::Instance()->CurrentAcceleration() == ThrottleScheme::Manual;
 	case Role::Horn:
 		return PlayerCarController::instance && PlayerCarController::instance->isHorn;

@@ -18,9 +18,9 @@ class Sprite;
 // Lives on the HUD's controls group; it draws nothing and changes no rule.
 class TouchControlsLook : public Component {
 public:
-	Ref<Panel> panel;             // the controls group's panel (opacity)
-	float fadeDuration = 0.4f;    // s of real time from shown to gone
-	float litLightening = 0.35f;  // 0-1: how much whiter a lit button is drawn
+	Ref<Panel> panel;            // the controls group's panel (opacity)
+	float fadeDuration = 0.4f;   // s of real time from shown to gone
+	float litLightening = 0.35f; // 0-1: how much whiter a lit button is drawn
 
 	// What each sprite stands for, set by the HUD builder.
 	enum class Role { Brake, Speed, Horn, Left, Right };

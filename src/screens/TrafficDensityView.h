@@ -14,7 +14,7 @@ public:
 	// The view, published when it first wakes (the panel's first showing).
 	static inline TrafficDensityView *instance = nullptr;
 
-	Ref<Slider> trafficDensityValue;  // 0-1; its starting value is the scene's
+	Ref<Slider> trafficDensityValue; // 0-1; its starting value is the scene's
 
 protected:
 	void Awake() override;

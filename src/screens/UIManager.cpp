@@ -8,6 +8,7 @@
 #include "core/GameSignals.h"
 #include "core/LeaderBoard.h"
 #include "core/PrefKeys.h"
+#include "garage/EnvironmentSelection.h"
 #include "platform/Advertising.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
@@ -17,10 +18,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiSystem.h"
-#include "garage/EnvironmentSelection.h"
 #include "screens/CalibrationView.h"
-#include "screens/ControlsView.h"
 #include "screens/CarSelectionView.h"
+#include "screens/ControlsView.h"
 #include "screens/DebugView.h"
 #include "screens/InGamePlayView.h"
 #include "screens/LeaderBoardView.h"
@@ -31,7 +31,7 @@
 
 namespace {
 	// A mode button's object name is a fixed prefix ("Mode_Btn_") followed by the mode's word.
-	constexpr size_t MODE_NAME_PREFIX_LENGTH = 9;  // characters
+	constexpr size_t MODE_NAME_PREFIX_LENGTH = 9; // characters
 
 	struct ModeChoice {
 		const char *word;
@@ -39,9 +39,9 @@ namespace {
 		bool isSingleWay;
 	};
 	constexpr ModeChoice MODE_CHOICES[] = {
-		{"OneWay", GameMode::OneWay, true},           {"TwoWay", GameMode::TwoWay, false},
-		{"TimeTrial", GameMode::TimeTrial, true},     {"FreeRide", GameMode::FreeRide, true},
-		{"DailyReward", GameMode::DailyReward, true},
+	    {"OneWay", GameMode::OneWay, true},           {"TwoWay", GameMode::TwoWay, false},
+	    {"TimeTrial", GameMode::TimeTrial, true},     {"FreeRide", GameMode::FreeRide, true},
+	    {"DailyReward", GameMode::DailyReward, true},
 	};
 
 	// The road levels of the four environments, by the order of the environment choice.
@@ -53,13 +53,13 @@ namespace {
 	// "Environment" + number).
 	constexpr int SNOWY_ENVIRONMENT = 2;
 	constexpr int CITY_NIGHT_ENVIRONMENT = 3;
-	constexpr int LOCKED = 1;  // the stored lock value of a locked environment; absent means locked
+	constexpr int LOCKED = 1; // the stored lock value of a locked environment; absent means locked
 
 	SoundManager *Sounds()
 	{
 		return SoundManager::instance;
 	}
-}
+} // namespace
 
 // Properties and snapshot ---------------------------------------------------------------------
 
@@ -311,7 +311,8 @@ void UIManager::OnModeSelection()
 	if(!game)
 		return;
 	const std::string &name = Button::current->gameObject().name;
-	const std::string rest = name.size() > MODE_NAME_PREFIX_LENGTH ? name.substr(MODE_NAME_PREFIX_LENGTH) : "";
+	const std::string rest =
+	    name.size() > MODE_NAME_PREFIX_LENGTH ? name.substr(MODE_NAME_PREFIX_LENGTH) : "";
 	for(const ModeChoice &choice : MODE_CHOICES)
 		if(rest == choice.word)
 		{
@@ -404,8 +405,8 @@ bool UIManager::IsEnvironmentLocked(int environmentId) const
 	return world().prefs().GetInt(key, LOCKED) == LOCKED;
 }
 
-void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
-                                          const char *question)
+void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight,
+                                          std::string_view name, const char *question)
 {
 	// The pressed entry carries the lock and the price; without one (a layout with no garage
 	// store) the stored lock decides and a locked environment cannot be bought here.
@@ -422,7 +423,8 @@ void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool i
 	else if(IsEnvironmentLocked(environmentId))
 	{
 		Log::Info(std::string(name) + " is locked (store key \"" + PrefKeys::EnvironmentPrefix +
-		          std::to_string(environmentId) + "\" is 1 or absent) and its button has no entry to buy it with");
+		          std::to_string(environmentId) +
+		          "\" is 1 or absent) and its button has no entry to buy it with");
 		return;
 	}
 	LoadCurrentEnvironment(levelNo, isCityNight);

@@ -37,26 +37,26 @@ public:
 
 	// Screens, set by the scene ---------------------------------------------------------------
 	Ref<GameObject> panelHome;
-	Ref<GameObject> panelLoading;  // over everything while a screen or level loads
-	Ref<GameObject> panelMain;     // the menu root behind the menu screens; hidden during a ride
-	Ref<GameObject> carSelectionObject;  // the garage screen (its CarSelectionView is on it)
+	Ref<GameObject> panelLoading;       // over everything while a screen or level loads
+	Ref<GameObject> panelMain;          // the menu root behind the menu screens; hidden during a ride
+	Ref<GameObject> carSelectionObject; // the garage screen (its CarSelectionView is on it)
 	Ref<OptionView> optionViewObject;
 	Ref<InGamePlayView> inGamePlayViewObject;
-	Ref<GameObject> popUpPanelObject;  // the confirmation pop-up (its PopUpView is on it)
+	Ref<GameObject> popUpPanelObject; // the confirmation pop-up (its PopUpView is on it)
 	Ref<GameObject> panelModeSelection;
 	Ref<GameObject> panelPause;
-	Ref<Label> totalMoney;  // the player's balance
+	Ref<Label> totalMoney; // the player's balance
 	Ref<GameObject> panelGameOver;
-	Ref<Panel> panelFadeInOut;  // full-screen panel whose opacity is animated on restart
+	Ref<Panel> panelFadeInOut; // full-screen panel whose opacity is animated on restart
 	Ref<GameObject> panelEnvironment;
-	Ref<GameObject> panelTrafficDencity;  // the FreeRide traffic density, over the mode choice
+	Ref<GameObject> panelTrafficDencity; // the FreeRide traffic density, over the mode choice
 	Ref<CalibrationView> calibrationViewObject;
-	Ref<GameObject> environmentViewObject;  // the group of environment entries inside panelEnvironment
-	Ref<GameObject> panelAchievements;      // the achievements list, opened from home
-	Ref<GameObject> panelLeaderBoard;       // the best rides of each mode, opened from home
-	Ref<VideoView> videoViewObject;         // the video page, over the options screen
+	Ref<GameObject> environmentViewObject; // the group of environment entries inside panelEnvironment
+	Ref<GameObject> panelAchievements;     // the achievements list, opened from home
+	Ref<GameObject> panelLeaderBoard;      // the best rides of each mode, opened from home
+	Ref<VideoView> videoViewObject;        // the video page, over the options screen
 
-	bool isFromInGamePlay = false;  // the options screen was opened from the pause screen
+	bool isFromInGamePlay = false; // the options screen was opened from the pause screen
 
 	// The pending confirmation: the six flags and the subjects of the last presses
 	// (tempColorButton, tempUpgradeName, tempEnvironmentButton, tempWheelButton).
@@ -77,22 +77,22 @@ public:
 	nlohmann::ordered_json ScreenStates() const;
 
 	// Navigation ------------------------------------------------------------------------------
-	void OnPlay();             // home -> loading -> garage
-	void OnBack();             // garage -> loading -> home
-	void OnLeftArrow();        // garage arrows: the turntable changes car (CarSelectionView); start sound
+	void OnPlay();      // home -> loading -> garage
+	void OnBack();      // garage -> loading -> home
+	void OnLeftArrow(); // garage arrows: the turntable changes car (CarSelectionView); start sound
 	void OnRightArrow();
-	void OnStartGame();        // garage -> mode choice
-	void OnModeBack();         // mode choice -> garage
+	void OnStartGame(); // garage -> mode choice
+	void OnModeBack();  // mode choice -> garage
 	// A mode button: the pressed button's object name after its first 9 characters picks the
 	// mode ("Mode_Btn_OneWay" -> OneWay). FreeRide asks for the density first; DailyReward is
 	// refused while unavailable. Called outside a button's handler it does nothing.
 	void OnModeSelection();
-	void OnOk();               // density panel: on to the environment choice
-	void OnCancel();           // density panel: back to the mode choice
-	void OnEnvironmentBack();  // environment choice -> mode choice
-	void OnSuberb();           // the four environments: start the ride's level load
+	void OnOk();              // density panel: on to the environment choice
+	void OnCancel();          // density panel: back to the mode choice
+	void OnEnvironmentBack(); // environment choice -> mode choice
+	void OnSuberb();          // the four environments: start the ride's level load
 	void OnDesert();
-	void OnSnowy();            // unlocked: the ride; locked: asks to unlock it in the pop-up
+	void OnSnowy(); // unlocked: the ride; locked: asks to unlock it in the pop-up
 	void OnCityNight();
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
@@ -114,11 +114,11 @@ public:
 	void LoadCurrentEnvironment(int levelNo, bool flag);
 
 	// The ride ---------------------------------------------------------------------------------
-	void OnPause();     // ignored while the follow camera does not follow the car
-	void OnContinue();  // a fresh countdown; isGamePause stays set until "Go!!"
-	void OnRestart();   // fade, reload the level, count down again; ignored in DailyReward
-	void OnMainMenu();  // level 0, home
-	void OnGarage();    // level 0, garage
+	void OnPause();    // ignored while the follow camera does not follow the car
+	void OnContinue(); // a fresh countdown; isGamePause stays set until "Go!!"
+	void OnRestart();  // fade, reload the level, count down again; ignored in DailyReward
+	void OnMainMenu(); // level 0, home
+	void OnGarage();   // level 0, garage
 	// Opens the summary: the HUD is hidden, the summary shown. Called by the follow camera
 	// after a fatal crash and by the HUD's timer.
 	void Gameover();
@@ -140,13 +140,13 @@ public:
 	Routine FadeInOut(int levelNum);
 
 	// Garage and the confirmation pop-up (UIManagerGarage.cpp) -----------------------------------
-	void OnUpgradeColor();     // a colour button: applied at once when open, else asks to unlock it
-	void OnUpgradeCar();       // an upgrade panel ("Upgrade__Speed" ...): asks to upgrade
-	void OnUpgradeCarWheel();  // a wheel button: fitted at once when open, else asks to unlock it
-	void OnBUY();              // the locked car's Buy button: asks to purchase it
-	void OnGFXQuality();       // options: asks to raise or lower the quality; nothing changes before Yes
-	void UpgradeCar();         // the pop-up's Yes: runs the pending action, then closes
-	void HidePopUpPanel();     // the pop-up's No (and the end of every Yes)
+	void OnUpgradeColor();    // a colour button: applied at once when open, else asks to unlock it
+	void OnUpgradeCar();      // an upgrade panel ("Upgrade__Speed" ...): asks to upgrade
+	void OnUpgradeCarWheel(); // a wheel button: fitted at once when open, else asks to unlock it
+	void OnBUY();             // the locked car's Buy button: asks to purchase it
+	void OnGFXQuality();      // options: asks to raise or lower the quality; nothing changes before Yes
+	void UpgradeCar();        // the pop-up's Yes: runs the pending action, then closes
+	void HidePopUpPanel();    // the pop-up's No (and the end of every Yes)
 	// The environment view hidden and shown again, so that every entry re-reads its lock.
 	void ReloadScreen();
 	// Confirmed quality change: the level switches (stored) with its anti-aliasing, the label
@@ -155,37 +155,37 @@ public:
 	CarSelectionView *Garage() const;
 
 	// Options and calibration ------------------------------------------------------------------
-	void OnAcceleration();       // throttle row
-	void OnSteering();           // steering row
-	void OnFlasher();            // lights allowed on the horn/light button (stored)
-	void OnHorn();               // horn allowed (stored)
-	void OnMusicOnOff();         // music switch (stored), slider shown with it, menu music follows
-	void OnSoundOnOff();         // sound switch (stored), slider shown with it
-	void OnMusicVolumeChange();  // music slider moved: clamp to 0.1-1, apply and store
-	void OnSoundVolumeChange();  // sound slider moved
-	void OnCalibrate();          // shows the calibration screen
-	void OnCalibrateBack();      // hides it
-	void OnStartCalibration();   // starts StartCalibration
-	void ResetCalibration();     // only after a calibration: back to the uncalibrated dead zone 0.2
+	void OnAcceleration();      // throttle row
+	void OnSteering();          // steering row
+	void OnFlasher();           // lights allowed on the horn/light button (stored)
+	void OnHorn();              // horn allowed (stored)
+	void OnMusicOnOff();        // music switch (stored), slider shown with it, menu music follows
+	void OnSoundOnOff();        // sound switch (stored), slider shown with it
+	void OnMusicVolumeChange(); // music slider moved: clamp to 0.1-1, apply and store
+	void OnSoundVolumeChange(); // sound slider moved
+	void OnCalibrate();         // shows the calibration screen
+	void OnCalibrateBack();     // hides it
+	void OnStartCalibration();  // starts StartCalibration
+	void ResetCalibration();    // only after a calibration: back to the uncalibrated dead zone 0.2
 	// 3 s of game time: every frame the device's sideways tilt becomes the calibrated neutral
 	// value, shown as a countdown 4, 3, 2, 1; then the calibration screen shows it is done.
 	Routine StartCalibration();
 
 	// In-race buttons (press and release of the HUD's controls) ---------------------------------
-	void OnLeftSide();          // only with "Touch" steering and "Auto" throttle: steer left
+	void OnLeftSide(); // only with "Touch" steering and "Auto" throttle: steer left
 	void OnRightSide();
-	void OnLeftSideRelease();   // straightens only while the steering still points left
+	void OnLeftSideRelease(); // straightens only while the steering still points left
 	void OnRightSideRelease();
-	void OnSpeed();             // accelerate, unless at top speed
-	void OnSpeedRelease();      // stop accelerating, unless at a crawl
-	void OnBrake();             // brake lights, brake flag, tyre skid above 100 km/h, brake sound
+	void OnSpeed();        // accelerate, unless at top speed
+	void OnSpeedRelease(); // stop accelerating, unless at a crawl
+	void OnBrake();        // brake lights, brake flag, tyre skid above 100 km/h, brake sound
 	void OnBrakeRelease();
-	void OnLight();             // horn/light press: held in modes 1-4, toggles the siren in DailyReward
+	void OnLight(); // horn/light press: held in modes 1-4, toggles the siren in DailyReward
 	void OnLightRelease();
 
 	// Game events: subscribed while enabled.
-	void OnUpdatePlayerMoney();  // stores the balance under "PlayerMoney" and shows it
-	void OnGameStart();          // the UI accepts several touches at once
+	void OnUpdatePlayerMoney(); // stores the balance under "PlayerMoney" and shows it
+	void OnGameStart();         // the UI accepts several touches at once
 	void OnGameOver() {}
 	void OnGameStop() {}
 	void OnGamePause() {}

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The UIManager's handlers of the options and calibration screens and of the HUD's in-race
 // buttons: they forward to the options view or set the input, car and sound state directly.
-#include "screens/UIManager.h"
-
 #include "audio/SoundManager.h"
 #include "camera/CarLights.h"
 #include "controls/ControlSchemes.h"
@@ -16,6 +14,7 @@
 #include "screens/CalibrationView.h"
 #include "screens/DebugView.h"
 #include "screens/OptionView.h"
+#include "screens/UIManager.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
@@ -23,13 +22,13 @@
 #include <string>
 
 namespace {
-	constexpr float CALIBRATION_SECONDS = 3.f;  // s of game time the tilt is recorded
+	constexpr float CALIBRATION_SECONDS = 3.f; // s of game time the tilt is recorded
 	// The countdown of the calibration runs from this down to 1 (whole numbers, cut toward zero).
 	constexpr float CALIBRATION_COUNT_FROM = CALIBRATION_SECONDS + 1.f;
 	// The dead zone of the uncalibrated tilt after a reset (the launch value is smaller).
-	constexpr float RESET_CALIBRATION_VALUE = 0.2f;  // g
+	constexpr float RESET_CALIBRATION_VALUE = 0.2f; // g
 	// The pedal acts only while the car is below top speed, and lets go only above a crawl.
-	constexpr float SPEED_RELEASE_MINIMUM = 0.5f;  // speed units
+	constexpr float SPEED_RELEASE_MINIMUM = 0.5f; // speed units
 	constexpr float STEER_LEFT = -1.f;
 	constexpr float STEER_RIGHT = 1.f;
 	constexpr float STEER_STRAIGHT = 0.f;
@@ -62,7 +61,7 @@ namespace {
 			return lights;
 		return car->GetComponentInParent<CarLights>();
 	}
-}
+} // namespace
 
 // Options ---------------------------------------------------------------------------------------
 
@@ -181,7 +180,8 @@ void UIManager::OnLeftSide()
 	GameManager *game = GameManager::Instance();
 	if(!game || !InputManager::instance)
 		return;
-	if(game->CurrentSteering() == SteeringScheme::Touch && game->CurrentAcceleration() == ThrottleScheme::Auto)
+	if(game->CurrentSteering() == SteeringScheme::Touch &&
+	   game->CurrentAcceleration() == ThrottleScheme::Auto)
 		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_LEFT));
 }
 
@@ -190,7 +190,8 @@ void UIManager::OnRightSide()
 	GameManager *game = GameManager::Instance();
 	if(!game || !InputManager::instance)
 		return;
-	if(game->CurrentSteering() == SteeringScheme::Touch && game->CurrentAcceleration() == ThrottleScheme::Auto)
+	if(game->CurrentSteering() == SteeringScheme::Touch &&
+	   game->CurrentAcceleration() == ThrottleScheme::Auto)
 		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_RIGHT));
 }
 

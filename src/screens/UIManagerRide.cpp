@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The UIManager's part of a ride: the level loads behind the loading screen, pause,
 // continue, restart with its fade, the way back to the menu and the summary.
-#include "screens/UIManager.h"
-
 #include "audio/SoundManager.h"
 #include "audio/TrafficVehicleSounds.h"
 #include "camera/SmoothFollow1.h"
@@ -11,37 +9,39 @@
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
 #include "core/PrefKeys.h"
+#include "garage/CarIndividual.h"
 #include "platform/Advertising.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Panel.h"
-#include "garage/CarIndividual.h"
 #include "screens/CarSelectionView.h"
 #include "screens/GameOverView.h"
 #include "screens/InGamePlayView.h"
+#include "screens/UIManager.h"
 
 namespace {
 	constexpr int MENU_LEVEL = 0;
-	constexpr int COUNT_DOWN_FROM = 3;  // the countdown of every (re)start: 3, 2, 1, "Go!!"
+	constexpr int COUNT_DOWN_FROM = 3; // the countdown of every (re)start: 3, 2, 1, "Go!!"
 	// Whole seconds drawn for the waits, from the first bound up to but excluding the second.
-	constexpr int LOADING_SECONDS_MIN = 3;  // a menu screen behind the loading screen: 3 or 4 s
+	constexpr int LOADING_SECONDS_MIN = 3; // a menu screen behind the loading screen: 3 or 4 s
 	constexpr int LOADING_SECONDS_END = 5;
-	constexpr int LEVEL_SECONDS_MIN = 4;  // after a level has loaded: 4, 5 or 6 s
+	constexpr int LEVEL_SECONDS_MIN = 4; // after a level has loaded: 4, 5 or 6 s
 	constexpr int LEVEL_SECONDS_END = 7;
-	constexpr int FADE_SECONDS_MIN = 1;  // a restart's level behind the fade: 1 or 2 s
+	constexpr int FADE_SECONDS_MIN = 1; // a restart's level behind the fade: 1 or 2 s
 	constexpr int FADE_SECONDS_END = 3;
 	// Traffic vehicle sounds may play again this long after a restart or a return to the menu.
-	constexpr float GAME_OVER_NOW_DELAY = 4.f;  // s
+	constexpr float GAME_OVER_NOW_DELAY = 4.f; // s
 
 	SoundManager *Sounds()
 	{
 		return SoundManager::instance;
 	}
-}
+} // namespace
 
 Routine UIManager::Loading(Ref<GameObject> showPanel)
 {
-	co_await WaitForSeconds{static_cast<float>(world().random.Range(LOADING_SECONDS_MIN, LOADING_SECONDS_END))};
+	co_await WaitForSeconds{
+	    static_cast<float>(world().random.Range(LOADING_SECONDS_MIN, LOADING_SECONDS_END))};
 	SetShown(panelLoading, false);
 	SetShown(showPanel, true);
 	co_await NextFrame{};

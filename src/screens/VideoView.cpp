@@ -63,8 +63,7 @@ void VideoView::Refresh()
 	const Device &device = world().device;
 	SetLabel(fullscreenLabel, OnOff(device.isFullscreen));
 	SetLabel(windowSizeLabel, WindowSizeText(device.windowSize));
-	SetLabel(vsyncLabel, VsyncText(device.isVsync, device.isWindowOpen,
-	                               device.isVsyncHonoured));
+	SetLabel(vsyncLabel, VsyncText(device.isVsync, device.isWindowOpen, device.isVsyncHonoured));
 	SetLabel(frameRateLabel, FrameRateText(device.frameRateCap, device.displayRefreshRate));
 	const float scale = VideoSettings::RenderScale(world().prefs());
 	if(renderScale)

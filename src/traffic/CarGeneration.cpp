@@ -14,7 +14,7 @@
 namespace {
 	// The player must drive faster than this for the generator to fire, km/h.
 	constexpr int MINIMUM_GENERATION_SPEED = 30;
-}
+} // namespace
 
 void CarGeneration::OnTriggerEnter(Collider &other)
 {
@@ -36,7 +36,8 @@ void CarGeneration::GenerateCars(int noOfCars)
 	distanceBetweenCars = distance;
 	for(int car = 0; car < noOfCars; ++car)
 	{
-		carGeneratePosition.x = xPosition[static_cast<size_t>(world().random.Range(0, static_cast<int>(xPosition.size())))];
+		carGeneratePosition.x =
+		    xPosition[static_cast<size_t>(world().random.Range(0, static_cast<int>(xPosition.size())))];
 		carGeneratePosition.z += static_cast<float>(distanceBetweenCars);
 		randomNumber = world().random.Range(0, static_cast<int>(carPrefab.size()));
 		const GameObject *model = carPrefab[static_cast<size_t>(randomNumber)].Get();

@@ -16,15 +16,15 @@
 // has traffic in one direction only.
 class CarGeneration : public Component {
 public:
-	int i = 0;                               // cars made so far, for the debug log
-	std::vector<Ref<GameObject>> carPrefab;  // the models; each template's y is the spawn height
-	int minNumOfCars = 0;                    // batch size lower bound (inclusive)
-	int maxNumOfCars = 0;                    // batch size upper bound (exclusive)
-	int distance = 0;                        // world units beyond this object to the first car
-	Ref<Transform> carParent;                // parent of the cars made
-	glm::vec3 carGeneratePosition{0.f};      // running spawn position, world units
-	int distanceBetweenCars = 0;             // current step in z, world units
-	int randomNumber = 0;                    // model index of the car being made
+	int i = 0;                              // cars made so far, for the debug log
+	std::vector<Ref<GameObject>> carPrefab; // the models; each template's y is the spawn height
+	int minNumOfCars = 0;                   // batch size lower bound (inclusive)
+	int maxNumOfCars = 0;                   // batch size upper bound (exclusive)
+	int distance = 0;                       // world units beyond this object to the first car
+	Ref<Transform> carParent;               // parent of the cars made
+	glm::vec3 carGeneratePosition{0.f};     // running spawn position, world units
+	int distanceBetweenCars = 0;            // current step in z, world units
+	int randomNumber = 0;                   // model index of the car being made
 	std::array<float, TrafficRules::LANE_COUNT> xPosition = TrafficRules::SIMPLE_GENERATOR_LANES;
 
 	// Makes noOfCars cars at once (see the class comment).

@@ -8,7 +8,7 @@
 // for scenes that want an untagged detector.
 class CheckLeftSideTraffic : public Component {
 public:
-	bool isLeftSideClear = true;  // nothing has entered since the detector was switched on
+	bool isLeftSideClear = true; // nothing has entered since the detector was switched on
 
 protected:
 	void OnEnable() override;

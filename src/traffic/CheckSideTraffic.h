@@ -9,7 +9,7 @@
 // again. Read and cleared by the car's own give-way check and by the player's horn.
 class CheckSideTraffic : public Component {
 public:
-	bool isSideClear = true;  // no traffic car has entered since the detector was switched on
+	bool isSideClear = true; // no traffic car has entered since the detector was switched on
 
 protected:
 	void OnEnable() override;

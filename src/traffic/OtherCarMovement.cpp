@@ -21,20 +21,20 @@
 namespace {
 	const char *const POOL_NAME = "OtherCars";
 	const char *const BLINK_ROUTINE = "IndicatorOnOff";
-	constexpr float FORWARD_PROBE_LENGTH = 20.f;  // world units along the front marker's forward axis
-	constexpr float GROUND_PROBE_LENGTH = 20.f;   // world units below the front marker
-	constexpr int PUSH_SPEED_MARGIN = 2;          // world units/s above the pushing car's speed
-	constexpr float TYRE_DEGREES_PER_SPEED = 15.f;  // degrees per second per world unit/s
-	constexpr float SIDE_CHECK_DELAY = 0.25f;     // s for a detector to register cars already beside it
-	constexpr float LANE_CHANGE_RATE = 0.01f;     // growth of the sideways blend, per second
-	constexpr float BLINK_PERIOD = 0.5f;          // s on, then s off
+	constexpr float FORWARD_PROBE_LENGTH = 20.f;   // world units along the front marker's forward axis
+	constexpr float GROUND_PROBE_LENGTH = 20.f;    // world units below the front marker
+	constexpr int PUSH_SPEED_MARGIN = 2;           // world units/s above the pushing car's speed
+	constexpr float TYRE_DEGREES_PER_SPEED = 15.f; // degrees per second per world unit/s
+	constexpr float SIDE_CHECK_DELAY = 0.25f;      // s for a detector to register cars already beside it
+	constexpr float LANE_CHANGE_RATE = 0.01f;      // growth of the sideways blend, per second
+	constexpr float BLINK_PERIOD = 0.5f;           // s on, then s off
 	constexpr int BLINKS = 3;
-	constexpr float HIT_TURN_RATE = 0.5f;         // growth of the turn blend after a hit, per second
-	constexpr float CONTACT_REARM_DELAY = 3.f;    // s before a continued contact is acted on again
+	constexpr float HIT_TURN_RATE = 0.5f;      // growth of the turn blend after a hit, per second
+	constexpr float CONTACT_REARM_DELAY = 3.f; // s before a continued contact is acted on again
 
 	Registry<OtherCarMovement> enabledCars;
 	StaticReset resetCars{[] { enabledCars.Clear(); }};
-}
+} // namespace
 
 OtherCarMovement::~OtherCarMovement()
 {
@@ -216,7 +216,7 @@ void OtherCarMovement::OnCollisionEnter(const Collision &collision)
 		SoundManager::instance->PlayOtherCarHorn(true);
 	if(isInOppositeSide)
 		return;
-	const Transform *player = playerCurrentCar ? &playerCurrentCar->transform()
+	const Transform *player = playerCurrentCar      ? &playerCurrentCar->transform()
 	                          : collision.rigidBody ? &collision.rigidBody->transform()
 	                                                : collision.transform;
 	const float playerX = player ? player->Position().x : transform().Position().x;
@@ -303,7 +303,8 @@ Routine OtherCarMovement::CheckForLeftSide()
 		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(leftIndicatorOfAICar));
 		leftSideTrigger->isSideClear = false;
 		leftSideTrigger->gameObject().SetActive(false);
-		StartRoutine(SideTheAICar(thisTransform, -TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
+		StartRoutine(
+		    SideTheAICar(thisTransform, -TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
 	}
 	co_await NextFrame{};
 }
@@ -316,7 +317,8 @@ Routine OtherCarMovement::CheckForRightSide()
 		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(rightIndicatorOfAICar));
 		rightSideTrigger->isSideClear = false;
 		rightSideTrigger->gameObject().SetActive(false);
-		StartRoutine(SideTheAICar(thisTransform, TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
+		StartRoutine(
+		    SideTheAICar(thisTransform, TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
 	}
 	co_await NextFrame{};
 }

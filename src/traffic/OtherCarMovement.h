@@ -19,24 +19,24 @@ class CheckSideTraffic;
 // spawner turns oncoming cars and sets isInOppositeSide 0.2 s after the spawn.
 class OtherCarMovement : public Component {
 public:
-	int speed = 0;                     // world units/s along the car's forward axis; 0 once hit by the player
-	Ref<Transform> rayCastPosition;    // front marker: origin and axes of the forward and ground probes
-	Ref<GameObject> playerCurrentCar;  // the player car, taken from the follow camera before the first frame
-	bool isInOppositeSide = false;     // drives against the player (TwoWay oncoming lanes)
-	Ref<CheckSideTraffic> leftSideTrigger;   // lane-free detector on the car's own left
-	Ref<CheckSideTraffic> rightSideTrigger;  // lane-free detector on the car's own right
-	Ref<GameObject> leftIndicatorOfAICar;    // indicator lamps, shown while switched on
+	int speed = 0;                    // world units/s along the car's forward axis; 0 once hit by the player
+	Ref<Transform> rayCastPosition;   // front marker: origin and axes of the forward and ground probes
+	Ref<GameObject> playerCurrentCar; // the player car, taken from the follow camera before the first frame
+	bool isInOppositeSide = false;    // drives against the player (TwoWay oncoming lanes)
+	Ref<CheckSideTraffic> leftSideTrigger;  // lane-free detector on the car's own left
+	Ref<CheckSideTraffic> rightSideTrigger; // lane-free detector on the car's own right
+	Ref<GameObject> leftIndicatorOfAICar;   // indicator lamps, shown while switched on
 	Ref<GameObject> rightIndicatorOfAICar;
 	Ref<GameObject> brakeLight;
-	std::vector<Ref<Transform>> carTyres;  // wheels spun while the car drives
-	int tyreRotationDirection = 1;         // -1 if isInOppositeSide was set when the car was enabled
-	bool isCollissionWithOtherCar = true;  // contact latch: the next continued contact is acted on
-	bool isCarCollide = false;             // hit by the player, or jammed against another traffic car
-	RaycastHit hit;                        // the latest probe's result
-	bool canMove = false;                  // may drive; false after game over
-	bool isCarGivingSideToPlayerCar = false;  // a give-way check or sideways move has started in this life
-	Ref<Transform> thisTransform;          // the car's own placement, cached at creation
-	bool canMoveToSide = false;            // willing to give way in this life
+	std::vector<Ref<Transform>> carTyres;    // wheels spun while the car drives
+	int tyreRotationDirection = 1;           // -1 if isInOppositeSide was set when the car was enabled
+	bool isCollissionWithOtherCar = true;    // contact latch: the next continued contact is acted on
+	bool isCarCollide = false;               // hit by the player, or jammed against another traffic car
+	RaycastHit hit;                          // the latest probe's result
+	bool canMove = false;                    // may drive; false after game over
+	bool isCarGivingSideToPlayerCar = false; // a give-way check or sideways move has started in this life
+	Ref<Transform> thisTransform;            // the car's own placement, cached at creation
+	bool canMoveToSide = false;              // willing to give way in this life
 
 	OtherCarMovement() = default;
 	OtherCarMovement(const OtherCarMovement &) = default;

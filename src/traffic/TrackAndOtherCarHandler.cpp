@@ -15,9 +15,9 @@
 namespace {
 	const char *const POOL_NAME = "OtherCars";
 	constexpr float SPAWN_SETTLE_DELAY = 0.2f;  // s between a spawn and the car's direction being set
-	constexpr float SPAWN_INTERVAL_REST = 0.1f;  // s after each car, so a car is spawned every 0.3 s
-	constexpr float BATCH_END_DELAY = 1.f;       // s a batch routine lingers after its last car
-	constexpr float ONCOMING_TURN = 180.f;       // degrees about the vertical axis
+	constexpr float SPAWN_INTERVAL_REST = 0.1f; // s after each car, so a car is spawned every 0.3 s
+	constexpr float BATCH_END_DELAY = 1.f;      // s a batch routine lingers after its last car
+	constexpr float ONCOMING_TURN = 180.f;      // degrees about the vertical axis
 
 	const GameManager *Game()
 	{
@@ -35,7 +35,7 @@ namespace {
 		const GameManager *game = Game();
 		return game ? game->totalDistanceCovered : 0.f;
 	}
-}
+} // namespace
 
 std::array<std::string, TrafficRules::TRAFFIC_MODEL_COUNT> TrackAndOtherCarHandler::DefaultOtherCarsName()
 {
@@ -114,7 +114,8 @@ Routine TrackAndOtherCarHandler::GenerateAICars(int numOfCars)
 	if(const SmoothFollow1 *camera = SmoothFollow1::instance; camera && camera->playerCar)
 		carGeneratePosition = camera->playerCar->transform().Position();
 	else
-		Log::Warning("traffic batch of '" + gameObject().Path() + "': no player car; spawning from the last base");
+		Log::Warning("traffic batch of '" + gameObject().Path() +
+		             "': no player car; spawning from the last base");
 	distanceBetweenCars = distance;
 	carGeneratePosition.z += static_cast<float>(distanceBetweenCars);
 	size_t lane = 0;
@@ -141,7 +142,8 @@ Routine TrackAndOtherCarHandler::GenerateCars(int numOfCars)
 	if(const SmoothFollow1 *camera = SmoothFollow1::instance; camera && camera->playerCar)
 		carGeneratePosition = camera->playerCar->transform().Position();
 	else
-		Log::Warning("traffic batch of '" + gameObject().Path() + "': no player car; spawning from the last base");
+		Log::Warning("traffic batch of '" + gameObject().Path() +
+		             "': no player car; spawning from the last base");
 	distanceBetweenCars = distance;
 	carGeneratePosition.z += static_cast<float>(distanceBetweenCars);
 	while(numOfCars > 0)

@@ -19,19 +19,19 @@
 // slider. The handler owns no traffic car: the cars return to the pool themselves.
 class TrackAndOtherCarHandler : public Component {
 public:
-	Ref<Transform> nextTrackEndPos;  // marker at the far end of the road ahead; the segment moves here
-	Ref<GameObject> trackForRePos;   // the segment that leapfrogs
+	Ref<Transform> nextTrackEndPos; // marker at the far end of the road ahead; the segment moves here
+	Ref<GameObject> trackForRePos;  // the segment that leapfrogs
 	// One template per traffic model, in the order of otherCarsName; its length bounds the
 	// random model index, and each template's own y is the spawn height.
 	std::vector<Ref<GameObject>> carPrefab;
-	int minNumOfCars = 0;        // lower bound (inclusive) of the batch size
-	int maxNumOfCars = 0;        // upper bound (exclusive) of the batch size
-	int distance = 0;            // world units ahead of the player car where a batch starts
-	Ref<Transform> otherCarParent;  // the holder of the pooled traffic car instances
-	glm::vec3 carGeneratePosition{0.f};  // running spawn position of the batch, world units
-	int distanceBetweenCars = 0;         // the current step in z between rows, world units
-	int randomNumber = 0;                // the model index of the car being spawned
-	std::array<float, TrafficRules::LANE_COUNT> xPosition = TrafficRules::SPAWN_ORDER;  // lanes in spawn order
+	int minNumOfCars = 0;               // lower bound (inclusive) of the batch size
+	int maxNumOfCars = 0;               // upper bound (exclusive) of the batch size
+	int distance = 0;                   // world units ahead of the player car where a batch starts
+	Ref<Transform> otherCarParent;      // the holder of the pooled traffic car instances
+	glm::vec3 carGeneratePosition{0.f}; // running spawn position of the batch, world units
+	int distanceBetweenCars = 0;        // the current step in z between rows, world units
+	int randomNumber = 0;               // the model index of the car being spawned
+	std::array<float, TrafficRules::LANE_COUNT> xPosition = TrafficRules::SPAWN_ORDER; // lanes in spawn order
 	int numOfCars = 0;             // size of the batch just started
 	int currentXPositionIndex = 0; // next lane of the staggered pattern; carries over between batches
 	std::array<std::string, TrafficRules::TRAFFIC_MODEL_COUNT> otherCarsName = DefaultOtherCarsName();

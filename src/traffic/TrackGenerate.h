@@ -9,8 +9,8 @@
 // It neither switches the segment off and on nor spawns traffic.
 class TrackGenerate : public Component {
 public:
-	Ref<GameObject> trackForRePos;       // the segment that moves
-	Ref<Transform> endPositionOfTrack;   // where it moves to
+	Ref<GameObject> trackForRePos;     // the segment that moves
+	Ref<Transform> endPositionOfTrack; // where it moves to
 
 protected:
 	void OnTriggerEnter(Collider &other) override;

@@ -10,8 +10,8 @@
 // stays where it is (and says so once).
 class TrackHandler : public Component {
 public:
-	Ref<Transform> nextTrackUpperPos;  // where the segment moves to
-	Ref<Transform> trackUpperPos;      // the marker watched against the view's bottom edge
+	Ref<Transform> nextTrackUpperPos; // where the segment moves to
+	Ref<Transform> trackUpperPos;     // the marker watched against the view's bottom edge
 
 protected:
 	void Update() override;

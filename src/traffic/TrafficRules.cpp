@@ -42,14 +42,14 @@ namespace {
 	constexpr float OFF_ROAD_X = 6.2f;
 	// Beyond this |x| a car is in an outer lane, world units.
 	constexpr float OUTER_LANE_X = 5.f;
-}
+} // namespace
 
 namespace TrafficRules {
 	const std::array<std::string_view, TRAFFIC_MODEL_COUNT> OTHER_CARS_NAME{
-	    "OtherCar1",  "OtherCar2",  "OtherCar4",  "OtherCar6",  "OtherCar7",   "OtherCar9",  "OtherCar10",
-	    "OtherCar11", "OtherCar12", "OtherCar13", "OtherCar15", "OtherCar17",  "OtherCar18", "OtherCar19",
-	    "OtherCar20", "OtherCar21", "OtherCar22", "OtherCar23", "OtherCar24",  "OtherCar25", "OtherCar26",
-	    "OtherCar28", "OtherCar30", "OtherTruck1", "OtherBus1", "OtherBus2",  "OtherBus3"};
+	    "OtherCar1",  "OtherCar2",  "OtherCar4",   "OtherCar6",  "OtherCar7",  "OtherCar9",  "OtherCar10",
+	    "OtherCar11", "OtherCar12", "OtherCar13",  "OtherCar15", "OtherCar17", "OtherCar18", "OtherCar19",
+	    "OtherCar20", "OtherCar21", "OtherCar22",  "OtherCar23", "OtherCar24", "OtherCar25", "OtherCar26",
+	    "OtherCar28", "OtherCar30", "OtherTruck1", "OtherBus1",  "OtherBus2",  "OtherBus3"};
 
 	int LaneOfX(float x)
 	{
@@ -152,4 +152,4 @@ namespace TrafficRules {
 		const float clamped = std::clamp(t, 0.f, 1.f);
 		return from + (to - from) * clamped;
 	}
-}
+} // namespace TrafficRules

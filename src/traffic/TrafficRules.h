@@ -13,7 +13,7 @@ class Random;
 // Axes: z along the road in the player's direction, x across (positive right).
 namespace TrafficRules {
 	constexpr int LANE_COUNT = 4;
-	constexpr float LANE_WIDTH = 4.f;  // world units between lane centres
+	constexpr float LANE_WIDTH = 4.f; // world units between lane centres
 	// Lane centres from left to right, world x.
 	constexpr std::array<float, LANE_COUNT> LANE_CENTRES{-6.f, -2.f, 2.f, 6.f};
 	// Lane centres in the order the spawners fill them.
@@ -55,9 +55,9 @@ namespace TrafficRules {
 	bool UsesRowPattern(int mode, float distance);
 
 	// Random draws of the spawners and the traffic cars (world units, world units per second).
-	int DrawRowGap(Random &random);        // 15-69, between rows of four
-	int DrawStaggerGap(Random &random);    // 30-49, between staggered cars
-	int DrawTrafficSpeed(Random &random);  // MINIMUM_AI_CAR_SPEED .. MAXIMUM_AI_CAR_SPEED - 1
+	int DrawRowGap(Random &random);       // 15-69, between rows of four
+	int DrawStaggerGap(Random &random);   // 30-49, between staggered cars
+	int DrawTrafficSpeed(Random &random); // MINIMUM_AI_CAR_SPEED .. MAXIMUM_AI_CAR_SPEED - 1
 	// Whether a freshly spawned car is willing to give way: a draw in 0-29 below distance + 2.
 	bool DrawGiveWayWillingness(Random &random, float distance);
 	// The yaw (degrees) a car hit by the player turns to: 5, 6 or 7, negative when the player
@@ -79,4 +79,4 @@ namespace TrafficRules {
 	// The blend parameter of the routines that ease a car (sideways, or turning after a hit):
 	// the value x takes one step from `from` toward `to` with parameter t clamped to [0, 1].
 	float Lerp(float from, float to, float t);
-}
+} // namespace TrafficRules

@@ -561,7 +561,8 @@ void PlayerCarController::PlaceOverPassedCar(Tween &animation, const Label &text
 	if(!rise || !camera || !hasPassedPosition)
 		return;
 	// Over the car's roof, on the canvas of the camera's window.
-	const glm::vec3 viewport = camera->WorldToViewportPoint(lastPassedPosition + glm::vec3(0.f, PASSED_CAR_LABEL_HEIGHT, 0.f));
+	const glm::vec3 viewport =
+	    camera->WorldToViewportPoint(lastPassedPosition + glm::vec3(0.f, PASSED_CAR_LABEL_HEIGHT, 0.f));
 	if(viewport.z <= 0.f)
 		return;
 	const glm::ivec2 pixels = camera->PixelSize();
@@ -573,7 +574,8 @@ void PlayerCarController::PlaceOverPassedCar(Tween &animation, const Label &text
 	point.x = std::clamp(point.x, visible.min.x + half.x, visible.max.x - half.x);
 	point.y = std::clamp(point.y, visible.min.y + half.y, visible.max.y - half.y - std::max(travel.y, 0.f));
 	// The label sits below the HUD's screen object, which stays at the canvas origin.
-	const glm::vec3 parent = text.transform().Parent() ? text.transform().Parent()->Position() : glm::vec3(0.f);
+	const glm::vec3 parent =
+	    text.transform().Parent() ? text.transform().Parent()->Position() : glm::vec3(0.f);
 	rise->from = glm::vec3(point - glm::vec2(parent), rise->from.z);
 	rise->to = rise->from + travel;
 }

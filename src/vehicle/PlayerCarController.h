@@ -54,7 +54,7 @@ public:
 	glm::vec3 lastPassedPosition{0.f};
 	// The game clock (s) when the running combo timer started; negative while none runs.
 	float comboTimerStartedAt = -1.f;
-	static constexpr float COMBO_CHAIN_SECONDS = 4.f;  // s a chain waits for the next close overtake
+	static constexpr float COMBO_CHAIN_SECONDS = 4.f; // s a chain waits for the next close overtake
 	bool hasPassedPosition = false;
 
 	// Throttle scheme: with "Auto" (GameManager::CurrentAcceleration() == 0) switches the

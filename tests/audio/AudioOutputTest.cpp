@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "RecordingFixture.h"
-
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -20,17 +19,17 @@ TEST(AudioOutputChoice, ReadsTheCommandLineWords)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"null", true, Kind::Null, "", "no sound at all"},
-		{"default", true, Kind::Device, "", "the machine's sound device"},
-		{"wave:ride.wav", true, Kind::Wave, "ride.wav", "a recording"},
-		{"wave:/tmp/a b/c$d.wav", true, Kind::Wave, "/tmp/a b/c$d.wav", "spaces and dollars are fine inside"},
-		{"wave:", false, Kind::Device, "", "a recording needs a file"},
-		{"wave:take#2.wav", false, Kind::Device, "", "OpenAL's configuration cuts a value at #"},
-		{"wave: ride.wav", false, Kind::Device, "", "OpenAL trims a leading space"},
-		{"wave:ride.wav ", false, Kind::Device, "", "and a trailing one"},
-		{"pulse", false, Kind::Device, "", "not an output"},
-		{"", false, Kind::Device, "", "nothing"},
-		{"NULL", false, Kind::Device, "", "words are lower case"},
+	    {"null", true, Kind::Null, "", "no sound at all"},
+	    {"default", true, Kind::Device, "", "the machine's sound device"},
+	    {"wave:ride.wav", true, Kind::Wave, "ride.wav", "a recording"},
+	    {"wave:/tmp/a b/c$d.wav", true, Kind::Wave, "/tmp/a b/c$d.wav", "spaces and dollars are fine inside"},
+	    {"wave:", false, Kind::Device, "", "a recording needs a file"},
+	    {"wave:take#2.wav", false, Kind::Device, "", "OpenAL's configuration cuts a value at #"},
+	    {"wave: ride.wav", false, Kind::Device, "", "OpenAL trims a leading space"},
+	    {"wave:ride.wav ", false, Kind::Device, "", "and a trailing one"},
+	    {"pulse", false, Kind::Device, "", "not an output"},
+	    {"", false, Kind::Device, "", "nothing"},
+	    {"NULL", false, Kind::Device, "", "words are lower case"},
 	};
 	for(const Case &c : cases)
 	{
@@ -45,7 +44,8 @@ TEST(AudioOutputChoice, ReadsTheCommandLineWords)
 		}
 		EXPECT_EQ(choice->kind, c.kind);
 		EXPECT_EQ(choice->wavePath, c.path);
-		EXPECT_EQ(AudioOutputPlaysInRealTime(*choice), c.kind != Kind::Null) << "the device and the recorder take sound in real time";
+		EXPECT_EQ(AudioOutputPlaysInRealTime(*choice), c.kind != Kind::Null)
+		    << "the device and the recorder take sound in real time";
 	}
 }
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "RecordingFixture.h"
-
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
 
@@ -16,10 +15,11 @@ namespace {
 		const size_t frames = static_cast<size_t>(seconds * clip->sampleRate);
 		for(size_t i = 0; i < frames; ++i)
 			for(int c = 0; c < channels; ++c)
-				clip->samples.push_back(AudioClip::ToSample(0.5f * std::sin(static_cast<float>(i) * 0.0627f)));
+				clip->samples.push_back(
+				    AudioClip::ToSample(0.5f * std::sin(static_cast<float>(i) * 0.0627f)));
 		return clip;
 	}
-}
+} // namespace
 
 TEST_F(RecordingFixture, VoicesOfOneClipShareOneUploadFreedWithTheLast)
 {

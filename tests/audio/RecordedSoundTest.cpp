@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "RecordingFixture.h"
-
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
 
 namespace {
-	constexpr float HEARD = 0.01f;  // a sample above this is sound, not the device's silence
+	constexpr float HEARD = 0.01f; // a sample above this is sound, not the device's silence
 }
 
 TEST_F(RecordingFixture, EngineIsHeardAndItsPitchRisesWithThePitchSet)
@@ -63,8 +62,8 @@ TEST_F(RecordingFixture, SwooshesAreLouderOnTheirOwnSide)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"swoosh_left", 0, "overtaking on the left"},
-		{"swoosh_right", 1, "overtaking on the right"},
+	    {"swoosh_left", 0, "overtaking on the left"},
+	    {"swoosh_right", 1, "overtaking on the right"},
 	};
 	for(const Case &c : cases)
 	{
@@ -94,9 +93,9 @@ TEST_F(RecordingFixture, CloseOvertakeWhooshesAreOnThePassSideAndOverAPassingCar
 	sound.closeOvertakeWhooshL = &Source("whoosh_close_left", false);
 	sound.closeOvertakeWhooshR = &Source("whoosh_close_right", false);
 	AudioSource &bus = Source("bus_pass", false);
-	constexpr int BUS_FRAMES = 170;    // the 2.5 s pass, over by the first whoosh
-	constexpr int WHOOSH_GAP = 40;     // frames between the two whooshes
-	constexpr double WHOOSH = 0.32;    // s, the clip
+	constexpr int BUS_FRAMES = 170; // the 2.5 s pass, over by the first whoosh
+	constexpr int WHOOSH_GAP = 40;  // frames between the two whooshes
+	constexpr double WHOOSH = 0.32; // s, the clip
 	RunRealFrames(BUS_FRAMES + 2 * WHOOSH_GAP, [&](int frame) {
 		if(frame == 0)
 			bus.Play();
@@ -118,7 +117,8 @@ TEST_F(RecordingFixture, CloseOvertakeWhooshesAreOnThePassSideAndOverAPassingCar
 		int side; // channel of the pass: 0 left, 1 right
 		const char *why;
 	};
-	for(const Case &c : {Case{BUS_FRAMES, 0, "a pass on the left"}, Case{BUS_FRAMES + WHOOSH_GAP, 1, "on the right"}})
+	for(const Case &c :
+	    {Case{BUS_FRAMES, 0, "a pass on the left"}, Case{BUS_FRAMES + WHOOSH_GAP, 1, "on the right"}})
 	{
 		SCOPED_TRACE(c.why);
 		// The loudest clip-long stretch around where it was started (a busy machine runs late).
@@ -149,7 +149,7 @@ TEST_F(RecordingFixture, PauseHoldsTheSoundAndAOneShotEndsByItself)
 	engine.Stop();
 	AudioSource &beep = Source("beep_go", false);
 	beep.Play();
-	RunRealFrames(60);  // 1 s: well past the beep's 0.6 s
+	RunRealFrames(60); // 1 s: well past the beep's 0.6 s
 	EXPECT_FALSE(backend->IsVoicePlaying(beep.Voice())) << "a one-shot stops at its end";
 	EXPECT_FALSE(beep.IsPlaying());
 	const WavFile wav = StopRecording(2.0);
@@ -165,13 +165,13 @@ TEST_F(RecordingFixture, PauseHoldsTheSoundAndAOneShotEndsByItself)
 TEST_F(RecordingFixture, TheRideMixDoesNotClipAndTheEngineIsHeardAcrossItsPitchRange)
 {
 	START_RECORDING_OR_SKIP("engine_loop", "ride_music_night", "player_horn", "crash_light", "crash_heavy");
-	bank->Finish(AudioSystem::Current());  // the ride music is made in the background
+	bank->Finish(AudioSystem::Current()); // the ride music is made in the background
 	AudioSource &engine = Source("engine_loop", true);
 	AudioSource &music = Source("ride_music_night", true);
 	AudioSource &horn = Source("player_horn", true);
 	AudioSource &contact = Source("crash_light", false);
 	AudioSource &crash = Source("crash_heavy", false);
-	horn.volume = 0.9f;  // content/sound.json's carHornSound
+	horn.volume = 0.9f; // content/sound.json's carHornSound
 	// The player car's pitch range, low to high, the engine alone.
 	const float pitches[] = {0.4f, 1.f, 1.6f};
 	engine.Play();
@@ -204,6 +204,7 @@ TEST_F(RecordingFixture, TheRideMixDoesNotClipAndTheEngineIsHeardAcrossItsPitchR
 		EXPECT_GT(band.share, 0.3) << "share of the engine above 150 Hz";
 	}
 	const double together = t + 1.8;
-	EXPECT_GT(wav.Rms(together + 0.1, together + 1.1), wav.Rms(t + 1.3, t + 1.7)) << "the mix is louder than the engine";
+	EXPECT_GT(wav.Rms(together + 0.1, together + 1.1), wav.Rms(t + 1.3, t + 1.7))
+	    << "the mix is louder than the engine";
 	EXPECT_LT(wav.Peak(0.0, wav.Seconds()), 1.0) << "the mix clips";
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "WavFile.h"
-
 #include "audio/SoundBank.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -11,12 +10,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenAlBackend.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -28,7 +26,7 @@
 // skipped with the reason; one that records nothing fails.
 class RecordingFixture : public ::testing::Test {
 protected:
-	static constexpr double FRAME = 1.0 / 60.0;  // s
+	static constexpr double FRAME = 1.0 / 60.0; // s
 
 	// The one file this process records into (OpenAL takes one per process).
 	static std::string WavePath()
@@ -131,9 +129,9 @@ protected:
 	std::string skipReason;
 };
 
-#define START_RECORDING_OR_SKIP(...)                 \
-	do                                               \
-	{                                                \
-		if(!StartRecording({__VA_ARGS__}))           \
-			GTEST_SKIP() << skipReason;              \
+#define START_RECORDING_OR_SKIP(...)                                                                         \
+	do                                                                                                       \
+	{                                                                                                        \
+		if(!StartRecording({__VA_ARGS__}))                                                                   \
+			GTEST_SKIP() << skipReason;                                                                      \
 	} while(false)

@@ -14,13 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <vector>
-
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 	constexpr const char *TO_THE_RIDE = "tap Play\n"
@@ -34,7 +33,8 @@ namespace {
 	protected:
 		void SetUp() override
 		{
-			path = std::filesystem::temp_directory_path() / ("slipstream-ride-" + std::to_string(getpid()) + ".wav");
+			path = std::filesystem::temp_directory_path() /
+			       ("slipstream-ride-" + std::to_string(getpid()) + ".wav");
 			storePath = path.string() + ".db";
 		}
 		void TearDown() override
@@ -80,7 +80,7 @@ namespace {
 		WavFile Stop()
 		{
 			const double frames = Now();
-			session.reset();  // closing the device finishes the file
+			session.reset(); // closing the device finishes the file
 			std::string error;
 			std::optional<WavFile> wav = WavFile::Read(path.string(), error);
 			EXPECT_TRUE(wav) << error;
@@ -89,18 +89,18 @@ namespace {
 			lead = std::max(0.0, wav->Seconds() - frames);
 			return *wav;
 		}
-		double lead = 0.0;  // s, set by Stop
+		double lead = 0.0; // s, set by Stop
 
 		std::filesystem::path path;
 		std::string storePath;
 		std::unique_ptr<GameSession> session;
 		Script script;
 	};
-}
+} // namespace
 
 TEST_F(RideRecordingTest, EngineIsHeardAndItsPitchRisesWithTheSpeed)
 {
-	Start(0, 1);  // effects only, so the engine is what the recording holds
+	Start(0, 1); // effects only, so the engine is what the recording holds
 	ASSERT_NO_FATAL_FAILURE(Run(TO_THE_RIDE));
 	const double go = Now();
 	// The pitch follows the speed from 80 km/h on (at the lowest pitch below); the automatic
@@ -156,12 +156,12 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 		const char *why;
 	};
 	const Case cases[] = {
-		{menu, menuStart + 0.1, garage + lead + 0.3, menuStart - 0.3, menuStart + 0.05,
-		 "the menu theme over the Play tap and no click"},
-		{menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart - 0.3, menuStart + 0.05,
-		 "the garage with the start, mode and environment taps: no click, no start jingle"},
-		{ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6,
-		 "the ride: its theme, and no engine, swoosh or horn"},
+	    {menu, menuStart + 0.1, garage + lead + 0.3, menuStart - 0.3, menuStart + 0.05,
+	     "the menu theme over the Play tap and no click"},
+	    {menu, garage + lead - 0.1, chosen + lead + 1.3, menuStart - 0.3, menuStart + 0.05,
+	     "the garage with the start, mode and environment taps: no click, no start jingle"},
+	    {ride, rideStart + 0.9, rideStart + 2.4, rideStart - 0.15, rideStart + 0.6,
+	     "the ride: its theme, and no engine, swoosh or horn"},
 	};
 	for(const Case &c : cases)
 	{
@@ -191,9 +191,10 @@ TEST_F(RideRecordingTest, MusicOnlyPlaysTheMusicAndNoEffectFromMenuToRide)
 TEST_F(RideRecordingTest, ACrashIsHeard)
 {
 	Start(0, 1);
-	ASSERT_NO_FATAL_FAILURE(Run(std::string(TO_THE_RIDE) + "autopilot lane -6\n"
-	                                                       "until game.totalPriceEarningPerRide > 0 timeout 120\n"));
-	const double crash = Now();  // the ride was paid out on the frame after the fatal hit
+	ASSERT_NO_FATAL_FAILURE(Run(std::string(TO_THE_RIDE) +
+	                            "autopilot lane -6\n"
+	                            "until game.totalPriceEarningPerRide > 0 timeout 120\n"));
+	const double crash = Now(); // the ride was paid out on the frame after the fatal hit
 	ASSERT_NO_FATAL_FAILURE(Run("wait 1.5\n"));
 	const WavFile wav = Stop();
 	ASSERT_GT(wav.Seconds(), crash + lead + 1.0);

@@ -2,7 +2,6 @@
 // A police car in the traffic passing the player, recorded through the wave writer with the
 // game's own sound manager, sound content and siren: what the player hears as it goes by.
 #include "RecordingFixture.h"
-
 #include "audio/SoundManager.h"
 #include "audio/TrafficVehicleSounds.h"
 #include "core/PrefKeys.h"
@@ -10,7 +9,7 @@
 #include "scenes/SoundScene.h"
 
 namespace {
-	constexpr double SIREN_LENGTH = 4.0;  // s, the police_siren clip of content/soundbank.json
+	constexpr double SIREN_LENGTH = 4.0; // s, the police_siren clip of content/soundbank.json
 	// The siren's wail sweeps between these (Hz), so its energy lies in this band.
 	constexpr double SWEEP_LOW = 560.0;
 	constexpr double SWEEP_HIGH = 1450.0;
@@ -33,7 +32,7 @@ namespace {
 
 		GameObject *player = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotRestarted)
 {
@@ -43,7 +42,7 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	police.AddComponent<PoliceCarSound>();
 	// Oncoming from 100 units ahead at 60 units a second: within 60 units from 0.67 s to
 	// 2.67 s, so for half the siren's length; it keeps asking while the siren plays.
-	constexpr int FRAMES = 330;  // 5.5 s
+	constexpr int FRAMES = 330; // 5.5 s
 	int firstNear = -1;
 	int lastNear = -1;
 	RunRealFrames(FRAMES, [&](int frame) {
@@ -67,7 +66,8 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 	EXPECT_GT(t, firstNear * FRAME - 0.05) << "not before the car comes within 60 units";
 	EXPECT_LT(t, firstNear * FRAME + 0.6) << "as the car comes within 60 units";
 	ASSERT_GT(wav.Seconds(), t + SIREN_LENGTH + 0.5);
-	ASSERT_LT((lastNear - firstNear) * FRAME, SIREN_LENGTH - 1.0) << "the car must leave while the siren plays";
+	ASSERT_LT((lastNear - firstNear) * FRAME, SIREN_LENGTH - 1.0)
+	    << "the car must leave while the siren plays";
 
 	// The wail: low as it starts, high 0.9 s in, and nearly all of it in the sweep's band.
 	const WavFile::Band rising = wav.BandOf(t + 0.15, t + 0.35, SWEEP_LOW, SWEEP_HIGH);

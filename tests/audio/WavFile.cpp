@@ -15,13 +15,16 @@ namespace {
 	constexpr uint16_t FORMAT_FLOAT = 3;
 	constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
-	uint16_t U16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+	uint16_t U16(const unsigned char *p)
+	{
+		return static_cast<uint16_t>(p[0] | p[1] << 8);
+	}
 	uint32_t U32(const unsigned char *p)
 	{
-		return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-		       static_cast<uint32_t>(p[3]) << 24;
+		return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+		       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 	}
-}
+} // namespace
 
 std::optional<WavFile> WavFile::Read(const std::string &path, std::string &error)
 {
@@ -31,8 +34,10 @@ std::optional<WavFile> WavFile::Read(const std::string &path, std::string &error
 		error = path + " was not written";
 		return std::nullopt;
 	}
-	const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	if(bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+	const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+	                                       std::istreambuf_iterator<char>());
+	if(bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+	   std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
 	{
 		error = path + " is not a WAV file (" + std::to_string(bytes.size()) + " bytes)";
 		return std::nullopt;
@@ -134,9 +139,10 @@ std::optional<double> WavFile::Onset(float threshold) const
 
 double WavFile::Peak(double from, double to) const
 {
-	const size_t first = static_cast<size_t>(std::max(0.0, from * sampleRate)) * static_cast<size_t>(channels);
-	const size_t last =
-	    std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate))) * static_cast<size_t>(channels);
+	const size_t first =
+	    static_cast<size_t>(std::max(0.0, from * sampleRate)) * static_cast<size_t>(channels);
+	const size_t last = std::min(Frames(), static_cast<size_t>(std::max(0.0, to * sampleRate))) *
+	                    static_cast<size_t>(channels);
 	double peak = 0.0;
 	for(size_t i = first; i < last; ++i)
 		peak = std::max(peak, static_cast<double>(std::abs(samples[i])));
@@ -152,13 +158,14 @@ WavFile::Band WavFile::BandOf(double from, double to, double lowHz, double highH
 		return band;
 	const size_t count = last - first;
 	std::vector<double> windowed(count);
-	double total = 0.0;  // the windowed signal's energy; by Parseval, the sum over all bins
+	double total = 0.0; // the windowed signal's energy; by Parseval, the sum over all bins
 	for(size_t i = 0; i < count; ++i)
 	{
 		double mono = 0.0;
 		for(int c = 0; c < channels; ++c)
 			mono += samples[(first + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
-		const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(count));
+		const double hann =
+		    0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(count));
 		windowed[i] = mono / channels * hann;
 		total += windowed[i] * windowed[i];
 	}
@@ -171,7 +178,8 @@ WavFile::Band WavFile::BandOf(double from, double to, double lowHz, double highH
 	    bin <= static_cast<size_t>(highHz / binWidth) && bin < count / 2; ++bin)
 	{
 		// Goertzel: one bin's power without a whole transform.
-		const double coefficient = 2.0 * std::cos(2.0 * M_PI * static_cast<double>(bin) / static_cast<double>(count));
+		const double coefficient =
+		    2.0 * std::cos(2.0 * M_PI * static_cast<double>(bin) / static_cast<double>(count));
 		double s1 = 0.0, s2 = 0.0;
 		for(double x : windowed)
 		{
@@ -197,7 +205,8 @@ WavFile::ClipMatch WavFile::MatchClip(const AudioClip &clip, double from, double
 {
 	ClipMatch match;
 	const int factor = clip.sampleRate > 0 ? sampleRate / clip.sampleRate : 0;
-	if(channels != 2 || clip.channels != 2 || factor < 1 || factor * clip.sampleRate != sampleRate || factor > 2)
+	if(channels != 2 || clip.channels != 2 || factor < 1 || factor * clip.sampleRate != sampleRate ||
+	   factor > 2)
 		return match;
 	const size_t clipFrames = clip.samples.size() / 2;
 	// The clip at this file's rate, frame f of channel c; silent outside the clip.
@@ -214,12 +223,16 @@ WavFile::ClipMatch WavFile::MatchClip(const AudioClip &clip, double from, double
 		return 0.5 * (a + b);
 	};
 	const long first = static_cast<long>(std::max(0.0, from * sampleRate));
-	const long last = std::min(static_cast<long>(Frames()), static_cast<long>(std::max(0.0, to * sampleRate)));
+	const long last =
+	    std::min(static_cast<long>(Frames()), static_cast<long>(std::max(0.0, to * sampleRate)));
 	const long lagLow = static_cast<long>(std::floor(earliest * sampleRate));
 	const long lagHigh = static_cast<long>(std::ceil(latest * sampleRate));
 	if(last <= first || lagHigh < lagLow)
 		return match;
-	auto mono = [&](long f) { return static_cast<double>(samples[static_cast<size_t>(f) * 2]) + samples[static_cast<size_t>(f) * 2 + 1]; };
+	auto mono = [&](long f) {
+		return static_cast<double>(samples[static_cast<size_t>(f) * 2]) +
+		       samples[static_cast<size_t>(f) * 2 + 1];
+	};
 
 	// The best start by normalised correlation of the channels' sums over a short stretch.
 	// The clip's sums are laid out once: offset i holds reference frame (first - lagHigh + i).
@@ -268,7 +281,7 @@ WavFile::ClipMatch WavFile::MatchClip(const AudioClip &clip, double from, double
 	if(recordedEnergy <= 0.0 || referenceEnergy <= 0.0)
 		return match;
 	match.gain = cross / referenceEnergy;
-	const double residual = recordedEnergy - match.gain * cross;  // |x - g r|^2 at the best g
+	const double residual = recordedEnergy - match.gain * cross; // |x - g r|^2 at the best g
 	match.residualShare = std::clamp(residual / recordedEnergy, 0.0, 1.0);
 	return match;
 }

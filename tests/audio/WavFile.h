@@ -14,7 +14,7 @@ struct AudioClip;
 struct WavFile {
 	int sampleRate = 0;
 	int channels = 0;
-	std::vector<float> samples;  // interleaved
+	std::vector<float> samples; // interleaved
 
 	// The file's sound, or nothing with the reason in error.
 	static std::optional<WavFile> Read(const std::string &path, std::string &error);
@@ -34,8 +34,8 @@ struct WavFile {
 	// DFT, bins of 1 / (to - from) Hz): the share of its energy between lowHz and highHz, and
 	// the frequency of the strongest bin in that band.
 	struct Band {
-		double share = 0.0;          // 0-1
-		double peakFrequency = 0.0;  // Hz
+		double share = 0.0;         // 0-1
+		double peakFrequency = 0.0; // Hz
 	};
 	Band BandOf(double from, double to, double lowHz, double highHz) const;
 
@@ -45,9 +45,9 @@ struct WavFile {
 	// recording is fitted as gain times the clip. residualShare is the share of the
 	// recording's energy that the clip does not explain: near 0 when only the clip sounds.
 	struct ClipMatch {
-		double start = 0.0;  // s, where the clip's start lies in the recording
+		double start = 0.0; // s, where the clip's start lies in the recording
 		double gain = 0.0;
-		double residualShare = 1.0;  // 0-1
+		double residualShare = 1.0; // 0-1
 	};
 	ClipMatch MatchClip(const AudioClip &clip, double from, double to, double earliest, double latest) const;
 };

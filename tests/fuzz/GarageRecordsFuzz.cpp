@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		const VisualAppearance &a = looks.visualAppearance[static_cast<size_t>(i)];
 		const VisualAppearance &b = looksAgain.visualAppearance[static_cast<size_t>(i)];
-		if(*a.isTyreMaterialsLocked != *b.isTyreMaterialsLocked || *a.isCarColorsLocked != *b.isCarColorsLocked ||
+		if(*a.isTyreMaterialsLocked != *b.isTyreMaterialsLocked ||
+		   *a.isCarColorsLocked != *b.isCarColorsLocked ||
 		   a.currentTyreMaterialID != b.currentTyreMaterialID || a.currentCarColorID != b.currentCarColorID)
 			std::abort();
 	}

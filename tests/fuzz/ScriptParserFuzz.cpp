@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if(const Script *script = std::get_if<Script>(&parsed))
 	{
 		for(const ScriptCommand &command : script->commands)
-			if(!std::isfinite(command.seconds) || !std::isfinite(command.value) || !std::isfinite(command.vector.x) ||
-			   !std::isfinite(command.vector.y) || !std::isfinite(command.vector.z) ||
-			   !std::isfinite(command.position.x) || !std::isfinite(command.position.y) || command.frames < 0)
+			if(!std::isfinite(command.seconds) || !std::isfinite(command.value) ||
+			   !std::isfinite(command.vector.x) || !std::isfinite(command.vector.y) ||
+			   !std::isfinite(command.vector.z) || !std::isfinite(command.position.x) ||
+			   !std::isfinite(command.position.y) || command.frames < 0)
 				std::abort();
 	}
 	else if(std::get<ScriptError>(parsed).line < 1 || std::get<ScriptError>(parsed).reason.empty())

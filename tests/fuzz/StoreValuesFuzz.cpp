@@ -39,9 +39,9 @@ namespace {
 		static const std::string *folder = [] {
 			Log::SetEcho(false);
 			// In memory where the system offers it: the store syncs every commit to disk.
-			const std::filesystem::path base =
-			    std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-			                                              : std::filesystem::temp_directory_path();
+			const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+			                                       ? std::filesystem::path("/dev/shm")
+			                                       : std::filesystem::temp_directory_path();
 			std::string pattern = (base / "slipstream-fuzz-XXXXXX").string();
 			if(!mkdtemp(pattern.data()))
 				std::abort();
@@ -50,7 +50,7 @@ namespace {
 		}();
 		return *folder;
 	}
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -63,16 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if(sqlite3_open(path.c_str(), &db) != SQLITE_OK)
 		std::abort();
 	sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-	sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-	             nullptr, nullptr, nullptr);
+	sqlite3_exec(
+	    db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+	    nullptr, nullptr, nullptr);
 	sqlite3_stmt *insert = nullptr;
 	sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &insert,
 	                   nullptr);
 	static const char *const TYPES[] = {"int", "float", "string", "", "INT", "blob"};
 	// The game's own keys come first, so that the rows reach the values the game reads.
-	static const char *const KEYS[] = {PrefKeys::PlayerMoney,       PrefKeys::CurrentCar,
-	                                   PrefKeys::MusicVolume,       PrefKeys::CalibrateValue,
-	                                   PrefKeys::DailyRewardTimer,  PrefKeys::PlayerCarUpgrades,
+	static const char *const KEYS[] = {PrefKeys::PlayerMoney,          PrefKeys::CurrentCar,
+	                                   PrefKeys::MusicVolume,          PrefKeys::CalibrateValue,
+	                                   PrefKeys::DailyRewardTimer,     PrefKeys::PlayerCarUpgrades,
 	                                   PrefKeys::CarTyresAndMaterials, PrefKeys::EndlessOneWayHighScore};
 	Input input{data, size};
 	std::vector<std::string> keys;

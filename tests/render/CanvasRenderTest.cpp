@@ -2,13 +2,12 @@
 // The UI canvas drawn over the scene: label text inside its rect in its colours, rounded
 // sprites, panel fades, and the canvas keeping its layout in a window of another shape.
 #include "RenderFixture.h"
-
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "platform/render/SpriteStyle.h"
 #include "platform/ui/Sprite.h"
 
 #include <SDL.h>
@@ -24,7 +23,7 @@ namespace {
 	{
 		return color.x > .8f && color.y > .8f && color.z < .3f;
 	}
-}
+} // namespace
 
 class CanvasRender : public RenderTest {
 protected:
@@ -125,7 +124,7 @@ TEST_F(CanvasRender, FadesWidgetsWithTheirPanel)
 	EXPECT_GT(opaque, 1000);
 	EXPECT_EQ(CountPixels(min, max, IsWhite), 0) << "at 40% the text is no longer white on dark";
 	EXPECT_GT(CountPixels(min, max, [](const glm::vec3 &c) { return c.x > .3f && c.x < .6f; }), 500)
-		<< "but still shows, dimmed";
+	    << "but still shows, dimmed";
 	panel.opacity = 0.f;
 	RenderFrame();
 	EXPECT_EQ(CountPixels(min, max, [](const glm::vec3 &c) { return c.x > .15f; }), 0) << "at 0 it is gone";
@@ -156,8 +155,8 @@ TEST_F(CanvasRender, StyledSpritesLookTheSameDrawnAsRimsAndOneInsideQuad)
 		float radius, gradient, shadow, border;
 	};
 	const Case cases[] = {
-	    {{640.f, 360.f}, {280.f, 90.f}, {.1f, .12f, .2f, .63f}, 14.f, 0.f, 0.f, 2.f},  // a HUD plate
-	    {{250.f, 300.f}, {180.f, 160.f}, {.9f, .3f, .2f, .8f}, 22.f, .15f, 10.f, 4.f}, // a button
+	    {{640.f, 360.f}, {280.f, 90.f}, {.1f, .12f, .2f, .63f}, 14.f, 0.f, 0.f, 2.f},   // a HUD plate
+	    {{250.f, 300.f}, {180.f, 160.f}, {.9f, .3f, .2f, .8f}, 22.f, .15f, 10.f, 4.f},  // a button
 	    {{1000.f, 420.f}, {300.f, 200.f}, {.95f, .9f, .9f, 1.f}, 30.f, .4f, 16.f, 0.f}, // bright, clamped
 	};
 	for(const Case &c : cases)
@@ -213,15 +212,18 @@ TEST_F(RenderTest, DrawsAnUnchangedCanvasWithoutACameraOnlyOnce)
 		const char *why;
 	};
 	const Step steps[] = {
-		{[] {}, size, false, "nothing changed"},
-		{[&] { label.SetText("Busy"); }, size, true, "a label's text"},
-		{[] {}, size, false, "nothing changed since"},
-		{[&] { object.transform().localPosition.x += 10.f; }, size, true, "a widget moved"},
-		{[] {}, size / 2, true, "another window size"},
-		{[&] { world->device.antiAliasing = 2; }, size / 2, true, "anti-aliasing switched on"},
-		{[] {}, size / 2, false, "nothing changed since"},
-		{[&] { AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}); }, size / 2, true, "a camera"},
-		{[] {}, size / 2, true, "a scene is drawn every frame"},
+	    {[] {}, size, false, "nothing changed"},
+	    {[&] { label.SetText("Busy"); }, size, true, "a label's text"},
+	    {[] {}, size, false, "nothing changed since"},
+	    {[&] { object.transform().localPosition.x += 10.f; }, size, true, "a widget moved"},
+	    {[] {}, size / 2, true, "another window size"},
+	    {[&] { world->device.antiAliasing = 2; }, size / 2, true, "anti-aliasing switched on"},
+	    {[] {}, size / 2, false, "nothing changed since"},
+	    {[&] {
+		     AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+	     },
+	     size / 2, true, "a camera"},
+	    {[] {}, size / 2, true, "a scene is drawn every frame"},
 	};
 	for(const Step &step : steps)
 	{

@@ -5,10 +5,9 @@
 // player's car, the car and the traffic where the camera projects them, HUD and button text
 // where their widgets lie; the night level is darker than the others and brighter under
 // its lamps than between them.
-#include "RenderFixture.h"
-
 #include "Autopilot.h"
 #include "GameSession.h"
+#include "RenderFixture.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "camera/DiffuseLighting.h"
@@ -29,7 +28,7 @@
 #include <variant>
 
 namespace {
-	constexpr int TRAFFIC_LOOKS = 60;  // quarter seconds of riding on, waiting for traffic to come into view
+	constexpr int TRAFFIC_LOOKS = 60; // quarter seconds of riding on, waiting for traffic to come into view
 	constexpr const char *TO_THE_MODES = "tap Play\n"
 	                                     "until screen carSelectionObject timeout 6\n"
 	                                     "tap StartGame\n";
@@ -43,7 +42,7 @@ namespace {
 	// (text and edges vary, flat surfaces do not).
 	struct RegionLook {
 		glm::vec3 mean{0.f};
-		float spread = 0.f;  // standard deviation of the luminance, 0-1
+		float spread = 0.f; // standard deviation of the luminance, 0-1
 
 		float Brightness() const { return Luminance(mean); }
 	};
@@ -53,17 +52,17 @@ namespace {
 		return "mean (" + std::to_string(look.mean.x) + ", " + std::to_string(look.mean.y) + ", " +
 		       std::to_string(look.mean.z) + "), spread " + std::to_string(look.spread);
 	}
-}
+} // namespace
 
 class GameRender : public RenderTest {
 protected:
 	void SetUp() override
 	{
-		session.reset();  // one game at a time: a case that starts afresh ends the last one first
+		session.reset(); // one game at a time: a case that starts afresh ends the last one first
 		RenderTest::SetUp();
 		if(HasFatalFailure())
 			return;
-		world.reset();  // the game brings its own
+		world.reset(); // the game brings its own
 		Log::SetEchoLevel(Log::Level::Error);
 		std::string error;
 		GameSession::Options options;
@@ -117,8 +116,10 @@ protected:
 		for(int y = from.y; y < to.y; ++y)
 			for(int x = from.x; x < to.x; ++x)
 			{
-				const size_t at = (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
-				                   static_cast<size_t>(x)) * 4;
+				const size_t at =
+				    (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
+				     static_cast<size_t>(x)) *
+				    4;
 				const glm::vec3 color(pixels[at] / 255.f, pixels[at + 1] / 255.f, pixels[at + 2] / 255.f);
 				sum += glm::dvec3(color);
 				squares += static_cast<double>(Luminance(color)) * Luminance(color);
@@ -129,7 +130,8 @@ protected:
 			return look;
 		look.mean = glm::vec3(sum / static_cast<double>(count));
 		const double meanLuminance = Luminance(look.mean);
-		look.spread = static_cast<float>(std::sqrt(std::max(squares / count - meanLuminance * meanLuminance, 0.0)));
+		look.spread =
+		    static_cast<float>(std::sqrt(std::max(squares / count - meanLuminance * meanLuminance, 0.0)));
 		return look;
 	}
 
@@ -173,8 +175,9 @@ protected:
 		{
 			const glm::vec3 at = other->transform().Position();
 			const glm::vec3 screen = Camera::Main()->WorldToScreenPoint(at);
-			if(other->gameObject().ActiveInHierarchy() && at.z > car.z + 12.f && at.z < car.z + 90.f && screen.z > 0.f &&
-			   screen.x > 20.f && screen.x < 1260.f && (!nearest || at.z < nearest->transform().Position().z))
+			if(other->gameObject().ActiveInHierarchy() && at.z > car.z + 12.f && at.z < car.z + 90.f &&
+			   screen.z > 0.f && screen.x > 20.f && screen.x < 1260.f &&
+			   (!nearest || at.z < nearest->transform().Position().z))
 				nearest = other;
 		}
 		return nearest;
@@ -196,22 +199,22 @@ protected:
 TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 {
 	struct Case {
-		int environment;  // 0 to 3; the locked ones are opened first
+		int environment; // 0 to 3; the locked ones are opened first
 		const char *button;
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, "EnvSuburb", "the suburb"},
-		{1, "EnvDesert", "the desert"},
-		{2, "EnvSnowy", "the snowy road"},
-		{3, "EnvCityNight", "the city at night"},
+	    {0, "EnvSuburb", "the suburb"},
+	    {1, "EnvDesert", "the desert"},
+	    {2, "EnvSnowy", "the snowy road"},
+	    {3, "EnvCityNight", "the city at night"},
 	};
-	std::map<int, float> brightness;  // of each level's whole frame
+	std::map<int, float> brightness; // of each level's whole frame
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
 		if(c.environment > 0)
-			SetUp();  // a fresh game for every ride after the first
+			SetUp(); // a fresh game for every ride after the first
 		ASSERT_FALSE(HasFatalFailure());
 		Open(c.environment);
 		Run(std::string(TO_THE_MODES) + "tap Mode_Btn_OneWay\ntap " + c.button +
@@ -225,15 +228,19 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 		// The sky just under the score plate, where even the city's street canyon shows it.
 		const RegionLook sky = Look({605.f, 566.f}, {675.f, 592.f});
 		const RegionLook road = LookAround(BesideThePlayer(2.f), 10.f);
-		EXPECT_GT(glm::length(sky.mean - road.mean), .05f) << "sky " << Describe(sky) << "; road " << Describe(road);
+		EXPECT_GT(glm::length(sky.mean - road.mean), .05f)
+		    << "sky " << Describe(sky) << "; road " << Describe(road);
 		EXPECT_LT(sky.spread, .06f) << "the top of the frame is open sky: " << Describe(sky);
-		EXPECT_LT(std::max({road.mean.x, road.mean.y, road.mean.z}) - std::min({road.mean.x, road.mean.y, road.mean.z}), .12f) << "the road is grey: " << Describe(road);
+		EXPECT_LT(std::max({road.mean.x, road.mean.y, road.mean.z}) -
+		              std::min({road.mean.x, road.mean.y, road.mean.z}),
+		          .12f)
+		    << "the road is grey: " << Describe(road);
 		EXPECT_LT(road.spread, .08f) << "the road beside the car is an even surface: " << Describe(road);
 
 		glm::vec3 car = PlayerCar::instance->transform().Position();
 		const RegionLook player = LookAround(car + glm::vec3(0.f, .6f, 0.f), 24.f);
 		EXPECT_GT(glm::length(player.mean - road.mean) + player.spread, .12f)
-			<< "the player's car stands out from the road: " << Describe(player);
+		    << "the player's car stands out from the road: " << Describe(player);
 
 		// The nearest traffic car well ahead and on screen; the ride goes on until one is.
 		const OtherCarMovement *nearest = NearestTrafficInView();
@@ -245,12 +252,15 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 		ASSERT_NE(nearest, nullptr) << "no traffic car came into view ahead";
 		Capture();
 		car = PlayerCar::instance->transform().Position();
-		const RegionLook traffic = LookAround(nearest->transform().Position() + glm::vec3(0.f, .8f, 0.f), 5.f);
-		const RegionLook roadBeside = LookAround(
-		    nearest->transform().Position() + glm::vec3(nearest->transform().Position().x < 0.f ? 2.9f : -2.9f, 0.f, 0.f), 3.f);
+		const RegionLook traffic =
+		    LookAround(nearest->transform().Position() + glm::vec3(0.f, .8f, 0.f), 5.f);
+		const RegionLook roadBeside =
+		    LookAround(nearest->transform().Position() +
+		                   glm::vec3(nearest->transform().Position().x < 0.f ? 2.9f : -2.9f, 0.f, 0.f),
+		               3.f);
 		EXPECT_GT(glm::length(traffic.mean - roadBeside.mean) + traffic.spread, .08f)
-			<< "the traffic car " << nearest->gameObject().name << " stands out from the road: " << Describe(traffic)
-			<< " against " << Describe(roadBeside);
+		    << "the traffic car " << nearest->gameObject().name
+		    << " stands out from the road: " << Describe(traffic) << " against " << Describe(roadBeside);
 
 		EXPECT_GT(LookAtTextOf("InGamePlay/CurrentSpeed").spread, .15f) << "the speed readout shows text";
 		EXPECT_GT(LookAtTextOf("InGamePlay/Score/Value").spread, .12f) << "the score readout shows text";
@@ -282,7 +292,7 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 			const RegionLook lit = LookAround({x, .02f, lamp.z}, 4.f);
 			const RegionLook dark = LookAround({x, .02f, (lamp.z + nextZ) * .5f}, 4.f);
 			EXPECT_GT(lit.Brightness(), dark.Brightness() + .03f)
-				<< "under the lamp " << Describe(lit) << "; between lamps " << Describe(dark);
+			    << "under the lamp " << Describe(lit) << "; between lamps " << Describe(dark);
 		}
 	}
 	for(int day = 0; day < 3; ++day)
@@ -294,24 +304,25 @@ TEST_F(GameRender, EachScreenShowsItsTextOverAFullFrame)
 	// From the home screen: the script, the UIManager screen it must show, a widget whose
 	// rect shows text, and why.
 	const std::string modes = TO_THE_MODES;
-	const std::string ride = modes + "tap Mode_Btn_OneWay\ntap EnvSuburb\nuntil game.isGameStart == true timeout 15\n";
+	const std::string ride =
+	    modes + "tap Mode_Btn_OneWay\ntap EnvSuburb\nuntil game.isGameStart == true timeout 15\n";
 	const std::string cases[][4] = {
-		{"", "panelHome", "Home/Play", "home"},
-		{"tap Play\nframes 30\n", "panelLoading", "Loading/Caption", "loading"},
-		{"tap Play\nuntil screen carSelectionObject timeout 6\nframes 10\n", "carSelectionObject", "Garage/StartGame",
-		 "garage"},
-		{modes, "panelModeSelection", "ModeSelection/Mode_Btn_OneWay", "mode choice"},
-		{modes + "tap Mode_Btn_OneWay\n", "panelEnvironment", "Environments/EnvSuburb", "environment choice"},
-		{modes + "tap Mode_Btn_OneWay\ntap EnvSnowy\n", "popUpPanelObject", "PopUp/Yes", "the unlock pop-up"},
-		{"utc set 2026-12-23T10:00:00Z\n" + modes + "frames 2\n", "panelModeSelection", "DailyReward/Timer/Hours",
-		 "the daily reward's waiting time"},
-		{ride + "wait 1\n", "inGamePlayViewObject", "InGamePlay/CurrentSpeed", "HUD"},
-		{ride + "tap Pause\nframes 2\n", "panelPause", "Pause/Continue", "pause"},
-		{ride + "autopilot lane 2\nuntil screen panelGameOver timeout 240\nframes 30\n", "panelGameOver",
-		 "OtherModes/Total/Money", "summary"},
-		{"tap Options\nframes 2\n", "optionViewObject", "Options/OptionsBack", "options"},
-		{"tap Options\ntap Calibrate\nframes 2\n", "calibrationViewObject", "Calibration/StartCalibration",
-		 "calibration"},
+	    {"", "panelHome", "Home/Play", "home"},
+	    {"tap Play\nframes 30\n", "panelLoading", "Loading/Caption", "loading"},
+	    {"tap Play\nuntil screen carSelectionObject timeout 6\nframes 10\n", "carSelectionObject",
+	     "Garage/StartGame", "garage"},
+	    {modes, "panelModeSelection", "ModeSelection/Mode_Btn_OneWay", "mode choice"},
+	    {modes + "tap Mode_Btn_OneWay\n", "panelEnvironment", "Environments/EnvSuburb", "environment choice"},
+	    {modes + "tap Mode_Btn_OneWay\ntap EnvSnowy\n", "popUpPanelObject", "PopUp/Yes", "the unlock pop-up"},
+	    {"utc set 2026-12-23T10:00:00Z\n" + modes + "frames 2\n", "panelModeSelection",
+	     "DailyReward/Timer/Hours", "the daily reward's waiting time"},
+	    {ride + "wait 1\n", "inGamePlayViewObject", "InGamePlay/CurrentSpeed", "HUD"},
+	    {ride + "tap Pause\nframes 2\n", "panelPause", "Pause/Continue", "pause"},
+	    {ride + "autopilot lane 2\nuntil screen panelGameOver timeout 240\nframes 30\n", "panelGameOver",
+	     "OtherModes/Total/Money", "summary"},
+	    {"tap Options\nframes 2\n", "optionViewObject", "Options/OptionsBack", "options"},
+	    {"tap Options\ntap Calibrate\nframes 2\n", "calibrationViewObject", "Calibration/StartCalibration",
+	     "calibration"},
 	};
 	bool first = true;
 	for(const auto &c : cases)

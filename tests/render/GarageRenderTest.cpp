@@ -2,7 +2,6 @@
 // The garage as the player sees it: the showroom's car behind the garage's panels, in the colour
 // the player picked.
 #include "RenderFixture.h"
-
 #include "garage/CarIndividual.h"
 #include "platform/GameObject.h"
 #include "scenes/MenuLevel.h"
@@ -17,7 +16,8 @@ namespace {
 	// Below the right-hand panel: the showroom's floor in the garage, the menu backdrop on home.
 	constexpr glm::ivec2 FLOOR_AREA_MIN{960, 170};
 	constexpr glm::ivec2 FLOOR_AREA_MAX{1270, 240};
-	constexpr int FLOOR_AREA_PIXELS = (FLOOR_AREA_MAX.x - FLOOR_AREA_MIN.x) * (FLOOR_AREA_MAX.y - FLOOR_AREA_MIN.y);
+	constexpr int FLOOR_AREA_PIXELS =
+	    (FLOOR_AREA_MAX.x - FLOOR_AREA_MIN.x) * (FLOOR_AREA_MAX.y - FLOOR_AREA_MIN.y);
 	constexpr float SAME_COLOUR = .02f;
 
 	// Colours are x, y, z: red, green, blue.
@@ -56,11 +56,14 @@ namespace {
 			for(int y = min.y; y < max.y; ++y)
 				for(int x = min.x; x < max.x; ++x)
 				{
-					const size_t at = (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
-					                   static_cast<size_t>(x)) * 4;
+					const size_t at =
+					    (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
+					     static_cast<size_t>(x)) *
+					    4;
 					bool isSame = true;
 					for(size_t channel = 0; channel < 3; ++channel)
-						isSame = isSame && std::abs(pixels[at + channel] - homePixels[at + channel]) <= SAME_COLOUR * 255.f;
+						isSame = isSame && std::abs(pixels[at + channel] - homePixels[at + channel]) <=
+						                       SAME_COLOUR * 255.f;
 					count += isSame ? 1 : 0;
 				}
 			return count;
@@ -69,7 +72,7 @@ namespace {
 		CarSelectionView *view = nullptr;
 		std::vector<uint8_t> homePixels;
 	};
-}
+} // namespace
 
 TEST_F(GarageRender, ShowsTheTurntableCarInTheColourChosen)
 {

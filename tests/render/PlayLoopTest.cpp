@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The window's play loop and the script driver's rendering: fixed ticks from real time,
 // the one line without a display, screenshots through the open window.
-#include "RenderFixture.h"
 #include "../unit/FileSizeLimit.h"
-
 #include "GameSession.h"
 #include "Play.h"
+#include "RenderFixture.h"
 #include "Screenshot.h"
 #include "platform/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/SqlitePrefStore.h"
 #include "platform/render/gl/Window.h"
 #include "screens/UIManager.h"
-#include "platform/prefs/SqlitePrefStore.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -23,18 +22,20 @@
 TEST(TickAccumulator, RunsFixedTicksFromRealTime)
 {
 	struct Case {
-		std::vector<double> frames;  // s of real time per displayed frame
-		std::vector<int> ticks;      // ticks run after each
+		std::vector<double> frames; // s of real time per displayed frame
+		std::vector<int> ticks;     // ticks run after each
 		const char *why;
 	};
 	const double tick = 1.0 / 60.0;
 	const Case cases[] = {
-		{{tick, tick, tick}, {1, 1, 1}, "a 60 Hz display runs one tick a frame"},
-		{{tick * 1.03, tick * .97, tick * 1.02}, {1, 1, 1}, "clock jitter still gives one tick a frame"},
-		{{1.0 / 144, 1.0 / 144, 1.0 / 144, 1.0 / 144, 1.0 / 144}, {0, 0, 1, 0, 1}, "144 Hz: ticks on some frames"},
-		{{1.0 / 30, 1.0 / 30}, {2, 2}, "30 Hz: two ticks a frame"},
-		{{tick * 10, tick}, {4, 1}, "a stall runs four ticks and drops the rest: the game slows down"},
-		{{-1.0, 0.0, tick}, {0, 0, 1}, "a clock that steps back counts as no time"},
+	    {{tick, tick, tick}, {1, 1, 1}, "a 60 Hz display runs one tick a frame"},
+	    {{tick * 1.03, tick * .97, tick * 1.02}, {1, 1, 1}, "clock jitter still gives one tick a frame"},
+	    {{1.0 / 144, 1.0 / 144, 1.0 / 144, 1.0 / 144, 1.0 / 144},
+	     {0, 0, 1, 0, 1},
+	     "144 Hz: ticks on some frames"},
+	    {{1.0 / 30, 1.0 / 30}, {2, 2}, "30 Hz: two ticks a frame"},
+	    {{tick * 10, tick}, {4, 1}, "a stall runs four ticks and drops the rest: the game slows down"},
+	    {{-1.0, 0.0, tick}, {0, 0, 1}, "a clock that steps back counts as no time"},
 	};
 	for(const Case &c : cases)
 	{
@@ -53,15 +54,15 @@ TEST(Screenshot, NamesFilesByTheirUtcTimeInTheDataHomesScreenshotsFolder)
 	const UtcTime time = *UtcClock::Parse("2026-12-23T10:04:05Z");
 	EXPECT_EQ(ScreenshotName("", time), "slipstream-2026-12-23T10-04-05Z.png");
 	struct Case {
-		const char *dataHome;  // nullptr: unset
+		const char *dataHome; // nullptr: unset
 		const char *home;
 		const char *folder;
 	};
 	const Case cases[] = {
-		{"/x/data", "/home/p", "/x/data/slipstream/screenshots"},
-		{nullptr, "/home/p", "/home/p/.local/share/slipstream/screenshots"},
-		{"", "/home/p", "/home/p/.local/share/slipstream/screenshots"},
-		{nullptr, nullptr, ""},
+	    {"/x/data", "/home/p", "/x/data/slipstream/screenshots"},
+	    {nullptr, "/home/p", "/home/p/.local/share/slipstream/screenshots"},
+	    {"", "/home/p", "/home/p/.local/share/slipstream/screenshots"},
+	    {nullptr, nullptr, ""},
 	};
 	const std::string savedDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
 	const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -126,27 +127,28 @@ TEST(PlayLoop, RefusesADisplayItCannotReachOrADriverThatShowsNothing)
 {
 	struct Case {
 		const char *display;
-		const char *driver;  // SDL_VIDEODRIVER, null: unset
-		const char *said;    // part of the one line
+		const char *driver; // SDL_VIDEODRIVER, null: unset
+		const char *said;   // part of the one line
 	};
 	// No X server answers on display 987; the off-screen drivers draw into memory only.
 	const Case cases[] = {
-		{":987", nullptr, "cannot reach the display"},
-		{":987", "offscreen", "cannot"},
-		{std::getenv("DISPLAY"), "offscreen", "'offscreen' cannot show a window"},
-		{std::getenv("DISPLAY"), "dummy", "cannot"},
+	    {":987", nullptr, "cannot reach the display"},
+	    {":987", "offscreen", "cannot"},
+	    {std::getenv("DISPLAY"), "offscreen", "'offscreen' cannot show a window"},
+	    {std::getenv("DISPLAY"), "dummy", "cannot"},
 	};
 	std::string error;
 	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
 	ASSERT_NE(session, nullptr) << error;
 	for(const Case &c : cases)
 	{
-		SCOPED_TRACE(std::string(c.display ? c.display : "(none)") + " " + (c.driver ? c.driver : "(default)"));
+		SCOPED_TRACE(std::string(c.display ? c.display : "(none)") + " " +
+		             (c.driver ? c.driver : "(default)"));
 		const ScopedEnv display("DISPLAY", c.display);
 		const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
 		const ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
 		PlayOptions options;
-		options.frameLimit = 3;  // a loop that ran anyway stops and says 0
+		options.frameLimit = 3; // a loop that ran anyway stops and says 0
 		::testing::internal::CaptureStderr();
 		const int status = RunWindowedGame(*session, options);
 		const std::string said = ::testing::internal::GetCapturedStderr();
@@ -159,7 +161,7 @@ TEST(PlayLoop, RefusesADisplayItCannotReachOrADriverThatShowsNothing)
 
 TEST_F(RenderTest, HangUpEndsThePlayLoopCleanlyWithItsLastWritesSaved)
 {
-	world.reset();  // the game brings its own
+	world.reset(); // the game brings its own
 	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slipstream-hangup";
 	std::filesystem::remove_all(folder);
 	const std::string storePath = (folder / "prefs.db").string();
@@ -193,7 +195,7 @@ TEST_F(RenderTest, HangUpEndsThePlayLoopCleanlyWithItsLastWritesSaved)
 
 TEST_F(RenderTest, PlayLoopTicksTheGameAndDrawsItsMenu)
 {
-	world.reset();  // the game brings its own
+	world.reset(); // the game brings its own
 	std::string error;
 	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
 	ASSERT_NE(session, nullptr) << error;
@@ -211,8 +213,8 @@ TEST_F(RenderTest, F12WritesAScreenshotIntoItsFolderMadeWhenFirstNeeded)
 	std::string error;
 	std::unique_ptr<GameSession> session = GameSession::Start({}, error);
 	ASSERT_NE(session, nullptr) << error;
-	const std::filesystem::path folder =
-		std::filesystem::temp_directory_path() / ("slipstream-shots-" + std::to_string(getpid())) / "screenshots";
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+	                                     ("slipstream-shots-" + std::to_string(getpid())) / "screenshots";
 	std::filesystem::remove_all(folder.parent_path());
 	PlayOptions options;
 	options.frameLimit = 3;
@@ -242,7 +244,7 @@ TEST_F(RenderTest, PlayLoopEndsWithStatusZeroOnceTheGameQuits)
 	UIManager *ui = UIManager::Instance();
 	ASSERT_NE(ui, nullptr);
 	ui->OnQuit();
-	ui->UpgradeCar();  // the pop-up's Yes
+	ui->UpgradeCar(); // the pop-up's Yes
 	const uint64_t frames = game.time.FrameCount();
 	PlayOptions options;
 	options.frameLimit = 600;
@@ -271,7 +273,7 @@ TEST_F(RenderTest, PlayLoopOpensWithTheStoredVideoSettingsAndAppliesChanges)
 	options.afterFrame = [&sizes](World &game, Window &shown) {
 		sizes.push_back(shown.WindowSize());
 		if(sizes.size() == 3)
-			game.device.windowSize = {1024, 768};  // as the video page would
+			game.device.windowSize = {1024, 768}; // as the video page would
 	};
 	EXPECT_EQ(RunWindowedGame(*session, options), 0);
 	ASSERT_EQ(sizes.size(), 8u);
@@ -294,7 +296,8 @@ TEST_F(RenderTest, RenderedScriptDrawsEveryTickAndServesScreenshots)
 		world->RunFrames(3);
 		EXPECT_EQ(ticksSeen, 3) << "the driver's own end-of-frame work still runs";
 		EXPECT_EQ(rendered->window().renderer().Stats().cameras, 1) << "the frame was drawn";
-		const std::filesystem::path path = std::filesystem::temp_directory_path() / "slipstream-rendered-script.png";
+		const std::filesystem::path path =
+		    std::filesystem::temp_directory_path() / "slipstream-rendered-script.png";
 		EXPECT_EQ(WriteScreenshot(*world, path.string()), "");
 		EXPECT_TRUE(std::filesystem::exists(path));
 		std::filesystem::remove(path);
@@ -310,7 +313,8 @@ TEST_F(RenderTest, ScreenshotIsWrittenWholeOrNotAtAll)
 	std::unique_ptr<RenderedScript> rendered = RenderedScript::Open(*world, {640, 360}, error);
 	ASSERT_NE(rendered, nullptr) << error;
 	world->RunFrames(1);
-	const std::filesystem::path path = std::filesystem::temp_directory_path() / "slipstream-whole-screenshot.png";
+	const std::filesystem::path path =
+	    std::filesystem::temp_directory_path() / "slipstream-whole-screenshot.png";
 	std::ofstream(path) << "the earlier picture";
 	auto read = [&] {
 		std::ifstream in(path, std::ios::binary);
@@ -318,7 +322,7 @@ TEST_F(RenderTest, ScreenshotIsWrittenWholeOrNotAtAll)
 	};
 	std::string problem;
 	{
-		const FileSizeLimit limit(1024);  // the disk fills up during the write
+		const FileSizeLimit limit(1024); // the disk fills up during the write
 		problem = WriteScreenshot(*world, path.string());
 	}
 	EXPECT_NE(problem.find("cannot write " + path.string()), std::string::npos) << problem;

@@ -7,13 +7,13 @@
 // takes only that picture: CTest runs one entry per picture, side by side.
 #include <algorithm>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stb_image.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,9 +24,9 @@ namespace {
 
 	// How far a picture may stray from its reference: software rendering on another machine
 	// may round a few edges differently, a change of look moves far more.
-	constexpr double MAX_MEAN_DIFFERENCE = 2.0;     // of 255, over every channel of every pixel
-	constexpr double MAX_CHANGED_SHARE = 0.01;      // of the pixels
-	constexpr int CHANGED_PIXEL_DIFFERENCE = 48;    // of 255 in any channel: a pixel that changed
+	constexpr double MAX_MEAN_DIFFERENCE = 2.0;  // of 255, over every channel of every pixel
+	constexpr double MAX_CHANGED_SHARE = 0.01;   // of the pixels
+	constexpr int CHANGED_PIXEL_DIFFERENCE = 48; // of 255 in any channel: a pixel that changed
 
 	struct Picture {
 		int width = 0, height = 0;
@@ -72,14 +72,13 @@ namespace {
 	}
 
 	// One shell command from its words (a stream, so no chain of string additions).
-	template <class... Parts>
-	std::string Command(const Parts &...parts)
+	template <class... Parts> std::string Command(const Parts &...parts)
 	{
 		std::ostringstream text;
 		(text << ... << parts);
 		return text.str();
 	}
-}
+} // namespace
 
 TEST(ReferencePictures, EveryScreenAndLevelLooksAsReviewed)
 {
@@ -103,10 +102,13 @@ TEST(ReferencePictures, EveryScreenAndLevelLooksAsReviewed)
 		fs::create_directories(folder);
 		const fs::path store = folder / "prefs.db";
 		for(const std::string &pref : PrefsOf(script))
-			ASSERT_EQ(RunCommand(Command(SLIPSTREAM_BINARY, " prefs set ", pref, " --store ", Quoted(store), " >/dev/null")), 0)
+			ASSERT_EQ(RunCommand(Command(SLIPSTREAM_BINARY, " prefs set ", pref, " --store ", Quoted(store),
+			                             " >/dev/null")),
+			          0)
 			    << pref;
-		const std::string command = Command("cd ", Quoted(folder), " && ", SLIPSTREAM_BINARY, " script ", Quoted(script),
-		                                    " --render --seed 1 --store ", Quoted(store), " >output.txt 2>&1");
+		const std::string command =
+		    Command("cd ", Quoted(folder), " && ", SLIPSTREAM_BINARY, " script ", Quoted(script),
+		            " --render --seed 1 --store ", Quoted(store), " >output.txt 2>&1");
 		ASSERT_EQ(RunCommand(command), 0) << "the script failed; see " << (folder / "output.txt");
 		const fs::path shot = folder / Command(name, ".png");
 		const Picture picture = Load(shot);
@@ -129,7 +131,8 @@ TEST(ReferencePictures, EveryScreenAndLevelLooksAsReviewed)
 			int largest = 0;
 			for(size_t channel = 0; channel < 3; ++channel)
 			{
-				const int difference = std::abs(picture.rgba[pixel + channel] - expected.rgba[pixel + channel]);
+				const int difference =
+				    std::abs(picture.rgba[pixel + channel] - expected.rgba[pixel + channel]);
 				total += difference;
 				largest = std::max(largest, difference);
 			}
@@ -139,8 +142,10 @@ TEST(ReferencePictures, EveryScreenAndLevelLooksAsReviewed)
 		const double pixels = static_cast<double>(picture.rgba.size() / 4);
 		const double mean = total / (pixels * 3.0);
 		const double share = static_cast<double>(changed) / pixels;
-		EXPECT_LE(mean, MAX_MEAN_DIFFERENCE) << "the picture differs from " << reference << " (kept in " << shot << ")";
-		EXPECT_LE(share, MAX_CHANGED_SHARE) << "the picture differs from " << reference << " (kept in " << shot << ")";
+		EXPECT_LE(mean, MAX_MEAN_DIFFERENCE)
+		    << "the picture differs from " << reference << " (kept in " << shot << ")";
+		EXPECT_LE(share, MAX_CHANGED_SHARE)
+		    << "the picture differs from " << reference << " (kept in " << shot << ")";
 		if(mean <= MAX_MEAN_DIFFERENCE && share <= MAX_CHANGED_SHARE)
 			fs::remove_all(folder);
 	}

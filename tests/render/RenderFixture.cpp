@@ -26,9 +26,10 @@ void RenderTest::TearDownTestSuite()
 
 void RenderTest::SetUp()
 {
-	ASSERT_NE(window, nullptr) << "cannot render: " << windowError
-	                           << ". The rendering tests need a display: run them through ctest, which starts Xvfb, "
-	                              "or as tests/render/run_under_xvfb.sh render_tests";
+	ASSERT_NE(window, nullptr)
+	    << "cannot render: " << windowError
+	    << ". The rendering tests need a display: run them through ctest, which starts Xvfb, "
+	       "or as tests/render/run_under_xvfb.sh render_tests";
 	world = std::make_unique<World>();
 }
 
@@ -39,10 +40,12 @@ void RenderTest::TearDown()
 	const char *keepAll = std::getenv("SLIPSTREAM_KEEP_TEST_FRAMES");
 	if((HasFailure() || (keepAll && *keepAll == '1')) && !pixels.empty())
 	{
-		const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slipstream-render-frames";
+		const std::filesystem::path folder =
+		    std::filesystem::temp_directory_path() / "slipstream-render-frames";
 		std::filesystem::create_directories(folder);
 		const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-		const std::string path = (folder / (std::string(test->test_suite_name()) + "." + test->name() + ".png")).string();
+		const std::string path =
+		    (folder / (std::string(test->test_suite_name()) + "." + test->name() + ".png")).string();
 		if(stbi_write_png(path.c_str(), frameSize.x, frameSize.y, 4, pixels.data(), frameSize.x * 4))
 			std::fprintf(stderr, "the test's frame is in %s\n", path.c_str());
 	}
@@ -64,8 +67,9 @@ glm::vec3 RenderTest::ColorAt(glm::vec2 screenPoint) const
 		for(int dx = -1; dx <= 1; ++dx)
 		{
 			const glm::ivec2 p = glm::clamp(center + glm::ivec2(dx, dy), glm::ivec2(0), frameSize - 1);
-			const size_t at =
-				(static_cast<size_t>(frameSize.y - 1 - p.y) * static_cast<size_t>(frameSize.x) + static_cast<size_t>(p.x)) * 4;
+			const size_t at = (static_cast<size_t>(frameSize.y - 1 - p.y) * static_cast<size_t>(frameSize.x) +
+			                   static_cast<size_t>(p.x)) *
+			                  4;
 			sum += glm::vec3(pixels[at], pixels[at + 1], pixels[at + 2]) / 255.f;
 			++count;
 		}
@@ -108,8 +112,8 @@ Light &RenderTest::AddLight(LightType type, const glm::vec3 &position, const glm
 	return light;
 }
 
-MeshRenderer &RenderTest::AddMesh(const std::string &name, std::shared_ptr<const Mesh> mesh, const glm::vec3 &position,
-                                  const glm::vec4 &color)
+MeshRenderer &RenderTest::AddMesh(const std::string &name, std::shared_ptr<const Mesh> mesh,
+                                  const glm::vec3 &position, const glm::vec4 &color)
 {
 	GameObject &object = world->CreateObject(name);
 	object.transform().localPosition = position;

@@ -31,16 +31,15 @@ protected:
 	glm::vec3 ColorAt(glm::vec2 screenPoint) const;
 	glm::vec3 ColorAtWorld(const Camera &camera, const glm::vec3 &worldPoint) const;
 	// How many pixels in the screen rect (pixels, origin bottom-left) pass the test.
-	template <class Predicate>
-	int CountPixels(glm::ivec2 min, glm::ivec2 max, Predicate test) const;
+	template <class Predicate> int CountPixels(glm::ivec2 min, glm::ivec2 max, Predicate test) const;
 
 	// Scene parts.
 	Camera &AddCamera(const glm::vec3 &position, const glm::vec3 &eulerAngles);
 	RenderSettings &AddSettings();
-	Light &AddLight(LightType type, const glm::vec3 &position, const glm::vec3 &eulerAngles, const glm::vec4 &color,
-	                float intensity);
-	MeshRenderer &AddMesh(const std::string &name, std::shared_ptr<const Mesh> mesh, const glm::vec3 &position,
-	                      const glm::vec4 &color);
+	Light &AddLight(LightType type, const glm::vec3 &position, const glm::vec3 &eulerAngles,
+	                const glm::vec4 &color, float intensity);
+	MeshRenderer &AddMesh(const std::string &name, std::shared_ptr<const Mesh> mesh,
+	                      const glm::vec3 &position, const glm::vec4 &color);
 
 	static inline std::unique_ptr<Window> window;
 	static inline std::string windowError;
@@ -49,15 +48,15 @@ protected:
 	std::vector<uint8_t> pixels;
 };
 
-template <class Predicate>
-int RenderTest::CountPixels(glm::ivec2 min, glm::ivec2 max, Predicate test) const
+template <class Predicate> int RenderTest::CountPixels(glm::ivec2 min, glm::ivec2 max, Predicate test) const
 {
 	int count = 0;
 	for(int y = std::max(min.y, 0); y < std::min(max.y, frameSize.y); ++y)
 		for(int x = std::max(min.x, 0); x < std::min(max.x, frameSize.x); ++x)
 		{
 			const size_t at = (static_cast<size_t>(frameSize.y - 1 - y) * static_cast<size_t>(frameSize.x) +
-			                   static_cast<size_t>(x)) * 4;
+			                   static_cast<size_t>(x)) *
+			                  4;
 			const glm::vec3 color(pixels[at] / 255.f, pixels[at + 1] / 255.f, pixels[at + 2] / 255.f);
 			if(test(color))
 				++count;

@@ -2,7 +2,6 @@
 // The render scale: the 3D scene drawn at a share of the window's pixels and stretched onto
 // it, the canvas over it always at full size, the stored value clamped and overridden.
 #include "RenderFixture.h"
-
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/prefs/PrefStore.h"
@@ -23,7 +22,7 @@ namespace {
 	{
 		return Level(color) > .15f && Level(color) < .85f;
 	}
-}
+} // namespace
 
 // A slanted white card on black on the left half of the frame, and on the right, over plain
 // black, a label and a sprite of the canvas.
@@ -42,7 +41,9 @@ protected:
 		settings.ambientColor = glm::vec4(1.f);
 		MeshBuilder card;
 		card.Box({0.f, 0.f, 0.f}, {3.f, 3.f, .1f}, glm::vec4(1.f));
-		AddMesh("Card", card.BuildShared(), {-4.f, 0.f, 0.f}, glm::vec4(1.f)).transform().SetEulerAngles({0.f, 0.f, 20.f});
+		AddMesh("Card", card.BuildShared(), {-4.f, 0.f, 0.f}, glm::vec4(1.f))
+		    .transform()
+		    .SetEulerAngles({0.f, 0.f, 20.f});
 
 		GameObject &labelObject = world->CreateObject("Label");
 		labelObject.transform().localPosition = {960.f, 450.f, 0.f};
@@ -90,23 +91,23 @@ TEST_F(RenderScaleRender, DrawsTheSceneAtItsShareAndTheCanvasAtFullSize)
 	const glm::vec3 cardCentre = ColorAtWorld(*camera, {-4.f, 0.f, 0.f});
 
 	struct Case {
-		std::optional<float> stored;    // RenderScale in the store (none: not a float)
-		std::optional<float> override;  // --render-scale
+		std::optional<float> stored;   // RenderScale in the store (none: not a float)
+		std::optional<float> override; // --render-scale
 		int antiAliasing;
 		bool isScaled;
 		const char *why;
 	};
 	const float notANumber = std::numeric_limits<float>::quiet_NaN();
 	const Case cases[] = {
-		{0.5f, std::nullopt, 0, true, "half size: the stretched card's edge is blended"},
-		{0.75f, std::nullopt, 0, true, "three quarters"},
-		{0.2f, std::nullopt, 0, true, "below the range: clamped to a half"},
-		{notANumber, std::nullopt, 0, false, "not a number: full size"},
-		{1.7f, std::nullopt, 0, false, "above the range: full size"},
-		{0.5f, 1.f, 0, false, "the command line's full size wins over the stored half"},
-		{std::nullopt, 0.5f, 0, true, "the command line's half over nothing stored"},
-		{0.5f, std::nullopt, 2, true, "with anti-aliasing: the samples are resolved, then stretched"},
-		{1.f, std::nullopt, 0, false, "back to full size: the window's own buffer again"},
+	    {0.5f, std::nullopt, 0, true, "half size: the stretched card's edge is blended"},
+	    {0.75f, std::nullopt, 0, true, "three quarters"},
+	    {0.2f, std::nullopt, 0, true, "below the range: clamped to a half"},
+	    {notANumber, std::nullopt, 0, false, "not a number: full size"},
+	    {1.7f, std::nullopt, 0, false, "above the range: full size"},
+	    {0.5f, 1.f, 0, false, "the command line's full size wins over the stored half"},
+	    {std::nullopt, 0.5f, 0, true, "the command line's half over nothing stored"},
+	    {0.5f, std::nullopt, 2, true, "with anti-aliasing: the samples are resolved, then stretched"},
+	    {1.f, std::nullopt, 0, false, "back to full size: the window's own buffer again"},
 	};
 	for(const Case &c : cases)
 	{
@@ -114,7 +115,7 @@ TEST_F(RenderScaleRender, DrawsTheSceneAtItsShareAndTheCanvasAtFullSize)
 		if(c.stored)
 			world->prefs().SetFloat(Window::RENDER_SCALE_KEY, *c.stored);
 		else
-			world->prefs().SetString(Window::RENDER_SCALE_KEY, "");  // no float stored
+			world->prefs().SetString(Window::RENDER_SCALE_KEY, ""); // no float stored
 		window->SetRenderScaleOverride(c.override);
 		world->device.antiAliasing = c.antiAliasing;
 		RenderFrame();
@@ -128,7 +129,8 @@ TEST_F(RenderScaleRender, DrawsTheSceneAtItsShareAndTheCanvasAtFullSize)
 			EXPECT_LT(SceneInBetween(), 20);
 		}
 		EXPECT_LT(glm::length(ColorAtWorld(*camera, {-4.f, 0.f, 0.f}) - cardCentre), .05f)
-			<< "the card stays where the camera projects it";
-		EXPECT_TRUE(CanvasHalf() == fullCanvas) << "the canvas is drawn at full size over the stretched scene";
+		    << "the card stays where the camera projects it";
+		EXPECT_TRUE(CanvasHalf() == fullCanvas)
+		    << "the canvas is drawn at full size over the stretched scene";
 	}
 }

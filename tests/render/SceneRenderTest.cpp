@@ -2,7 +2,6 @@
 // The 3D part of a frame: sky gradient, a lit road, coloured boxes where the camera's
 // projection puts them, and a point light pooling on dark ground.
 #include "RenderFixture.h"
-
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
@@ -21,7 +20,7 @@ namespace {
 		MeshRenderer *road = nullptr;
 		std::vector<MeshRenderer *> boxes;
 	};
-}
+} // namespace
 
 class DaylightRender : public RenderTest {
 protected:
@@ -54,10 +53,10 @@ TEST_F(DaylightRender, DrawsSomethingOtherThanOneFlatColour)
 	Build();
 	RenderFrame();
 	const glm::vec3 corner = ColorAt({2.f, 2.f});
-	const int different = CountPixels({0, 0}, frameSize, [&](const glm::vec3 &color) {
-		return glm::length(color - corner) > .1f;
-	});
-	EXPECT_GT(different, frameSize.x * frameSize.y / 10) << "the frame is nearly one colour: nothing was drawn";
+	const int different = CountPixels(
+	    {0, 0}, frameSize, [&](const glm::vec3 &color) { return glm::length(color - corner) > .1f; });
+	EXPECT_GT(different, frameSize.x * frameSize.y / 10)
+	    << "the frame is nearly one colour: nothing was drawn";
 }
 
 TEST_F(DaylightRender, ShowsTheSkyGradientAboveTheHorizon)
@@ -68,8 +67,9 @@ TEST_F(DaylightRender, ShowsTheSkyGradientAboveTheHorizon)
 	const glm::vec3 top = ColorAt({640.f, 717.f});
 	const glm::vec3 nearHorizon = ColorAtWorld(*scene.camera, {0.f, 2.5f + 40.f, 900.f});
 	EXPECT_GT(top.z, top.x + .25f) << "the top of the sky should be deep blue";
-	EXPECT_GT(glm::length(top - glm::vec3(SKY_HORIZON)), glm::length(nearHorizon - glm::vec3(SKY_HORIZON)) + .2f)
-		<< "the sky should turn towards the horizon colour lower down";
+	EXPECT_GT(glm::length(top - glm::vec3(SKY_HORIZON)),
+	          glm::length(nearHorizon - glm::vec3(SKY_HORIZON)) + .2f)
+	    << "the sky should turn towards the horizon colour lower down";
 	EXPECT_LT(glm::length(nearHorizon - glm::vec3(SKY_HORIZON)), .25f);
 }
 
@@ -94,9 +94,9 @@ TEST_F(DaylightRender, DrawsEachBoxInItsColourWhereTheCameraProjectsIt)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, 0, "the red box on the left"},
-		{1, 1, "the green box in the middle, further away"},
-		{2, 2, "the blue box on the right"},
+	    {0, 0, "the red box on the left"},
+	    {1, 1, "the green box in the middle, further away"},
+	    {2, 2, "the blue box on the right"},
 	};
 	for(const Case &c : cases)
 	{
@@ -109,7 +109,7 @@ TEST_F(DaylightRender, DrawsEachBoxInItsColourWhereTheCameraProjectsIt)
 			if(other == c.channel)
 				continue;
 			EXPECT_GT(color[c.channel], color[other] + .2f)
-				<< "colour seen: " << color.x << ", " << color.y << ", " << color.z;
+			    << "colour seen: " << color.x << ", " << color.y << ", " << color.z;
 		}
 	}
 }
@@ -150,7 +150,8 @@ protected:
 		MeshBuilder ground;
 		ground.Plane({0.f, 0.f, 20.f}, {40.f, 60.f}, glm::vec4(1.f), {20, 30});
 		AddMesh("Ground", ground.BuildShared(), {0.f, 0.f, 0.f}, {.6f, .6f, .6f, 1.f});
-		Light &lamp = AddLight(LightType::Point, {0.f, 1.5f, 10.f}, {0.f, 0.f, 0.f}, {1.f, .85f, .6f, 1.f}, 2.f);
+		Light &lamp =
+		    AddLight(LightType::Point, {0.f, 1.5f, 10.f}, {0.f, 0.f, 0.f}, {1.f, .85f, .6f, 1.f}, 2.f);
 		lamp.range = 7.f;
 		this->lamp = &lamp;
 		return camera;
@@ -171,7 +172,8 @@ TEST_F(NightRender, APointLightBrightensTheGroundNearItOnly)
 
 	lamp->gameObject().SetActive(false);
 	RenderFrame();
-	EXPECT_LT(Brightness(ColorAtWorld(camera, {0.f, 0.f, 10.f})), .08f) << "switched off, the lamp lights nothing";
+	EXPECT_LT(Brightness(ColorAtWorld(camera, {0.f, 0.f, 10.f})), .08f)
+	    << "switched off, the lamp lights nothing";
 }
 
 TEST_F(NightRender, ASpotLightLightsOnlyInsideItsCone)
@@ -200,7 +202,9 @@ TEST_F(AntiAliasingRender, SlantedEdgeIsSmoothedOnlyWithSamples)
 	settings.ambientColor = glm::vec4(1.f);
 	MeshBuilder box;
 	box.Box({0.f, 0.f, 0.f}, {4.f, 4.f, .1f}, glm::vec4(1.f));
-	AddMesh("Box", box.BuildShared(), {0.f, 0.f, 0.f}, glm::vec4(1.f)).transform().SetEulerAngles({0.f, 0.f, 20.f});
+	AddMesh("Box", box.BuildShared(), {0.f, 0.f, 0.f}, glm::vec4(1.f))
+	    .transform()
+	    .SetEulerAngles({0.f, 0.f, 20.f});
 
 	struct Case {
 		int samples;
@@ -208,9 +212,9 @@ TEST_F(AntiAliasingRender, SlantedEdgeIsSmoothedOnlyWithSamples)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, false, "off: every edge pixel is either the box or the background"},
-		{2, true, "two samples: the edge gets blended pixels"},
-		{0, false, "off again: the frame goes back to the window's own buffer"},
+	    {0, false, "off: every edge pixel is either the box or the background"},
+	    {2, true, "two samples: the edge gets blended pixels"},
+	    {0, false, "off again: the frame goes back to the window's own buffer"},
 	};
 	for(const Case &c : cases)
 	{

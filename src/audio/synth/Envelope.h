@@ -10,10 +10,10 @@
 // the decay, holds, and after the gate falls linearly from wherever it was to 0 over the
 // release, so a short gate never jumps.
 struct Adsr {
-	float attack = 0.005f;  // s
-	float decay = 0.1f;     // s
-	float sustain = 0.7f;   // 0-1
-	float release = 0.05f;  // s
+	float attack = 0.005f; // s
+	float decay = 0.1f;    // s
+	float sustain = 0.7f;  // 0-1
+	float release = 0.05f; // s
 
 	float Level(float t, float gateLength) const
 	{

@@ -13,24 +13,25 @@
 #include <numbers>
 
 namespace {
-	constexpr float AUDIBLE_LOW = 20.f;      // Hz
-	constexpr float AUDIBLE_HIGH = 16000.f;  // Hz
-	constexpr int LOOP_PASSES = 2;           // see VehicleSounds.cpp
-	constexpr float EDGE_FADE = 0.004f;      // s
+	constexpr float AUDIBLE_LOW = 20.f;     // Hz
+	constexpr float AUDIBLE_HIGH = 16000.f; // Hz
+	constexpr int LOOP_PASSES = 2;          // see VehicleSounds.cpp
+	constexpr float EDGE_FADE = 0.004f;     // s
 
 	// The first moments of a crash, when the glass breaks and the metal gives way.
-	constexpr float GLASS_WINDOW = 0.5f;   // s after the hit
-	constexpr float DEBRIS_START = 0.08f;  // s after the hit
+	constexpr float GLASS_WINDOW = 0.5f;  // s after the hit
+	constexpr float DEBRIS_START = 0.08f; // s after the hit
 	// How fast a piece of glass or a rattle dies away.
 	constexpr float GLASS_RING = 0.04f;   // s
-	constexpr float DEBRIS_RING = 0.015f;  // s
+	constexpr float DEBRIS_RING = 0.015f; // s
 
 	// Adds a decaying sine from start into out: one ringing mode of a struck object.
 	void AddRing(SoundBuffer &out, float start, float frequency, float decay, float level, float phase)
 	{
 		const float rate = static_cast<float>(out.sampleRate);
 		const size_t first = FramesOf(start, out.sampleRate);
-		const size_t length = std::min(out.Frames() - std::min(out.Frames(), first), FramesOf(decay * 6.f, out.sampleRate));
+		const size_t length =
+		    std::min(out.Frames() - std::min(out.Frames(), first), FramesOf(decay * 6.f, out.sampleRate));
 		// The decay as a factor per frame: exact for an exponential and far cheaper than exp().
 		const float factor = std::exp(-1.f / (decay * rate));
 		float envelope = level;
@@ -49,7 +50,8 @@ namespace {
 		StateVariableFilter band;
 		band.Set(centre, 3.f, rate);
 		const size_t first = FramesOf(start, out.sampleRate);
-		const size_t length = std::min(out.Frames() - std::min(out.Frames(), first), FramesOf(DEBRIS_RING * 6.f, out.sampleRate));
+		const size_t length = std::min(out.Frames() - std::min(out.Frames(), first),
+		                               FramesOf(DEBRIS_RING * 6.f, out.sampleRate));
 		const float factor = std::exp(-1.f / (DEBRIS_RING * rate));
 		float envelope = level * 3.f;
 		for(size_t i = 0; i < length; ++i)
@@ -58,7 +60,7 @@ namespace {
 			envelope *= factor;
 		}
 	}
-}
+} // namespace
 
 CrashParams CrashParams::Read(ParamReader &reader)
 {
@@ -117,8 +119,8 @@ SoundBuffer RenderCrash(const CrashParams &params, const RenderRequest &request)
 			// chops the grinding band into grains.
 			const float judder = std::abs(judderFilter.LowPass(noise.Next())) * 8.f;
 			const float envelope = std::min(1.f, t / 0.01f) * (1.f - t / params.scrapeLength);
-			sample += params.scrape * envelope * (0.4f + std::min(1.f, judder)) * scrapeFilter.Process(noise.Next()).band *
-			          3.f;
+			sample += params.scrape * envelope * (0.4f + std::min(1.f, judder)) *
+			          scrapeFilter.Process(noise.Next()).band * 3.f;
 		}
 		out.samples[i] = sample;
 	}
@@ -174,21 +176,23 @@ SoundBuffer RenderSwoosh(const SwooshParams &params, const RenderRequest &reques
 	StateVariableFilter band;
 	StateVariableFilter body;
 	body.Set(params.lowFrequency, 0.7f, rate);
-	constexpr size_t FILTER_UPDATE = 16;  // frames between cutoff changes; a sweep needs no finer steps
+	constexpr size_t FILTER_UPDATE = 16; // frames between cutoff changes; a sweep needs no finer steps
 	for(size_t i = 0; i < frames; ++i)
 	{
 		const float x = static_cast<float>(i) / static_cast<float>(frames);
 		// Loudness and brightness rise together to the moment the car is level, then fall away.
-		const float shape = x < params.peakAt ? std::sin(0.5f * std::numbers::pi_v<float> * x / params.peakAt)
-		                                      : std::cos(0.5f * std::numbers::pi_v<float> * (x - params.peakAt) /
-		                                                 (1.f - params.peakAt));
+		const float shape =
+		    x < params.peakAt
+		        ? std::sin(0.5f * std::numbers::pi_v<float> * x / params.peakAt)
+		        : std::cos(0.5f * std::numbers::pi_v<float> * (x - params.peakAt) / (1.f - params.peakAt));
 		const float level = shape * shape;
 		if(i % FILTER_UPDATE == 0)
-			band.Set(params.lowFrequency * std::pow(params.highFrequency / params.lowFrequency, level), params.resonance,
-			         rate);
+			band.Set(params.lowFrequency * std::pow(params.highFrequency / params.lowFrequency, level),
+			         params.resonance, rate);
 		const float white = noise.Next();
 		const float mono = (band.Process(white).band + 0.3f * body.Process(white).low) * level;
-		const PanGains gains = EqualPowerPan(params.panStart + (params.pan - params.panStart) * SmoothStep(x));
+		const PanGains gains =
+		    EqualPowerPan(params.panStart + (params.pan - params.panStart) * SmoothStep(x));
 		out.At(i, 0) = mono * gains.left;
 		out.At(i, 1) = mono * gains.right;
 	}
@@ -228,7 +232,8 @@ SoundBuffer RenderScreech(const ScreechParams &params, const RenderRequest &requ
 	const float rate = static_cast<float>(request.sampleRate);
 	const float seconds = static_cast<float>(frames) / rate;
 	const int passes = request.loop ? LOOP_PASSES : 1;
-	const float vibratoRate = request.loop ? std::round(params.vibratoRate * seconds) / seconds : params.vibratoRate;
+	const float vibratoRate =
+	    request.loop ? std::round(params.vibratoRate * seconds) / seconds : params.vibratoRate;
 
 	// The wandering pitch first, for the whole clip: a loop needs it periodic, and its phase
 	// must come round to whole cycles, which only the finished curve can tell.
@@ -250,7 +255,8 @@ SoundBuffer RenderScreech(const ScreechParams &params, const RenderRequest &requ
 	{
 		const float t = static_cast<float>(i) / rate;
 		const float bend = request.loop ? 0.f : params.bend * t / seconds;
-		const float semitones = judder[i] * params.judder + params.vibrato * SineOfCycles(vibratoRate * t) + bend;
+		const float semitones =
+		    judder[i] * params.judder + params.vibrato * SineOfCycles(vibratoRate * t) + bend;
 		frequency[i] = Transpose(params.tone, semitones);
 		cycles += frequency[i] / rate;
 	}

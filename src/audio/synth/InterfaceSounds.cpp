@@ -11,11 +11,11 @@
 #include <numbers>
 
 namespace {
-	constexpr float AUDIBLE_LOW = 20.f;      // Hz
-	constexpr float AUDIBLE_HIGH = 16000.f;  // Hz
-	constexpr float TICK_LENGTH = 0.003f;    // s of the noise tick at an onset
-	constexpr float EDGE_FADE = 0.004f;      // s
-}
+	constexpr float AUDIBLE_LOW = 20.f;     // Hz
+	constexpr float AUDIBLE_HIGH = 16000.f; // Hz
+	constexpr float TICK_LENGTH = 0.003f;   // s of the noise tick at an onset
+	constexpr float EDGE_FADE = 0.004f;     // s
+} // namespace
 
 ToneSequenceParams ToneSequenceParams::Read(ParamReader &reader)
 {
@@ -77,15 +77,16 @@ SoundBuffer RenderToneSequence(const ToneSequenceParams &params, const RenderReq
 				// and the ring pure.
 				const float index = params.fmIndex * ExpDecay(t, note.length * 0.3f);
 				modulatorPhase += frequency * params.fmRatio / rate;
-				sample = SineOfCycles(carrier.phase + index * SineOfCycles(modulatorPhase) /
-				                                          (2.0 * std::numbers::pi));
+				sample = SineOfCycles(carrier.phase +
+				                      index * SineOfCycles(modulatorPhase) / (2.0 * std::numbers::pi));
 				carrier.phase += frequency / rate;
 				carrier.phase -= std::floor(carrier.phase);
 			}
 			else
 				sample = carrier.Next(frequency, rate);
 			const float rise = params.attack > 0.f ? std::min(1.f, t / params.attack) : 1.f;
-			const float fall = t <= note.length ? 1.f : std::max(0.f, 1.f - (t - note.length) / params.release);
+			const float fall =
+			    t <= note.length ? 1.f : std::max(0.f, 1.f - (t - note.length) / params.release);
 			sample *= rise * fall;
 			if(t < TICK_LENGTH)
 				sample += params.tick * noise.Next() * (1.f - t / TICK_LENGTH);

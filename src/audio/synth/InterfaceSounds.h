@@ -15,22 +15,22 @@ class ParamReader;
 // each onset and an optional echo. Read/Render follow the rules of VehicleSounds.h.
 struct ToneSequenceParams {
 	struct Note {
-		float at = 0.f;          // s
-		float length = 0.1f;     // s
-		float frequency = 880.f;  // Hz at the start
-		float endFrequency = 880.f;  // Hz at the end (a glide)
+		float at = 0.f;             // s
+		float length = 0.1f;        // s
+		float frequency = 880.f;    // Hz at the start
+		float endFrequency = 880.f; // Hz at the end (a glide)
 		float level = 1.f;
 	};
 	std::vector<Note> notes;
 	Waveform waveform = Waveform::Sine;
-	float attack = 0.002f;   // s
-	float release = 0.03f;   // s
-	float fmRatio = 0.f;     // modulator frequency / note frequency; 0: no modulation
-	float fmIndex = 0.f;     // depth of the modulation, decaying over the note
-	float lowPass = 8000.f;  // Hz
-	float tick = 0.f;        // level of the noise tick at each onset
-	float echo = 0.f;        // level of the echo
-	float echoDelay = 0.1f;  // s
+	float attack = 0.002f;  // s
+	float release = 0.03f;  // s
+	float fmRatio = 0.f;    // modulator frequency / note frequency; 0: no modulation
+	float fmIndex = 0.f;    // depth of the modulation, decaying over the note
+	float lowPass = 8000.f; // Hz
+	float tick = 0.f;       // level of the noise tick at each onset
+	float echo = 0.f;       // level of the echo
+	float echoDelay = 0.1f; // s
 	float peak = 0.5f;
 	uint32_t seed = 1;
 

@@ -12,15 +12,15 @@
 namespace {
 	constexpr int STEPS_PER_BAR = 16;
 	constexpr int SCALE_NOTES = 7;
-	constexpr int MOTIF_STEPS = 32;   // a motif spans two bars
-	constexpr int PHRASE_PAIRS = 4;   // an eight-bar phrase is four motif statements
+	constexpr int MOTIF_STEPS = 32; // a motif spans two bars
+	constexpr int PHRASE_PAIRS = 4; // an eight-bar phrase is four motif statements
 	// Registers, as scale steps above the theme's root (which sits in the bass register).
-	constexpr int ARP_SCALE_OFFSET = 14;   // two octaves up
-	constexpr int LEAD_CENTRE = 14;        // the lead's home note: two octaves up
-	constexpr int LEAD_BELOW = 6;          // scale steps the lead may fall below home
-	constexpr int LEAD_ABOVE = 8;          // and rise above it
-	constexpr int PAD_CENTRE = 19;         // semitones above the root where the pad voicing centres
-	constexpr int LONGEST_LEAD_NOTE = 6;   // 16th steps
+	constexpr int ARP_SCALE_OFFSET = 14; // two octaves up
+	constexpr int LEAD_CENTRE = 14;      // the lead's home note: two octaves up
+	constexpr int LEAD_BELOW = 6;        // scale steps the lead may fall below home
+	constexpr int LEAD_ABOVE = 8;        // and rise above it
+	constexpr int PAD_CENTRE = 19;       // semitones above the root where the pad voicing centres
+	constexpr int LONGEST_LEAD_NOTE = 6; // 16th steps
 	constexpr float PAD_VELOCITY = 0.7f;
 
 	int FloorDiv(int value, int divisor)
@@ -75,9 +75,9 @@ namespace {
 	}
 
 	struct MotifNote {
-		int step = 0;     // 0-31 within the motif
-		int length = 1;   // 16th steps
-		int contour = 0;  // scale steps from the phrase's home note
+		int step = 0;    // 0-31 within the motif
+		int length = 1;  // 16th steps
+		int contour = 0; // scale steps from the phrase's home note
 	};
 	using Motif = std::vector<MotifNote>;
 
@@ -140,8 +140,8 @@ namespace {
 		}
 
 		// One bar of a bass or arpeggio pattern over the chord, scaleOffset scale steps up.
-		void Pattern(MusicNote::Part part, const std::string &steps, int barStep, const std::vector<int> &chord,
-		             int scaleOffset)
+		void Pattern(MusicNote::Part part, const std::string &steps, int barStep,
+		             const std::vector<int> &chord, int scaleOffset)
 		{
 			for(int step = 0; step < STEPS_PER_BAR; ++step)
 			{
@@ -154,12 +154,24 @@ namespace {
 				int index = chord[0];
 				switch(role)
 				{
-				case '0': index = chord[0] - SCALE_NOTES; break;
-				case '1': index = chord[0]; break;
-				case '2': index = chord[1]; break;
-				case '3': index = chord[2]; break;
-				case '4': index = chord.size() > 3 ? chord[3] : chord[0] + SCALE_NOTES; break;
-				default: index = chord[0] + SCALE_NOTES; break;
+				case '0':
+					index = chord[0] - SCALE_NOTES;
+					break;
+				case '1':
+					index = chord[0];
+					break;
+				case '2':
+					index = chord[1];
+					break;
+				case '3':
+					index = chord[2];
+					break;
+				case '4':
+					index = chord.size() > 3 ? chord[3] : chord[0] + SCALE_NOTES;
+					break;
+				default:
+					index = chord[0] + SCALE_NOTES;
+					break;
 				}
 				const float velocity = step % 4 == 0 ? 0.95f : 0.75f;
 				Note(part, barStep + step, length, MidiOfIndex(theme, index + scaleOffset), velocity);
@@ -213,8 +225,8 @@ namespace {
 
 		// One statement of a motif over two bars, shifted by shift scale steps; a cadence keeps
 		// the first bar and rests on the chord's root for the second.
-		void Statement(const Motif &motif, const MusicSection &section, int firstBar, int barInSection, int shift,
-		               bool isCadence)
+		void Statement(const Motif &motif, const MusicSection &section, int firstBar, int barInSection,
+		               int shift, bool isCadence)
 		{
 			const int home = LEAD_CENTRE + SCALE_NOTES * section.melodyOctave;
 			for(const MotifNote &note : motif)
@@ -230,8 +242,8 @@ namespace {
 				if(note.step % 4 == 0 || note.length >= 4)
 					index = NearestChordTone(index, chord);
 				const float velocity = note.step % 4 == 0 ? 0.95f : 0.8f;
-				Note(MusicNote::Part::Lead, (firstBar + barInSection) * STEPS_PER_BAR + note.step, note.length,
-				     MidiOfIndex(theme, index), velocity);
+				Note(MusicNote::Part::Lead, (firstBar + barInSection) * STEPS_PER_BAR + note.step,
+				     note.length, MidiOfIndex(theme, index), velocity);
 			}
 			if(isCadence && barInSection + 1 < section.bars)
 			{
@@ -239,8 +251,8 @@ namespace {
 				int index = home;
 				while(!IsChordTone(index, {chord[0]}))
 					--index;
-				Note(MusicNote::Part::Lead, (firstBar + barInSection + 1) * STEPS_PER_BAR, 12, MidiOfIndex(theme, index),
-				     0.9f);
+				Note(MusicNote::Part::Lead, (firstBar + barInSection + 1) * STEPS_PER_BAR, 12,
+				     MidiOfIndex(theme, index), 0.9f);
 			}
 		}
 
@@ -253,22 +265,31 @@ namespace {
 			const uint32_t sectionSeed = theme.seed * 7919u + static_cast<uint32_t>(sectionNumber) * 104729u;
 			const Motif motifA = MakeMotif(sectionSeed, section.melody);
 			const Motif motifB = MakeMotif(sectionSeed + 1u, section.melody);
-			const Motif variation = MakeMotif(sectionSeed + 1000u + static_cast<uint32_t>(repeat), section.melody);
+			const Motif variation =
+			    MakeMotif(sectionSeed + 1000u + static_cast<uint32_t>(repeat), section.melody);
 			const int sequenceShift = repeat % 2 == 0 ? 2 : -1;
 			for(int pair = 0; pair * 2 < section.bars; ++pair)
 			{
 				const int barInSection = pair * 2;
 				switch(pair % PHRASE_PAIRS)
 				{
-				case 0: Statement(motifA, section, firstBar, barInSection, 0, false); break;
-				case 1: Statement(motifA, section, firstBar, barInSection, sequenceShift, false); break;
-				case 2: Statement(repeat == 0 ? motifB : variation, section, firstBar, barInSection, 0, false); break;
-				default: Statement(repeat == 0 ? motifA : motifB, section, firstBar, barInSection, 0, true); break;
+				case 0:
+					Statement(motifA, section, firstBar, barInSection, 0, false);
+					break;
+				case 1:
+					Statement(motifA, section, firstBar, barInSection, sequenceShift, false);
+					break;
+				case 2:
+					Statement(repeat == 0 ? motifB : variation, section, firstBar, barInSection, 0, false);
+					break;
+				default:
+					Statement(repeat == 0 ? motifA : motifB, section, firstBar, barInSection, 0, true);
+					break;
 				}
 			}
 		}
 	};
-}
+} // namespace
 
 std::vector<int> ChordOf(const MusicTheme &theme, int degree, bool seventh)
 {

@@ -14,7 +14,7 @@ struct MusicNote {
 	double step = 0.0;    // onset, 16th steps from the start (swing may move it off the grid)
 	double length = 1.0;  // 16th steps
 	int midi = 60;        // MIDI note number
-	float velocity = 1.f;  // 0-1
+	float velocity = 1.f; // 0-1
 };
 struct MusicDrumHit {
 	enum class Drum { Kick, Snare, Hat, OpenHat };
@@ -23,7 +23,7 @@ struct MusicDrumHit {
 	float velocity = 1.f;
 };
 struct MusicScore {
-	int steps = 0;  // length of the loop in 16th steps
+	int steps = 0; // length of the loop in 16th steps
 	std::vector<MusicNote> notes;
 	std::vector<MusicDrumHit> drums;
 	// The bar index at which each section of the arrangement starts, in order.

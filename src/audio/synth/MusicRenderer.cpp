@@ -14,11 +14,11 @@
 #include <tuple>
 
 namespace {
-	constexpr int FILTER_UPDATE = 32;       // frames between cutoff changes of a voice
-	constexpr float VIBRATO_DELAY = 0.15f;  // s before a held note starts to waver
-	constexpr float VIBRATO_RISE = 0.3f;    // s for the vibrato to reach its depth
-	constexpr float ARP_ECHO_SEND = 0.5f;   // share of the arpeggio that goes into the echo
-	constexpr float MASTER_DRIVE = 1.2f;    // gentle glue on the whole mix
+	constexpr int FILTER_UPDATE = 32;      // frames between cutoff changes of a voice
+	constexpr float VIBRATO_DELAY = 0.15f; // s before a held note starts to waver
+	constexpr float VIBRATO_RISE = 0.3f;   // s for the vibrato to reach its depth
+	constexpr float ARP_ECHO_SEND = 0.5f;  // share of the arpeggio that goes into the echo
+	constexpr float MASTER_DRIVE = 1.2f;   // gentle glue on the whole mix
 	constexpr uint32_t DRUM_SEED = 0xD2u;
 	// Where the drums stand: the hats a little to the right, as seen from the kit.
 	constexpr float HAT_PAN = 0.3f;
@@ -62,13 +62,15 @@ namespace {
 			const float t = static_cast<float>(i) * secondsPerFrame;
 			if(i % FILTER_UPDATE == 0)
 			{
-				const float cutoff = instrument.cutoff + instrument.filterEnvelope * ExpDecay(t, instrument.filterDecay);
+				const float cutoff =
+				    instrument.cutoff + instrument.filterEnvelope * ExpDecay(t, instrument.filterDecay);
 				leftFilter.Set(cutoff, instrument.resonance, rate);
 				if(isPair)
 					rightFilter.Set(cutoff, instrument.resonance, rate);
 				if(instrument.vibrato > 0.f)
 				{
-					const float depth = instrument.vibrato * std::clamp((t - VIBRATO_DELAY) / VIBRATO_RISE, 0.f, 1.f);
+					const float depth =
+					    instrument.vibrato * std::clamp((t - VIBRATO_DELAY) / VIBRATO_RISE, 0.f, 1.f);
 					bend = std::exp2(depth * SineOfCycles(instrument.vibratoRate * t) / 12.f);
 				}
 				// Electric-piano and bell tones: the modulator's depth fades with the strike.
@@ -110,7 +112,7 @@ namespace {
 	}
 
 	struct DrumVoices {
-		SoundBuffer kick, snare, hat, openHat;  // mono
+		SoundBuffer kick, snare, hat, openHat; // mono
 	};
 
 	DrumVoices RenderDrums(const MusicDrumKit &kit, int sampleRate)
@@ -148,7 +150,8 @@ namespace {
 			{
 				// Hands never clap as one: three quick bursts, then the room.
 				const float burst = std::fmod(t, 0.011f) < 0.004f && t < 0.033f ? 1.f : 0.f;
-				sample += kit.clap * clapBand.Process(white).band * 2.f * (burst + 0.6f * ExpDecay(t, 0.12f) * (t >= 0.022f));
+				sample += kit.clap * clapBand.Process(white).band * 2.f *
+				          (burst + 0.6f * ExpDecay(t, 0.12f) * (t >= 0.022f));
 			}
 			voices.snare.samples[i] = sample * kit.snare;
 		}
@@ -162,7 +165,8 @@ namespace {
 			for(size_t i = 0; i < buffer.Frames(); ++i)
 			{
 				const float t = static_cast<float>(i) / rate;
-				buffer.samples[i] = second.Process(first.Process(noise.Next()).high).high * ExpDecay(t, decay) * kit.hat;
+				buffer.samples[i] =
+				    second.Process(first.Process(noise.Next()).high).high * ExpDecay(t, decay) * kit.hat;
 			}
 			return buffer;
 		};
@@ -174,16 +178,18 @@ namespace {
 	// A ping-pong echo round the loop: the repeats alternate left and right and die away.
 	// The loop's last stretch is run first as a pre-roll, so the echoes of the last bars
 	// sound over the first ones; the pre-roll lasts until the repeats are inaudible.
-	void AddEcho(SoundBuffer &mix, const SoundBuffer &send, const MusicTheme &theme, float sendGain, double framesPerStep)
+	void AddEcho(SoundBuffer &mix, const SoundBuffer &send, const MusicTheme &theme, float sendGain,
+	             double framesPerStep)
 	{
 		const size_t frames = mix.Frames();
 		const size_t delay = static_cast<size_t>(std::llround(theme.echoBeats * 4.0 * framesPerStep));
 		if(theme.echo <= 0.f || sendGain <= 0.f || delay == 0 || delay >= frames)
 			return;
-		constexpr float INAUDIBLE = 1e-4f;  // of full scale
-		const size_t repeats = theme.echoFeedback > 0.f
-		                           ? static_cast<size_t>(std::ceil(std::log(INAUDIBLE) / std::log(theme.echoFeedback))) + 1
-		                           : 1;
+		constexpr float INAUDIBLE = 1e-4f; // of full scale
+		const size_t repeats =
+		    theme.echoFeedback > 0.f
+		        ? static_cast<size_t>(std::ceil(std::log(INAUDIBLE) / std::log(theme.echoFeedback))) + 1
+		        : 1;
 		const size_t preroll = std::min(frames, delay * repeats);
 		// The echo's own last `delay` frames live in a ring whose position carries on from the
 		// pre-roll into the main pass.
@@ -218,10 +224,14 @@ namespace {
 	{
 		switch(part)
 		{
-		case MusicNote::Part::Bass: return theme.bass;
-		case MusicNote::Part::Pad: return theme.pad;
-		case MusicNote::Part::Arp: return theme.arp;
-		case MusicNote::Part::Lead: break;
+		case MusicNote::Part::Bass:
+			return theme.bass;
+		case MusicNote::Part::Pad:
+			return theme.pad;
+		case MusicNote::Part::Arp:
+			return theme.arp;
+		case MusicNote::Part::Lead:
+			break;
 		}
 		return theme.lead;
 	}
@@ -231,10 +241,10 @@ namespace {
 		const bool isMelodic = part == MusicNote::Part::Lead || part == MusicNote::Part::Pad;
 		return isMelodic == (layer == MusicLayer::Melodic);
 	}
-}
+} // namespace
 
-SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, MusicLayer layer, int sampleRate,
-                             size_t frames)
+SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, MusicLayer layer,
+                             int sampleRate, size_t frames)
 {
 	SoundBuffer mix(2, sampleRate, frames);
 	if(frames == 0 || score.steps <= 0)
@@ -243,12 +253,13 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 	const double framesPerStep = static_cast<double>(frames) / score.steps;
 	const double secondsPerStep = framesPerStep / sampleRate;
 	// The lead echoes in the melodic layer, the arpeggio (more softly) in the rhythm layer.
-	const MusicNote::Part echoed = layer == MusicLayer::Melodic ? MusicNote::Part::Lead : MusicNote::Part::Arp;
+	const MusicNote::Part echoed =
+	    layer == MusicLayer::Melodic ? MusicNote::Part::Lead : MusicNote::Part::Arp;
 	const float sendGain = layer == MusicLayer::Melodic ? 1.f : ARP_ECHO_SEND;
 	SoundBuffer echoSend;
 	bool hasEcho = false;
 
-	using Key = std::tuple<int, int, long long, int>;  // part, note, length in quarter steps, loudness
+	using Key = std::tuple<int, int, long long, int>; // part, note, length in quarter steps, loudness
 	std::map<Key, SoundBuffer> voices;
 	for(const MusicNote &note : score.notes)
 	{
@@ -258,11 +269,12 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 		              static_cast<int>(std::lround(note.velocity * 32.f))};
 		auto found = voices.find(key);
 		if(found == voices.end())
-			found = voices
-			            .emplace(key, RenderVoice(InstrumentOf(theme, note.part), note.midi,
-			                                      static_cast<double>(std::get<2>(key)) / 4.0 * secondsPerStep,
-			                                      static_cast<float>(std::get<3>(key)) / 32.f, sampleRate))
-			            .first;
+			found =
+			    voices
+			        .emplace(key, RenderVoice(InstrumentOf(theme, note.part), note.midi,
+			                                  static_cast<double>(std::get<2>(key)) / 4.0 * secondsPerStep,
+			                                  static_cast<float>(std::get<3>(key)) / 32.f, sampleRate))
+			        .first;
 		const long long offset = std::llround(note.step * framesPerStep);
 		MixInto(mix, found->second, offset, 1.f, true);
 		if(note.part == echoed && theme.echo > 0.f)
@@ -282,10 +294,18 @@ SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, M
 			const long long offset = std::llround(hit.step * framesPerStep);
 			switch(hit.drum)
 			{
-			case MusicDrumHit::Drum::Kick: MixPanned(mix, drums.kick, offset, hit.velocity, 0.f, true); break;
-			case MusicDrumHit::Drum::Snare: MixPanned(mix, drums.snare, offset, hit.velocity, SNARE_PAN, true); break;
-			case MusicDrumHit::Drum::Hat: MixPanned(mix, drums.hat, offset, hit.velocity, HAT_PAN, true); break;
-			case MusicDrumHit::Drum::OpenHat: MixPanned(mix, drums.openHat, offset, hit.velocity, HAT_PAN, true); break;
+			case MusicDrumHit::Drum::Kick:
+				MixPanned(mix, drums.kick, offset, hit.velocity, 0.f, true);
+				break;
+			case MusicDrumHit::Drum::Snare:
+				MixPanned(mix, drums.snare, offset, hit.velocity, SNARE_PAN, true);
+				break;
+			case MusicDrumHit::Drum::Hat:
+				MixPanned(mix, drums.hat, offset, hit.velocity, HAT_PAN, true);
+				break;
+			case MusicDrumHit::Drum::OpenHat:
+				MixPanned(mix, drums.openHat, offset, hit.velocity, HAT_PAN, true);
+				break;
 			}
 		}
 	}

@@ -16,8 +16,8 @@ enum class MusicLayer { Melodic, Rhythm };
 // the start, and the echo runs round the loop, so the last bar leads into the first
 // without a seam. Notes that recur with the same pitch, length and loudness are
 // synthesised once and mixed again. Pure and deterministic; not yet mastered.
-SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, MusicLayer layer, int sampleRate,
-                             size_t frames);
+SoundBuffer RenderMusicLayer(const MusicTheme &theme, const MusicScore &score, MusicLayer layer,
+                             int sampleRate, size_t frames);
 // Adds the rhythm layer to the melodic one (always in that order, so the result does not
 // depend on which thread made which) and masters the sum: gentle saturation, then the
 // theme's peak. Layers of different lengths or rates leave the melodic one unmixed.

@@ -16,12 +16,13 @@ namespace {
 		std::string steps = reader.Text(key, std::string(STEPS_PER_BAR, '.'));
 		if(steps.size() != STEPS_PER_BAR || steps.find_first_not_of(allowed) != std::string::npos)
 		{
-			reader.Error(key, "must be " + std::to_string(STEPS_PER_BAR) + " steps, each one of \"" + allowed + "\"");
+			reader.Error(key, "must be " + std::to_string(STEPS_PER_BAR) + " steps, each one of \"" +
+			                      allowed + "\"");
 			return std::string(STEPS_PER_BAR, '.');
 		}
 		return steps;
 	}
-}
+} // namespace
 
 MusicInstrument MusicInstrument::Read(ParamReader &reader)
 {

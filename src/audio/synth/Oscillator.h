@@ -43,8 +43,8 @@ inline float SineOfCycles(double cycles)
 class Oscillator {
 public:
 	Waveform waveform = Waveform::Sine;
-	float pulseWidth = 0.5f;  // duty of the square wave, 0.05-0.95
-	double phase = 0.0;       // cycles, kept in [0, 1)
+	float pulseWidth = 0.5f; // duty of the square wave, 0.05-0.95
+	double phase = 0.0;      // cycles, kept in [0, 1)
 
 	// The sample at the current phase, then the phase moves on by frequency / sampleRate.
 	// A negative frequency runs the wave backwards; above half the sample rate gives silence

@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 		text << value;
 		return text.str();
 	}
-}
+} // namespace
 
 ParamReader::ParamReader(const nlohmann::json &object, std::string fileName, std::string path)
     : object(&object), fileName(std::move(fileName)), path(std::move(path))
@@ -75,7 +74,8 @@ float ParamReader::Number(const char *key, float low, float high, float fallback
 	const double number = value->get<double>();
 	if(!(number >= low && number <= high))
 	{
-		Error(key, "must lie between " + NumberText(low) + " and " + NumberText(high) + ", not " + NumberText(number));
+		Error(key, "must lie between " + NumberText(low) + " and " + NumberText(high) + ", not " +
+		               NumberText(number));
 		return fallback;
 	}
 	return static_cast<float>(number);
@@ -201,7 +201,8 @@ std::vector<std::pair<float, float>> ParamReader::Points(const char *key, float 
 		const std::string pointKey = std::string(key) + "[" + std::to_string(i) + "]";
 		if(rows[i][1] < lowValue || rows[i][1] > highValue)
 		{
-			Error(pointKey, "value must lie between " + NumberText(lowValue) + " and " + NumberText(highValue));
+			Error(pointKey,
+			      "value must lie between " + NumberText(lowValue) + " and " + NumberText(highValue));
 			continue;
 		}
 		if(!points.empty() && rows[i][0] < points.back().first)

@@ -38,9 +38,10 @@ namespace {
 		}
 		return frame >= 0 && frame < count ? frame : -1;
 	}
-}
+} // namespace
 
-void MixPanned(SoundBuffer &target, const SoundBuffer &mono, long long offset, float gain, float pan, bool wrap)
+void MixPanned(SoundBuffer &target, const SoundBuffer &mono, long long offset, float gain, float pan,
+               bool wrap)
 {
 	if(target.channels != 2 || mono.channels != 1)
 		return;

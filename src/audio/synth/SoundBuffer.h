@@ -10,17 +10,21 @@
 struct SoundBuffer {
 	int channels = 1;
 	int sampleRate = 44100;
-	std::vector<float> samples;  // interleaved, channels per frame
+	std::vector<float> samples; // interleaved, channels per frame
 
 	SoundBuffer() = default;
 	SoundBuffer(int channels, int sampleRate, size_t frames)
 	    : channels(channels), sampleRate(sampleRate), samples(frames * static_cast<size_t>(channels), 0.f)
-	{}
+	{
+	}
 
 	size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
 	float Seconds() const { return static_cast<float>(Frames()) / static_cast<float>(sampleRate); }
 	float &At(size_t frame, int channel) { return samples[frame * static_cast<size_t>(channels) + channel]; }
-	float At(size_t frame, int channel) const { return samples[frame * static_cast<size_t>(channels) + channel]; }
+	float At(size_t frame, int channel) const
+	{
+		return samples[frame * static_cast<size_t>(channels) + channel];
+	}
 };
 
 // The frames that seconds of sound take at sampleRate, rounded to the nearest frame.

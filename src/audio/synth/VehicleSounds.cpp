@@ -12,17 +12,17 @@
 #include <cmath>
 
 namespace {
-	constexpr float AUDIBLE_LOW = 20.f;      // Hz
-	constexpr float AUDIBLE_HIGH = 16000.f;  // Hz
+	constexpr float AUDIBLE_LOW = 20.f;     // Hz
+	constexpr float AUDIBLE_HIGH = 16000.f; // Hz
 	// A seamless loop runs its noise and filters over one period first and keeps the second,
 	// so that the filters' memory at the loop's start is what it is at the loop's end.
 	constexpr int LOOP_PASSES = 2;
 	// Fades at the ends of a one-shot, against a click where the clip starts or stops.
-	constexpr float EDGE_FADE = 0.004f;  // s
+	constexpr float EDGE_FADE = 0.004f; // s
 	// A diesel's knock is sharper than a petrol engine's hum.
 	constexpr float DIESEL_PULSE_SHARPNESS = 6.f;
-	constexpr size_t FILTER_UPDATE = 16;  // frames between cutoff changes that follow a slow curve
-	constexpr float HORN_BELL_SPREAD = 2.5f;  // the bell's cut-off, in multiples of the horn's resonance
+	constexpr size_t FILTER_UPDATE = 16;     // frames between cutoff changes that follow a slow curve
+	constexpr float HORN_BELL_SPREAD = 2.5f; // the bell's cut-off, in multiples of the horn's resonance
 
 	Waveform ReadWaveform(ParamReader &reader, Waveform fallback)
 	{
@@ -99,7 +99,7 @@ namespace {
 			gain = 1.f + roughness * noise.Next();
 		return gains;
 	}
-}
+} // namespace
 
 EngineParams EngineParams::Read(ParamReader &reader)
 {
@@ -131,7 +131,8 @@ SoundBuffer RenderEngine(const EngineParams &params, const RenderRequest &reques
 	const float seconds = static_cast<float>(frames) / rate;
 	// The half-order rumble must fit the loop too, so the firing takes an even cycle count.
 	const float firing = request.loop ? 2.f * FitToLoop(params.firing * 0.5f, seconds) : params.firing;
-	const float wobbleRate = request.loop ? std::round(params.wobbleRate * seconds) / seconds : params.wobbleRate;
+	const float wobbleRate =
+	    request.loop ? std::round(params.wobbleRate * seconds) / seconds : params.wobbleRate;
 	const int cycles = static_cast<int>(std::lround(firing * seconds));
 	const std::vector<float> cycleGains = CycleGains(cycles, 0.12f, params.seed);
 
@@ -155,8 +156,9 @@ SoundBuffer RenderEngine(const EngineParams &params, const RenderRequest &reques
 			const float within = static_cast<float>(phase - cycle);
 			// The loudness of this firing eases into the next one's, so it never steps.
 			const size_t index = static_cast<size_t>(cycle) % cycleGains.size();
-			const float gain = cycleGains[index] +
-			                   (cycleGains[(index + 1) % cycleGains.size()] - cycleGains[index]) * SmoothStep(within);
+			const float gain =
+			    cycleGains[index] +
+			    (cycleGains[(index + 1) % cycleGains.size()] - cycleGains[index]) * SmoothStep(within);
 			float sample = harmonics.At(phase);
 			sample += params.rumble * SineOfCycles(phase * 0.5 + 0.11);
 			const float pulse = firingPulse.At(phase);
@@ -229,7 +231,7 @@ SoundBuffer RenderHorn(const HornParams &params, const RenderRequest &request)
 		for(size_t i = 0; i < frames; ++i)
 		{
 			const float t = static_cast<float>(i) / rate;
-			float progress = 0.f;  // 0-1 through the blast that sounds
+			float progress = 0.f; // 0-1 through the blast that sounds
 			if(!isContinuous)
 			{
 				float level = 0.f;
@@ -237,10 +239,12 @@ SoundBuffer RenderHorn(const HornParams &params, const RenderRequest &request)
 				{
 					if(t < start || t > start + length + params.release)
 						continue;
-					const float attack = params.attack > 0.f ? std::min(1.f, (t - start) / params.attack) : 1.f;
+					const float attack =
+					    params.attack > 0.f ? std::min(1.f, (t - start) / params.attack) : 1.f;
 					const float release =
-					    t <= start + length ? 1.f
-					                        : (params.release > 0.f ? 1.f - (t - start - length) / params.release : 0.f);
+					    t <= start + length
+					        ? 1.f
+					        : (params.release > 0.f ? 1.f - (t - start - length) / params.release : 0.f);
 					level = std::max(level, attack * std::max(0.f, release));
 					progress = std::clamp((t - start) / std::max(length, 1e-3f), 0.f, 1.f);
 				}

@@ -28,8 +28,8 @@ public:
 	virtual void Pause(VoiceId voice) = 0;
 	// Silences the voice and rewinds it to its start.
 	virtual void Stop(VoiceId voice) = 0;
-	virtual void SetVolume(VoiceId voice, float volume) = 0;  // 0-1
-	virtual void SetPitch(VoiceId voice, float pitch) = 0;    // playback rate, 1 normal
+	virtual void SetVolume(VoiceId voice, float volume) = 0; // 0-1
+	virtual void SetPitch(VoiceId voice, float pitch) = 0;   // playback rate, 1 normal
 	virtual void SetLoop(VoiceId voice, bool loop) = 0;
 	// Moves a voice to a playback position (s into its clip) for its next Play: how a voice
 	// remade on a new device goes on where the sound was. Nothing by default.

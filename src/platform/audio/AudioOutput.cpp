@@ -58,7 +58,8 @@ namespace {
 				return std::nullopt;
 			}
 			PrivateConfig config(folder);
-			const int fd = open(config.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+			const int fd =
+			    open(config.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 			if(fd < 0)
 			{
 				error = config.Path() + ": " + std::strerror(errno);
@@ -100,12 +101,12 @@ namespace {
 			// the hook runs.
 			std::vector<std::string> &left = LeftBehind();
 			static const bool isHooked = std::atexit([] {
-				for(const std::string &left : LeftBehind())
-				{
-					unlink((left + "/alsoft.conf").c_str());
-					rmdir(left.c_str());
-				}
-			}) == 0;
+				                             for(const std::string &left : LeftBehind())
+				                             {
+					                             unlink((left + "/alsoft.conf").c_str());
+					                             rmdir(left.c_str());
+				                             }
+			                             }) == 0;
 			(void)isHooked;
 			left.push_back(folder);
 		}
@@ -211,7 +212,8 @@ namespace {
 	{
 		if(setup == OpenAlSetup::Default)
 		{
-			error = "cannot record into " + path + ": this process has already opened the sound device, and "
+			error = "cannot record into " + path +
+			        ": this process has already opened the sound device, and "
 			        "OpenAL reads its output once per process; record in a process of its own";
 			return nullptr;
 		}
@@ -231,8 +233,8 @@ namespace {
 			const std::optional<PrivateConfig> config = PrivateConfig::Write(WaveConfig(path), folderError);
 			if(!config)
 			{
-				error = "cannot record into " + path + ": could not write OpenAL's configuration (" + folderError +
-				        "); set TMPDIR to a folder that can be written";
+				error = "cannot record into " + path + ": could not write OpenAL's configuration (" +
+				        folderError + "); set TMPDIR to a folder that can be written";
 				return nullptr;
 			}
 			setenv("ALSOFT_CONF", config->Path().c_str(), 1);
@@ -244,8 +246,8 @@ namespace {
 			config->Remove();
 			if(!backend)
 			{
-				error = "cannot record into " + path + ": OpenAL's wave writer could not open the file (" + error +
-				        "); check that its folder exists and can be written";
+				error = "cannot record into " + path + ": OpenAL's wave writer could not open the file (" +
+				        error + "); check that its folder exists and can be written";
 				return nullptr;
 			}
 			Log::Info("audio: recording what is heard into " + path);
@@ -254,14 +256,14 @@ namespace {
 		std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::Open(nullptr, error);
 		if(!backend)
 		{
-			error = "cannot record into " + path + ": OpenAL's wave writer could not open the file again (" + error +
-			        ")";
+			error = "cannot record into " + path + ": OpenAL's wave writer could not open the file again (" +
+			        error + ")";
 			return nullptr;
 		}
 		Log::Info("audio: recording what is heard into " + path + " (rewritten)");
 		return backend;
 	}
-}
+} // namespace
 
 std::optional<AudioOutputChoice> AudioOutputChoice::Parse(std::string_view option, std::string &error)
 {
@@ -293,7 +295,8 @@ std::optional<AudioOutputChoice> AudioOutputChoice::Parse(std::string_view optio
 	   path.back() == ' ' || path.back() == '\t')
 	{
 		error = "audio output wave:" + path +
-		        ": OpenAL cannot record to a path with '#', a line break or spaces at its ends; choose another name";
+		        ": OpenAL cannot record to a path with '#', a line break or spaces at its ends; choose "
+		        "another name";
 		return std::nullopt;
 	}
 	choice.kind = Kind::Wave;

@@ -17,7 +17,7 @@
 struct AudioOutputChoice {
 	enum class Kind { Null, Wave, Device };
 	Kind kind = Kind::Device;
-	std::string wavePath;  // Kind::Wave only
+	std::string wavePath; // Kind::Wave only
 
 	// Reads "null", "default" or "wave:PATH". Returns nothing and says why in error for
 	// anything else, and for a wave path that OpenAL's configuration cannot hold (one with

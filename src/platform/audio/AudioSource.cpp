@@ -18,12 +18,13 @@ namespace {
 	{
 		return std::isnan(pitch) ? 0.f : pitch;
 	}
-}
+} // namespace
 
 AudioSource::AudioSource(const AudioSource &other)
     : Component(other), clip(other.clip), loop(other.loop), volume(other.volume), pitch(other.pitch),
       playOnAwake(other.playOnAwake)
-{}
+{
+}
 
 AudioSource::~AudioSource()
 {
@@ -141,8 +142,9 @@ bool AudioSource::EnsureVoice()
 		pushedLoop = -1;
 		if(!voice)
 		{
-			Log::Error("audio: the " + std::string(audio.Backend().Name()) + " backend gave no voice for clip '" +
-			           clip->name + "' on '" + gameObject().Path() + "'; it stays silent");
+			Log::Error("audio: the " + std::string(audio.Backend().Name()) +
+			           " backend gave no voice for clip '" + clip->name + "' on '" + gameObject().Path() +
+			           "'; it stays silent");
 			return false;
 		}
 	}

@@ -25,12 +25,12 @@ public:
 	AudioSource(const AudioSource &other);
 	~AudioSource() override;
 
-	std::shared_ptr<const AudioClip> clip;  // null: nothing to play
+	std::shared_ptr<const AudioClip> clip; // null: nothing to play
 	bool loop = false;
-	float volume = 1.f;        // 0-1; values outside are clamped when applied, NaN counts as 0
-	float pitch = 1.f;         // playback rate, 1 normal; the position moves pitch times as fast;
-	                           // 0 or below holds it
-	bool playOnAwake = false;  // plays when switched on (also the first time)
+	float volume = 1.f;       // 0-1; values outside are clamped when applied, NaN counts as 0
+	float pitch = 1.f;        // playback rate, 1 normal; the position moves pitch times as fast;
+	                          // 0 or below holds it
+	bool playOnAwake = false; // plays when switched on (also the first time)
 
 	// Stopped: starts from the clip's start. Paused: resumes where it was held. Playing:
 	// restarts from the start. Refused with a warning without a clip or while the source or
@@ -78,9 +78,9 @@ private:
 	void ReleaseVoice();
 
 	State state = State::Stopped;
-	double position = 0.0;  // s
+	double position = 0.0; // s
 	VoiceId voice = 0;
-	std::shared_ptr<const AudioClip> voiceClip;  // the clip the voice was made for
+	std::shared_ptr<const AudioClip> voiceClip; // the clip the voice was made for
 	float pushedVolume = -1.f;
 	float pushedPitch = -1.f;
 	int pushedLoop = -1;

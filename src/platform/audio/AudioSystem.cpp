@@ -15,9 +15,11 @@ namespace {
 	// Tearing down a World destroys its objects first (their sources leave the system), then
 	// calls this, so the next World starts with a fresh system and the null backend.
 	StaticReset resetAudio{[] { current.reset(); }};
-}
+} // namespace
 
-AudioSystem::AudioSystem() : backend(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::AudioSystem() : backend(std::make_unique<NullAudioBackend>())
+{
+}
 
 AudioSystem::~AudioSystem()
 {

@@ -89,5 +89,5 @@ private:
 	Reopen reopen;
 	bool isDeviceMissing = false;
 	double retrySeconds = DEVICE_RETRY_SECONDS;
-	double untilRetry = 0.0;  // s of real time
+	double untilRetry = 0.0; // s of real time
 };

@@ -17,20 +17,20 @@ public:
 	struct Call {
 		CallKind kind;
 		VoiceId voice = 0;
-		float value = 0.f;  // the volume, pitch, loop (1/0) or position (s) set; 0 for the other kinds
+		float value = 0.f; // the volume, pitch, loop (1/0) or position (s) set; 0 for the other kinds
 	};
 	enum class VoiceState { Stopped, Playing, Paused };
 	struct Voice {
-		std::string clip;  // the clip's name
+		std::string clip; // the clip's name
 		VoiceState state = VoiceState::Stopped;
 		float volume = 1.f;
 		float pitch = 1.f;
 		bool loop = false;
-		int plays = 0;  // Play calls so far
-		double position = 0.0;  // s; the last Seek
+		int plays = 0;         // Play calls so far
+		double position = 0.0; // s; the last Seek
 	};
 
-	static constexpr size_t CALL_LOG_LIMIT = 1024;  // calls kept; older ones are dropped
+	static constexpr size_t CALL_LOG_LIMIT = 1024; // calls kept; older ones are dropped
 
 	const char *Name() const override { return "null"; }
 	VoiceId CreateVoice(const AudioClip &clip) override;
@@ -61,7 +61,7 @@ private:
 	// A ring of the latest calls: recording allocates nothing once it is full, so a ride's
 	// frames stay free of heap traffic with this backend.
 	std::vector<Call> calls;
-	size_t nextCall = 0;  // where the next call goes once the ring is full
+	size_t nextCall = 0; // where the next call goes once the ring is full
 	size_t callCount = 0;
 	VoiceId nextVoice = 1;
 };

@@ -7,7 +7,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,13 +27,13 @@ namespace {
 		const ALchar *text = alGetString(error);
 		return text ? std::string(text) : "OpenAL error " + std::to_string(error);
 	}
-}
+} // namespace
 
 struct OpenAlBackend::Device {
 	ALCdevice *device = nullptr;
 	ALCcontext *context = nullptr;
 	bool hasDirectChannels = false;
-	bool hasDisconnect = false;  // ALC_EXT_disconnect: the device reports whether it is still there
+	bool hasDisconnect = false; // ALC_EXT_disconnect: the device reports whether it is still there
 
 	~Device()
 	{
@@ -129,12 +128,12 @@ OpenAlBackend::Buffer *OpenAlBackend::AcquireBuffer(const AudioClip &clip)
 		}
 		alGetError();
 		alGenBuffers(1, &entry.buffer);
-		alBufferData(entry.buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
-		             static_cast<ALsizei>(bytes), clip.sampleRate);
+		alBufferData(entry.buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+		             clip.samples.data(), static_cast<ALsizei>(bytes), clip.sampleRate);
 		if(const ALenum error = alGetError(); error != AL_NO_ERROR)
 		{
-			Log::Error("audio: OpenAL refused the samples of clip '" + clip.name + "' (" + AlErrorText(error) +
-			           "); it stays silent");
+			Log::Error("audio: OpenAL refused the samples of clip '" + clip.name + "' (" +
+			           AlErrorText(error) + "); it stays silent");
 			if(alIsBuffer(entry.buffer))
 				alDeleteBuffers(1, &entry.buffer);
 			return nullptr;
@@ -166,8 +165,9 @@ VoiceId OpenAlBackend::CreateVoice(const AudioClip &clip)
 		if(!hasWarnedNoSource)
 		{
 			hasWarnedNoSource = true;
-			Log::Warning("audio: OpenAL has no source left for clip '" + clip.name + "' (" + AlErrorText(error) +
-			             ", " + std::to_string(voices.size()) + " voices live); further sounds may stay silent");
+			Log::Warning("audio: OpenAL has no source left for clip '" + clip.name + "' (" +
+			             AlErrorText(error) + ", " + std::to_string(voices.size()) +
+			             " voices live); further sounds may stay silent");
 		}
 		return 0;
 	}
@@ -270,7 +270,7 @@ void OpenAlBackend::Seek(VoiceId voice, double seconds)
 	// A stopped or new source takes the offset when it next plays.
 	if(const Voice *live = Find(voice); live && std::isfinite(seconds) && seconds > 0.0)
 		alSourcef(live->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
-	alGetError();  // an offset past a clip's end is refused; the voice then plays from its start
+	alGetError(); // an offset past a clip's end is refused; the voice then plays from its start
 }
 
 bool OpenAlBackend::IsLost()

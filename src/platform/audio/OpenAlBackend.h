@@ -29,8 +29,8 @@ public:
 	void Play(VoiceId voice) override;
 	void Pause(VoiceId voice) override;
 	void Stop(VoiceId voice) override;
-	void SetVolume(VoiceId voice, float volume) override;  // clamped to 0-1, NaN is 0
-	void SetPitch(VoiceId voice, float pitch) override;    // clamped to PITCH_MIN-PITCH_MAX
+	void SetVolume(VoiceId voice, float volume) override; // clamped to 0-1, NaN is 0
+	void SetPitch(VoiceId voice, float pitch) override;   // clamped to PITCH_MIN-PITCH_MAX
 	void SetLoop(VoiceId voice, bool loop) override;
 	void Seek(VoiceId voice, double seconds) override;
 	// ALC_CONNECTED of the device, where OpenAL has the disconnect extension (else never lost).
@@ -57,12 +57,12 @@ public:
 private:
 	struct Device;
 	struct Voice {
-		unsigned source = 0;         // OpenAL source name
+		unsigned source = 0; // OpenAL source name
 		const AudioClip *clip = nullptr;
 	};
 	struct Buffer {
-		unsigned buffer = 0;  // OpenAL buffer name, 0 for a clip without samples
-		int users = 0;        // live voices that play it
+		unsigned buffer = 0; // OpenAL buffer name, 0 for a clip without samples
+		int users = 0;       // live voices that play it
 	};
 
 	explicit OpenAlBackend(std::unique_ptr<Device> device);

@@ -8,8 +8,8 @@
 // at every physics step and before ray casts; changing them needs no further call.
 class BoxCollider : public Collider {
 public:
-	glm::vec3 center{0.f};  // local space, m
-	glm::vec3 size{1.f};    // local space, m; every component must be >= 0
+	glm::vec3 center{0.f}; // local space, m
+	glm::vec3 size{1.f};   // local space, m; every component must be >= 0
 
 	// Centre through the transform, rotation of the transform, half of size times |lossy scale|.
 	OrientedBox WorldBox() const override;

@@ -12,9 +12,9 @@ class RigidBody;
 
 // An oriented box in world space, as a collider stands in the physics world.
 struct OrientedBox {
-	glm::vec3 center{0.f};  // m
+	glm::vec3 center{0.f}; // m
 	glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-	glm::vec3 halfExtents{0.f};  // m along the box's own axes; never negative when valid
+	glm::vec3 halfExtents{0.f}; // m along the box's own axes; never negative when valid
 };
 
 // The base of every collider: a volume that takes part in contacts and ray casts while it is
@@ -50,7 +50,7 @@ protected:
 	void OnDisable() final;
 
 private:
-	PhysicsWorld *physicsWorld = nullptr;  // set while registered
-	uint32_t physicsSlot = 0;              // the PhysicsWorld's slot while registered
+	PhysicsWorld *physicsWorld = nullptr; // set while registered
+	uint32_t physicsSlot = 0;             // the PhysicsWorld's slot while registered
 	friend class PhysicsWorld;
 };

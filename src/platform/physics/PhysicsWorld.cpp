@@ -8,30 +8,30 @@
 #include "platform/physics/RigidBody.h"
 
 #include <algorithm>
-#include <cstring>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 namespace {
-	constexpr int CONTACT_POOL_SIZE = 512;  // manifolds and collision algorithms made up front
+	constexpr int CONTACT_POOL_SIZE = 512; // manifolds and collision algorithms made up front
 
 	// Every mirrored box is larger than its collider by this much on each face, so that faces
 	// which meet exactly still touch after float rounding in the placement. Boxes count as
 	// touching while their faces are at most 2 * CONTACT_SKIN = 1 mm apart; a gap of 1 cm is
 	// clearly apart. Ray casts test the collider's true box, without the skin.
-	constexpr float CONTACT_SKIN = 0.0005f;  // m
+	constexpr float CONTACT_SKIN = 0.0005f; // m
 	// Bullet's box-box test reports only boxes that meet, but the manifold keeps earlier points
 	// until the boxes drift apart by its breaking threshold (2 cm); such a kept point counts only
 	// while the skinned boxes still meet, so parting by more than the skin ends the contact.
-	constexpr btScalar TOUCH_DISTANCE = 0.f;  // m
+	constexpr btScalar TOUCH_DISTANCE = 0.f; // m
 	// btBoxShape's default margin (0.04 m) rounds edges for the general convex tests; box against
 	// box needs none, and a margin would only blur where a box ends. The skin above is the only tolerance.
-	constexpr btScalar BOX_MARGIN = 0.f;  // m
+	constexpr btScalar BOX_MARGIN = 0.f; // m
 	// Bullet's broadphase ray test needs a finite end; an "endless" ray stops here, far beyond
 	// any road the game builds, and float placement that far out is meaningless anyway.
-	constexpr float MAX_RAY_LENGTH = 100000.f;  // m
+	constexpr float MAX_RAY_LENGTH = 100000.f; // m
 	// Room reserved for colliders and touching pairs, so that a ride does not grow the tables.
 	constexpr size_t RESERVED_BODIES = 256;
 	constexpr size_t RESERVED_CONTACTS = 256;
@@ -137,7 +137,7 @@ namespace {
 		normal = box.rotation * local;
 		return enter;
 	}
-}
+} // namespace
 
 // One collider's mirror in the collision world. A slot outlives its collider: when a collider
 // leaves, the slot is kept (with its Bullet object and shape) for the next one to join.
@@ -145,16 +145,16 @@ struct PhysicsWorld::Body {
 	Body() : shape(btVector3(0.5f, 0.5f, 0.5f)) { shape.setMargin(BOX_MARGIN); }
 
 	Collider *collider = nullptr;
-	uint64_t serial = 0;  // the registration it belongs to; 0 when free
+	uint64_t serial = 0; // the registration it belongs to; 0 when free
 	btCollisionObject object;
 	btBoxShape shape;
-	OrientedBox box;                        // the true box of the last sync
-	bool isValid = false;                   // the last sync gave a finite box of non-negative size
-	bool isRigid = false;                   // the last sync found a RigidBody on the object or above
-	const GameObject *rigidRoot = nullptr;  // that body's object; only compared, never followed
+	OrientedBox box;                       // the true box of the last sync
+	bool isValid = false;                  // the last sync gave a finite box of non-negative size
+	bool isRigid = false;                  // the last sync found a RigidBody on the object or above
+	const GameObject *rigidRoot = nullptr; // that body's object; only compared, never followed
 	bool hasReportedProblem = false;
 	// What the last sync read: while all of it is the same, the sync would give the same box.
-	uint64_t placementStamp = 0;  // 0: nothing read yet
+	uint64_t placementStamp = 0; // 0: nothing read yet
 	Collider::LocalShape localShape{};
 	int layer = 0;
 	uint64_t rigidObjectsVersion = 0;
@@ -165,8 +165,8 @@ struct PhysicsWorld::Contact {
 	uint64_t serialA, serialB;
 	uint32_t slotA, slotB;
 	bool isTrigger;
-	glm::vec3 point;   // m
-	glm::vec3 normal;  // unit, from B towards A
+	glm::vec3 point;  // m
+	glm::vec3 normal; // unit, from B towards A
 
 	bool operator<(const Contact &other) const
 	{
@@ -334,7 +334,7 @@ namespace {
 	{
 		return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
 	}
-}
+} // namespace
 
 void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
@@ -398,7 +398,8 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
 	if(body.object.getActivationState() != activation)
 		body.object.forceActivationState(activation);
-	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() && !SameBox(previousBox, box))
+	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() &&
+	   !SameBox(previousBox, box))
 		collisionWorld->updateSingleAabb(&body.object);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())

@@ -25,7 +25,7 @@ struct btBroadphaseProxy;
 // register themselves as they are switched on and off.
 class PhysicsWorld {
 public:
-	static constexpr uint32_t ALL_LAYERS = 0xffffffffu;  // bit i stands for layer i
+	static constexpr uint32_t ALL_LAYERS = 0xffffffffu; // bit i stands for layer i
 
 	explicit PhysicsWorld(World &world);
 	~PhysicsWorld();
@@ -97,14 +97,14 @@ private:
 	std::unique_ptr<btCollisionWorld> collisionWorld;
 	std::unique_ptr<PairFilter> pairFilter;
 
-	std::vector<std::unique_ptr<Body>> bodies;  // slots; a free one has no collider
+	std::vector<std::unique_ptr<Body>> bodies; // slots; a free one has no collider
 	std::vector<uint32_t> freeSlots;
 	size_t colliderCount = 0;
-	uint64_t nextSerial = 1;  // registration order; never reused
+	uint64_t nextSerial = 1; // registration order; never reused
 	// Objects carrying a live RigidBody, sorted, one entry per body.
 	std::vector<const GameObject *> rigidObjects;
-	uint64_t rigidObjectsVersion = 0;  // counts the changes of rigidObjects
-	std::vector<Contact> contacts;  // touching pairs of the last step, sorted by serials
+	uint64_t rigidObjectsVersion = 0; // counts the changes of rigidObjects
+	std::vector<Contact> contacts;    // touching pairs of the last step, sorted by serials
 	std::vector<Contact> nextContacts;
 	std::vector<Event> events;
 	bool isStepping = false;

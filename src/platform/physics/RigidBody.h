@@ -12,7 +12,7 @@
 // are static scenery, which never reports contacts with other static scenery.
 class RigidBody : public Component {
 public:
-	glm::vec3 velocity{0.f};  // m/s, world axes; read into Collision::relativeVelocity
+	glm::vec3 velocity{0.f}; // m/s, world axes; read into Collision::relativeVelocity
 
 protected:
 	void OnEnable() final;

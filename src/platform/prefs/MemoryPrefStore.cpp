@@ -5,8 +5,8 @@ bool MemoryPrefStore::Commit()
 {
 	if(isFailingCommits)
 	{
-		ReportCommitFailed(
-		    "could not save settings to the in-memory store: database or disk is full (commits are set to fail); will retry");
+		ReportCommitFailed("could not save settings to the in-memory store: database or disk is full "
+		                   "(commits are set to fail); will retry");
 		return false;
 	}
 	ClearPendingWrites();

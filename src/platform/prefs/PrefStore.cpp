@@ -118,9 +118,8 @@ int PrefStore::AddRide(RideRecord ride)
 			rank = static_cast<int>(i) + 1;
 	// The mode's rides that fell out of the kept ones go; the others keep their order.
 	std::erase_if(rides, [&](const RideRecord &r) {
-		return r.mode == mode && std::none_of(kept.begin(), kept.end(), [&](const RideRecord &k) {
-			       return k.number == r.number;
-		       });
+		return r.mode == mode && std::none_of(kept.begin(), kept.end(),
+		                                      [&](const RideRecord &k) { return k.number == r.number; });
 	});
 	return rank;
 }

@@ -8,12 +8,12 @@
 // One finished ride as the leaderboard keeps it: the store holds the best rides of each mode
 // in a table of its own, beside the settings, committed with the frame that adds them.
 struct RideRecord {
-	int mode = 0;             // a GameMode number
+	int mode = 0; // a GameMode number
 	float score = 0.f;
-	float distance = 0.f;     // game kilometres
-	std::string car;          // the car's display name
-	std::string environment;  // the environment's display name
-	std::string date;         // when the summary opened, in the clock's text form ("2026-12-23T10:00:00Z")
+	float distance = 0.f;    // game kilometres
+	std::string car;         // the car's display name
+	std::string environment; // the environment's display name
+	std::string date;        // when the summary opened, in the clock's text form ("2026-12-23T10:00:00Z")
 	// The ride's number in the order rides were added (1 for the first ever); set by the store.
 	long long number = 0;
 
@@ -30,4 +30,4 @@ namespace RideTable {
 
 	// The kept rides of mode, best first.
 	std::vector<RideRecord> OfMode(const std::vector<RideRecord> &rides, int mode);
-}
+} // namespace RideTable

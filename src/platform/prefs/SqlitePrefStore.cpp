@@ -30,9 +30,10 @@ namespace {
 	    "CREATE TABLE rides (number INTEGER PRIMARY KEY, mode INTEGER NOT NULL, score REAL NOT NULL, "
 	    "distance REAL NOT NULL, car TEXT NOT NULL, environment TEXT NOT NULL, date TEXT NOT NULL)";
 	constexpr const char *CLEAR_RIDES_SQL = "DELETE FROM rides";
-	constexpr const char *WRITE_RIDE_SQL =
-	    "INSERT INTO rides (number, mode, score, distance, car, environment, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-	constexpr const char *LOAD_RIDES_SQL = "SELECT number, mode, score, distance, car, environment, date FROM rides";
+	constexpr const char *WRITE_RIDE_SQL = "INSERT INTO rides (number, mode, score, distance, car, "
+	                                       "environment, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+	constexpr const char *LOAD_RIDES_SQL =
+	    "SELECT number, mode, score, distance, car, environment, date FROM rides";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
 	// The write-ahead log is copied into the store once it holds this many pages (about
 	// 130 KB), and then reused from its start. SQLite's own bound (1000 pages, 4 MB) is more
@@ -103,8 +104,8 @@ namespace {
 			const int storage = sqlite3_column_type(statement, column);
 			return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER;
 		};
-		if(sqlite3_column_type(statement, 0) != SQLITE_INTEGER || sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
-		   !isNumber(2) || !isNumber(3))
+		if(sqlite3_column_type(statement, 0) != SQLITE_INTEGER ||
+		   sqlite3_column_type(statement, 1) != SQLITE_INTEGER || !isNumber(2) || !isNumber(3))
 			return false;
 		for(int column = 4; column <= 6; ++column)
 			if(sqlite3_column_type(statement, column) != SQLITE_TEXT)
@@ -241,7 +242,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::OpenReadOnly(const std::string &pat
 }
 
 SqlitePrefStore::SqlitePrefStore(std::string path, int lockFd, bool isReadOnly)
-	: path(std::move(path)), lockFd(lockFd), isReadOnly(isReadOnly)
+    : path(std::move(path)), lockFd(lockFd), isReadOnly(isReadOnly)
 {
 }
 
@@ -349,7 +350,8 @@ SqlitePrefStore::Attempt SqlitePrefStore::OpenDatabase(std::string &problem)
 	// one that was killed) SQLite reads it through its index, so the last commits are seen.
 	const bool isImmutable = isReadOnly && StoreFileSize(path + "-wal") <= 0;
 	const std::string name = isImmutable ? ImmutableUri(path) : path;
-	const int flags = isReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+	const int flags =
+	    isReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 	const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
 	if(rc != SQLITE_OK)
 	{
@@ -526,12 +528,9 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		const char *sql;
 		sqlite3_stmt **statement;
 	} statements[] = {
-	    {"BEGIN IMMEDIATE", &beginStatement},
-	    {"COMMIT", &commitStatement},
-	    {"ROLLBACK", &rollbackStatement},
-	    {WRITE_SQL, &writeStatement},
-	    {CLEAR_RIDES_SQL, &clearRidesStatement},
-	    {WRITE_RIDE_SQL, &writeRideStatement},
+	    {"BEGIN IMMEDIATE", &beginStatement},    {"COMMIT", &commitStatement},
+	    {"ROLLBACK", &rollbackStatement},        {WRITE_SQL, &writeStatement},
+	    {CLEAR_RIDES_SQL, &clearRidesStatement}, {WRITE_RIDE_SQL, &writeRideStatement},
 	};
 	for(const auto &statement : statements)
 		if(sqlite3_prepare_v3(db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.statement,
@@ -589,7 +588,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::LoadRows(std::string &problem)
 void SqlitePrefStore::CloseDatabase()
 {
 	for(sqlite3_stmt **statement : {&beginStatement, &commitStatement, &rollbackStatement, &writeStatement,
-	                                 &clearRidesStatement, &writeRideStatement})
+	                                &clearRidesStatement, &writeRideStatement})
 	{
 		sqlite3_finalize(*statement);
 		*statement = nullptr;
@@ -652,7 +651,8 @@ bool SqlitePrefStore::ReadRideSchema(std::string &problem)
 		return false;
 	}
 	if(rideSchema > RIDE_SCHEMA_VERSION)
-		Log::Warning("store " + path + ": its rides were written by a newer version of the game (ride schema " +
+		Log::Warning("store " + path +
+		             ": its rides were written by a newer version of the game (ride schema " +
 		             std::to_string(rideSchema) + "); the leaderboard shows and keeps only this run's rides");
 	return true;
 }
@@ -688,9 +688,11 @@ int SqlitePrefStore::WriteRide(const RideRecord &ride)
 	sqlite3_bind_int(writeRideStatement, 2, ride.mode);
 	sqlite3_bind_double(writeRideStatement, 3, ride.score);
 	sqlite3_bind_double(writeRideStatement, 4, ride.distance);
-	sqlite3_bind_text(writeRideStatement, 5, ride.car.data(), static_cast<int>(ride.car.size()), SQLITE_STATIC);
-	sqlite3_bind_text(writeRideStatement, 6, ride.environment.data(), static_cast<int>(ride.environment.size()),
+	sqlite3_bind_text(writeRideStatement, 5, ride.car.data(), static_cast<int>(ride.car.size()),
 	                  SQLITE_STATIC);
-	sqlite3_bind_text(writeRideStatement, 7, ride.date.data(), static_cast<int>(ride.date.size()), SQLITE_STATIC);
+	sqlite3_bind_text(writeRideStatement, 6, ride.environment.data(),
+	                  static_cast<int>(ride.environment.size()), SQLITE_STATIC);
+	sqlite3_bind_text(writeRideStatement, 7, ride.date.data(), static_cast<int>(ride.date.size()),
+	                  SQLITE_STATIC);
 	return Run(writeRideStatement);
 }

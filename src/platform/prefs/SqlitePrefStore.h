@@ -12,9 +12,9 @@ struct sqlite3_stmt;
 
 // The player's preference store on disk: one SQLite file in WAL mode with synchronous=FULL,
 // one row per key, and the leaderboard's rides in a table of their own (its schema versioned
-// apart and migrated when the store opens). Each Commit() is one transaction, so a killed process or a power cut never
-// loses a committed frame and never leaves the file corrupt. The store holds an exclusive lock
-// on "<path>.lock" for its lifetime, so a second game process cannot open it. Created by Open().
+// apart and migrated when the store opens). Each Commit() is one transaction, so a killed process or a power
+// cut never loses a committed frame and never leaves the file corrupt. The store holds an exclusive lock on
+// "<path>.lock" for its lifetime, so a second game process cannot open it. Created by Open().
 class SqlitePrefStore : public PrefStore {
 public:
 	enum class OpenStatus {

@@ -45,7 +45,7 @@ namespace {
 			}
 		return keys.back();
 	}
-}
+} // namespace
 
 AnimationKey AnimationClip::Sample(float t) const
 {
@@ -157,8 +157,8 @@ glm::mat4 Animator::PoseOffset() const
 {
 	if(!IsPlaying())
 		return glm::mat4(1.f);
-	return glm::translate(glm::mat4(1.f), pose.position) * glm::mat4_cast(Transform::FromEuler(pose.eulerAngles)) *
-	       glm::scale(glm::mat4(1.f), pose.scale);
+	return glm::translate(glm::mat4(1.f), pose.position) *
+	       glm::mat4_cast(Transform::FromEuler(pose.eulerAngles)) * glm::scale(glm::mat4(1.f), pose.scale);
 }
 
 void Animator::Advance(float dt)

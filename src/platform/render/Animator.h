@@ -12,16 +12,16 @@
 
 // One pose of a clip: an offset from the object's own placement at a time into the clip.
 struct AnimationKey {
-	float time = 0.f;              // s from the clip's start
-	glm::vec3 position{0.f};       // m, along the object's own axes
-	glm::vec3 eulerAngles{0.f};    // degrees, turned after the local rotation
-	glm::vec3 scale{1.f};          // multiplies the local scale
+	float time = 0.f;           // s from the clip's start
+	glm::vec3 position{0.f};    // m, along the object's own axes
+	glm::vec3 eulerAngles{0.f}; // degrees, turned after the local rotation
+	glm::vec3 scale{1.f};       // multiplies the local scale
 };
 
 // A short procedural motion (a camera jolt, a bouncing badge): keys blended linearly.
 struct AnimationClip {
 	std::string name;
-	std::vector<AnimationKey> keys;  // in increasing time; the last key's time is the length
+	std::vector<AnimationKey> keys; // in increasing time; the last key's time is the length
 	bool isLooping = false;
 
 	float Length() const { return keys.empty() ? 0.f : keys.back().time; }
@@ -57,7 +57,7 @@ public:
 	// How many times SetTrigger(name) has been called on this animator.
 	int TriggerCount(std::string_view name) const;
 	void SetBool(std::string_view name, bool value);
-	bool GetBool(std::string_view name) const;  // false if never set
+	bool GetBool(std::string_view name) const; // false if never set
 
 	// Starts the named clip from its beginning at once; an unknown name logs an error.
 	void Play(std::string_view clipName);
@@ -88,9 +88,9 @@ protected:
 private:
 	struct Parameter {
 		std::string name;
-		bool isSet = false;   // trigger pending, or bool value
+		bool isSet = false; // trigger pending, or bool value
 		bool isBool = false;
-		int count = 0;        // triggers fired
+		int count = 0; // triggers fired
 	};
 	Parameter *Find(std::string_view name);
 	const Parameter *Find(std::string_view name) const;

@@ -16,7 +16,7 @@ namespace {
 	// The runtime's axes are left-handed with the camera looking along +z; OpenGL's view
 	// space is right-handed looking along -z. Negating z turns one into the other.
 	const glm::mat4 FLIP_Z = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f));
-}
+} // namespace
 
 Camera::~Camera()
 {
@@ -32,8 +32,8 @@ void Camera::SetPixelSize(glm::ivec2 size)
 glm::mat4 Camera::ViewMatrix() const
 {
 	// Scale is left out: a camera on a scaled parent still sees undistorted.
-	const glm::mat4 placement = glm::translate(glm::mat4(1.f), transform().Position()) *
-	                            glm::mat4_cast(transform().Rotation());
+	const glm::mat4 placement =
+	    glm::translate(glm::mat4(1.f), transform().Position()) * glm::mat4_cast(transform().Rotation());
 	return FLIP_Z * glm::inverse(placement);
 }
 
@@ -58,7 +58,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3 &worldPoint) const
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3 &worldPoint) const
 {
 	const glm::vec3 viewport = WorldToViewportPoint(worldPoint);
-	return {viewport.x * static_cast<float>(pixelSize.x), viewport.y * static_cast<float>(pixelSize.y), viewport.z};
+	return {viewport.x * static_cast<float>(pixelSize.x), viewport.y * static_cast<float>(pixelSize.y),
+	        viewport.z};
 }
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3 &viewportPoint) const
@@ -80,8 +81,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3 &screenPoint) const
 Ray Camera::ViewportPointToRay(const glm::vec2 &viewportPoint) const
 {
 	const float halfHeight = std::tan(glm::radians(fieldOfView) * .5f);
-	const glm::vec3 local((viewportPoint.x * 2.f - 1.f) * halfHeight * Aspect(), (viewportPoint.y * 2.f - 1.f) * halfHeight,
-	                      1.f);
+	const glm::vec3 local((viewportPoint.x * 2.f - 1.f) * halfHeight * Aspect(),
+	                      (viewportPoint.y * 2.f - 1.f) * halfHeight, 1.f);
 	Ray ray;
 	ray.direction = glm::normalize(transform().Rotation() * local);
 	ray.origin = transform().Position() + transform().Rotation() * (local * nearClipPlane);

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/render/Registry.h"
 #include "platform/render/Ray.h"
+#include "platform/render/Registry.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 enum class CameraClear {
-	Sky,         // the sky gradient of the level's RenderSettings (a solid clearColor without one)
-	SolidColor,  // clearColor
-	DepthOnly,   // keeps what cameras of lower depth drew: an overlay camera
+	Sky,        // the sky gradient of the level's RenderSettings (a solid clearColor without one)
+	SolidColor, // clearColor
+	DepthOnly,  // keeps what cameras of lower depth drew: an overlay camera
 };
 
 // A perspective view of the scene from its object's placement, looking along the object's
@@ -29,12 +29,12 @@ class Camera : public Component {
 public:
 	~Camera() override;
 
-	float fieldOfView = 60.f;     // degrees, vertical, 1 to 179
-	float nearClipPlane = .3f;    // m, above 0
-	float farClipPlane = 1000.f;  // m, beyond nearClipPlane
+	float fieldOfView = 60.f;    // degrees, vertical, 1 to 179
+	float nearClipPlane = .3f;   // m, above 0
+	float farClipPlane = 1000.f; // m, beyond nearClipPlane
 	CameraClear clearFlags = CameraClear::Sky;
 	glm::vec4 clearColor{.19f, .3f, .47f, 1.f};
-	float depth = 0.f;            // drawing order among cameras: higher is drawn later, on top
+	float depth = 0.f; // drawing order among cameras: higher is drawn later, on top
 
 	// The window size in pixels the projections assume; set by the renderer every frame.
 	// A size that is not positive is ignored (a minimised window).

@@ -9,25 +9,25 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <stb_truetype.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <stb_truetype.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
 	// Line height the glyphs are baked at. Distance fields scale up well past this, and at
 	// 40 px both faces with every glyph fit in a 1024 x 512 atlas, baked in a fraction of a second.
-	constexpr float BAKE_LINE_HEIGHT = 40.f;  // px
+	constexpr float BAKE_LINE_HEIGHT = 40.f; // px
 	// Texels of distance field around each outline: enough for clean edges when a glyph is
 	// drawn a few times smaller or larger than baked.
-	constexpr int SDF_PADDING = 5;  // px
+	constexpr int SDF_PADDING = 5; // px
 	constexpr unsigned char SDF_ON_EDGE = 128;
 	constexpr float SDF_PIXEL_DISTANCE_SCALE = static_cast<float>(SDF_ON_EDGE) / SDF_PADDING;
-	constexpr int ATLAS_WIDTH = 1024;  // px
-	constexpr size_t MAX_BAKE_THREADS = 4;  // threads sharing the distance fields at start-up
-	constexpr int ATLAS_GAP = 1;       // px between glyphs, so bilinear sampling never bleeds
+	constexpr int ATLAS_WIDTH = 1024;      // px
+	constexpr size_t MAX_BAKE_THREADS = 4; // threads sharing the distance fields at start-up
+	constexpr int ATLAS_GAP = 1;           // px between glyphs, so bilinear sampling never bleeds
 
 	// Latin-1 covers the letters of the game's texts; these few symbols show up in labels.
 	constexpr uint32_t EXTRA_CODEPOINTS[] = {0x20AC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -47,8 +47,8 @@ namespace {
 	// The atlas's entry in the disk cache: its size and glyph counts, then each face's glyphs
 	// and the pixels.
 	constexpr const char *CACHE_NAME = "font-atlas";
-	constexpr uint32_t MAX_GLYPHS = 4096;      // per face; more is damage
-	constexpr uint32_t MAX_ATLAS_HEIGHT = 8192;  // px
+	constexpr uint32_t MAX_GLYPHS = 4096;       // per face; more is damage
+	constexpr uint32_t MAX_ATLAS_HEIGHT = 8192; // px
 	struct CachedAtlasInfo {
 		uint32_t width = 0;
 		uint32_t height = 0;
@@ -57,7 +57,7 @@ namespace {
 	struct CachedGlyph {
 		uint32_t codepoint = 0;
 		int32_t index = 0;
-		float uv[4] = {};  // top left, bottom right
+		float uv[4] = {}; // top left, bottom right
 		float offset[2] = {};
 		float size[2] = {};
 		float advance = 0.f;
@@ -118,10 +118,11 @@ namespace {
 			const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 			if(file < 0)
 				return false;
-			struct stat status{};
+			struct stat status {};
 			void *mapped = MAP_FAILED;
 			if(::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-				mapped = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+				mapped =
+				    ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
 			::close(file);
 			if(mapped == MAP_FAILED)
 				return false;
@@ -136,12 +137,12 @@ namespace {
 				::madvise(const_cast<unsigned char *>(bytes), size, MADV_DONTNEED);
 		}
 	};
-}
+} // namespace
 
 struct Font::Face {
 	MappedFile data;
 	stbtt_fontinfo info{};
-	float scale = 1.f;  // font units to baking px
+	float scale = 1.f; // font units to baking px
 	std::unordered_map<uint32_t, Glyph> glyphs;
 	Glyph fallback;
 };
@@ -149,7 +150,8 @@ struct Font::Face {
 Font::Font() = default;
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::string &boldPath, std::string &error)
+std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::string &boldPath,
+                                 std::string &error)
 {
 	return Load(regularPath, boldPath, DiskCache(DiskCache::DefaultFolder()), error);
 }
@@ -164,7 +166,8 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 		auto face = std::make_unique<Face>();
 		if(!face->data.Open(paths[i]))
 		{
-			error = "cannot read the font " + paths[i] + "; install the fonts-dejavu-core package (./run does)";
+			error =
+			    "cannot read the font " + paths[i] + "; install the fonts-dejavu-core package (./run does)";
 			return nullptr;
 		}
 		if(!stbtt_InitFont(&face->info, face->data.bytes, stbtt_GetFontOffsetForIndex(face->data.bytes, 0)))
@@ -194,7 +197,7 @@ std::unique_ptr<Font> Font::Load(const std::string &regularPath, const std::stri
 	if(!font->Bake(error))
 		return nullptr;
 	for(const auto &face : font->faces)
-		face->data.Forget();  // the outlines are baked
+		face->data.Forget(); // the outlines are baked
 	if(cache.IsEnabled() && !font->WriteCached(cache, key, why))
 		Log::Warning("font cache: the atlas is not kept for the next start: " + why);
 	return font;
@@ -266,9 +269,9 @@ bool Font::Bake(std::string &error)
 		{
 			Job &job = jobs[i];
 			Bitmap &bitmap = job.bitmap;
-			bitmap.pixels = stbtt_GetGlyphSDF(&job.face->info, job.face->scale, bitmap.glyphIndex, SDF_PADDING,
-			                                  SDF_ON_EDGE, SDF_PIXEL_DISTANCE_SCALE, &bitmap.width, &bitmap.height,
-			                                  &bitmap.xOffset, &bitmap.yOffset);
+			bitmap.pixels = stbtt_GetGlyphSDF(
+			    &job.face->info, job.face->scale, bitmap.glyphIndex, SDF_PADDING, SDF_ON_EDGE,
+			    SDF_PIXEL_DISTANCE_SCALE, &bitmap.width, &bitmap.height, &bitmap.xOffset, &bitmap.yOffset);
 		}
 	};
 	const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_BAKE_THREADS);
@@ -286,7 +289,8 @@ bool Font::Bake(std::string &error)
 		}
 
 	// Shelf packing, tallest first, into a fixed width and as many rows as it takes.
-	std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap &a, const Bitmap &b) { return a.height > b.height; });
+	std::sort(bitmaps.begin(), bitmaps.end(),
+	          [](const Bitmap &a, const Bitmap &b) { return a.height > b.height; });
 	int x = ATLAS_GAP, y = ATLAS_GAP, shelf = 0;
 	std::vector<glm::ivec2> places;
 	places.reserve(bitmaps.size());
@@ -318,7 +322,8 @@ bool Font::Bake(std::string &error)
 		glyph.offset = {static_cast<float>(bitmap.xOffset), static_cast<float>(bitmap.yOffset)};
 		glyph.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
 		glyph.uvTopLeft = glm::vec2(place) / glm::vec2(atlasSize);
-		glyph.uvBottomRight = glm::vec2(place + glm::ivec2(bitmap.width, bitmap.height)) / glm::vec2(atlasSize);
+		glyph.uvBottomRight =
+		    glm::vec2(place + glm::ivec2(bitmap.width, bitmap.height)) / glm::vec2(atlasSize);
 		stbtt_FreeSDF(bitmap.pixels, nullptr);
 	}
 	for(auto &face : faces)

@@ -3,19 +3,19 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // One glyph as it lies in the font atlas, in the atlas's baking pixels.
 struct Glyph {
-	glm::vec2 uvTopLeft{0.f};      // atlas coordinates 0-1 of the bitmap's top-left texel
+	glm::vec2 uvTopLeft{0.f}; // atlas coordinates 0-1 of the bitmap's top-left texel
 	glm::vec2 uvBottomRight{0.f};
-	glm::vec2 offset{0.f};         // px from the pen on the baseline to the bitmap's top-left, y down
-	glm::vec2 size{0.f};           // px of bitmap; 0 for a blank glyph (space)
-	float advance = 0.f;           // px the pen moves on
-	int index = 0;                 // the glyph's number in its face, for kerning
+	glm::vec2 offset{0.f}; // px from the pen on the baseline to the bitmap's top-left, y down
+	glm::vec2 size{0.f};   // px of bitmap; 0 for a blank glyph (space)
+	float advance = 0.f;   // px the pen moves on
+	int index = 0;         // the glyph's number in its face, for kerning
 };
 
 class DiskCache;

@@ -12,7 +12,7 @@ namespace {
 		std::snprintf(buffer, sizeof buffer, "%.1f ms", seconds * 1e3);
 		return buffer;
 	}
-}
+} // namespace
 
 void FrameTimeOverlay::AddFrame(double frameSeconds, double tickSeconds, int drawCalls)
 {
@@ -25,8 +25,9 @@ void FrameTimeOverlay::AddFrame(double frameSeconds, double tickSeconds, int dra
 	const double frame = frameSum / frames;
 	const long long fps = std::llround(1.0 / frame);
 	const long long calls = std::llround(static_cast<double>(drawCallSum) / frames);
-	text = "frame " + Milliseconds(frame) + " (" + std::to_string(fps) + " fps)\ntick " + Milliseconds(tickSum / frames) +
-	       "\n" + std::to_string(calls) + (calls == 1 ? " draw call" : " draw calls");
+	text = "frame " + Milliseconds(frame) + " (" + std::to_string(fps) + " fps)\ntick " +
+	       Milliseconds(tickSum / frames) + "\n" + std::to_string(calls) +
+	       (calls == 1 ? " draw call" : " draw calls");
 	frameSum = tickSum = 0.0;
 	drawCallSum = 0;
 	frames = 0;

@@ -11,7 +11,7 @@
 // The renderer draws that text over the canvas at full size. Headless.
 class FrameTimeOverlay {
 public:
-	static constexpr double UPDATE_SECONDS = 0.25;  // s of frames averaged for each text
+	static constexpr double UPDATE_SECONDS = 0.25; // s of frames averaged for each text
 
 	bool isShown = false;
 
@@ -22,8 +22,8 @@ public:
 	const std::string &Text() const { return text; }
 
 private:
-	double frameSum = 0.0;  // s
-	double tickSum = 0.0;   // s
+	double frameSum = 0.0; // s
+	double tickSum = 0.0;  // s
 	long long drawCallSum = 0;
 	int frames = 0;
 	std::string text;

@@ -11,6 +11,6 @@
 class LabelStyle : public Component {
 public:
 	bool isBold = false;
-	glm::vec4 shadowColor{0.f, 0.f, 0.f, 0.f};  // alpha 0: no shadow
-	glm::vec2 shadowOffset{2.f, -2.f};          // canvas units, right and down
+	glm::vec4 shadowColor{0.f, 0.f, 0.f, 0.f}; // alpha 0: no shadow
+	glm::vec2 shadowOffset{2.f, -2.f};         // canvas units, right and down
 };

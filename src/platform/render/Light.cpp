@@ -6,7 +6,7 @@
 namespace {
 	Registry<Light> enabledLights;
 	StaticReset resetLights{[] { enabledLights.Clear(); }};
-}
+} // namespace
 
 Light::~Light()
 {

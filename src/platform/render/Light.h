@@ -9,9 +9,9 @@
 #include <vector>
 
 enum class LightType {
-	Directional,  // the sun: parallel rays along the object's forward axis, everywhere
-	Point,        // in all directions from the object, fading to nothing at `range`
-	Spot,         // a cone of `spotAngle` along the object's forward axis, fading by `range`
+	Directional, // the sun: parallel rays along the object's forward axis, everywhere
+	Point,       // in all directions from the object, fading to nothing at `range`
+	Spot,        // a cone of `spotAngle` along the object's forward axis, fading by `range`
 };
 
 // A light source at its object's placement. The renderer lights every lit surface with the
@@ -22,11 +22,11 @@ public:
 	~Light() override;
 
 	LightType type = LightType::Point;
-	glm::vec4 color{1.f};      // red, green, blue (alpha ignored)
-	float intensity = 1.f;     // multiplies color; 0 is dark
-	float range = 10.f;        // m: point and spot lights reach no further
-	float spotAngle = 30.f;    // degrees, the whole cone's opening (spot lights)
-	bool hasShadows = false;   // casts shadows: surfaces it cannot see are not lit by it
+	glm::vec4 color{1.f};    // red, green, blue (alpha ignored)
+	float intensity = 1.f;   // multiplies color; 0 is dark
+	float range = 10.f;      // m: point and spot lights reach no further
+	float spotAngle = 30.f;  // degrees, the whole cone's opening (spot lights)
+	bool hasShadows = false; // casts shadows: surfaces it cannot see are not lit by it
 
 	// color times intensity, the light a surface facing it receives at its source.
 	glm::vec3 Radiance() const { return glm::vec3(color) * intensity; }

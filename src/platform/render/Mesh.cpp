@@ -24,7 +24,8 @@ Bounds Bounds::Transformed(const glm::mat4 &matrix) const
 		return result;
 	for(int corner = 0; corner < 8; ++corner)
 	{
-		const glm::vec3 local((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
+		const glm::vec3 local((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+		                      (corner & 4) ? max.z : min.z);
 		result.Encapsulate(glm::vec3(matrix * glm::vec4(local, 1.f)));
 	}
 	return result;
@@ -41,7 +42,8 @@ Bounds Mesh::LocalBounds() const
 bool Mesh::IsValid() const
 {
 	const size_t count = positions.size();
-	if(normals.size() != count || (!colors.empty() && colors.size() != count) || (!uvs.empty() && uvs.size() != count))
+	if(normals.size() != count || (!colors.empty() && colors.size() != count) ||
+	   (!uvs.empty() && uvs.size() != count))
 		return false;
 	if(indices.size() % 3 != 0)
 		return false;

@@ -24,10 +24,10 @@ struct Bounds {
 // (MeshBuilder) and shared by any number of MeshRenderers through a shared_ptr; the renderer
 // uploads each Mesh once and again only when `version` changes.
 struct Mesh {
-	std::vector<glm::vec3> positions;  // m, in the mesh's own space
-	std::vector<glm::vec3> normals;    // unit length
-	std::vector<glm::vec4> colors;     // red, green, blue, alpha 0-1, multiplied by the material colour
-	std::vector<glm::vec2> uvs;        // texture coordinates, (0, 0) bottom-left of the texture
+	std::vector<glm::vec3> positions; // m, in the mesh's own space
+	std::vector<glm::vec3> normals;   // unit length
+	std::vector<glm::vec4> colors;    // red, green, blue, alpha 0-1, multiplied by the material colour
+	std::vector<glm::vec2> uvs;       // texture coordinates, (0, 0) bottom-left of the texture
 	std::vector<uint32_t> indices;
 
 	// Bump after changing the vectors of a mesh already drawn, so the renderer uploads it again.

@@ -11,9 +11,9 @@
 namespace {
 	// Corners closer than this are one corner: a wedge's front edge or a tapered box's top
 	// of size 0 collapses faces, and a collapsed face must not become a sliver triangle.
-	constexpr float SAME_POINT = 1e-6f;  // m
+	constexpr float SAME_POINT = 1e-6f; // m
 	// How far a wheel's rim stands out of the tyre's side, so it never flickers into it.
-	constexpr float RIM_STANDOUT = .01f;  // m
+	constexpr float RIM_STANDOUT = .01f; // m
 	constexpr float RIM_RADIUS_SHARE = .6f;
 	// Every other rim sector is darker, so that a wheel turning about its axle shows it.
 	constexpr float RIM_SPOKE_SHADE = .55f;
@@ -41,7 +41,7 @@ namespace {
 	{
 		return {0.f, std::cos(angle) * radius, std::sin(angle) * radius};
 	}
-}
+} // namespace
 
 void MeshBuilder::SetPlacement(const glm::mat4 &newPlacement)
 {
@@ -56,7 +56,8 @@ bool MeshBuilder::Check(bool condition, const char *part, const char *problem) c
 	return condition;
 }
 
-void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, int count, const glm::vec4 &color)
+void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, int count,
+                       const glm::vec4 &color)
 {
 	// Into mesh space first, then drop repeated corners, so a collapsed edge of a wedge or a
 	// pointed taper leaves a triangle rather than a zero-area sliver.
@@ -122,7 +123,7 @@ namespace {
 	}
 
 	const glm::vec2 QUAD_UVS[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-}
+} // namespace
 
 void MeshBuilder::Hexahedron(const glm::vec3 (&c)[8], const glm::vec4 &color)
 {
@@ -133,9 +134,9 @@ void MeshBuilder::Hexahedron(const glm::vec3 (&c)[8], const glm::vec4 &color)
 	// Corner i has x from bit 0, y from bit 1, z from bit 2; each face is the four corners
 	// sharing one bit's value, listed round the face.
 	const int faces[6][4] = {
-		{0, 2, 6, 4}, {1, 5, 7, 3},  // -x, +x
-		{0, 4, 5, 1}, {2, 3, 7, 6},  // -y, +y
-		{0, 1, 3, 2}, {4, 6, 7, 5},  // -z, +z
+	    {0, 2, 6, 4}, {1, 5, 7, 3}, // -x, +x
+	    {0, 4, 5, 1}, {2, 3, 7, 6}, // -y, +y
+	    {0, 1, 3, 2}, {4, 6, 7, 5}, // -z, +z
 	};
 	for(const auto &face : faces)
 	{
@@ -173,7 +174,8 @@ MeshBuilder &MeshBuilder::Wedge(const glm::vec3 &center, const glm::vec3 &size, 
                                 const glm::vec4 &color)
 {
 	if(!Check(size.x > 0.f && size.y > 0.f && size.z > 0.f, "wedge", "every side must be longer than 0") ||
-	   !Check(frontHeight >= 0.f && frontHeight <= size.y, "wedge", "the front height must lie within 0 and the height"))
+	   !Check(frontHeight >= 0.f && frontHeight <= size.y, "wedge",
+	          "the front height must lie within 0 and the height"))
 		return *this;
 	glm::vec3 corners[8];
 	const glm::vec3 half = size * .5f;
@@ -193,7 +195,8 @@ MeshBuilder &MeshBuilder::BevelledBox(const glm::vec3 &center, const glm::vec3 &
 {
 	const float smallest = std::min({size.x, size.y, size.z});
 	if(!Check(smallest > 0.f, "bevelled box", "every side must be longer than 0") ||
-	   !Check(bevel >= 0.f && bevel <= smallest * .5f, "bevelled box", "the bevel must lie within 0 and half the smallest side"))
+	   !Check(bevel >= 0.f && bevel <= smallest * .5f, "bevelled box",
+	          "the bevel must lie within 0 and half the smallest side"))
 		return *this;
 	if(bevel <= SAME_POINT)
 		return Box(center, size, color);
@@ -259,8 +262,8 @@ MeshBuilder &MeshBuilder::Cylinder(const glm::vec3 &center, float radius, float 
 	{
 		const float angle = step * static_cast<float>(i);
 		const float next = step * static_cast<float>(i + 1);
-		glm::vec3 side[4] = {left + Ring(angle, radius), right + Ring(angle, radius), right + Ring(next, radius),
-		                     left + Ring(next, radius)};
+		glm::vec3 side[4] = {left + Ring(angle, radius), right + Ring(angle, radius),
+		                     right + Ring(next, radius), left + Ring(next, radius)};
 		const float u0 = static_cast<float>(i) / static_cast<float>(sides);
 		const float u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
 		glm::vec2 uvs[4] = {{u0, 0.f}, {u0, 1.f}, {u1, 1.f}, {u1, 0.f}};
@@ -290,7 +293,8 @@ MeshBuilder &MeshBuilder::Wheel(const glm::vec3 &center, float radius, float wid
 	const glm::vec4 shaded(glm::vec3(rimColor) * RIM_SPOKE_SHADE, rimColor.w);
 	for(int side = -1; side <= 1; side += 2)
 	{
-		const glm::vec3 hub = center + glm::vec3(static_cast<float>(side) * (width * .5f + RIM_STANDOUT), 0.f, 0.f);
+		const glm::vec3 hub =
+		    center + glm::vec3(static_cast<float>(side) * (width * .5f + RIM_STANDOUT), 0.f, 0.f);
 		for(int i = 0; i < sides; ++i)
 		{
 			glm::vec3 sector[3] = {hub, hub + Ring(step * static_cast<float>(i), rim),
@@ -338,7 +342,8 @@ MeshBuilder &MeshBuilder::Sphere(const glm::vec3 &center, float radius, int ring
 		return *this;
 	auto at = [&](int ring, int segment) {
 		const float polar = glm::pi<float>() * static_cast<float>(ring) / static_cast<float>(rings);
-		const float around = glm::two_pi<float>() * static_cast<float>(segment) / static_cast<float>(segments);
+		const float around =
+		    glm::two_pi<float>() * static_cast<float>(segment) / static_cast<float>(segments);
 		return center + radius * glm::vec3(std::sin(polar) * std::cos(around), std::cos(polar),
 		                                   std::sin(polar) * std::sin(around));
 	};
@@ -377,9 +382,10 @@ MeshBuilder &MeshBuilder::Plane(const glm::vec3 &center, const glm::vec2 &size, 
 			const float v0 = static_cast<float>(row) / static_cast<float>(cells.y);
 			const float v1 = static_cast<float>(row + 1) / static_cast<float>(cells.y);
 			// Counter-clockwise seen from above: -x-z, +x-z, +x+z, -x+z.
-			const glm::vec3 corners[4] = {
-				origin + glm::vec3(u0 * size.x, 0.f, v0 * size.y), origin + glm::vec3(u1 * size.x, 0.f, v0 * size.y),
-				origin + glm::vec3(u1 * size.x, 0.f, v1 * size.y), origin + glm::vec3(u0 * size.x, 0.f, v1 * size.y)};
+			const glm::vec3 corners[4] = {origin + glm::vec3(u0 * size.x, 0.f, v0 * size.y),
+			                              origin + glm::vec3(u1 * size.x, 0.f, v0 * size.y),
+			                              origin + glm::vec3(u1 * size.x, 0.f, v1 * size.y),
+			                              origin + glm::vec3(u0 * size.x, 0.f, v1 * size.y)};
 			const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
 			Face(corners, uvs, 4, color);
 		}
@@ -389,7 +395,8 @@ MeshBuilder &MeshBuilder::Plane(const glm::vec3 &center, const glm::vec2 &size, 
 MeshBuilder &MeshBuilder::Strip(const std::vector<glm::vec3> &left, const std::vector<glm::vec3> &right,
                                 const glm::vec4 &color)
 {
-	if(!Check(left.size() == right.size() && left.size() >= 2, "strip", "it needs two lists of equal length, at least 2"))
+	if(!Check(left.size() == right.size() && left.size() >= 2, "strip",
+	          "it needs two lists of equal length, at least 2"))
 		return *this;
 	const float last = static_cast<float>(left.size() - 1);
 	for(size_t i = 0; i + 1 < left.size(); ++i)
@@ -405,7 +412,8 @@ MeshBuilder &MeshBuilder::Strip(const std::vector<glm::vec3> &left, const std::v
 
 MeshBuilder &MeshBuilder::Append(const Mesh &other, const glm::vec4 &tint)
 {
-	if(!Check(other.IsValid(), "mesh to append", "its vectors disagree in length or an index is out of range"))
+	if(!Check(other.IsValid(), "mesh to append",
+	          "its vectors disagree in length or an index is out of range"))
 		return *this;
 	const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
 	const bool isMirrored = glm::determinant(glm::mat3(placement)) < 0.f;

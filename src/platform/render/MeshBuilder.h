@@ -30,26 +30,31 @@ public:
 	MeshBuilder &Box(const glm::vec3 &center, const glm::vec3 &size, const glm::vec4 &color);
 	// A box whose twelve edges are cut off by bevel (m, at most half the smallest side):
 	// 6 faces, 12 edge strips and 8 corner triangles.
-	MeshBuilder &BevelledBox(const glm::vec3 &center, const glm::vec3 &size, float bevel, const glm::vec4 &color);
+	MeshBuilder &BevelledBox(const glm::vec3 &center, const glm::vec3 &size, float bevel,
+	                         const glm::vec4 &color);
 	// A box whose top face (at center.y + size.y / 2) is topSize wide and deep instead of
 	// size.x by size.z, kept centred: a car's cabin, a roof, a lamp shade.
 	MeshBuilder &TaperedBox(const glm::vec3 &center, const glm::vec3 &size, const glm::vec2 &topSize,
 	                        const glm::vec4 &color);
 	// A box whose top slopes from full height at the back (-z) to frontHeight (m, 0 to
 	// size.y) at the front (+z): a bonnet, a ramp, a wind deflector. 0 makes a triangular prism.
-	MeshBuilder &Wedge(const glm::vec3 &center, const glm::vec3 &size, float frontHeight, const glm::vec4 &color);
+	MeshBuilder &Wedge(const glm::vec3 &center, const glm::vec3 &size, float frontHeight,
+	                   const glm::vec4 &color);
 	// A cylinder along the x axis (a wheel's axle direction), centred on center, with caps;
 	// sides 3 to 64.
-	MeshBuilder &Cylinder(const glm::vec3 &center, float radius, float length, int sides, const glm::vec4 &color);
+	MeshBuilder &Cylinder(const glm::vec3 &center, float radius, float length, int sides,
+	                      const glm::vec4 &color);
 	// A wheel along the x axis: a tyre cylinder and, on both caps, a slightly raised rim
 	// disc of 0.6 of the radius in rimColor, so a spinning wheel shows.
-	MeshBuilder &Wheel(const glm::vec3 &center, float radius, float width, int sides, const glm::vec4 &tyreColor,
-	                   const glm::vec4 &rimColor);
+	MeshBuilder &Wheel(const glm::vec3 &center, float radius, float width, int sides,
+	                   const glm::vec4 &tyreColor, const glm::vec4 &rimColor);
 	// A cone standing on its base (a circle of radius around baseCenter, in the xz plane)
 	// with its tip height above: trees, traffic cones, cacti tops. Sides 3 to 64.
-	MeshBuilder &Cone(const glm::vec3 &baseCenter, float radius, float height, int sides, const glm::vec4 &color);
+	MeshBuilder &Cone(const glm::vec3 &baseCenter, float radius, float height, int sides,
+	                  const glm::vec4 &color);
 	// A faceted ball: rings bands of latitude (2 to 32) by segments around (3 to 64).
-	MeshBuilder &Sphere(const glm::vec3 &center, float radius, int rings, int segments, const glm::vec4 &color);
+	MeshBuilder &Sphere(const glm::vec3 &center, float radius, int rings, int segments,
+	                    const glm::vec4 &color);
 	// One flat face through four corners given counter-clockwise seen from the front, with
 	// uvs (0,0) (1,0) (1,1) (0,1) on them.
 	MeshBuilder &Quad(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c, const glm::vec3 &d,

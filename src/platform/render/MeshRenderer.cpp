@@ -7,7 +7,7 @@
 namespace {
 	Registry<MeshRenderer> enabledRenderers;
 	StaticReset resetRenderers{[] { enabledRenderers.Clear(); }};
-}
+} // namespace
 
 MeshRenderer::~MeshRenderer()
 {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/render/Registry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Registry.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +19,10 @@ class MeshRenderer : public Component {
 public:
 	~MeshRenderer() override;
 
-	std::shared_ptr<const Mesh> mesh;  // null: nothing to draw
+	std::shared_ptr<const Mesh> mesh; // null: nothing to draw
 	Material material;
-	bool isVisible = true;         // false: kept in the scene but not drawn
-	bool isCastingShadow = false;  // a soft blob shadow on the ground under its bounds
+	bool isVisible = true;        // false: kept in the scene but not drawn
+	bool isCastingShadow = false; // a soft blob shadow on the ground under its bounds
 	// m from the camera beyond which it is not drawn (its bounds' centre); 0: at any distance.
 	// For detail too small to make out far away, such as a car's spinning wheels.
 	float maxDistance = 0.f;

@@ -15,8 +15,8 @@ namespace {
 
 	// A particle lives at least this long, so a lifetime variation as large as the
 	// lifetime itself never makes particles that die before they are drawn once.
-	constexpr float SHORTEST_LIFETIME = .02f;  // s
-}
+	constexpr float SHORTEST_LIFETIME = .02f; // s
+} // namespace
 
 ParticleSystem::~ParticleSystem()
 {
@@ -48,7 +48,8 @@ void ParticleSystem::Clear()
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle &particle) const
 {
-	return simulationSpace == ParticleSpace::World ? particle.position : transform().TransformPoint(particle.position);
+	return simulationSpace == ParticleSpace::World ? particle.position
+	                                               : transform().TransformPoint(particle.position);
 }
 
 void ParticleSystem::Emit()
@@ -71,7 +72,8 @@ void ParticleSystem::Emit()
 	}
 	else
 		particle.velocity = local * startSpeed;
-	particle.lifetime = std::max(SHORTEST_LIFETIME, lifetime + generator.Range(-lifetimeVariation, lifetimeVariation));
+	particle.lifetime =
+	    std::max(SHORTEST_LIFETIME, lifetime + generator.Range(-lifetimeVariation, lifetimeVariation));
 	particle.size = startSize;
 	particle.color = startColor;
 	particles.push_back(particle);
@@ -82,7 +84,7 @@ void ParticleSystem::Simulate(float dt)
 	if(!(dt > 0.f))
 		return;
 	const glm::vec3 fall =
-		simulationSpace == ParticleSpace::World ? gravity : glm::inverse(transform().Rotation()) * gravity;
+	    simulationSpace == ParticleSpace::World ? gravity : glm::inverse(transform().Rotation()) * gravity;
 	const float keep = std::max(0.f, 1.f - drag * dt);
 	for(Particle &particle : particles)
 	{
@@ -94,9 +96,10 @@ void ParticleSystem::Simulate(float dt)
 		particle.color = startColor + (endColor - startColor) * t;
 	}
 	// Stable removal keeps the drawing order of the survivors, so smoke never flickers.
-	particles.erase(std::remove_if(particles.begin(), particles.end(),
-	                               [](const Particle &particle) { return particle.age >= particle.lifetime; }),
-	                particles.end());
+	particles.erase(
+	    std::remove_if(particles.begin(), particles.end(),
+	                   [](const Particle &particle) { return particle.age >= particle.lifetime; }),
+	    particles.end());
 
 	if(!isEmitting)
 		return;

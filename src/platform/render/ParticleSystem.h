@@ -2,16 +2,16 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/render/Registry.h"
 #include "platform/Random.h"
+#include "platform/render/Registry.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 enum class ParticleSpace {
-	World,  // particles stay where they were emitted: smoke left behind a moving car
-	Local,  // particles move with the emitter's object
+	World, // particles stay where they were emitted: smoke left behind a moving car
+	Local, // particles move with the emitter's object
 };
 
 // An emitter of short-lived billboard particles (tyre smoke, sparks, exhaust), simulated in
@@ -24,35 +24,35 @@ enum class ParticleSpace {
 class ParticleSystem : public Component {
 public:
 	struct Particle {
-		glm::vec3 position{0.f};  // m, in world space (or the object's space for Local)
-		glm::vec3 velocity{0.f};  // m/s, in the same space
-		float age = 0.f;          // s since emission
-		float lifetime = 1.f;     // s it lives
-		float size = 1.f;         // m across, at this age
-		glm::vec4 color{1.f};     // at this age
+		glm::vec3 position{0.f}; // m, in world space (or the object's space for Local)
+		glm::vec3 velocity{0.f}; // m/s, in the same space
+		float age = 0.f;         // s since emission
+		float lifetime = 1.f;    // s it lives
+		float size = 1.f;        // m across, at this age
+		glm::vec4 color{1.f};    // at this age
 	};
 
 	~ParticleSystem() override;
 
 	bool isPlayingOnAwake = false;
-	bool isLooping = true;        // emit until Stop; false: for `duration` s after each Play
-	float duration = 1.f;         // s of emission per Play when not looping
-	float emissionRate = 20.f;    // particles per s of game time while emitting
-	int burstCount = 0;           // particles emitted at once by each Play
-	float lifetime = 1.f;         // s each particle lives
-	float lifetimeVariation = 0.f;  // s: each lifetime is lifetime +/- up to this
-	float startSpeed = 1.f;       // m/s along the object's forward axis
-	float spreadAngle = 25.f;     // degrees, the whole opening of the emission cone
-	float startSize = .4f;        // m across at emission
-	float endSize = 1.2f;         // m across at the end of the lifetime
+	bool isLooping = true;         // emit until Stop; false: for `duration` s after each Play
+	float duration = 1.f;          // s of emission per Play when not looping
+	float emissionRate = 20.f;     // particles per s of game time while emitting
+	int burstCount = 0;            // particles emitted at once by each Play
+	float lifetime = 1.f;          // s each particle lives
+	float lifetimeVariation = 0.f; // s: each lifetime is lifetime +/- up to this
+	float startSpeed = 1.f;        // m/s along the object's forward axis
+	float spreadAngle = 25.f;      // degrees, the whole opening of the emission cone
+	float startSize = .4f;         // m across at emission
+	float endSize = 1.2f;          // m across at the end of the lifetime
 	glm::vec4 startColor{1.f};
 	glm::vec4 endColor{1.f, 1.f, 1.f, 0.f};
-	glm::vec3 gravity{0.f};       // m/s², world axes
-	float drag = 0.f;             // 1/s: the share of speed lost per second
-	int maxParticles = 200;       // emission pauses while this many live
+	glm::vec3 gravity{0.f}; // m/s², world axes
+	float drag = 0.f;       // 1/s: the share of speed lost per second
+	int maxParticles = 200; // emission pauses while this many live
 	ParticleSpace simulationSpace = ParticleSpace::World;
-	bool isAdditive = false;      // adds light instead of covering (sparks, glows)
-	uint32_t seed = 1;            // of the system's own generator; restarts with each Play
+	bool isAdditive = false; // adds light instead of covering (sparks, glows)
+	uint32_t seed = 1;       // of the system's own generator; restarts with each Play
 
 	// Starts emitting (and fires the burst); particles still alive keep flying.
 	void Play();
@@ -89,7 +89,7 @@ private:
 	std::vector<Particle> particles;
 	Random generator;
 	bool isEmitting = false;
-	float emitted = 0.f;       // particles owed by the emission rate, fractional
-	float playTime = 0.f;      // s of emission since the last Play
+	float emitted = 0.f;  // particles owed by the emission rate, fractional
+	float playTime = 0.f; // s of emission since the last Play
 	RegistrySlot registrySlot;
 };

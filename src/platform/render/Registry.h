@@ -21,8 +21,7 @@ struct RegistrySlot {
 // The components of one kind that are switched on, for the renderer to walk each frame
 // without searching the scene. Adding and removing are constant time (removal moves the
 // last entry into the gap), so the order is arbitrary. Allocation-free once warmed up.
-template <class T>
-class Registry {
+template <class T> class Registry {
 public:
 	void Add(T &item, RegistrySlot &slot)
 	{

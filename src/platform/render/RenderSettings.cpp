@@ -18,7 +18,7 @@ namespace {
 		enabledSettings.erase(std::remove(enabledSettings.begin(), enabledSettings.end(), settings),
 		                      enabledSettings.end());
 	}
-}
+} // namespace
 
 RenderSettings::~RenderSettings()
 {

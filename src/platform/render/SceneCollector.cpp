@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/SceneFrame.h"
-
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -9,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +20,16 @@ namespace {
 	// A renderer whose bounds would cover less than this radius on screen is left out: at a
 	// pixel or less it shows as a speck at most, and a hundred far wheels and lamps cost the
 	// vertex stage of a software renderer as much as the buildings next to the road.
-	constexpr float MIN_SCREEN_RADIUS = 1.f;  // pixels
+	constexpr float MIN_SCREEN_RADIUS = 1.f; // pixels
 	// An unlit part (a wheel, a window row, a lamp post) must cover this much more: a few
 	// pixels of a dark wheel under a far car read as the car's own shadow, while a lit lamp
 	// stays a point of light down to a pixel.
 	constexpr float UNLIT_SPECK_SHARE = 2.f;
-	constexpr float SHADOW_FADE_HEIGHT = 3.f;  // m
+	constexpr float SHADOW_FADE_HEIGHT = 3.f; // m
 	// A blob is a little larger than the bounds it lies under, so its soft edge shows.
 	constexpr float SHADOW_SPREAD = 1.15f;
 	// Lifted off the ground to stay in front of it in the depth buffer at a distance.
-	constexpr float SHADOW_LIFT = .02f;  // m
+	constexpr float SHADOW_LIFT = .02f; // m
 	// A spot light's edge fades in over the outer fifth of its half angle.
 	constexpr float SPOT_SOFT_SHARE = .8f;
 
@@ -67,7 +66,8 @@ namespace {
 	{
 		for(const glm::vec4 &plane : planes)
 		{
-			const glm::vec3 far(plane.x > 0.f ? bounds.max.x : bounds.min.x, plane.y > 0.f ? bounds.max.y : bounds.min.y,
+			const glm::vec3 far(plane.x > 0.f ? bounds.max.x : bounds.min.x,
+			                    plane.y > 0.f ? bounds.max.y : bounds.min.y,
 			                    plane.z > 0.f ? bounds.max.z : bounds.min.z);
 			if(glm::dot(glm::vec3(plane), far) + plane.w < 0.f)
 				return false;
@@ -100,7 +100,7 @@ namespace {
 		return glm::translate(glm::mat4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
 		       glm::scale(glm::mat4(1.f), t.localScale);
 	}
-}
+} // namespace
 
 void SceneFrame::Clear()
 {
@@ -124,8 +124,9 @@ const Bounds &SceneCollector::LocalBounds(const std::shared_ptr<const Mesh> &mes
 		if(mesh->IsValid())
 			entry.bounds = mesh->LocalBounds();
 		else
-			Log::Error("a mesh with " + std::to_string(mesh->positions.size()) +
-			           " vertices has attribute lists of other lengths or an index past its end; it is not drawn");
+			Log::Error(
+			    "a mesh with " + std::to_string(mesh->positions.size()) +
+			    " vertices has attribute lists of other lengths or an index past its end; it is not drawn");
 	}
 	return entry.bounds;
 }
@@ -184,7 +185,8 @@ void SceneCollector::CollectLights(const glm::vec4 (&planes)[6], SceneFrame &fra
 		SceneLight scene;
 		scene.positionRange = glm::vec4(light.transform().Position(), light.range);
 		const float halfAngle = glm::radians(std::clamp(light.spotAngle, 1.f, 179.f) * .5f);
-		scene.radianceCone = glm::vec4(light.Radiance(), light.type == LightType::Spot ? std::cos(halfAngle) : -2.f);
+		scene.radianceCone =
+		    glm::vec4(light.Radiance(), light.type == LightType::Spot ? std::cos(halfAngle) : -2.f);
 		scene.directionSoft = glm::vec4(light.transform().Forward(), std::cos(halfAngle * SPOT_SOFT_SHARE));
 		frame.lights.push_back(scene);
 	}
@@ -318,11 +320,12 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		candidate.distance = glm::distance(candidate.worldBounds.Center(), position);
 		if(renderer->maxDistance > 0.f && candidate.distance > renderer->maxDistance)
 			continue;
-		const bool isFar = renderer->farMesh && !renderer->farMesh->indices.empty() && renderer->farDistance > 0.f &&
-		                   candidate.distance > renderer->farDistance;
+		const bool isFar = renderer->farMesh && !renderer->farMesh->indices.empty() &&
+		                   renderer->farDistance > 0.f && candidate.distance > renderer->farDistance;
 		candidate.mesh = isFar ? &renderer->farMesh : &renderer->mesh;
 		const float radius = glm::length(candidate.worldBounds.Size()) * .5f;
-		const float minRadius = renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
+		const float minRadius =
+		    renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
 		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)
 			continue;
 		candidates.push_back(candidate);
@@ -360,7 +363,8 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 			AssignLights(candidate.worldBounds, instance);
 		const std::string *texture = material.textureName.empty() ? nullptr : &material.textureName;
 		MeshBatch *last = frame.batches.empty() ? nullptr : &frame.batches.back();
-		if(!last || last->mesh.get() != candidate.mesh->get() || last->isTransparent != material.isTransparent ||
+		if(!last || last->mesh.get() != candidate.mesh->get() ||
+		   last->isTransparent != material.isTransparent ||
 		   !SameTexture(last->textureName, material.textureName))
 		{
 			frame.batches.push_back({*candidate.mesh, texture, material.isTransparent,

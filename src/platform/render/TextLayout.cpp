@@ -14,7 +14,7 @@ namespace {
 	// room to spare at any size.
 	constexpr float CROP_KEPT_BAKING = 2.f;
 	constexpr float CROP_KEPT_SCREEN = 1.5f;
-}
+} // namespace
 
 uint32_t TextLayout::NextCodepoint(std::string_view text, size_t &at)
 {
@@ -125,7 +125,7 @@ void TextLayout::Layout(const Request &given, std::vector<GlyphQuad> &out)
 	const glm::vec2 keptForScreen = CROP_KEPT_SCREEN / glm::max(screenPerBaking, glm::vec2(1e-6f));
 	const glm::vec2 kept =
 	    glm::clamp(glm::max(glm::vec2(CROP_KEPT_BAKING), keptForScreen), glm::vec2(0.f), glm::vec2(padding));
-	const glm::vec2 crop = glm::vec2(padding) - kept;  // baking px off each side
+	const glm::vec2 crop = glm::vec2(padding) - kept; // baking px off each side
 	const float blockTop = request.rect.Center().y + lineStep * static_cast<float>(lineWidths.size()) * .5f;
 	size_t line = 0;
 	auto lineStart = [&](size_t index) {

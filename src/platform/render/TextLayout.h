@@ -13,7 +13,7 @@ class Font;
 
 // One glyph to draw: where on the canvas, which part of the font atlas, in which colour.
 struct GlyphQuad {
-	Rect rect;                 // canvas units
+	Rect rect; // canvas units
 	glm::vec2 uvBottomLeft{0.f};
 	glm::vec2 uvTopRight{0.f};
 	glm::vec4 color{1.f};
@@ -28,14 +28,14 @@ struct GlyphQuad {
 class TextLayout {
 public:
 	struct Request {
-		const std::vector<Span> *spans = nullptr;  // UTF-8 runs with their colours
-		Rect rect;                // the label's rect on the canvas
-		float fontSize = 32.f;    // canvas units from baseline to baseline, before scale
-		glm::vec2 scale{1.f};     // the label object's scale (x, y)
+		const std::vector<Span> *spans = nullptr; // UTF-8 runs with their colours
+		Rect rect;                                // the label's rect on the canvas
+		float fontSize = 32.f;                    // canvas units from baseline to baseline, before scale
+		glm::vec2 scale{1.f};                     // the label object's scale (x, y)
 		TextAlignment alignment = TextAlignment::Center;
 		bool isBold = false;
-		float alpha = 1.f;        // replaces the spans' alpha (panel fades)
-		float unitsPerPixel = 1.f;  // canvas units per screen pixel, for how much of a glyph's field to keep
+		float alpha = 1.f;         // replaces the spans' alpha (panel fades)
+		float unitsPerPixel = 1.f; // canvas units per screen pixel, for how much of a glyph's field to keep
 		// Text too wide or too tall for the rect is set smaller until it fits, down to
 		// MIN_FIT_SHARE of fontSize (Label::isShrunkToFit); otherwise it runs past the sides.
 		bool isShrunkToFit = false;
@@ -63,5 +63,5 @@ private:
 	void MeasureLines(const Request &request);
 
 	const Font &font;
-	std::vector<float> lineWidths;  // canvas units
+	std::vector<float> lineWidths; // canvas units
 };

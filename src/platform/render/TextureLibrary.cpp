@@ -22,7 +22,7 @@ namespace {
 	{
 		return static_cast<uint8_t>(std::clamp(channel, 0.f, 1.f) * 255.f + .5f);
 	}
-}
+} // namespace
 
 Texture Texture::Paint(int width, int height, const std::function<glm::vec4(int x, int y)> &paint)
 {
@@ -36,7 +36,9 @@ Texture Texture::Paint(int width, int height, const std::function<glm::vec4(int 
 		for(int x = 0; x < width; ++x)
 		{
 			const glm::vec4 color = paint(x, y);
-			uint8_t *pixel = &texture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+			uint8_t *pixel =
+			    &texture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+			                  4];
 			pixel[0] = Byte(color.x);
 			pixel[1] = Byte(color.y);
 			pixel[2] = Byte(color.z);
@@ -47,7 +49,8 @@ Texture Texture::Paint(int width, int height, const std::function<glm::vec4(int 
 
 bool Texture::IsValid() const
 {
-	return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+	return width > 0 && height > 0 &&
+	       rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
 bool TextureLibrary::Register(std::string name, Texture texture)

@@ -11,11 +11,11 @@
 // A picture made by the game at start-up (a car's body colour with its stripes, a rim
 // pattern, a UI icon): 8-bit RGBA pixels, rows from the bottom up.
 struct Texture {
-	int width = 0;   // px
-	int height = 0;  // px
-	std::vector<uint8_t> rgba;  // width * height * 4 bytes
-	bool isFiltered = true;     // bilinear; false: nearest (pixel art, crisp stripes)
-	bool isRepeated = true;     // uvs outside 0-1 wrap; false: clamp to the edge
+	int width = 0;             // px
+	int height = 0;            // px
+	std::vector<uint8_t> rgba; // width * height * 4 bytes
+	bool isFiltered = true;    // bilinear; false: nearest (pixel art, crisp stripes)
+	bool isRepeated = true;    // uvs outside 0-1 wrap; false: clamp to the edge
 
 	// A texture painted pixel by pixel: paint(x, y) returns red, green, blue, alpha 0-1.
 	static Texture Paint(int width, int height, const std::function<glm::vec4(int x, int y)> &paint);

@@ -12,7 +12,7 @@ namespace {
 }
 
 Button::Button(const Button &other)
-	: Control(other), onPress(other.onPress), onRelease(other.onRelease), onClick(other.onClick)
+    : Control(other), onPress(other.onPress), onRelease(other.onRelease), onClick(other.onClick)
 {
 }
 

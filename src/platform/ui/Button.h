@@ -15,9 +15,9 @@ public:
 	// A copy (World::Instantiate) takes the handlers and settings, and is not pressed.
 	Button(const Button &other);
 
-	UiEvent<> onPress;    // the first pointer (or script) holding it went down
-	UiEvent<> onRelease;  // the last one let go, or the button was switched off while held
-	UiEvent<> onClick;    // a tap ended over it
+	UiEvent<> onPress;   // the first pointer (or script) holding it went down
+	UiEvent<> onRelease; // the last one let go, or the button was switched off while held
+	UiEvent<> onClick;   // a tap ended over it
 
 	// The button whose handlers are running now; null outside handlers. Nested handlers
 	// (a click handler clicking another button) see the inner button until it returns.
@@ -42,8 +42,7 @@ protected:
 	// Runs at the start of Click, before the click handlers; the Toggle flips itself here.
 	virtual void OnClick() {}
 	// Runs the handlers of an event with Button::current set to this button.
-	template <class... Args>
-	void Raise(const UiEvent<Args...> &event, Args... args);
+	template <class... Args> void Raise(const UiEvent<Args...> &event, Args... args);
 
 	bool PointerDown(glm::vec2 canvasPoint) override;
 	void PointerUp(glm::vec2 canvasPoint, bool isOver) override;
@@ -60,11 +59,10 @@ private:
 		Button *previous;
 	};
 
-	int holders = 0;  // pointers and scripted presses holding the button down
+	int holders = 0; // pointers and scripted presses holding the button down
 };
 
-template <class... Args>
-void Button::Raise(const UiEvent<Args...> &event, Args... args)
+template <class... Args> void Button::Raise(const UiEvent<Args...> &event, Args... args)
 {
 	CurrentScope scope(this);
 	event.Invoke(args...);

@@ -17,10 +17,10 @@
 // object, as an offset from its design position, so a tween on a parent still slides it.
 class CanvasAnchor : public Component {
 public:
-	glm::vec2 anchorMin{.5f};  // share of the visible area that the rect's bottom-left follows
-	glm::vec2 anchorMax{.5f};  // and its top-right
-	Rect designRect;           // canvas units: where the widget sits on the 1280 x 720 design
-	glm::vec3 designLocalPosition{0.f};  // its object's local position at that place
+	glm::vec2 anchorMin{.5f};           // share of the visible area that the rect's bottom-left follows
+	glm::vec2 anchorMax{.5f};           // and its top-right
+	Rect designRect;                    // canvas units: where the widget sits on the 1280 x 720 design
+	glm::vec3 designLocalPosition{0.f}; // its object's local position at that place
 
 	// The rect the widget takes when the window shows `visible` (canvas units).
 	Rect RectFor(const Rect &visible) const;

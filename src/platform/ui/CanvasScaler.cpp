@@ -11,7 +11,8 @@ CanvasScaler::CanvasScaler(int windowWidth, int windowHeight)
 	if(windowWidth <= 0 || windowHeight <= 0)
 	{
 		Log::Error("canvas scaler given a window of " + std::to_string(windowWidth) + " x " +
-		           std::to_string(windowHeight) + " px; using 1280 x 720 until the window reports a real size");
+		           std::to_string(windowHeight) +
+		           " px; using 1280 x 720 until the window reports a real size");
 		windowWidth = static_cast<int>(CANVAS_WIDTH);
 		windowHeight = static_cast<int>(CANVAS_HEIGHT);
 	}

@@ -41,6 +41,6 @@ public:
 	glm::vec2 ToWindow(glm::vec2 canvasPoint) const;
 
 private:
-	float pixelsPerUnit = 1.f;                           // px per canvas unit
-	glm::vec2 visibleSize{CANVAS_WIDTH, CANVAS_HEIGHT};  // canvas units
+	float pixelsPerUnit = 1.f;                          // px per canvas unit
+	glm::vec2 visibleSize{CANVAS_WIDTH, CANVAS_HEIGHT}; // canvas units
 };

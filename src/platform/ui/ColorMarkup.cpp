@@ -2,9 +2,9 @@
 #include "platform/ui/ColorMarkup.h"
 
 namespace {
-	constexpr size_t COLOR_TAG_LENGTH = 8;  // characters in "[rrggbb]"
-	constexpr size_t CLOSE_TAG_LENGTH = 3;  // characters in "[-]"
-	constexpr float CHANNEL_MAX = 255.f;    // a hex pair's largest value
+	constexpr size_t COLOR_TAG_LENGTH = 8; // characters in "[rrggbb]"
+	constexpr size_t CLOSE_TAG_LENGTH = 3; // characters in "[-]"
+	constexpr float CHANNEL_MAX = 255.f;   // a hex pair's largest value
 
 	int HexDigit(char c)
 	{
@@ -45,8 +45,7 @@ namespace {
 	}
 
 	// Walks the text once, handing each literal character and colour change to the visitor.
-	template <class OnChar, class OnColor>
-	void Walk(std::string_view text, OnChar onChar, OnColor onColor)
+	template <class OnChar, class OnColor> void Walk(std::string_view text, OnChar onChar, OnColor onColor)
 	{
 		std::vector<glm::vec3> open;
 		for(size_t i = 0; i < text.size();)
@@ -74,13 +73,14 @@ namespace {
 			++i;
 		}
 	}
-}
+} // namespace
 
 std::string StripColorMarkup(std::string_view text)
 {
 	std::string plain;
 	plain.reserve(text.size());
-	Walk(text, [&](char c) { plain += c; }, [](const glm::vec3 *) {});
+	Walk(
+	    text, [&](char c) { plain += c; }, [](const glm::vec3 *) {});
 	return plain;
 }
 
@@ -89,12 +89,12 @@ std::vector<Span> ParseColorMarkup(std::string_view text, glm::vec4 baseColor)
 	std::vector<Span> spans;
 	glm::vec4 color = baseColor;
 	Walk(
-		text,
-		[&](char c) {
-			if(spans.empty() || spans.back().color != color)
-				spans.push_back({{}, color});
-			spans.back().text += c;
-		},
-		[&](const glm::vec3 *rgb) { color = rgb ? glm::vec4(*rgb, baseColor.w) : baseColor; });
+	    text,
+	    [&](char c) {
+		    if(spans.empty() || spans.back().color != color)
+			    spans.push_back({{}, color});
+		    spans.back().text += c;
+	    },
+	    [&](const glm::vec3 *rgb) { color = rgb ? glm::vec4(*rgb, baseColor.w) : baseColor; });
 	return spans;
 }

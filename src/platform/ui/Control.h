@@ -14,7 +14,7 @@ public:
 	Control() = default;
 	Control(const Control &other) : Component(other), isInteractable(other.isInteractable) {}
 
-	bool isInteractable = true;  // false: pointers still land on it (and stop there) but do nothing
+	bool isInteractable = true; // false: pointers still land on it (and stop there) but do nothing
 
 protected:
 	// Lets go of the pointers (see OnPointersLost); final so no control forgets to.

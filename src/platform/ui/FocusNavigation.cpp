@@ -14,12 +14,12 @@
 
 namespace {
 	// Controls whose centres lie this close in height share a row of the reading order.
-	constexpr float ROW_TOLERANCE = 12.f;  // canvas units
+	constexpr float ROW_TOLERANCE = 12.f; // canvas units
 	// Among controls off to the side, how much the gap across the direction counts against
 	// one, per unit: one nearly ahead wins over a nearer one far to the side.
 	constexpr float ACROSS_WEIGHT = 2.f;
 	// A control must lie at least this far ahead in the direction to be reached by a move.
-	constexpr float AHEAD_MIN = 1.f;  // canvas units
+	constexpr float AHEAD_MIN = 1.f; // canvas units
 	// Controls focused before, remembered to go back to (a screen returned to, a pop-up closed).
 	constexpr size_t HISTORY_LENGTH = 16;
 
@@ -33,7 +33,7 @@ namespace {
 	{
 		return input.GetKeyDown(key) || input.GetButtonDown(button);
 	}
-}
+} // namespace
 
 Rect FocusNavigation::AreaOf(const Control &control)
 {
@@ -60,7 +60,8 @@ bool FocusNavigation::Focus(Control *control)
 	focused = control;
 	if(control)
 	{
-		std::erase_if(history, [control](const Ref<Control> &earlier) { return !earlier || earlier.Get() == control; });
+		std::erase_if(
+		    history, [control](const Ref<Control> &earlier) { return !earlier || earlier.Get() == control; });
 		history.insert(history.begin(), Ref<Control>(control));
 		if(history.size() > HISTORY_LENGTH)
 			history.pop_back();
@@ -85,7 +86,7 @@ std::vector<Control *> FocusNavigation::Reachable() const
 		const glm::vec2 ca = AreaOf(*a).Center();
 		const glm::vec2 cb = AreaOf(*b).Center();
 		if(std::abs(ca.y - cb.y) > ROW_TOLERANCE)
-			return ca.y > cb.y;  // canvas y grows upward: the top row first
+			return ca.y > cb.y; // canvas y grows upward: the top row first
 		return ca.x < cb.x;
 	});
 	return controls;
@@ -235,7 +236,8 @@ void FocusNavigation::BuildRing()
 	holder.SetActive(false);
 	for(int i = 0; i < 4; ++i)
 	{
-		Sprite &bar = world().CreateObject("Edge" + std::to_string(i), &holder.transform()).AddComponent<Sprite>();
+		Sprite &bar =
+		    world().CreateObject("Edge" + std::to_string(i), &holder.transform()).AddComponent<Sprite>();
 		bar.isHitTarget = false;
 		bars[i] = &bar;
 	}
@@ -255,7 +257,7 @@ void FocusNavigation::PlaceRing()
 	if(!ring)
 		BuildRing();
 	const Rect area = AreaOf(*control);
-	const float reach = ringGap + ringThickness * .5f;  // from the area's edge to the bar's middle
+	const float reach = ringGap + ringThickness * .5f; // from the area's edge to the bar's middle
 	const glm::vec2 centre = area.Center();
 	const glm::vec2 half = area.Size() * .5f + glm::vec2(reach);
 	const glm::vec2 offsets[4] = {{0.f, half.y}, {0.f, -half.y}, {-half.x, 0.f}, {half.x, 0.f}};
@@ -270,7 +272,8 @@ void FocusNavigation::PlaceRing()
 			bar->transform().SetPosition({at.x, at.y, 0.f});
 			// The ring is sized in canvas units whatever the scale of the object it hangs from.
 			const glm::vec3 scale = bar->transform().LossyScale();
-			bar->size = {sizes[i].x / std::max(std::abs(scale.x), 1e-6f), sizes[i].y / std::max(std::abs(scale.y), 1e-6f)};
+			bar->size = {sizes[i].x / std::max(std::abs(scale.x), 1e-6f),
+			             sizes[i].y / std::max(std::abs(scale.y), 1e-6f)};
 			bar->color = ringColor;
 			bar->depth = ringDepth;
 		}

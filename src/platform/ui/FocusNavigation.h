@@ -31,11 +31,11 @@ public:
 	std::function<bool()> isSuspended;
 
 	// Scene values.
-	float sliderStep = 0.1f;                    // share of a slider's travel per Left/Right press
-	glm::vec4 ringColor{1.f, .84f, .2f, 1.f};   // red, green, blue, alpha, 0-1
-	float ringThickness = 4.f;                  // canvas units
-	float ringGap = 5.f;                        // canvas units between the control's edge and the ring
-	int ringDepth = 1000;                       // drawn above every screen
+	float sliderStep = 0.1f;                  // share of a slider's travel per Left/Right press
+	glm::vec4 ringColor{1.f, .84f, .2f, 1.f}; // red, green, blue, alpha, 0-1
+	float ringThickness = 4.f;                // canvas units
+	float ringGap = 5.f;                      // canvas units between the control's edge and the ring
+	int ringDepth = 1000;                     // drawn above every screen
 
 	// The focused control, or null (none yet, or it can no longer be reached).
 	Control *Focused() const;
@@ -69,8 +69,8 @@ private:
 	void PlaceRing();
 
 	Ref<Control> focused;
-	std::vector<Ref<Control>> history;   // focused before, latest first
-	bool isRevealed = false;             // a navigation key has been used since the pointer last was
+	std::vector<Ref<Control>> history; // focused before, latest first
+	bool isRevealed = false;           // a navigation key has been used since the pointer last was
 	bool isRingShown = false;
 	Ref<GameObject> ring;
 	Ref<Sprite> bars[4];

@@ -18,9 +18,9 @@ class Label : public Widget {
 public:
 	Label() { isHitTarget = false; }
 
-	std::string text;                                 // with markup; snapshots read PlainText
-	float fontSize = 32.f;                            // canvas units from baseline to baseline
-	TextAlignment alignment = TextAlignment::Center;  // within the rect, horizontally
+	std::string text;                                // with markup; snapshots read PlainText
+	float fontSize = 32.f;                           // canvas units from baseline to baseline
+	TextAlignment alignment = TextAlignment::Center; // within the rect, horizontally
 	// Text too wide or tall for the rect is drawn smaller until it fits (to half its size at
 	// most); false lets it run past the rect's sides.
 	bool isShrunkToFit = true;

@@ -9,7 +9,7 @@
 // component does not fade anything.
 class Panel : public Component {
 public:
-	float opacity = 1.f;  // 0 (hidden) to 1 (as the widgets' own colours say)
+	float opacity = 1.f; // 0 (hidden) to 1 (as the widgets' own colours say)
 	// Its widgets still take pointers when it fades them out (controls faded while another
 	// device drives, which a touch on them must bring back at once).
 	bool isHitWhenClear = false;

@@ -13,7 +13,8 @@ bool Slider::Accepts(float newValue) const
 {
 	if(std::isnan(newValue))
 	{
-		Log::Error("slider '" + gameObject().Path() + "' was given NaN; its value stays " + std::to_string(value));
+		Log::Error("slider '" + gameObject().Path() + "' was given NaN; its value stays " +
+		           std::to_string(value));
 		return false;
 	}
 	return true;
@@ -56,7 +57,8 @@ bool Slider::PointerDown(glm::vec2 canvasPoint)
 		return false;
 	if(!track && !GetComponent<Widget>())
 		Log::Warning("slider '" + gameObject().Path() +
-		             "' has no track: add a Widget (or Sprite) to its object or set its track; pointers cannot move it");
+		             "' has no track: add a Widget (or Sprite) to its object or set its track; pointers "
+		             "cannot move it");
 	SetValue(ValueAt(canvasPoint));
 	return true;
 }

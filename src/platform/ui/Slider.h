@@ -13,7 +13,10 @@ class Widget;
 class Slider : public Control {
 public:
 	Slider() = default;
-	Slider(const Slider &other) : Control(other), track(other.track), onChange(other.onChange), value(other.value) {}
+	Slider(const Slider &other)
+	    : Control(other), track(other.track), onChange(other.onChange), value(other.value)
+	{
+	}
 
 	// The widget whose canvas rect the value runs along; null: the one on this object.
 	Ref<Widget> track;

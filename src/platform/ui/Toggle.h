@@ -10,9 +10,12 @@
 class Toggle : public Button {
 public:
 	Toggle() = default;
-	Toggle(const Toggle &other) : Button(other), group(other.group), onChange(other.onChange), isOn(other.isOn) {}
+	Toggle(const Toggle &other)
+	    : Button(other), group(other.group), onChange(other.onChange), isOn(other.isOn)
+	{
+	}
 
-	int group = 0;  // 0: on its own; otherwise toggles with the same number exclude each other
+	int group = 0; // 0: on its own; otherwise toggles with the same number exclude each other
 
 	// Fires with the new state whenever it changes.
 	UiEvent<bool> onChange;

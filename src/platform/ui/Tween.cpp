@@ -13,8 +13,8 @@ namespace {
 	// Frame times summed in floats fall a hair short of the duration (thirty frames of
 	// 1/60 s make 0.49999997 s); within this much of the end a tween counts as arrived.
 	// It is far below one frame's step of any tween shorter than two minutes at 60 Hz.
-	constexpr float ARRIVAL_SLACK = 1e-4f;  // in factor units (0-1)
-}
+	constexpr float ARRIVAL_SLACK = 1e-4f; // in factor units (0-1)
+} // namespace
 
 float Tween::Ease(TweenCurve curve, float t)
 {

@@ -5,8 +5,8 @@
 #include "platform/ui/UiEvent.h"
 
 enum class TweenCurve {
-	Linear,     // constant speed
-	EaseInOut,  // starts and stops gently (smoothstep)
+	Linear,    // constant speed
+	EaseInOut, // starts and stops gently (smoothstep)
 };
 
 enum class TweenPlay { Stopped, Forward, Reverse };
@@ -18,11 +18,11 @@ enum class TweenPlay { Stopped, Forward, Reverse };
 // stands still while paused. It only moves while enabled on an active object.
 class Tween : public Component {
 public:
-	float duration = 1.f;                   // s from one end to the other; 0 jumps at the next frame
-	float delay = 0.f;                      // s after each PlayForward / PlayReverse before it moves
+	float duration = 1.f; // s from one end to the other; 0 jumps at the next frame
+	float delay = 0.f;    // s after each PlayForward / PlayReverse before it moves
 	TweenCurve curve = TweenCurve::Linear;
-	bool isUnscaledTime = true;             // real time (false: scaled game time)
-	bool isPlayedOnEnable = false;          // OnEnable resets to the beginning and plays forward
+	bool isUnscaledTime = true;    // real time (false: scaled game time)
+	bool isPlayedOnEnable = false; // OnEnable resets to the beginning and plays forward
 
 	// Fires each time a play reaches the end it was heading for (1 forwards, 0 in reverse).
 	UiEvent<> onFinished;
@@ -56,6 +56,6 @@ private:
 	float Checked(float seconds, const char *what) const;
 
 	float factor = 0.f;
-	float delayLeft = 0.f;  // s
+	float delayLeft = 0.f; // s
 	TweenPlay play = TweenPlay::Stopped;
 };

@@ -9,8 +9,8 @@
 // bouncing); see Tween for the timing. On the canvas, units are canvas units.
 class TweenPosition : public Tween {
 public:
-	glm::vec3 from{0.f};  // local position at factor 0
-	glm::vec3 to{0.f};    // local position at factor 1
+	glm::vec3 from{0.f}; // local position at factor 0
+	glm::vec3 to{0.f};   // local position at factor 1
 
 protected:
 	void Apply(float eased) override;

@@ -9,8 +9,8 @@
 // see Tween for the timing. Widgets below it scale with it.
 class TweenScale : public Tween {
 public:
-	glm::vec3 from{1.f};  // local scale at factor 0
-	glm::vec3 to{1.f};    // local scale at factor 1
+	glm::vec3 from{1.f}; // local scale at factor 0
+	glm::vec3 to{1.f};   // local scale at factor 1
 
 protected:
 	void Apply(float eased) override;

@@ -9,8 +9,7 @@
 // a slider's change). Handlers run in the order they were added. Copying a widget (World::
 // Instantiate) copies its handlers as they are: whatever they captured is not re-pointed
 // into the copy, so a template's handlers should reach scene objects through Refs.
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
 	using Handler = std::function<void(Args...)>;
 

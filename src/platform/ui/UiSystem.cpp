@@ -23,9 +23,11 @@ namespace {
 	{
 		return isMouse == otherIsMouse && (isMouse || fingerId == otherFingerId);
 	}
-}
+} // namespace
 
-UiSystem::UiSystem(World &world) : world(world) {}
+UiSystem::UiSystem(World &world) : world(world)
+{
+}
 
 UiSystem::~UiSystem() = default;
 
@@ -128,8 +130,9 @@ void UiSystem::ProcessTouches()
 	for(size_t i = 0; i < pointers.size();)
 	{
 		const Pointer &pointer = pointers[i];
-		const bool isGone = !pointer.isMouse && std::none_of(input.Touches().begin(), input.Touches().end(),
-		                                                        [&](const Touch &t) { return t.fingerId == pointer.fingerId; });
+		const bool isGone =
+		    !pointer.isMouse && std::none_of(input.Touches().begin(), input.Touches().end(),
+		                                     [&](const Touch &t) { return t.fingerId == pointer.fingerId; });
 		if(isGone)
 			PointerCancel(pointer);
 		else
@@ -142,8 +145,8 @@ void UiSystem::ProcessTouches()
 		const Touch touch = input.Touches()[i];
 		Pointer *pointer = FindTouch(touch.fingerId);
 		auto startTouch = [&] {
-			const bool isAnotherDown = std::any_of(pointers.begin(), pointers.end(),
-			                                       [](const Pointer &p) { return !p.isMouse; });
+			const bool isAnotherDown =
+			    std::any_of(pointers.begin(), pointers.end(), [](const Pointer &p) { return !p.isMouse; });
 			Pointer fresh;
 			fresh.fingerId = touch.fingerId;
 			fresh.isIgnored = !multiTouch && isAnotherDown;

@@ -73,11 +73,11 @@ private:
 
 	struct Pointer {
 		bool isMouse = false;
-		int fingerId = 0;          // touches only
-		Ref<Control> control;      // the control holding the pointer, if any
-		bool isOnUi = false;       // went down on a widget
-		bool isIgnored = false;    // a touch beyond the first while multi-touch is off
-		glm::vec2 lastPosition{0.f};  // canvas units
+		int fingerId = 0;            // touches only
+		Ref<Control> control;        // the control holding the pointer, if any
+		bool isOnUi = false;         // went down on a widget
+		bool isIgnored = false;      // a touch beyond the first while multi-touch is off
+		glm::vec2 lastPosition{0.f}; // canvas units
 	};
 
 	// Widgets join while enabled on an active object.
@@ -101,7 +101,7 @@ private:
 	void Remove(const Pointer &pointer);
 
 	World &world;
-	glm::ivec2 screenSize{1280, 720};  // px
+	glm::ivec2 screenSize{1280, 720}; // px
 	std::vector<Widget *> widgets;
 	std::vector<Pointer> pointers;
 };

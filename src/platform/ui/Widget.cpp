@@ -14,13 +14,15 @@ namespace {
 	// before it belongs to any object. Reset with the World so each test counts from 1.
 	uint64_t widgetsMade = 0;
 	StaticReset resetWidgetsMade{[] { widgetsMade = 0; }};
+} // namespace
+
+Widget::Widget() : creationOrder(++widgetsMade)
+{
 }
 
-Widget::Widget() : creationOrder(++widgetsMade) {}
-
 Widget::Widget(const Widget &other)
-	: Component(other), size(other.size), depth(other.depth), color(other.color), isHitTarget(other.isHitTarget),
-	  isBackground(other.isBackground), creationOrder(++widgetsMade)
+    : Component(other), size(other.size), depth(other.depth), color(other.color),
+      isHitTarget(other.isHitTarget), isBackground(other.isBackground), creationOrder(++widgetsMade)
 {
 }
 
@@ -55,7 +57,7 @@ namespace {
 						alpha *= panel->Opacity();
 		return alpha;
 	}
-}
+} // namespace
 
 float Widget::Alpha() const
 {

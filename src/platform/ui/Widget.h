@@ -21,10 +21,10 @@ public:
 	Widget(const Widget &other);
 	~Widget() override;
 
-	glm::vec2 size{100.f, 100.f};  // canvas units, before the transform's scale
-	int depth = 0;                 // higher is drawn on top and hit first
-	glm::vec4 color{1.f};          // x, y, z, w: red, green, blue, alpha, each 0-1
-	bool isHitTarget = true;       // false: pointers pass through to what lies below
+	glm::vec2 size{100.f, 100.f}; // canvas units, before the transform's scale
+	int depth = 0;                // higher is drawn on top and hit first
+	glm::vec4 color{1.f};         // x, y, z, w: red, green, blue, alpha, each 0-1
+	bool isHitTarget = true;      // false: pointers pass through to what lies below
 	// Scenery of the layout (a backdrop, a glow, a streak): other widgets lie over it by
 	// design, so the layout check does not count them as overlapping it.
 	bool isBackground = false;
@@ -55,5 +55,5 @@ protected:
 
 private:
 	uint64_t creationOrder = 0;
-	bool isOnCanvas = false;  // registered with the World's UiSystem
+	bool isOnCanvas = false; // registered with the World's UiSystem
 };

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +21,16 @@ struct RoadContent;
 
 // The proportions of a vehicle body, as shares of its collider's box.
 struct BodyShape {
-	float lowerShare = .5f;     // of the height: the painted lower body
-	float cabinLength = .5f;    // of the length: the glasshouse
-	float cabinOffset = 0.f;    // of the length: the cabin's centre ahead (+) or behind (-) the middle
-	float cabinTopShare = .8f;  // of the cabin's width and length: its roof
-	std::string feature;        // "", "lightBar", "taxiSign", "pickupBed", "trailer", "bus", "spoiler", "open"
+	float lowerShare = .5f;    // of the height: the painted lower body
+	float cabinLength = .5f;   // of the length: the glasshouse
+	float cabinOffset = 0.f;   // of the length: the cabin's centre ahead (+) or behind (-) the middle
+	float cabinTopShare = .8f; // of the cabin's width and length: its roof
+	std::string feature;       // "", "lightBar", "taxiSign", "pickupBed", "trailer", "bus", "spoiler", "open"
 };
 
 struct VehicleArt {
-	std::string name;   // template name ("OtherCar12", "Hatch")
-	std::string shape;  // a key of ArtContent::shapes
+	std::string name;  // template name ("OtherCar12", "Hatch")
+	std::string shape; // a key of ArtContent::shapes
 	glm::vec4 color{1.f};
 };
 
@@ -41,16 +41,16 @@ struct RoadArt {
 	glm::vec4 edgeLineColor{.98f, .85f, .25f, 1.f};
 	glm::vec4 railColor{.75f, .77f, .8f, 1.f};
 	glm::vec4 postColor{.45f, .46f, .5f, 1.f};
-	std::vector<float> laneLineX;  // x of each dashed line
+	std::vector<float> laneLineX; // x of each dashed line
 	float lineWidth = .15f;
 	float dashLength = 4.f;
-	float dashPeriod = 10.f;       // must divide the segment length so segments join
-	float edgeLineX = 7.7f;        // |x| of the solid edge lines
-	float roadHalfWidth = 8.f;     // |x| of the asphalt's edge
-	float shoulderWidth = 1.2f;    // beyond the road edge, up to the rail
+	float dashPeriod = 10.f;    // must divide the segment length so segments join
+	float edgeLineX = 7.7f;     // |x| of the solid edge lines
+	float roadHalfWidth = 8.f;  // |x| of the asphalt's edge
+	float shoulderWidth = 1.2f; // beyond the road edge, up to the rail
 	float railHeight = .75f;
 	float postSpacing = 4.f;
-	float cellLength = 10.f;       // z size of the road's and ground's lighting cells
+	float cellLength = 10.f; // z size of the road's and ground's lighting cells
 };
 
 struct WheelArt {
@@ -58,19 +58,19 @@ struct WheelArt {
 	float width = .26f;
 	int sides = 10;
 	glm::vec4 tyreColor{.08f, .08f, .09f, 1.f};
-	std::vector<glm::vec4> rimColors;  // one per wheel set (cycled)
+	std::vector<glm::vec4> rimColors; // one per wheel set (cycled)
 };
 
 struct LampArt {
 	glm::vec4 indicatorColor{1.f, .6f, .05f, 1.f};
 	glm::vec4 brakeColor{1.f, .1f, .08f, 1.f};
-	glm::vec4 tailColor{.45f, .05f, .05f, 1.f};   // the unlit tail lamps on the body
-	glm::vec4 headColor{.95f, .95f, .8f, 1.f};    // the unlit head lamps on the body
+	glm::vec4 tailColor{.45f, .05f, .05f, 1.f}; // the unlit tail lamps on the body
+	glm::vec4 headColor{.95f, .95f, .8f, 1.f};  // the unlit head lamps on the body
 	glm::vec4 glassColor{.16f, .2f, .26f, 1.f};
-	glm::vec4 trimColor{.12f, .12f, .13f, 1.f};   // bumpers
-	glm::vec4 warningColorA{1.f, .1f, .1f, 1.f};  // light bars
+	glm::vec4 trimColor{.12f, .12f, .13f, 1.f};  // bumpers
+	glm::vec4 warningColorA{1.f, .1f, .1f, 1.f}; // light bars
 	glm::vec4 warningColorB{.1f, .3f, 1.f, 1.f};
-	float size = .22f;  // a lamp's width and height
+	float size = .22f;                // a lamp's width and height
 	float warningFlashSeconds = .25f; // s each half of a light bar stays lit before the other takes over
 	// The night lighting effect's base material colour on car bodies (its ShaddedColor): the
 	// renderer already lights them with the night's ambient light, so 1 keeps that look between
@@ -99,7 +99,7 @@ struct ArtContent {
 	EffectsArt effects;
 	std::vector<std::pair<std::string, BodyShape>> shapes;
 	std::vector<VehicleArt> traffic;
-	std::vector<VehicleArt> raceCars;  // race cars and the ambulance
+	std::vector<VehicleArt> raceCars; // race cars and the ambulance
 
 	const BodyShape *Shape(std::string_view name) const;
 	const VehicleArt *Traffic(std::string_view name) const;
@@ -108,14 +108,14 @@ struct ArtContent {
 
 // A kind of scenery placed along both sides of every segment (or, far away, on the backdrop).
 struct SceneryItem {
-	std::string type;          // "house", "tree", "pine", "rock", "cactus", "snowbank", "building", "mesa"
-	float spacing = 30.f;      // m between items along z on each side
-	float nearX = 14.f;        // |x| of the nearest item centres
-	float farX = 40.f;         // |x| of the furthest
-	float minSize = 4.f;       // the item's main size, m
+	std::string type;     // "house", "tree", "pine", "rock", "cactus", "snowbank", "building", "mesa"
+	float spacing = 30.f; // m between items along z on each side
+	float nearX = 14.f;   // |x| of the nearest item centres
+	float farX = 40.f;    // |x| of the furthest
+	float minSize = 4.f;  // the item's main size, m
 	float maxSize = 8.f;
-	float streetWidth = 12.f;  // buildings: m of cross street between blocks (spacing is a block's length)
-	std::vector<glm::vec4> colors;  // picked per item; at least one
+	float streetWidth = 12.f; // buildings: m of cross street between blocks (spacing is a block's length)
+	std::vector<glm::vec4> colors; // picked per item; at least one
 };
 
 struct EnvironmentArt {
@@ -131,20 +131,20 @@ struct EnvironmentArt {
 	glm::vec4 ambientColor{.35f, .38f, .45f, 1.f};
 	glm::vec4 sunColor{1.f};
 	float sunIntensity = 1.f;
-	glm::vec2 sunAngles{50.f, 30.f};  // degrees: pitch down, yaw
+	glm::vec2 sunAngles{50.f, 30.f}; // degrees: pitch down, yaw
 	glm::vec4 shadowColor{0.f, 0.f, 0.f, .45f};
 	glm::vec4 groundColor{.35f, .6f, .3f, 1.f};
-	float groundWidth = 120.f;  // m of ground beyond each shoulder
-	int seed = 1;               // scenery placement
+	float groundWidth = 120.f; // m of ground beyond each shoulder
+	int seed = 1;              // scenery placement
 	std::vector<SceneryItem> scenery;
-	std::vector<SceneryItem> backdrop;  // far away, travelling with the camera
+	std::vector<SceneryItem> backdrop; // far away, travelling with the camera
 	// Street lamps: spacing 0 means none.
 	float lampSpacing = 0.f;
 	float lampHeight = 7.f;
 	glm::vec4 lampColor{1.f, .85f, .6f, 1.f};
 	float lampIntensity = 1.5f;
 	float lampRange = 18.f;
-	glm::vec4 windowColor{1.f, .85f, .5f, 1.f};  // lit windows of buildings
+	glm::vec4 windowColor{1.f, .85f, .5f, 1.f}; // lit windows of buildings
 };
 
 // Reads content/art.json / content/environments.json. A missing file, malformed JSON, an
@@ -163,13 +163,14 @@ std::vector<EnvironmentArt> LoadEnvironments();
 // a plain grey body.
 void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art);
 // Gives a race car or ambulance template (BuildPlayerCar's root) its look: the body mesh on
-// "Body/Maneuvering/Shell", wheels in every "Body/Maneuvering/Tyres/WheelSet<i>", brake and head lamp meshes, and
-// the ambulance's warning lights on "AmbulanceLights" when present.
+// "Body/Maneuvering/Shell", wheels in every "Body/Maneuvering/Tyres/WheelSet<i>", brake and head lamp meshes,
+// and the ambulance's warning lights on "AmbulanceLights" when present.
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art);
 // The body mesh of race car `name` (a race template's name) in `paint`, fitted to a body
 // collider of this centre and size as AttachRaceCarArt fits it: the garage's body colours.
-std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name, const glm::vec4 &paint,
-                                            const glm::vec3 &center, const glm::vec3 &size);
+std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name,
+                                            const glm::vec4 &paint, const glm::vec3 &center,
+                                            const glm::vec3 &size);
 // The look of a road level: its "Environment" object (RenderSettings and the sun), and the
 // road, ground, rails and scenery on every "RoadSegment<i>", street lamps when the environment
 // has them (point lights tagged "light", with their heads and pools of light on the road in

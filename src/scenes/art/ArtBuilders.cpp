@@ -40,19 +40,19 @@ namespace {
 	constexpr float BEVEL = .08f;               // m
 	constexpr float WINDOW_BAND_LOW = .5f;      // bus: window band, shares of the height
 	constexpr float WINDOW_BAND_HIGH = .85f;
-	constexpr float TRUCK_CAB_SHARE = .2f;      // of the length
-	constexpr float TRAILER_GAP = .25f;         // m between cab and trailer
-	constexpr float WARNING_BAR_HEIGHT = .18f;  // m
+	constexpr float TRUCK_CAB_SHARE = .2f;     // of the length
+	constexpr float TRAILER_GAP = .25f;        // m between cab and trailer
+	constexpr float WARNING_BAR_HEIGHT = .18f; // m
 	// The night level's light probing toggle text, canvas units (1280 x 720, origin bottom-left).
 	constexpr float TOGGLE_TEXT_X = 640.f;
 	constexpr float TOGGLE_TEXT_Y = 14.f;
 	constexpr float TOGGLE_TEXT_WIDTH = 600.f;
 	constexpr float TOGGLE_FONT_SIZE = 16.f;
 	constexpr float LIGHT_POOL_SHARE = .45f; // of a street lamp's range: the radius of its pool on the road
-	constexpr float GROUND_DROP = .02f;         // m: ground just below the road surface
-	constexpr float LINE_LIFT = .015f;          // m: painted lines just above it
-	constexpr float POST_WIDTH = .12f;          // m: guard rail posts, square
-	constexpr int SEGMENT_SLICES = 3;           // a road segment's art is drawn in slices of 100 m
+	constexpr float GROUND_DROP = .02f;      // m: ground just below the road surface
+	constexpr float LINE_LIFT = .015f;       // m: painted lines just above it
+	constexpr float POST_WIDTH = .12f;       // m: guard rail posts, square
+	constexpr int SEGMENT_SLICES = 3;        // a road segment's art is drawn in slices of 100 m
 	// m from the camera to a slice's middle beyond which it is drawn without its rail posts:
 	// its nearest posts are then 100 m away, where a post is under a pixel wide.
 	constexpr float POST_DETAIL_DISTANCE = 150.f;
@@ -68,12 +68,14 @@ namespace {
 	// m from the camera beyond which a traffic body is drawn plain (BodyDetail::Plain): its
 	// bevels there are under a pixel wide, its lamps' depth a fraction of one.
 	constexpr float BODY_DETAIL_DISTANCE = 60.f;
-	constexpr float AXLE_SLAB_SHARE = .6f;     // of the wheel radius: half the slab's depth, and its top above the axle
-	constexpr float AXLE_SLAB_LIFT = .02f;     // m above the road
-	constexpr float GROUND_CELL = 20.f;         // m: lighting cells across the ground
-	constexpr float PARAPET_HEIGHT = .6f;       // m: a city building's parapet above its roof
-	constexpr float PARAPET_INSET_SHARE = .05f; // of a building's width and depth: the parapet set back from its walls
-	constexpr float WINDOW_DARKENING = .75f;    // a house's windows: its secondary colour this much darker
+	constexpr float AXLE_SLAB_SHARE =
+	    .6f; // of the wheel radius: half the slab's depth, and its top above the axle
+	constexpr float AXLE_SLAB_LIFT = .02f; // m above the road
+	constexpr float GROUND_CELL = 20.f;    // m: lighting cells across the ground
+	constexpr float PARAPET_HEIGHT = .6f;  // m: a city building's parapet above its roof
+	constexpr float PARAPET_INSET_SHARE =
+	    .05f; // of a building's width and depth: the parapet set back from its walls
+	constexpr float WINDOW_DARKENING = .75f; // a house's windows: its secondary colour this much darker
 
 	// Art placement draws from its own generator seeded per environment, never the game's
 	// random service: the look must not change a replayed ride.
@@ -86,12 +88,19 @@ namespace {
 			return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 		}
 		float Range(float low, float high) { return low + (high - low) * Next(); }
-		size_t Pick(size_t count) { return std::min(count - 1, static_cast<size_t>(Next() * static_cast<float>(count))); }
+		size_t Pick(size_t count)
+		{
+			return std::min(count - 1, static_cast<size_t>(Next() * static_cast<float>(count)));
+		}
+
 	private:
 		uint32_t state;
 	};
 
-	glm::vec4 Mix(const glm::vec4 &a, const glm::vec4 &b, float t) { return a + (b - a) * t; }
+	glm::vec4 Mix(const glm::vec4 &a, const glm::vec4 &b, float t)
+	{
+		return a + (b - a) * t;
+	}
 
 	MeshRenderer &AddRenderer(GameObject &object, std::shared_ptr<const Mesh> mesh, bool isEmissive,
 	                          bool isCastingShadow)
@@ -143,10 +152,12 @@ namespace {
 				mesh.BevelledBox(c, s, BEVEL, color);
 		};
 		// A face across an end of the body at z, facing out (+z at the front, -z at the back).
-		const auto endFace = [&](const glm::vec3 &c, const glm::vec2 &s, float outwards, const glm::vec4 &color) {
-			const float x0 = c.x - s.x * .5f, x1 = c.x + s.x * .5f, y0 = c.y - s.y * .5f, y1 = c.y + s.y * .5f;
-			FacingQuad(mesh, 1.f, {{x0, y0, c.z}, {x1, y0, c.z}, {x1, y1, c.z}, {x0, y1, c.z}}, {0.f, 0.f, outwards},
-			           color);
+		const auto endFace = [&](const glm::vec3 &c, const glm::vec2 &s, float outwards,
+		                         const glm::vec4 &color) {
+			const float x0 = c.x - s.x * .5f, x1 = c.x + s.x * .5f, y0 = c.y - s.y * .5f,
+			            y1 = c.y + s.y * .5f;
+			FacingQuad(mesh, 1.f, {{x0, y0, c.z}, {x1, y0, c.z}, {x1, y1, c.z}, {x0, y1, c.z}},
+			           {0.f, 0.f, outwards}, color);
 		};
 		const float w = size.x, l = size.z;
 		const float top = center.y + size.y * .5f;
@@ -172,7 +183,8 @@ namespace {
 			const float cabZ = front - cabL * .5f;
 			const float cabH = h * shape.lowerShare;
 			mesh.Box({0.f, bottom + h * .08f, cz}, {w * .8f, h * .16f, l}, lamps.trimColor);
-			roundedBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH}, paint);
+			roundedBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH},
+			           paint);
 			mesh.TaperedBox({0.f, bottom + cabH + (bodyTop - bottom - cabH) * .5f, cabZ - cabL * .1f},
 			                {w * CABIN_WIDTH_SHARE, bodyTop - bottom - cabH, cabL * .7f},
 			                {w * CABIN_WIDTH_SHARE * .9f, cabL * .55f}, lamps.glassColor);
@@ -185,17 +197,19 @@ namespace {
 		else
 		{
 			const float bodyL = l - 2.f * BUMPER_DEPTH + .02f;
-			roundedBox({0.f, bottom + lowerH * .5f, cz}, {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL}, paint);
+			roundedBox({0.f, bottom + lowerH * .5f, cz},
+			           {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL}, paint);
 			const float bumperH = std::min(lowerH, h * shape.lowerShare) * BUMPER_HEIGHT_SHARE;
 			for(const float end : {front - BUMPER_DEPTH * .5f, rear + BUMPER_DEPTH * .5f})
 				if(isPlain)
 				{
 					const float outwards = end > cz ? 1.f : -1.f;
-					endFace({0.f, bottom + bumperH * .5f, end + outwards * BUMPER_DEPTH * .5f}, {w * .96f, bumperH},
-					        outwards, lamps.trimColor);
+					endFace({0.f, bottom + bumperH * .5f, end + outwards * BUMPER_DEPTH * .5f},
+					        {w * .96f, bumperH}, outwards, lamps.trimColor);
 				}
 				else
-					mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH}, lamps.trimColor);
+					mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH},
+					         lamps.trimColor);
 			if(shape.feature == "bus")
 			{
 				mesh.Box({0.f, bottom + h * (WINDOW_BAND_LOW + WINDOW_BAND_HIGH) * .5f, cz},
@@ -221,13 +235,15 @@ namespace {
 				const float cabinBottom = bottom + lowerH;
 				const float roofH = h * ROOF_SHARE;
 				const float glassH = std::max(bodyTop - cabinBottom - roofH, .05f);
-				const glm::vec2 roofSize(w * CABIN_WIDTH_SHARE * shape.cabinTopShare, cl * shape.cabinTopShare);
-				mesh.TaperedBox({0.f, cabinBottom + glassH * .5f, cabinZ}, {w * CABIN_WIDTH_SHARE, glassH, cl}, roofSize,
-				                lamps.glassColor);
-				mesh.Box({0.f, cabinBottom + glassH + roofH * .5f, cabinZ}, {roofSize.x, roofH, roofSize.y}, paint);
+				const glm::vec2 roofSize(w * CABIN_WIDTH_SHARE * shape.cabinTopShare,
+				                         cl * shape.cabinTopShare);
+				mesh.TaperedBox({0.f, cabinBottom + glassH * .5f, cabinZ},
+				                {w * CABIN_WIDTH_SHARE, glassH, cl}, roofSize, lamps.glassColor);
+				mesh.Box({0.f, cabinBottom + glassH + roofH * .5f, cabinZ}, {roofSize.x, roofH, roofSize.y},
+				         paint);
 				if(shape.feature == "taxiSign")
-					mesh.Box({0.f, bodyTop + h * TOP_FEATURE_SHARE * .5f, cabinZ}, {w * .35f, h * TOP_FEATURE_SHARE, .35f},
-					         lamps.headColor);
+					mesh.Box({0.f, bodyTop + h * TOP_FEATURE_SHARE * .5f, cabinZ},
+					         {w * .35f, h * TOP_FEATURE_SHARE, .35f}, lamps.headColor);
 				if(shape.feature == "pickupBed")
 				{
 					// The load bed behind the cab: two side walls and a tailgate.
@@ -235,11 +251,13 @@ namespace {
 					const float bedL = bedFront - rear - BUMPER_DEPTH;
 					const float wallH = h * .18f;
 					for(const float side : {-1.f, 1.f})
-						mesh.Box({side * (w * .5f - .06f), cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + bedL * .5f},
+						mesh.Box({side * (w * .5f - .06f), cabinBottom + wallH * .5f,
+						          rear + BUMPER_DEPTH + bedL * .5f},
 						         {.12f, wallH, bedL}, paint);
-					mesh.Box({0.f, cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + .06f}, {w, wallH, .12f}, paint);
-					mesh.Box({0.f, cabinBottom + .01f, rear + BUMPER_DEPTH + bedL * .5f}, {w - .24f, .02f, bedL},
-					         lamps.trimColor);
+					mesh.Box({0.f, cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + .06f}, {w, wallH, .12f},
+					         paint);
+					mesh.Box({0.f, cabinBottom + .01f, rear + BUMPER_DEPTH + bedL * .5f},
+					         {w - .24f, .02f, bedL}, lamps.trimColor);
 				}
 				if(shape.feature == "spoiler")
 				{
@@ -258,12 +276,16 @@ namespace {
 		{
 			if(isPlain)
 			{
-				endFace({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH}, lampSize, 1.f, lamps.headColor);
-				endFace({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH}, lampSize, -1.f, lamps.tailColor);
+				endFace({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH}, lampSize, 1.f,
+				        lamps.headColor);
+				endFace({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH}, lampSize, -1.f,
+				        lamps.tailColor);
 				continue;
 			}
-			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize, lamps.headColor);
-			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize, lamps.tailColor);
+			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize,
+			         lamps.headColor);
+			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize,
+			         lamps.tailColor);
 		}
 		return mesh.BuildShared();
 	}
@@ -292,12 +314,13 @@ namespace {
 	SharedWheel trafficWheel;
 	StaticReset resetTrafficWheel{[] { trafficWheel = SharedWheel{}; }};
 
-	std::pair<std::shared_ptr<const Mesh>, std::shared_ptr<const Mesh>> TrafficWheelMeshes(const WheelArt &wheel,
-	                                                                                       const glm::vec4 &rim)
+	std::pair<std::shared_ptr<const Mesh>, std::shared_ptr<const Mesh>>
+	TrafficWheelMeshes(const WheelArt &wheel, const glm::vec4 &rim)
 	{
 		std::shared_ptr<const Mesh> mesh = trafficWheel.mesh.lock(), plain = trafficWheel.plain.lock();
 		if(mesh && plain && trafficWheel.radius == wheel.radius && trafficWheel.width == wheel.width &&
-		   trafficWheel.sides == wheel.sides && trafficWheel.tyre == wheel.tyreColor && trafficWheel.rim == rim)
+		   trafficWheel.sides == wheel.sides && trafficWheel.tyre == wheel.tyreColor &&
+		   trafficWheel.rim == rim)
 			return {mesh, plain};
 		mesh = WheelMesh(wheel, rim);
 		plain = WheelMesh(wheel, rim, std::min(wheel.sides, PLAIN_WHEEL_SIDES));
@@ -432,7 +455,8 @@ namespace {
 
 	// ---- Scenery -------------------------------------------------------------------------
 
-	void AddSceneryItem(MeshBuilder &mesh, const SceneryItem &item, Scatter &scatter, const glm::vec3 &at, float side)
+	void AddSceneryItem(MeshBuilder &mesh, const SceneryItem &item, Scatter &scatter, const glm::vec3 &at,
+	                    float side)
 	{
 		const float s = scatter.Range(item.minSize, item.maxSize);
 		const glm::vec4 &last = item.colors.back();
@@ -440,7 +464,7 @@ namespace {
 		// The last colour of a list is the secondary one (roof, trunk, windows' frame); the
 		// others are picked per item.
 		const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
-		const float face = at.x - side * s * .5f;  // x of the face towards the road
+		const float face = at.x - side * s * .5f; // x of the face towards the road
 		mesh.SetPlacement(glm::mat4(1.f));
 		if(item.type == "house")
 		{
@@ -470,9 +494,11 @@ namespace {
 		else if(item.type == "rock" || item.type == "snowbank")
 		{
 			const bool bank = item.type == "snowbank";
-			const glm::vec3 scale = bank ? glm::vec3(s * .6f, s * .25f, s * 2.f) : glm::vec3(s, s * .6f, s * .8f);
+			const glm::vec3 scale =
+			    bank ? glm::vec3(s * .6f, s * .25f, s * 2.f) : glm::vec3(s, s * .6f, s * .8f);
 			glm::mat4 placement = glm::translate(glm::mat4(1.f), at);
-			placement = glm::rotate(placement, scatter.Range(0.f, 6.28f) * (bank ? 0.f : 1.f), glm::vec3(0.f, 1.f, 0.f));
+			placement = glm::rotate(placement, scatter.Range(0.f, 6.28f) * (bank ? 0.f : 1.f),
+			                        glm::vec3(0.f, 1.f, 0.f));
 			mesh.SetPlacement(glm::scale(placement, scale));
 			mesh.Sphere(glm::vec3(0.f), .5f, 3, bank ? 7 : 5, main);
 			mesh.SetPlacement(glm::mat4(1.f));
@@ -490,14 +516,15 @@ namespace {
 		else if(item.type == "mesa")
 		{
 			mesh.TaperedBox({at.x, at.y + s * .15f, at.z}, {s, s * .3f, s * .8f}, {s * .8f, s * .6f}, main);
-			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f}, {s * .6f, s * .45f}, last);
+			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f},
+			                {s * .6f, s * .45f}, last);
 		}
 	}
 
 	// One city building of a block: x runs from near (the face towards the road) to far, z from
 	// z0 to z1. behind is the building it stands against towards -z, if any.
 	struct CityBuilding {
-		float near = 0.f, far = 0.f;  // distance of the faces from the road's centre line, m
+		float near = 0.f, far = 0.f; // distance of the faces from the road's centre line, m
 		float z0 = 0.f, z1 = 0.f;
 		float height = 0.f;
 	};
@@ -509,18 +536,20 @@ namespace {
 	// end, the back and the bottom are never in sight, and of the near end only the strip that
 	// stands out towards the road and the part above the lower neighbour: what lies in the
 	// neighbour's outline is inside the neighbour.
-	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b, const CityBuilding *behind,
-	                     float side, float ground, const glm::vec4 &color, const glm::vec4 &roofColor,
-	                     const EnvironmentArt &environment, Scatter &scatter)
+	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b,
+	                     const CityBuilding *behind, float side, float ground, const glm::vec4 &color,
+	                     const glm::vec4 &roofColor, const EnvironmentArt &environment, Scatter &scatter)
 	{
 		const float top = ground + b.height;
 		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
-		FacingQuad(mesh, side, {{b.near, ground, b.z0}, {b.near, ground, b.z1}, {b.near, top, b.z1}, {b.near, top, b.z0}},
+		FacingQuad(mesh, side,
+		           {{b.near, ground, b.z0}, {b.near, ground, b.z1}, {b.near, top, b.z1}, {b.near, top, b.z0}},
 		           towardsRoad, color);
 		const glm::vec3 back(0.f, 0.f, -1.f);
 		const auto endPart = [&](float u0, float u1, float y0, float y1) {
 			if(u1 > u0 && y1 > y0)
-				FacingQuad(mesh, side, {{u0, y0, b.z0}, {u1, y0, b.z0}, {u1, y1, b.z0}, {u0, y1, b.z0}}, back, color);
+				FacingQuad(mesh, side, {{u0, y0, b.z0}, {u1, y0, b.z0}, {u1, y1, b.z0}, {u0, y1, b.z0}}, back,
+				           color);
 		};
 		if(!behind)
 			endPart(b.near, b.far, ground, top);
@@ -533,15 +562,20 @@ namespace {
 		// as a lip over the façade's top from afar.
 		const float width = b.far - b.near;
 		const float depth = b.z1 - b.z0;
-		const float lipNear = b.near + PARAPET_INSET_SHARE * width, lipFar = b.far - PARAPET_INSET_SHARE * width;
+		const float lipNear = b.near + PARAPET_INSET_SHARE * width,
+		            lipFar = b.far - PARAPET_INSET_SHARE * width;
 		const float lipZ0 = b.z0 + PARAPET_INSET_SHARE * depth, lipZ1 = b.z1 - PARAPET_INSET_SHARE * depth;
 		const float lipTop = top + PARAPET_HEIGHT;
 		FacingQuad(mesh, side,
-		           {{lipNear, top, lipZ0}, {lipNear, top, lipZ1}, {lipNear, lipTop, lipZ1}, {lipNear, lipTop, lipZ0}},
+		           {{lipNear, top, lipZ0},
+		            {lipNear, top, lipZ1},
+		            {lipNear, lipTop, lipZ1},
+		            {lipNear, lipTop, lipZ0}},
 		           towardsRoad, roofColor);
-		FacingQuad(mesh, side,
-		           {{lipNear, top, lipZ0}, {lipFar, top, lipZ0}, {lipFar, lipTop, lipZ0}, {lipNear, lipTop, lipZ0}}, back,
-		           roofColor);
+		FacingQuad(
+		    mesh, side,
+		    {{lipNear, top, lipZ0}, {lipFar, top, lipZ0}, {lipFar, lipTop, lipZ0}, {lipNear, lipTop, lipZ0}},
+		    back, roofColor);
 		// Lit windows on the face towards the road, in rows and columns, some left dark, each
 		// standing just proud of the wall.
 		const int columns = std::max(1, static_cast<int>(depth / 3.f));
@@ -555,7 +589,10 @@ namespace {
 				const float y = ground + 3.f + 3.5f * static_cast<float>(r);
 				const float z = b.z0 + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
 				FacingQuad(windows, side,
-				           {{x, y - .8f, z - .7f}, {x, y - .8f, z + .7f}, {x, y + .8f, z + .7f}, {x, y + .8f, z - .7f}},
+				           {{x, y - .8f, z - .7f},
+				            {x, y - .8f, z + .7f},
+				            {x, y + .8f, z + .7f},
+				            {x, y + .8f, z - .7f}},
 				           towardsRoad, environment.windowColor);
 			}
 	}
@@ -567,10 +604,12 @@ namespace {
 	{
 		const float h = POST_WIDTH * .5f;
 		const float n = u - h, f = u + h, z0 = z - h, z1 = z + h;
-		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}}, {-side, 0.f, 0.f}, color);
-		FacingQuad(mesh, side, {{n, 0.f, z0}, {f, 0.f, z0}, {f, height, z0}, {n, height, z0}}, {0.f, 0.f, -1.f}, color);
-		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}}, {0.f, 1.f, 0.f},
-		           color);
+		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}},
+		           {-side, 0.f, 0.f}, color);
+		FacingQuad(mesh, side, {{n, 0.f, z0}, {f, 0.f, z0}, {f, height, z0}, {n, height, z0}},
+		           {0.f, 0.f, -1.f}, color);
+		FacingQuad(mesh, side, {{n, height, z0}, {f, height, z0}, {f, height, z1}, {n, height, z1}},
+		           {0.f, 1.f, 0.f}, color);
 	}
 
 	// The ground beside the road, from |x| = inner out to inner + width.
@@ -578,7 +617,7 @@ namespace {
 		float inner = 0.f;
 		float width = 0.f;
 		glm::vec4 color{1.f};
-		float cellLength = 10.f;  // m along z between the lighting cells
+		float cellLength = 10.f; // m along z between the lighting cells
 	};
 
 	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
@@ -589,19 +628,22 @@ namespace {
 	// the cross streets to the full width, and along a block only between the road and each
 	// building's face, since what lies behind the walls never shows (drawn, it would be filled
 	// and then overdrawn by the walls).
-	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter, float zFrom,
-	                   float zTo, float side, const EnvironmentArt &environment, const GroundArt &ground)
+	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter,
+	                   float zFrom, float zTo, float side, const EnvironmentArt &environment,
+	                   const GroundArt &ground)
 	{
 		const auto groundPatch = [&](float u0, float u1, float z0, float z1) {
 			if(u1 - u0 < .01f || z1 - z0 < .01f)
 				return;
 			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / GROUND_CELL)),
 			                       std::max(1, static_cast<int>(std::lround((z1 - z0) / ground.cellLength))));
-			mesh.Plane({side * (u0 + u1) * .5f, -GROUND_DROP, (z0 + z1) * .5f}, {u1 - u0, z1 - z0}, ground.color, cells);
+			mesh.Plane({side * (u0 + u1) * .5f, -GROUND_DROP, (z0 + z1) * .5f}, {u1 - u0, z1 - z0},
+			           ground.color, cells);
 		};
 		const float outer = ground.inner + ground.width;
 		const float length = zTo - zFrom;
-		const int blocks = std::max(1, static_cast<int>(std::lround(length / (item.spacing + item.streetWidth))));
+		const int blocks =
+		    std::max(1, static_cast<int>(std::lround(length / (item.spacing + item.streetWidth))));
 		const float blockLength = length / static_cast<float>(blocks) - item.streetWidth;
 		if(blockLength <= 0.f)
 		{
@@ -610,10 +652,11 @@ namespace {
 		}
 		const size_t colorCount = item.colors.size();
 		std::vector<CityBuilding> row;
-		float street = zFrom;  // where the cross street before the block starts
+		float street = zFrom; // where the cross street before the block starts
 		for(int block = 0; block < blocks; ++block)
 		{
-			const float start = zFrom + item.streetWidth * .5f + static_cast<float>(block) * (blockLength + item.streetWidth);
+			const float start =
+			    zFrom + item.streetWidth * .5f + static_cast<float>(block) * (blockLength + item.streetWidth);
 			groundPatch(ground.inner, outer, street, start);
 			street = start + blockLength;
 			row.clear();
@@ -637,8 +680,8 @@ namespace {
 				row[i].z0 = start + row[i].z0 * fit;
 				row[i].z1 = start + row[i].z1 * fit;
 				const glm::vec4 &color = item.colors[colorCount > 1 ? scatter.Pick(colorCount - 1) : 0];
-				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP, color,
-				                item.colors.back(), environment, scatter);
+				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP,
+				                color, item.colors.back(), environment, scatter);
 				groundPatch(ground.inner, std::min(row[i].near, outer), row[i].z0, row[i].z1);
 			}
 		}
@@ -655,12 +698,14 @@ namespace {
 
 	bool HasCityBlocks(const EnvironmentArt &environment)
 	{
-		return std::any_of(environment.scenery.begin(), environment.scenery.end(),
-		                   [](const SceneryItem &item) { return item.type == "building" && !item.colors.empty(); });
+		return std::any_of(
+		    environment.scenery.begin(), environment.scenery.end(),
+		    [](const SceneryItem &item) { return item.type == "building" && !item.colors.empty(); });
 	}
 
-	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items, Scatter &scatter,
-	                float zFrom, float zTo, const EnvironmentArt &environment, const GroundArt &ground)
+	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items,
+	                Scatter &scatter, float zFrom, float zTo, const EnvironmentArt &environment,
+	                const GroundArt &ground)
 	{
 		for(const SceneryItem &item : items)
 		{
@@ -678,7 +723,8 @@ namespace {
 					const float x = side * scatter.Range(item.nearX, item.farX);
 					// Items stay within their segment, so two segments never overlap their scenery.
 					const float margin = item.maxSize * HalfLengthShare(item.type);
-					const float at = std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
+					const float at =
+					    std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
 					AddSceneryItem(mesh, item, scatter, {x, -GROUND_DROP, at}, side);
 				}
 		}
@@ -695,7 +741,8 @@ namespace {
 		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {4, cellsAlong});
 		for(const float x : road.laneLineX)
 			for(float z = 0.f; z + road.dashLength <= length + .001f; z += road.dashPeriod)
-				mesh.Plane({x, LINE_LIFT, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength}, road.lineColor);
+				mesh.Plane({x, LINE_LIFT, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength},
+				           road.lineColor);
 		const float railX = rh + road.shoulderWidth;
 		const float groundW = environment.groundWidth;
 		const int cellsAcross = std::max(1, static_cast<int>(groundW / GROUND_CELL));
@@ -703,7 +750,8 @@ namespace {
 		const bool hasCityBlocks = HasCityBlocks(environment);
 		for(const float side : {-1.f, 1.f})
 		{
-			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length}, road.edgeLineColor);
+			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length},
+			           road.edgeLineColor);
 			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -GROUND_DROP * .5f, length * .5f},
 			           {road.shoulderWidth, length}, road.shoulderColor, {1, cellsAlong});
 			if(!hasCityBlocks)
@@ -712,7 +760,8 @@ namespace {
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
 				AddRailPost(posts, side, railX - .1f, z, road.railHeight, road.postColor);
-			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length}, road.railColor);
+			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length},
+			         road.railColor);
 		}
 		Scatter scatter(environment.seed);
 		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment,
@@ -722,7 +771,8 @@ namespace {
 				for(float z = environment.lampSpacing * .5f; z < length; z += environment.lampSpacing)
 				{
 					const float x = side * (railX + .4f);
-					mesh.Box({x, environment.lampHeight * .5f, z}, {.2f, environment.lampHeight, .2f}, road.postColor);
+					mesh.Box({x, environment.lampHeight * .5f, z}, {.2f, environment.lampHeight, .2f},
+					         road.postColor);
 					mesh.Box({x - side * 1.f, environment.lampHeight, z}, {2.2f, .15f, .2f}, road.postColor);
 				}
 	}
@@ -737,7 +787,8 @@ namespace {
 		if(builder.VertexCount() == 0)
 			return slices;
 		for(Mesh &slice : SliceAlongZ(builder.Build(), 0.f, length, SEGMENT_SLICES))
-			slices.push_back(slice.indices.empty() ? nullptr : std::make_shared<const Mesh>(std::move(slice)));
+			slices.push_back(slice.indices.empty() ? nullptr
+			                                       : std::make_shared<const Mesh>(std::move(slice)));
 		return slices;
 	}
 
@@ -760,9 +811,10 @@ namespace {
 		{
 			if(!meshes[i])
 				continue;
-			GameObject &holder = i + 1 == meshes.size()
-			                         ? object
-			                         : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
+			GameObject &holder =
+			    i + 1 == meshes.size()
+			        ? object
+			        : Child(world, object.transform(), ("Slice" + std::to_string(i)).c_str(), glm::vec3(0.f));
 			MeshRenderer &renderer = AddRenderer(holder, meshes[i], look.isEmissive, false);
 			renderer.material.isTransparent = look.isTransparent;
 			if(look.farMeshes && i < look.farMeshes->size() && (*look.farMeshes)[i])
@@ -791,15 +843,16 @@ namespace {
 		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
 		constexpr float FULL_RINGS[] = {.3f, .6f, FADE_END};
 		constexpr float PLAIN_RINGS[] = {.45f, FADE_END};
-		const std::span<const float> rings = isPlain ? std::span<const float>(PLAIN_RINGS)
-		                                             : std::span<const float>(FULL_RINGS);
+		const std::span<const float> rings =
+		    isPlain ? std::span<const float>(PLAIN_RINGS) : std::span<const float>(FULL_RINGS);
 		Mesh pool;
 		const auto vertex = [&](const glm::vec3 &position, float x) {
 			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
 			pool.positions.push_back(position);
 			pool.normals.push_back({0.f, 1.f, 0.f});
 			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
-			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) + .5f);
+			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) +
+			                   .5f);
 		};
 		vertex(center, 0.f);
 		for(const float x : rings)
@@ -817,8 +870,9 @@ namespace {
 		{
 			pool.indices.insert(pool.indices.end(), {at(0, i), at(0, i + 1), 0u});
 			for(int ring = 0; ring + 1 < static_cast<int>(rings.size()); ++ring)
-				pool.indices.insert(pool.indices.end(), {at(ring + 1, i), at(ring + 1, i + 1), at(ring, i + 1),
-				                                         at(ring + 1, i), at(ring, i + 1), at(ring, i)});
+				pool.indices.insert(pool.indices.end(),
+				                    {at(ring + 1, i), at(ring + 1, i + 1), at(ring, i + 1), at(ring + 1, i),
+				                     at(ring, i + 1), at(ring, i)});
 		}
 		mesh.Append(pool);
 	}
@@ -873,14 +927,15 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 		body.Append(slabMesh);
 		return body.BuildShared();
 	};
-	MeshRenderer &bodyRenderer = AddRenderer(bodyTransform->gameObject(), bodyWithSlabs(BodyDetail::Full), false, true);
+	MeshRenderer &bodyRenderer =
+	    AddRenderer(bodyTransform->gameObject(), bodyWithSlabs(BodyDetail::Full), false, true);
 	bodyRenderer.farMesh = bodyWithSlabs(BodyDetail::Plain);
 	bodyRenderer.farDistance = BODY_DETAIL_DISTANCE;
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 
-	const auto [wheel, plainWheel] =
-	    TrafficWheelMeshes(art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	const auto [wheel, plainWheel] = TrafficWheelMeshes(
+	    art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;
@@ -901,8 +956,9 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
 	const float length = size.z;
 	// One mesh for both sides: a lamp at the front corner and one at the back.
-	const std::shared_ptr<const Mesh> indicator = LampMesh(
-	    {{0.f, 0.f, -LAMP_DEPTH * .5f}, {0.f, 0.f, -length + LAMP_DEPTH * .5f}}, lampSize, art.lamps.indicatorColor);
+	const std::shared_ptr<const Mesh> indicator =
+	    LampMesh({{0.f, 0.f, -LAMP_DEPTH * .5f}, {0.f, 0.f, -length + LAMP_DEPTH * .5f}}, lampSize,
+	             art.lamps.indicatorColor);
 	for(const char *name : {"LeftIndicator", "RightIndicator"})
 		if(Transform *lamp = root.transform().Find(name))
 			AddRenderer(lamp->gameObject(), indicator, true, false);
@@ -910,8 +966,8 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	{
 		const float x = size.x * .34f;
 		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize * glm::vec3(1.3f, 1.f, 1.f),
-		                     art.lamps.brakeColor),
+		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}},
+		                     lampSize * glm::vec3(1.3f, 1.f, 1.f), art.lamps.brakeColor),
 		            true, false);
 	}
 	if(shape.feature == "lightBar")
@@ -921,8 +977,9 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	}
 }
 
-std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name, const glm::vec4 &paint,
-                                            const glm::vec3 &center, const glm::vec3 &size)
+std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::string &name,
+                                            const glm::vec4 &paint, const glm::vec3 &center,
+                                            const glm::vec3 &size)
 {
 	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art.lamps, center, size);
 }
@@ -953,8 +1010,9 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 		for(size_t i = 0; i < tyres->ChildCount(); ++i)
 		{
 			Transform &set = *tyres->GetChild(i);
-			const glm::vec4 rim = art.wheel.rimColors.empty() ? glm::vec4(.7f)
-			                                                  : art.wheel.rimColors[i % art.wheel.rimColors.size()];
+			const glm::vec4 rim = art.wheel.rimColors.empty()
+			                          ? glm::vec4(.7f)
+			                          : art.wheel.rimColors[i % art.wheel.rimColors.size()];
 			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
 			const float x = size.x * .5f - art.wheel.width * .5f - .04f;
 			const float z = size.z * .32f;
@@ -975,11 +1033,13 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	const float x = size.x * .34f;
 	if(Transform *head = shell->Find("HeadLight"))
 		AddRenderer(head->gameObject(),
-		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize, art.lamps.headColor),
+		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize,
+		                     art.lamps.headColor),
 		            true, false);
 	if(Transform *brake = shell->Find("BrakeLights"))
 		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize, art.lamps.brakeColor),
+		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize,
+		                     art.lamps.brakeColor),
 		            true, false);
 	if(Transform *warning = shell->Find("AmbulanceLights"))
 		AddWarningBar(world, warning->gameObject(), size.x * .7f, WARNING_BAR_HEIGHT, art.lamps);
@@ -997,7 +1057,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	const std::vector<EnvironmentArt> environments = LoadEnvironments();
 	if(environments.empty())
 	{
-		Log::Error("Level art: no environments; level " + std::to_string(levelIndex) + " keeps the default sky");
+		Log::Error("Level art: no environments; level " + std::to_string(levelIndex) +
+		           " keeps the default sky");
 		return;
 	}
 	const EnvironmentArt *environment = &environments.front();
@@ -1038,8 +1099,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	const std::vector<std::shared_ptr<const Mesh>> plainSegmentMeshes =
 	    SegmentSlices(segmentBuilder, road.segmentLength);
 	segmentBuilder.Append(postBuilder.Build());
-	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes = SegmentSlices(segmentBuilder, road.segmentLength);
-	const std::vector<std::shared_ptr<const Mesh>> windowMeshes = SegmentSlices(windowBuilder, road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> segmentMeshes =
+	    SegmentSlices(segmentBuilder, road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> windowMeshes =
+	    SegmentSlices(windowBuilder, road.segmentLength);
 	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
@@ -1060,7 +1123,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
 	// The pools in slices like the segment, the far ones plain.
 	const std::vector<std::shared_ptr<const Mesh>> lampGlows = SegmentSlices(glowBuilder, road.segmentLength);
-	const std::vector<std::shared_ptr<const Mesh>> plainLampGlows = SegmentSlices(plainGlowBuilder, road.segmentLength);
+	const std::vector<std::shared_ptr<const Mesh>> plainLampGlows =
+	    SegmentSlices(plainGlowBuilder, road.segmentLength);
 
 	for(int i = 0; i < road.segmentCount; ++i)
 	{
@@ -1082,7 +1146,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			                  {true, true, &plainLampGlows, POOL_DETAIL_DISTANCE});
 		if(environment->lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
-				for(float z = environment->lampSpacing * .5f; z < road.segmentLength; z += environment->lampSpacing)
+				for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
+				    z += environment->lampSpacing)
 				{
 					GameObject &lamp = Child(world, segment->transform(), "StreetLamp",
 					                         {side * lampX, environment->lampHeight - .15f, z});
@@ -1109,12 +1174,12 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Scatter scatter(environment->seed + 1);
 			// The backdrop stays level with the camera, so the far scenery lies ahead of it, beyond the road
 			// segments in view.
-			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength, 3.f * road.segmentLength,
-			           *environment, GroundArt{});
+			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength,
+			           3.f * road.segmentLength, *environment, GroundArt{});
 			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
 			const float groundY = -follow->transform().Position().y;
-			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(), false,
-			            false);
+			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(),
+			            false, false);
 		}
 		else
 			Log::Error("Level art: no Backdrop for the far scenery");

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "scenes/art/Art.h"
-
 #include "platform/ContentReader.h"
+#include "scenes/art/Art.h"
 
 #include <algorithm>
 
@@ -77,7 +76,9 @@ namespace {
 	                 std::vector<SceneryItem> &out)
 	{
 		ForEachObject(reader, object, path, key, [&](const json &item, const std::string &at) {
-			reader.OnlyKeys(item, at, {"type", "spacing", "nearX", "farX", "minSize", "maxSize", "streetWidth", "colors"});
+			reader.OnlyKeys(
+			    item, at,
+			    {"type", "spacing", "nearX", "farX", "minSize", "maxSize", "streetWidth", "colors"});
 			SceneryItem scenery;
 			reader.String(item, at, "type", scenery.type);
 			ReadPositive(reader, item, at, "spacing", scenery.spacing, {1, 2000});
@@ -90,9 +91,10 @@ namespace {
 			ReadColors(reader, item, at, "colors", scenery.colors);
 			if(scenery.maxSize < scenery.minSize || scenery.farX < scenery.nearX)
 				reader.Error(at, "maxSize and farX must not be below minSize and nearX");
-			static constexpr const char *TYPES[] = {"house", "tree",     "pine",     "rock",
+			static constexpr const char *TYPES[] = {"house",  "tree",     "pine",     "rock",
 			                                        "cactus", "snowbank", "building", "mesa"};
-			if(std::none_of(std::begin(TYPES), std::end(TYPES), [&](const char *t) { return scenery.type == t; }))
+			if(std::none_of(std::begin(TYPES), std::end(TYPES),
+			                [&](const char *t) { return scenery.type == t; }))
 				reader.Error(at + ".type", "unknown scenery type \"" + scenery.type + "\"");
 			out.push_back(scenery);
 		});
@@ -139,9 +141,12 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		                 "postColor", "laneLineX", "lineWidth", "dashLength", "dashPeriod", "edgeLineX",
 		                 "roadHalfWidth", "shoulderWidth", "railHeight", "postSpacing", "cellLength"});
 		reader.Colors(*road, "road",
-		              {{"asphaltColor", &r.asphaltColor}, {"shoulderColor", &r.shoulderColor},
-		               {"lineColor", &r.lineColor}, {"edgeLineColor", &r.edgeLineColor},
-		               {"railColor", &r.railColor}, {"postColor", &r.postColor}});
+		              {{"asphaltColor", &r.asphaltColor},
+		               {"shoulderColor", &r.shoulderColor},
+		               {"lineColor", &r.lineColor},
+		               {"edgeLineColor", &r.edgeLineColor},
+		               {"railColor", &r.railColor},
+		               {"postColor", &r.postColor}});
 		if(const json *lines = reader.Array(*road, "road", "laneLineX"))
 			for(size_t i = 0; i < lines->size(); ++i)
 			{
@@ -151,10 +156,14 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			}
 		for(const ContentReader::NumberField &field :
 		    {ContentReader::NumberField{"lineWidth", &r.lineWidth, {0.01, 10}},
-		     {"dashLength", &r.dashLength, {0.1, 1000}}, {"dashPeriod", &r.dashPeriod, {0.5, 1000}},
-		     {"edgeLineX", &r.edgeLineX, {0.1, 100}}, {"roadHalfWidth", &r.roadHalfWidth, {0.5, 100}},
-		     {"shoulderWidth", &r.shoulderWidth, {0.01, 100}}, {"railHeight", &r.railHeight, {0.01, 20}},
-		     {"postSpacing", &r.postSpacing, {0.5, 1000}}, {"cellLength", &r.cellLength, {1, 1000}}})
+		     {"dashLength", &r.dashLength, {0.1, 1000}},
+		     {"dashPeriod", &r.dashPeriod, {0.5, 1000}},
+		     {"edgeLineX", &r.edgeLineX, {0.1, 100}},
+		     {"roadHalfWidth", &r.roadHalfWidth, {0.5, 100}},
+		     {"shoulderWidth", &r.shoulderWidth, {0.01, 100}},
+		     {"railHeight", &r.railHeight, {0.01, 20}},
+		     {"postSpacing", &r.postSpacing, {0.5, 1000}},
+		     {"cellLength", &r.cellLength, {1, 1000}}})
 			ReadPositive(reader, *road, "road", field.key, *field.out, field.range);
 		if(r.dashLength >= r.dashPeriod)
 			reader.Error("road.dashLength", "must be shorter than dashPeriod");
@@ -180,10 +189,14 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		                 "warningColorA", "warningColorB", "size", "warningFlashSeconds",
 		                 "nightShadedColor"});
 		reader.Colors(*lamps, "lamps",
-		              {{"indicatorColor", &l.indicatorColor}, {"brakeColor", &l.brakeColor},
-		               {"tailColor", &l.tailColor}, {"headColor", &l.headColor},
-		               {"glassColor", &l.glassColor}, {"trimColor", &l.trimColor},
-		               {"warningColorA", &l.warningColorA}, {"warningColorB", &l.warningColorB},
+		              {{"indicatorColor", &l.indicatorColor},
+		               {"brakeColor", &l.brakeColor},
+		               {"tailColor", &l.tailColor},
+		               {"headColor", &l.headColor},
+		               {"glassColor", &l.glassColor},
+		               {"trimColor", &l.trimColor},
+		               {"warningColorA", &l.warningColorA},
+		               {"warningColorB", &l.warningColorB},
 		               {"nightShadedColor", &l.nightShadedColor}});
 		ReadPositive(reader, *lamps, "lamps", "size", l.size);
 		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
@@ -202,9 +215,12 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			const char *key;
 			float &value;
 			ContentReader::Range range;
-		} positives[] = {{"smokeRate", e.smokeRate, {0.01, 1000}},  {"smokeLifetime", e.smokeLifetime, {0.01, 30}},
-		                 {"smokeStartSize", e.smokeStartSize, {0.01, 100}}, {"smokeEndSize", e.smokeEndSize, {0.01, 100}},
-		                 {"sparkSpeed", e.sparkSpeed, {0.01, 1000}},        {"sparkLifetime", e.sparkLifetime, {0.01, 30}}};
+		} positives[] = {{"smokeRate", e.smokeRate, {0.01, 1000}},
+		                 {"smokeLifetime", e.smokeLifetime, {0.01, 30}},
+		                 {"smokeStartSize", e.smokeStartSize, {0.01, 100}},
+		                 {"smokeEndSize", e.smokeEndSize, {0.01, 100}},
+		                 {"sparkSpeed", e.sparkSpeed, {0.01, 1000}},
+		                 {"sparkLifetime", e.sparkLifetime, {0.01, 30}}};
 		for(const auto &item : positives)
 			ReadPositive(reader, *effects, "effects", item.key, item.value, item.range);
 		reader.Int(*effects, "effects", "sparkCount", e.sparkCount, ContentReader::Range{1, 1000});
@@ -220,15 +236,18 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			reader.OnlyKeys(item.value(), path,
 			                {"lowerShare", "cabinLength", "cabinOffset", "cabinTopShare", "feature"});
 			reader.Numbers(item.value(), path,
-			               {{"lowerShare", &shape.lowerShare}, {"cabinLength", &shape.cabinLength},
-			                {"cabinOffset", &shape.cabinOffset}, {"cabinTopShare", &shape.cabinTopShare}});
+			               {{"lowerShare", &shape.lowerShare},
+			                {"cabinLength", &shape.cabinLength},
+			                {"cabinOffset", &shape.cabinOffset},
+			                {"cabinTopShare", &shape.cabinTopShare}});
 			reader.String(item.value(), path, "feature", shape.feature);
 			if(shape.lowerShare <= 0.f || shape.lowerShare > 1.f || shape.cabinLength <= 0.f ||
 			   shape.cabinLength > 1.f || shape.cabinTopShare <= 0.f || shape.cabinTopShare > 1.f ||
 			   std::abs(shape.cabinOffset) + shape.cabinLength * .5f > .5f)
 				reader.Error(path, "shares must lie in 0-1 and the cabin within the body");
-			static constexpr const char *FEATURES[] = {"",      "lightBar", "taxiSign", "pickupBed", "trailer",
-			                                           "bus",   "spoiler",  "open",     "warningLights"};
+			static constexpr const char *FEATURES[] = {"",          "lightBar", "taxiSign",
+			                                           "pickupBed", "trailer",  "bus",
+			                                           "spoiler",   "open",     "warningLights"};
 			if(std::none_of(std::begin(FEATURES), std::end(FEATURES),
 			                [&](const char *f) { return shape.feature == f; }))
 				reader.Error(path + ".feature", "unknown feature \"" + shape.feature + "\"");
@@ -242,7 +261,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	return art;
 }
 
-std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &document, std::string_view fileName)
+std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &document,
+                                                                std::string_view fileName)
 {
 	ContentReader reader(fileName);
 	if(!reader.IsObject(document, ""))
@@ -264,16 +284,24 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 		reader.Vector2(item, path, "sunAngles", e.sunAngles, "[pitch, yaw] in degrees");
 		reader.Int(item, path, "seed", e.seed);
 		reader.Colors(item, path,
-		              {{"skyTopColor", &e.skyTopColor}, {"skyHorizonColor", &e.skyHorizonColor},
-		               {"fogColor", &e.fogColor}, {"ambientColor", &e.ambientColor},
-		               {"sunColor", &e.sunColor}, {"shadowColor", &e.shadowColor},
-		               {"groundColor", &e.groundColor}, {"lampColor", &e.lampColor},
+		              {{"skyTopColor", &e.skyTopColor},
+		               {"skyHorizonColor", &e.skyHorizonColor},
+		               {"fogColor", &e.fogColor},
+		               {"ambientColor", &e.ambientColor},
+		               {"sunColor", &e.sunColor},
+		               {"shadowColor", &e.shadowColor},
+		               {"groundColor", &e.groundColor},
+		               {"lampColor", &e.lampColor},
 		               {"windowColor", &e.windowColor}});
 		reader.Numbers(item, path,
-		               {{"skyGradientPower", &e.skyGradientPower, {0.01, 100}}, {"fogStart", &e.fogStart, {0, 100000}},
-		                {"fogEnd", &e.fogEnd, {0, 100000}}, {"sunIntensity", &e.sunIntensity, {0, 100}},
-		                {"groundWidth", &e.groundWidth, {1, 10000}}, {"lampSpacing", &e.lampSpacing, {0, 2000}},
-		                {"lampHeight", &e.lampHeight, {0, 100}}, {"lampIntensity", &e.lampIntensity, {0, 100}},
+		               {{"skyGradientPower", &e.skyGradientPower, {0.01, 100}},
+		                {"fogStart", &e.fogStart, {0, 100000}},
+		                {"fogEnd", &e.fogEnd, {0, 100000}},
+		                {"sunIntensity", &e.sunIntensity, {0, 100}},
+		                {"groundWidth", &e.groundWidth, {1, 10000}},
+		                {"lampSpacing", &e.lampSpacing, {0, 2000}},
+		                {"lampHeight", &e.lampHeight, {0, 100}},
+		                {"lampIntensity", &e.lampIntensity, {0, 100}},
 		                {"lampRange", &e.lampRange, {0, 1000}}});
 		ReadScenery(reader, item, path, "scenery", e.scenery);
 		ReadScenery(reader, item, path, "backdrop", e.backdrop);
@@ -304,7 +332,8 @@ ArtContent LoadArtContent()
 std::vector<EnvironmentArt> LoadEnvironments()
 {
 	if(const std::optional<json> document = LoadContentFile(ENVIRONMENTS_FILE, DEFAULT_ART))
-		if(std::optional<std::vector<EnvironmentArt>> environments = EnvironmentsFromJson(*document, ENVIRONMENTS_FILE))
+		if(std::optional<std::vector<EnvironmentArt>> environments =
+		       EnvironmentsFromJson(*document, ENVIRONMENTS_FILE))
 			return *environments;
 	return {};
 }

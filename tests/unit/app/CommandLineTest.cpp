@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 	struct Outcome {
 		int status = -1;
-		std::string output;  // stdout and stderr together
+		std::string output; // stdout and stderr together
 	};
 
 	// A scratch folder that also serves as the program's state and data homes, so no run
@@ -53,9 +53,10 @@ namespace {
 		// (shell fragments, "@" for the scratch folder).
 		Outcome Run(const std::string &arguments, const std::string &environment = "") const
 		{
-			const std::string command = InScratch("cd @ && env -u SLIPSTREAM_DATA_DIR XDG_STATE_HOME=@/state "
-			                                      "XDG_DATA_HOME=@/data " + environment + " '" SLIPSTREAM_BINARY
-			                                      "' " + arguments + " 2>&1 </dev/null");
+			const std::string command =
+			    InScratch("cd @ && env -u SLIPSTREAM_DATA_DIR XDG_STATE_HOME=@/state "
+			              "XDG_DATA_HOME=@/data " +
+			              environment + " '" SLIPSTREAM_BINARY "' " + arguments + " 2>&1 </dev/null");
 			Outcome outcome;
 			FILE *pipe = ::popen(command.c_str(), "r");
 			if(!pipe)
@@ -75,7 +76,7 @@ namespace {
 		const char *arguments;
 		const char *environment;
 		int status;
-		const char *says;  // a part of the output
+		const char *says; // a part of the output
 		const char *why;
 	};
 
@@ -85,17 +86,20 @@ namespace {
 		EXPECT_EQ(outcome.status, c.status) << outcome.output;
 		EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
 	}
-}
+} // namespace
 
 TEST_F(CommandLine, ContentThatCannotBeFoundIsAnErrorWithStatus1)
 {
 	fs::create_directories(scratch / "empty" / "content");
 	const Case cases[] = {
-		{"script @/ok.script --data-dir @/nowhere", "", 1, "--data-dir " , "a given folder that does not exist"},
-		{"script @/ok.script --data-dir @/empty", "", 1, "holds no content files", "a content/ without content"},
-		{"script @/ok.script", "SLIPSTREAM_DATA_DIR=@/empty", 1, "SLIPSTREAM_DATA_DIR", "the environment's folder"},
-		{"play --data-dir @/nowhere", "", 1, "no content/ folder in", "play looks before it opens a window"},
-		{"script @/ok.script", "", 0, "", "the shipped content beside the build's game"},
+	    {"script @/ok.script --data-dir @/nowhere", "", 1, "--data-dir ",
+	     "a given folder that does not exist"},
+	    {"script @/ok.script --data-dir @/empty", "", 1, "holds no content files",
+	     "a content/ without content"},
+	    {"script @/ok.script", "SLIPSTREAM_DATA_DIR=@/empty", 1, "SLIPSTREAM_DATA_DIR",
+	     "the environment's folder"},
+	    {"play --data-dir @/nowhere", "", 1, "no content/ folder in", "play looks before it opens a window"},
+	    {"script @/ok.script", "", 0, "", "the shipped content beside the build's game"},
 	};
 	for(const Case &c : cases)
 		ExpectOutcome(Run(c.arguments, c.environment), c);
@@ -105,15 +109,16 @@ TEST_F(CommandLine, HelpExplainsEveryDefaultItPointsBelowTo)
 {
 	struct HelpCase {
 		const char *arguments;
-		std::vector<const char *> below;  // what must follow the last "(default: see below)"
+		std::vector<const char *> below; // what must follow the last "(default: see below)"
 	};
 	const HelpCase cases[] = {
-		{"--help", {"Saves: $XDG_DATA_HOME", "Content:", "Log: $XDG_STATE_HOME/slipstream/slipstream.log"}},
-		{"play --help", {"Saves: $XDG_DATA_HOME", "Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/",
-		                 "Content:", "Log: $XDG_STATE_HOME"}},
-		{"script --help", {"Content:", "Log: $XDG_STATE_HOME"}},
-		{"prefs --help", {"Saves: $XDG_DATA_HOME"}},
-		{"prefs get --help", {"Saves: $XDG_DATA_HOME"}},
+	    {"--help", {"Saves: $XDG_DATA_HOME", "Content:", "Log: $XDG_STATE_HOME/slipstream/slipstream.log"}},
+	    {"play --help",
+	     {"Saves: $XDG_DATA_HOME", "Screenshots (F12): $XDG_DATA_HOME/slipstream/screenshots/",
+	      "Content:", "Log: $XDG_STATE_HOME"}},
+	    {"script --help", {"Content:", "Log: $XDG_STATE_HOME"}},
+	    {"prefs --help", {"Saves: $XDG_DATA_HOME"}},
+	    {"prefs get --help", {"Saves: $XDG_DATA_HOME"}},
 	};
 	for(const HelpCase &c : cases)
 	{
@@ -123,7 +128,8 @@ TEST_F(CommandLine, HelpExplainsEveryDefaultItPointsBelowTo)
 		const size_t pointer = outcome.output.rfind("(default: see below)");
 		ASSERT_NE(pointer, std::string::npos) << outcome.output;
 		for(const char *text : c.below)
-			EXPECT_NE(outcome.output.find(text, pointer), std::string::npos) << text << " in\n" << outcome.output;
+			EXPECT_NE(outcome.output.find(text, pointer), std::string::npos) << text << " in\n"
+			                                                                 << outcome.output;
 	}
 }
 
@@ -131,13 +137,15 @@ TEST_F(CommandLine, BadOptionsAndUnreadableScriptsExitWith2AndSayWhy)
 {
 	fs::create_symlink(scratch / "gone.script", scratch / "dangling.script");
 	const Case cases[] = {
-		{"-v", "", 0, "slipstream 0.", "-v is --version"},
-		{"script @/ok.script --audio loud", "", 2, "expected null, default or wave:PATH", "the audio choices"},
-		{"script --help", "", 0, "null|default|wave:PATH", "the help names every audio choice"},
-		{"script @", "", 2, ":0: is a folder, not a script file", "a folder is no script"},
-		{"script @/missing.script", "", 2, ":0: cannot read the script file: No such file", "a file that is not there"},
-		{"script @/dangling.script", "", 2, ":0: cannot read the script file", "a link to nowhere"},
-		{"play --window 12", "", 2, "expected WIDTHxHEIGHT", "a bad window size prints the usage"},
+	    {"-v", "", 0, "slipstream 0.", "-v is --version"},
+	    {"script @/ok.script --audio loud", "", 2, "expected null, default or wave:PATH",
+	     "the audio choices"},
+	    {"script --help", "", 0, "null|default|wave:PATH", "the help names every audio choice"},
+	    {"script @", "", 2, ":0: is a folder, not a script file", "a folder is no script"},
+	    {"script @/missing.script", "", 2, ":0: cannot read the script file: No such file",
+	     "a file that is not there"},
+	    {"script @/dangling.script", "", 2, ":0: cannot read the script file", "a link to nowhere"},
+	    {"play --window 12", "", 2, "expected WIDTHxHEIGHT", "a bad window size prints the usage"},
 	};
 	for(const Case &c : cases)
 		ExpectOutcome(Run(c.arguments, c.environment), c);

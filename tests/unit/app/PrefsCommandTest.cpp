@@ -2,6 +2,7 @@
 // `prefs get` and `prefs dump` read the store and leave every file as it was: a missing or
 // damaged store is reported, a store in use or on read-only media is read.
 #include "PrefsCommand.h"
+
 #include "platform/Log.h"
 #include "platform/prefs/SqlitePrefStore.h"
 
@@ -30,7 +31,8 @@ namespace {
 		std::map<std::string, std::string> files;
 		for(const auto &entry : fs::recursive_directory_iterator(folder))
 			if(!entry.path().string().ends_with("-shm"))
-				files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "";
+				files[fs::relative(entry.path(), folder).string()] =
+				    entry.is_regular_file() ? ReadFile(entry.path()) : "";
 		return files;
 	}
 
@@ -77,23 +79,27 @@ namespace {
 		std::string path;
 		bool isMounted = false;
 	};
-}
+} // namespace
 
 TEST_F(PrefsReadingTest, MissingOrDamagedStoreIsReportedAndLeftAsItIs)
 {
 	struct Case {
 		const char *why;
 		std::string store;
-		std::function<void(const std::string &)> make;  // null: nothing there
+		std::function<void(const std::string &)> make; // null: nothing there
 		const char *said;
 	};
 	const Case cases[] = {
-		{"a missing store in a missing folder", (folder / "typo" / "x.db").string(), nullptr, "no store at"},
-		{"a missing store", path, nullptr, "no store at"},
-		{"a text file", path, [](const std::string &p) { std::ofstream(p) << "not a database at all"; }, "damaged"},
-		{"a database header and garbage", path,
-		 [](const std::string &p) { std::ofstream(p, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, 'x'); },
-		 "damaged"},
+	    {"a missing store in a missing folder", (folder / "typo" / "x.db").string(), nullptr, "no store at"},
+	    {"a missing store", path, nullptr, "no store at"},
+	    {"a text file", path, [](const std::string &p) { std::ofstream(p) << "not a database at all"; },
+	     "damaged"},
+	    {"a database header and garbage", path,
+	     [](const std::string &p) {
+		     std::ofstream(p, std::ios::binary)
+		         << std::string("SQLite format 3\0", 16) << std::string(4080, 'x');
+	     },
+	     "damaged"},
 	};
 	for(const Case &c : cases)
 	{
@@ -160,15 +166,15 @@ TEST_F(PrefsReadingTest, SetWarnsWhenTheGameReadsTheKeyOtherwise)
 {
 	struct Case {
 		const char *key, *type, *value;
-		const char *warning;  // null: none
+		const char *warning; // null: none
 	};
 	const Case cases[] = {
-		{"PlayerMoney", "int", "50000", "the game keeps 'PlayerMoney' as float, not int"},
-		{"currentSteering", "string", "Tilt", "the game keeps 'currentSteering' as int, not string"},
-		{"MusicVolume", "float", "5", "accepts 'MusicVolume' from 0 to 1 only"},
-		{"PlayerMoney", "float", "50000", nullptr},
-		{"Environment3", "int", "0", nullptr},
-		{"SomethingElse", "string", "x", nullptr},
+	    {"PlayerMoney", "int", "50000", "the game keeps 'PlayerMoney' as float, not int"},
+	    {"currentSteering", "string", "Tilt", "the game keeps 'currentSteering' as int, not string"},
+	    {"MusicVolume", "float", "5", "accepts 'MusicVolume' from 0 to 1 only"},
+	    {"PlayerMoney", "float", "50000", nullptr},
+	    {"Environment3", "int", "0", nullptr},
+	    {"SomethingElse", "string", "x", nullptr},
 	};
 	for(const Case &c : cases)
 	{

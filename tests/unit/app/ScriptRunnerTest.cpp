@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Running scripts against a small world: buttons, sliders, conditions and their failures.
-#include "unit/FileSizeLimit.h"
 #include "ScriptRunner.h"
+
 #include "Snapshot.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
+#include "unit/FileSizeLimit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,10 @@ namespace {
 		{
 			const Input &input = world().input;
 			frames.push_back({input.GetKeyDown("Return"), input.GetKey("Return"), input.GetKeyUp("Return"),
-			                  input.GetButtonDown(ControllerButton::Start), input.GetButton(ControllerButton::Start),
-			                  input.GetButtonUp(ControllerButton::Start), input.StickHorizontal(), input.LeftTrigger(),
-			                  input.RightTrigger()});
+			                  input.GetButtonDown(ControllerButton::Start),
+			                  input.GetButton(ControllerButton::Start),
+			                  input.GetButtonUp(ControllerButton::Start), input.StickHorizontal(),
+			                  input.LeftTrigger(), input.RightTrigger()});
 		}
 	};
 
@@ -71,7 +73,7 @@ namespace {
 		Script script;
 		std::string failure;
 	};
-}
+} // namespace
 
 TEST_F(ScriptRunnerTest, TapPressesReleasesAndClicksTheNamedButton)
 {
@@ -93,7 +95,7 @@ TEST_F(ScriptRunnerTest, ButtonsFoundByPathSuffixAndAmbiguityFails)
 	AddButton("Restart", &pause.transform());
 	EXPECT_EQ(Run("tap Restart\n"), 1);
 	EXPECT_NE(failure.find("test.script:1: tap Restart: 2 active buttons match 'Restart'"), std::string::npos)
-		<< failure;
+	    << failure;
 	EXPECT_EQ(Run("tap Home/Restart\n"), 0) << failure;
 	EXPECT_EQ(homeClicks, 1);
 	pause.SetActive(false);
@@ -152,15 +154,15 @@ TEST_F(ScriptRunnerTest, ConditionsCompareByTypeAndReportWhatWasFound)
 		const char *message;
 	};
 	const Case cases[] = {
-		{"expect time.level == -1", 0, ""},
-		{"expect time.timeScale > 0.5", 0, ""},
-		{"expect time.levelName == \"\"", 0, ""},
-		{"expect player == null", 0, ""},
-		{"expect game == null", 0, ""},  // a bare world has no game state
-		{"expect time.frame == 5", 1, "it does not hold: time.frame is 0"},
-		{"expect time.nothing == 1", 1, "the snapshot has no field 'time.nothing'"},
-		{"expect time.level == true", 1, "cannot be compared"},
-		{"expect screen panelHome", 1, "no screens exist"},
+	    {"expect time.level == -1", 0, ""},
+	    {"expect time.timeScale > 0.5", 0, ""},
+	    {"expect time.levelName == \"\"", 0, ""},
+	    {"expect player == null", 0, ""},
+	    {"expect game == null", 0, ""}, // a bare world has no game state
+	    {"expect time.frame == 5", 1, "it does not hold: time.frame is 0"},
+	    {"expect time.nothing == 1", 1, "the snapshot has no field 'time.nothing'"},
+	    {"expect time.level == true", 1, "cannot be compared"},
+	    {"expect screen panelHome", 1, "no screens exist"},
 	};
 	for(const Case &c : cases)
 	{
@@ -191,10 +193,10 @@ TEST_F(ScriptRunnerTest, PressesLastOneFrameDownAndOneUpThroughTheInput)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, true, true, false, false, false, false, "the key goes down in the first frame"},
-		{1, false, false, true, false, false, false, "and comes up in the next"},
-		{2, false, false, false, true, true, false, "the controller button likewise"},
-		{3, false, false, false, false, false, true, "up in its second frame"},
+	    {0, true, true, false, false, false, false, "the key goes down in the first frame"},
+	    {1, false, false, true, false, false, false, "and comes up in the next"},
+	    {2, false, false, false, true, true, false, "the controller button likewise"},
+	    {3, false, false, false, false, false, true, "up in its second frame"},
 	};
 	for(const Case &c : cases)
 	{
@@ -216,7 +218,7 @@ TEST_F(ScriptRunnerTest, ButtonsHoldUntilLetGoAndStickAndTriggersStay)
 	ASSERT_EQ(Run("button down Start\nstick -0.75\ntrigger right 0.9\ntrigger left 0.4\nframes 3\n"
 	              "button up Start\ntrigger right 0\nframes 1\n"),
 	          0)
-		<< failure;
+	    << failure;
 	ASSERT_EQ(probe.frames.size(), 4u);
 	EXPECT_TRUE(probe.frames[0].startDown);
 	EXPECT_TRUE(probe.frames[2].startHeld) << "a held button stays down over frames";
@@ -250,7 +252,8 @@ TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
 		GameObject &object = world.CreateObject(name);
 		object.transform().localPosition = {640.f, y, 0.f};
 		object.AddComponent<Sprite>().size = {200.f, 80.f};
-		object.AddComponent<Button>().onClick.Add([&clicks, name = std::string(name)] { clicks += name == "Bottom"; });
+		object.AddComponent<Button>().onClick.Add(
+		    [&clicks, name = std::string(name)] { clicks += name == "Bottom"; });
 	}
 	GameObject &track = world.CreateObject("Volume");
 	track.transform().localPosition = {640.f, 200.f, 0.f};
@@ -276,25 +279,26 @@ TEST_F(ScriptRunnerTest, SnapshotFollowsTheMenuFocusAndTheSliders)
 	              "button press DPadRight\n"
 	              "expect sliders.Volume.value > 0.55\n"),
 	          0)
-		<< failure;
+	    << failure;
 	EXPECT_EQ(clicks, 1) << "Return taps the focused button once";
 }
 
 TEST_F(ScriptRunnerTest, SnapshotFileIsWrittenWholeOrNotAtAll)
 {
 	namespace fs = std::filesystem;
-	const fs::path path = fs::temp_directory_path() / ("slipstream-snapshot-" + std::to_string(::getpid()) + ".json");
+	const fs::path path =
+	    fs::temp_directory_path() / ("slipstream-snapshot-" + std::to_string(::getpid()) + ".json");
 	std::ofstream(path) << "{\"earlier\": true}\n";
 	for(int i = 0; i < 40; ++i)
-		AddButton("Button" + std::to_string(i));  // a snapshot of some size
+		AddButton("Button" + std::to_string(i)); // a snapshot of some size
 	{
-		const FileSizeLimit limit(512);  // the disk fills up during the write
+		const FileSizeLimit limit(512); // the disk fills up during the write
 		EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 1);
 	}
 	EXPECT_NE(failure.find("cannot write the snapshot file"), std::string::npos) << failure;
 	std::ifstream kept(path);
 	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"earlier\": true}\n")
-		<< "the earlier snapshot is kept, not cut short";
+	    << "the earlier snapshot is kept, not cut short";
 	EXPECT_EQ(Run("snapshot " + path.string() + "\n"), 0) << failure;
 	std::ifstream written(path);
 	EXPECT_TRUE(nlohmann::ordered_json::parse(written, nullptr, false).contains("screens"));
@@ -313,14 +317,15 @@ TEST(ScriptRunnerStore, EndsWithStatus1NamingTheValuesItCouldNotSave)
 		store.SetFloat("PlayerMoney", 10.f);
 		EXPECT_EQ(runner.Run(), 0) << "saved values end the run well";
 	}
-	store.FailCommits(true);  // the disk is full from here on
+	store.FailCommits(true); // the disk is full from here on
 	store.SetFloat("PlayerMoney", 20.f);
 	store.SetInt("currentCar", 2);
 	ScriptRunner runner(world, script);
 	::testing::internal::CaptureStderr();
 	EXPECT_EQ(runner.Run(), 1);
 	const std::string said = ::testing::internal::GetCapturedStderr();
-	EXPECT_EQ(said, "full.script: the script ended with values that could not be saved: PlayerMoney, currentCar\n");
+	EXPECT_EQ(said,
+	          "full.script: the script ended with values that could not be saved: PlayerMoney, currentCar\n");
 	EXPECT_EQ(runner.Failure() + "\n", said);
 	Log::SetEcho(true);
 }
@@ -328,7 +333,7 @@ TEST(ScriptRunnerStore, EndsWithStatus1NamingTheValuesItCouldNotSave)
 TEST(Snapshot, FieldPathsReachObjectsAndArrays)
 {
 	const nlohmann::ordered_json snapshot = nlohmann::ordered_json::parse(
-		R"({"game": {"isGameStart": true}, "traffic": [{"speed": 22}, {"speed": 31}]})");
+	    R"({"game": {"isGameStart": true}, "traffic": [{"speed": 22}, {"speed": 31}]})");
 	ASSERT_NE(SnapshotField(snapshot, "traffic.1.speed"), nullptr);
 	EXPECT_EQ(*SnapshotField(snapshot, "traffic.1.speed"), 31);
 	EXPECT_EQ(*SnapshotField(snapshot, "game.isGameStart"), true);

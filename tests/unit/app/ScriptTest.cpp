@@ -35,7 +35,8 @@ TEST(Script, ParsesCommandsAndSkipsCommentsAndBlankLines)
 	EXPECT_EQ(until.seconds, 12.0);
 	EXPECT_EQ(script.commands[3].condition.value, "120 km/h") << "quotes group words";
 	EXPECT_EQ(script.commands[4].position, glm::vec2(640.f, 360.5f));
-	EXPECT_EQ(script.commands[5].vector, glm::vec3(0.3f, 0.f, -1.f)) << "y and z default to a device lying flat";
+	EXPECT_EQ(script.commands[5].vector, glm::vec3(0.3f, 0.f, -1.f))
+	    << "y and z default to a device lying flat";
 	EXPECT_EQ(script.commands[6].utc.milliseconds, 1798020000000);
 	EXPECT_EQ(script.commands[7].value, -2.f);
 }
@@ -81,46 +82,46 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason)
 		const char *reason;
 	};
 	const Case cases[] = {
-		{"jump 3", "unknown command 'jump'"},
-		{"wait", "expected: wait SECONDS"},
-		{"wait soon", "the seconds of 'wait' must be a number, not 'soon'"},
-		{"wait -1", "must not be negative"},
-		{"frames 2.5", "the frame count must be a whole number"},
-		{"key sideways Left", "expected 'key down KEY', 'key up KEY' or 'key press KEY'"},
-		{"button down Z", "'Z' is not a controller button; use one of A, B, X, Y, Back, Start"},
-		{"button hold A", "expected 'button down BUTTON', 'button up BUTTON' or 'button press BUTTON'"},
-		{"button press", "expected: button down|up|press BUTTON"},
-		{"stick 1.5", "the stick position must lie between -1 and 1, not '1.5'"},
-		{"stick left", "the stick position must be a number"},
-		{"trigger middle 0.5", "the trigger must be left or right"},
-		{"trigger left -0.1", "the trigger value must lie between 0 and 1"},
-		{"trigger right", "expected: trigger left|right VALUE"},
-		{"motion 1 2", "expected: motion X [Y Z]"},
-		{"motion a", "the motion x must be a number"},
-		{"controller unplug", "expected: controller disconnect"},
-		{"touch hold 1 2 3", "the touch phase must be down, move or up"},
-		{"slider MusicVolume 1.5", "between 0 and 1"},
-		{"utc set yesterday", "is not a UTC time"},
-		{"autopilot fly", "expected: autopilot off | autopilot avoid | autopilot lane X"},
-		{"until game.isGameStart", "expected a condition"},
-		{"expect game.currentMode ~ 1", "unknown comparison '~'"},
-		{"until screen panelHome after 3", "expected 'until CONDITION [timeout SECONDS]'"},
-		{"expect labels.0.text == \"open", "a quoted text is not closed"},
-		{"tilt 1 2", "expected: tilt X [Y Z]"},
-		// Finite numbers past a command's range: a float overflow, more frames than an int holds.
-		{"motion 1e308 -1e308 0", "the motion x must lie between -16 and 16, not '1e308'"},
-		{"motion 0 0 1e39", "the motion z must lie between -16 and 16"},
-		{"tilt -17", "the tilt x must lie between -16 and 16"},
-		{"wait 3.6e7", "the seconds of 'wait' must not be more than 1000000, not '3.6e7'"},
-		{"wait 1e400", "the seconds of 'wait' must be a number, not '1e400'"},
-		{"until screen panelHome timeout 1e7", "the timeout must not be more than 1000000"},
-		{"touch down 1 1e30 3", "the touch x must lie between 0 and 1280"},
-		{"touch up 1 2 -1", "the touch y must lie between 0 and 720"},
-		{"utc advance 1e300", "the seconds of 'utc advance' must lie between"},
-		{"autopilot lane 3e38", "the lane x must lie between -10 and 10"},
-		{"expect player.kmh < 1e400", "the value '1e400' is not a finite number; quote it to compare a text"},
-		{"until game.playerMoney == nan", "the value 'nan' is not a finite number"},
-		{"expect game.playerMoney != -inf", "the value '-inf' is not a finite number"},
+	    {"jump 3", "unknown command 'jump'"},
+	    {"wait", "expected: wait SECONDS"},
+	    {"wait soon", "the seconds of 'wait' must be a number, not 'soon'"},
+	    {"wait -1", "must not be negative"},
+	    {"frames 2.5", "the frame count must be a whole number"},
+	    {"key sideways Left", "expected 'key down KEY', 'key up KEY' or 'key press KEY'"},
+	    {"button down Z", "'Z' is not a controller button; use one of A, B, X, Y, Back, Start"},
+	    {"button hold A", "expected 'button down BUTTON', 'button up BUTTON' or 'button press BUTTON'"},
+	    {"button press", "expected: button down|up|press BUTTON"},
+	    {"stick 1.5", "the stick position must lie between -1 and 1, not '1.5'"},
+	    {"stick left", "the stick position must be a number"},
+	    {"trigger middle 0.5", "the trigger must be left or right"},
+	    {"trigger left -0.1", "the trigger value must lie between 0 and 1"},
+	    {"trigger right", "expected: trigger left|right VALUE"},
+	    {"motion 1 2", "expected: motion X [Y Z]"},
+	    {"motion a", "the motion x must be a number"},
+	    {"controller unplug", "expected: controller disconnect"},
+	    {"touch hold 1 2 3", "the touch phase must be down, move or up"},
+	    {"slider MusicVolume 1.5", "between 0 and 1"},
+	    {"utc set yesterday", "is not a UTC time"},
+	    {"autopilot fly", "expected: autopilot off | autopilot avoid | autopilot lane X"},
+	    {"until game.isGameStart", "expected a condition"},
+	    {"expect game.currentMode ~ 1", "unknown comparison '~'"},
+	    {"until screen panelHome after 3", "expected 'until CONDITION [timeout SECONDS]'"},
+	    {"expect labels.0.text == \"open", "a quoted text is not closed"},
+	    {"tilt 1 2", "expected: tilt X [Y Z]"},
+	    // Finite numbers past a command's range: a float overflow, more frames than an int holds.
+	    {"motion 1e308 -1e308 0", "the motion x must lie between -16 and 16, not '1e308'"},
+	    {"motion 0 0 1e39", "the motion z must lie between -16 and 16"},
+	    {"tilt -17", "the tilt x must lie between -16 and 16"},
+	    {"wait 3.6e7", "the seconds of 'wait' must not be more than 1000000, not '3.6e7'"},
+	    {"wait 1e400", "the seconds of 'wait' must be a number, not '1e400'"},
+	    {"until screen panelHome timeout 1e7", "the timeout must not be more than 1000000"},
+	    {"touch down 1 1e30 3", "the touch x must lie between 0 and 1280"},
+	    {"touch up 1 2 -1", "the touch y must lie between 0 and 720"},
+	    {"utc advance 1e300", "the seconds of 'utc advance' must lie between"},
+	    {"autopilot lane 3e38", "the lane x must lie between -10 and 10"},
+	    {"expect player.kmh < 1e400", "the value '1e400' is not a finite number; quote it to compare a text"},
+	    {"until game.playerMoney == nan", "the value 'nan' is not a finite number"},
+	    {"expect game.playerMoney != -inf", "the value '-inf' is not a finite number"},
 	};
 	for(const Case &c : cases)
 	{
@@ -161,7 +162,7 @@ namespace {
 
 		fs::path root;
 	};
-}
+} // namespace
 
 TEST_F(ScriptIncludeTest, IncludedCommandsTakeTheirPlaceAndKeepTheirOwnFileAndLine)
 {
@@ -178,10 +179,10 @@ TEST_F(ScriptIncludeTest, IncludedCommandsTakeTheirPlaceAndKeepTheirOwnFileAndLi
 		int line;
 	};
 	const Expected expected[] = {
-		{ScriptCommand::Kind::Wait, "flows/main.script", 1},
-		{ScriptCommand::Kind::Tap, "flows/routes/ride.script", 2},
-		{ScriptCommand::Kind::Frames, "flows/steps/go.script", 2},
-		{ScriptCommand::Kind::Wait, "flows/main.script", 3},
+	    {ScriptCommand::Kind::Wait, "flows/main.script", 1},
+	    {ScriptCommand::Kind::Tap, "flows/routes/ride.script", 2},
+	    {ScriptCommand::Kind::Frames, "flows/steps/go.script", 2},
+	    {ScriptCommand::Kind::Wait, "flows/main.script", 3},
 	};
 	ASSERT_EQ(commands.size(), std::size(expected));
 	for(size_t i = 0; i < commands.size(); ++i)
@@ -197,29 +198,42 @@ TEST_F(ScriptIncludeTest, ABadIncludeIsReportedWhereItIs)
 {
 	struct Case {
 		const char *why;
-		std::vector<std::pair<std::string, std::string>> files;  // main.script comes first
+		std::vector<std::pair<std::string, std::string>> files; // main.script comes first
 		std::string errorFile;
 		int errorLine;
 		std::string reason;
 	};
 	const Case cases[] = {
-		{"a missing file", {{"main.script", "wait 1\ninclude routes/none.script\n"}}, "main.script", 2,
-		 "cannot include 'routes/none.script'"},
-		{"a folder", {{"main.script", "include routes\n"}, {"routes/a.script", "wait 1\n"}}, "main.script", 1,
-		 "is a folder, not a script file"},
-		{"no file named", {{"main.script", "include\n"}}, "main.script", 1, "expected: include FILE"},
-		{"a file including itself", {{"main.script", "wait 1\n\ninclude main.script\n"}}, "main.script", 3,
-		 "makes a cycle"},
-		{"a cycle through two files, reached by another path",
-		 {{"main.script", "include routes/a.script\n"},
-		  {"routes/a.script", "include b.script\n"},
-		  {"routes/b.script", "wait 1\ninclude ../routes/./a.script\n"}},
-		 "routes/b.script", 2, "makes a cycle"},
-		{"an error inside a nested file",
-		 {{"main.script", "wait 1\ninclude routes/a.script\n"},
-		  {"routes/a.script", "include b.script\n"},
-		  {"routes/b.script", "wait 1\n# a comment\nwait soon\n"}},
-		 "routes/b.script", 3, "the seconds of 'wait' must be a number"},
+	    {"a missing file",
+	     {{"main.script", "wait 1\ninclude routes/none.script\n"}},
+	     "main.script",
+	     2,
+	     "cannot include 'routes/none.script'"},
+	    {"a folder",
+	     {{"main.script", "include routes\n"}, {"routes/a.script", "wait 1\n"}},
+	     "main.script",
+	     1,
+	     "is a folder, not a script file"},
+	    {"no file named", {{"main.script", "include\n"}}, "main.script", 1, "expected: include FILE"},
+	    {"a file including itself",
+	     {{"main.script", "wait 1\n\ninclude main.script\n"}},
+	     "main.script",
+	     3,
+	     "makes a cycle"},
+	    {"a cycle through two files, reached by another path",
+	     {{"main.script", "include routes/a.script\n"},
+	      {"routes/a.script", "include b.script\n"},
+	      {"routes/b.script", "wait 1\ninclude ../routes/./a.script\n"}},
+	     "routes/b.script",
+	     2,
+	     "makes a cycle"},
+	    {"an error inside a nested file",
+	     {{"main.script", "wait 1\ninclude routes/a.script\n"},
+	      {"routes/a.script", "include b.script\n"},
+	      {"routes/b.script", "wait 1\n# a comment\nwait soon\n"}},
+	     "routes/b.script",
+	     3,
+	     "the seconds of 'wait' must be a number"},
 	};
 	int folder = 0;
 	for(const Case &c : cases)

@@ -11,13 +11,12 @@
 #include "scenes/SoundScene.h"
 #include "unit/audio/synth/SignalProbe.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -114,7 +113,7 @@ namespace {
 			buffer.samples[i] = clip.Sample(i);
 		return buffer;
 	}
-}
+} // namespace
 
 TEST_F(SoundBankTest, GameContentLoadsCleanlyAndCoversEverySourceOfTheSoundScene)
 {
@@ -126,7 +125,8 @@ TEST_F(SoundBankTest, GameContentLoadsCleanlyAndCoversEverySourceOfTheSoundScene
 	{
 		SCOPED_TRACE(clip.name);
 		const SoundBankRecipe *recipe = bank.Recipe(clip.name);
-		ASSERT_NE(recipe, nullptr) << "content/soundbank.json has no recipe for this clip, so it would be silent";
+		ASSERT_NE(recipe, nullptr)
+		    << "content/soundbank.json has no recipe for this clip, so it would be silent";
 		// The sound scene only takes a bank clip of the length it expects.
 		EXPECT_EQ(recipe->duration, clip.duration);
 	}
@@ -239,7 +239,7 @@ TEST_F(SoundBankTest, TheLoudestMomentsOfARideStayBelowFullScale)
 		SCOPED_TRACE("level " + std::to_string(level));
 		const RideMusicEntry *music = sound.RideMusicOf(level);
 		ASSERT_NE(music, nullptr);
-		const float theme = peakOf(music->source.clip);  // the music slider at 1
+		const float theme = peakOf(music->source.clip); // the music slider at 1
 		EXPECT_LT(engine + theme + horn + crash, 1.f)
 		    << "engine " << engine << ", music " << theme << ", horn " << horn << ", crash " << crash;
 		// The daily ride's horn button sounds the siren instead of the horn.
@@ -304,7 +304,8 @@ TEST_F(SoundBankTest, UpdateWaitsForTheBackgroundOnlyWhenAsked)
 	AudioSystem audio;
 	SoundBank bank(content);
 	bank.Update(audio, true);
-	EXPECT_EQ(audio.FindClip("beep"), nullptr) << "nothing before Start, and no waiting for a worker never started";
+	EXPECT_EQ(audio.FindClip("beep"), nullptr)
+	    << "nothing before Start, and no waiting for a worker never started";
 	bank.Start(audio);
 	bank.Update(audio, false);
 	// Whether "ride" is there yet depends on the worker; once waited for, it must be.
@@ -331,21 +332,22 @@ TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
 		const char *why;
 	};
 	const Case cases[] = {
-		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "flute", "duration": 1,
+	    {R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "flute", "duration": 1,
 		     "loop": false, "background": false, "onDemand": false, "params": {}}}})",
-		 "bad.json: clips.x.recipe: unknown recipe 'flute'", "an unknown recipe"},
-		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
+	     "bad.json: clips.x.recipe: unknown recipe 'flute'", "an unknown recipe"},
+	    {R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
 		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
 		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "resonance": 1, "peak": 0.5, "seed": 1, "colour": 3}}}})",
-		 "bad.json: clips.x.params.colour: unknown key", "an unknown parameter"},
-		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
+	     "bad.json: clips.x.params.colour: unknown key", "an unknown parameter"},
+	    {R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {"x": {"recipe": "swoosh", "duration": 1,
 		     "loop": false, "background": false, "onDemand": false, "params": {"panStart": 0, "pan": 1,
 		     "lowFrequency": 300, "highFrequency": 2000, "peakAt": 0.4, "peak": 0.5, "seed": 1}}}})",
-		 "bad.json: clips.x.params.resonance: missing field", "a missing parameter"},
-		{R"({"sampleRate": 44100, "clips": {}})", "bad.json: musicSampleRate: missing field", "a missing rate"},
-		{R"([1, 2])", "bad.json: is not a JSON object", "not an object"},
-		{R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {}, "volume": 1})",
-		 "bad.json: volume: unknown key", "an unknown top-level key"},
+	     "bad.json: clips.x.params.resonance: missing field", "a missing parameter"},
+	    {R"({"sampleRate": 44100, "clips": {}})", "bad.json: musicSampleRate: missing field",
+	     "a missing rate"},
+	    {R"([1, 2])", "bad.json: is not a JSON object", "not an object"},
+	    {R"({"sampleRate": 44100, "musicSampleRate": 22050, "clips": {}, "volume": 1})",
+	     "bad.json: volume: unknown key", "an unknown top-level key"},
 	};
 	for(const Case &c : cases)
 	{
@@ -361,8 +363,9 @@ TEST_F(SoundBankTest, BadContentIsNamedByFileAndKeyPath)
 	const size_t at = wrongLength.find("\"duration\": 4.0");
 	wrongLength.replace(at, 15, "\"duration\": 5.0");
 	ParseSoundBankContent(wrongLength, "bad.json");
-	EXPECT_TRUE(Log::Contains("bad.json: clips.menu.params.arrangement: the arrangement's 2 bars at 120 beats a "
-	                          "minute last 4 s, not the clip's 5 s"));
+	EXPECT_TRUE(
+	    Log::Contains("bad.json: clips.menu.params.arrangement: the arrangement's 2 bars at 120 beats a "
+	                  "minute last 4 s, not the clip's 5 s"));
 }
 
 namespace {
@@ -393,7 +396,7 @@ namespace {
 
 		std::filesystem::path folder;
 	};
-}
+} // namespace
 
 TEST_F(SoundCacheTest, ACachedClipIsTheSynthesisedOneAndADamagedOneIsMadeAgain)
 {
@@ -533,7 +536,7 @@ TEST_F(SoundCacheTest, AnOnDemandClipIsHeldFromAcquireUntilTheUpdateAfterItsLast
 		EXPECT_FALSE(audio.FindClip("theme")->HasSamples());
 	}
 	EXPECT_TRUE(held.expired()) << "its samples are freed once its last source is gone";
-	bank.Release("theme");  // one release too many changes nothing
+	bank.Release("theme"); // one release too many changes nothing
 	EXPECT_NE(bank.Acquire("theme", audio), nullptr);
 	EXPECT_EQ(bank.Acquire("no_such_clip", audio), nullptr);
 	EXPECT_TRUE(Log::Contains("sound bank: no clip named 'no_such_clip'"));

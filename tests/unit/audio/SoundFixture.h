@@ -17,7 +17,6 @@
 #include "screens/OptionView.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A world with the persistent root of the menu ("MainParent": GameManager, DataManager, the
@@ -126,8 +125,7 @@ protected:
 		options->soundVolume->onChange.Add([this](float) { options->OnSoundVolumeChange(); });
 	}
 
-	template <class T>
-	T &AddWidget(GameObject &screen, const char *name)
+	template <class T> T &AddWidget(GameObject &screen, const char *name)
 	{
 		GameObject &object = world->CreateObject(name, &screen.transform());
 		if constexpr(!std::is_base_of_v<Widget, T>)
@@ -145,10 +143,7 @@ protected:
 		return *source;
 	}
 	// Every source of the sound manager, ride music of the loaded level included.
-	std::vector<AudioSource *> AllSources() const
-	{
-		return world->FindObjectsOfType<AudioSource>(true);
-	}
+	std::vector<AudioSource *> AllSources() const { return world->FindObjectsOfType<AudioSource>(true); }
 	std::vector<std::string> PlayingSources() const
 	{
 		std::vector<std::string> names;

@@ -2,7 +2,6 @@
 // The sound switchboard: switches and volumes restored from the store, the switch rules of
 // every operation, the traffic-horn latch, and the ride music of each road level.
 #include "SoundFixture.h"
-
 #include "audio/RideMusic.h"
 #include "core/PrefKeys.h"
 #include "platform/audio/AudioSystem.h"
@@ -18,7 +17,7 @@ namespace {
 	class SoundManagerTest : public SoundFixture {};
 
 	using Strings = std::vector<std::string>;
-}
+} // namespace
 
 TEST_F(SoundManagerTest, FirstStartTurnsEverythingOnAndWritesTheKeys)
 {
@@ -39,15 +38,15 @@ TEST_F(SoundManagerTest, FirstStartTurnsEverythingOnAndWritesTheKeys)
 TEST_F(SoundManagerTest, RestoresSwitchesOnlyForAStoredOne)
 {
 	struct Case {
-		int stored;  // -1: no key
+		int stored; // -1: no key
 		bool isOn;
 		const char *why;
 	};
 	const Case cases[] = {
-		{-1, true, "absent means on"},
-		{1, true, "1 is on"},
-		{0, false, "0 is off"},
-		{2, false, "any other value is off, and is rewritten as 0"},
+	    {-1, true, "absent means on"},
+	    {1, true, "1 is on"},
+	    {0, false, "0 is off"},
+	    {2, false, "any other value is off, and is rewritten as 0"},
 	};
 	for(const Case &c : cases)
 	{
@@ -97,17 +96,28 @@ TEST_F(SoundManagerTest, SwitchesOffSilenceEveryOperation)
 	EXPECT_EQ(storage->GetInt(PrefKeys::CanPlaySound, -1), 0);
 
 	const std::function<void(SoundManager &)> operations[] = {
-		[](SoundManager &s) { s.PlayMenuMusic(true); },      [](SoundManager &s) { s.PlayInGamePlayMusic(true); },
-		[](SoundManager &s) { s.PlayEngineSound(true); },    [](SoundManager &s) { s.PlayBUSSound(true); },
-		[](SoundManager &s) { s.PlayTruckSound(true); },     [](SoundManager &s) { s.PlayPoliceSound(true); },
-		[](SoundManager &s) { s.PlayCarHorn(true); },        [](SoundManager &s) { s.PlayAmbulanceSiren(true); },
-		[](SoundManager &s) { s.PlayTyreSkidSound(true); },  [](SoundManager &s) { s.PlayCountDownSound(true); },
-		[](SoundManager &s) { s.PlayOtherCarHorn(true); },   [](SoundManager &s) { s.CrashSound(); },
-		[](SoundManager &s) { s.PlayCollideCarSound(); },    [](SoundManager &s) { s.ChangeCarSound(-1.f); },
-		[](SoundManager &s) { s.ChangeCarSound(1.f); },      [](SoundManager &s) { s.CarBreakSound(); },
-		[](SoundManager &s) { s.PlayButtonSound(); },        [](SoundManager &s) { s.BackButtonSound(); },
-		[](SoundManager &s) { s.OtherButtonsSound(); },      [](SoundManager &s) { s.PlayGameStartSound(); },
-		[](SoundManager &s) { s.PlayCountDownStart(); },     [](SoundManager &s) { s.PlayCountDownFinal(); },
+	    [](SoundManager &s) { s.PlayMenuMusic(true); },
+	    [](SoundManager &s) { s.PlayInGamePlayMusic(true); },
+	    [](SoundManager &s) { s.PlayEngineSound(true); },
+	    [](SoundManager &s) { s.PlayBUSSound(true); },
+	    [](SoundManager &s) { s.PlayTruckSound(true); },
+	    [](SoundManager &s) { s.PlayPoliceSound(true); },
+	    [](SoundManager &s) { s.PlayCarHorn(true); },
+	    [](SoundManager &s) { s.PlayAmbulanceSiren(true); },
+	    [](SoundManager &s) { s.PlayTyreSkidSound(true); },
+	    [](SoundManager &s) { s.PlayCountDownSound(true); },
+	    [](SoundManager &s) { s.PlayOtherCarHorn(true); },
+	    [](SoundManager &s) { s.CrashSound(); },
+	    [](SoundManager &s) { s.PlayCollideCarSound(); },
+	    [](SoundManager &s) { s.ChangeCarSound(-1.f); },
+	    [](SoundManager &s) { s.ChangeCarSound(1.f); },
+	    [](SoundManager &s) { s.CarBreakSound(); },
+	    [](SoundManager &s) { s.PlayButtonSound(); },
+	    [](SoundManager &s) { s.BackButtonSound(); },
+	    [](SoundManager &s) { s.OtherButtonsSound(); },
+	    [](SoundManager &s) { s.PlayGameStartSound(); },
+	    [](SoundManager &s) { s.PlayCountDownStart(); },
+	    [](SoundManager &s) { s.PlayCountDownFinal(); },
 	};
 	for(const auto &operation : operations)
 		operation(sm);
@@ -122,25 +132,25 @@ TEST_F(SoundManagerTest, EachOperationPlaysItsOwnSource)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](SoundManager &s) { s.PlayEngineSound(true); }, "engineSound", "engine"},
-		{[](SoundManager &s) { s.PlayBUSSound(true); }, "BusSound", "bus"},
-		{[](SoundManager &s) { s.PlayTruckSound(true); }, "TruckSound", "truck"},
-		{[](SoundManager &s) { s.PlayPoliceSound(true); }, "PoliceSound", "police"},
-		{[](SoundManager &s) { s.PlayCarHorn(true); }, "carHornSound", "player horn"},
-		{[](SoundManager &s) { s.PlayAmbulanceSiren(true); }, "ambulanceSiren", "siren"},
-		{[](SoundManager &s) { s.PlayTyreSkidSound(true); }, "tyreSkid", "skid"},
-		{[](SoundManager &s) { s.PlayCountDownSound(true); }, "countDownSound", "countdown"},
-		{[](SoundManager &s) { s.PlayCollideCarSound(); }, "carCrash2", "contact is the second crash"},
-		{[](SoundManager &s) { s.ChangeCarSound(-1.f); }, "carSwooshL", "below 0 swooshes left"},
-		{[](SoundManager &s) { s.ChangeCarSound(0.f); }, "carSwooshR", "0 swooshes right"},
-		{[](SoundManager &s) { s.ChangeCarSound(1.f); }, "carSwooshR", "above 0 swooshes right"},
-		{[](SoundManager &s) { s.CarBreakSound(); }, "carBreak", "brake"},
-		{[](SoundManager &s) { s.PlayButtonSound(); }, "playButtonSound", "forward button"},
-		{[](SoundManager &s) { s.BackButtonSound(); }, "backButtonSound", "back button"},
-		{[](SoundManager &s) { s.OtherButtonsSound(); }, "otherButtonSound", "other buttons"},
-		{[](SoundManager &s) { s.PlayGameStartSound(); }, "gameStartSound", "start"},
-		{[](SoundManager &s) { s.PlayCountDownStart(); }, "countDownStart", "number beep"},
-		{[](SoundManager &s) { s.PlayCountDownFinal(); }, "countDownFinal", "Go!! beep"},
+	    {[](SoundManager &s) { s.PlayEngineSound(true); }, "engineSound", "engine"},
+	    {[](SoundManager &s) { s.PlayBUSSound(true); }, "BusSound", "bus"},
+	    {[](SoundManager &s) { s.PlayTruckSound(true); }, "TruckSound", "truck"},
+	    {[](SoundManager &s) { s.PlayPoliceSound(true); }, "PoliceSound", "police"},
+	    {[](SoundManager &s) { s.PlayCarHorn(true); }, "carHornSound", "player horn"},
+	    {[](SoundManager &s) { s.PlayAmbulanceSiren(true); }, "ambulanceSiren", "siren"},
+	    {[](SoundManager &s) { s.PlayTyreSkidSound(true); }, "tyreSkid", "skid"},
+	    {[](SoundManager &s) { s.PlayCountDownSound(true); }, "countDownSound", "countdown"},
+	    {[](SoundManager &s) { s.PlayCollideCarSound(); }, "carCrash2", "contact is the second crash"},
+	    {[](SoundManager &s) { s.ChangeCarSound(-1.f); }, "carSwooshL", "below 0 swooshes left"},
+	    {[](SoundManager &s) { s.ChangeCarSound(0.f); }, "carSwooshR", "0 swooshes right"},
+	    {[](SoundManager &s) { s.ChangeCarSound(1.f); }, "carSwooshR", "above 0 swooshes right"},
+	    {[](SoundManager &s) { s.CarBreakSound(); }, "carBreak", "brake"},
+	    {[](SoundManager &s) { s.PlayButtonSound(); }, "playButtonSound", "forward button"},
+	    {[](SoundManager &s) { s.BackButtonSound(); }, "backButtonSound", "back button"},
+	    {[](SoundManager &s) { s.OtherButtonsSound(); }, "otherButtonSound", "other buttons"},
+	    {[](SoundManager &s) { s.PlayGameStartSound(); }, "gameStartSound", "start"},
+	    {[](SoundManager &s) { s.PlayCountDownStart(); }, "countDownStart", "number beep"},
+	    {[](SoundManager &s) { s.PlayCountDownFinal(); }, "countDownFinal", "Go!! beep"},
 	};
 	for(const Case &c : cases)
 	{
@@ -158,19 +168,20 @@ TEST_F(SoundManagerTest, OffFlagPausesOrStopsAsEachSourceRequires)
 	struct Case {
 		void (*operation)(SoundManager &, bool);
 		const char *source;
-		bool pauses;  // false: stops (rewinds)
+		bool pauses; // false: stops (rewinds)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](SoundManager &s, bool f) { s.PlayMenuMusic(f); }, "menuMusic", true, "menu music pauses"},
-		{[](SoundManager &s, bool f) { s.PlayEngineSound(f); }, "engineSound", true, "engine pauses"},
-		{[](SoundManager &s, bool f) { s.PlayBUSSound(f); }, "BusSound", true, "bus pauses"},
-		{[](SoundManager &s, bool f) { s.PlayTruckSound(f); }, "TruckSound", true, "truck pauses"},
-		{[](SoundManager &s, bool f) { s.PlayPoliceSound(f); }, "PoliceSound", true, "police pauses"},
-		{[](SoundManager &s, bool f) { s.PlayCarHorn(f); }, "carHornSound", false, "horn stops"},
-		{[](SoundManager &s, bool f) { s.PlayAmbulanceSiren(f); }, "ambulanceSiren", false, "siren stops"},
-		{[](SoundManager &s, bool f) { s.PlayTyreSkidSound(f); }, "tyreSkid", false, "skid stops"},
-		{[](SoundManager &s, bool f) { s.PlayCountDownSound(f); }, "countDownSound", false, "countdown stops"},
+	    {[](SoundManager &s, bool f) { s.PlayMenuMusic(f); }, "menuMusic", true, "menu music pauses"},
+	    {[](SoundManager &s, bool f) { s.PlayEngineSound(f); }, "engineSound", true, "engine pauses"},
+	    {[](SoundManager &s, bool f) { s.PlayBUSSound(f); }, "BusSound", true, "bus pauses"},
+	    {[](SoundManager &s, bool f) { s.PlayTruckSound(f); }, "TruckSound", true, "truck pauses"},
+	    {[](SoundManager &s, bool f) { s.PlayPoliceSound(f); }, "PoliceSound", true, "police pauses"},
+	    {[](SoundManager &s, bool f) { s.PlayCarHorn(f); }, "carHornSound", false, "horn stops"},
+	    {[](SoundManager &s, bool f) { s.PlayAmbulanceSiren(f); }, "ambulanceSiren", false, "siren stops"},
+	    {[](SoundManager &s, bool f) { s.PlayTyreSkidSound(f); }, "tyreSkid", false, "skid stops"},
+	    {[](SoundManager &s, bool f) { s.PlayCountDownSound(f); }, "countDownSound", false,
+	     "countdown stops"},
 	};
 	for(const Case &c : cases)
 	{
@@ -202,7 +213,8 @@ TEST_F(SoundManagerTest, SoundOffStopsOnlyTheSirenSkidAndTrafficHorn)
 	sm.PlayAmbulanceSiren(true);
 	sm.PlayTyreSkidSound(true);
 	sm.PlayOtherCarHorn(true);
-	EXPECT_TRUE(Source("engineSound").IsPlaying()) << "an operation whose switch is off leaves its source alone";
+	EXPECT_TRUE(Source("engineSound").IsPlaying())
+	    << "an operation whose switch is off leaves its source alone";
 	EXPECT_TRUE(Source("BusSound").IsPlaying());
 	EXPECT_FALSE(Source("ambulanceSiren").IsPlaying()) << "the siren stops whatever the flag";
 	EXPECT_FALSE(Source("tyreSkid").IsPlaying());
@@ -239,7 +251,8 @@ TEST_F(SoundManagerTest, TrafficHornLatchAlternatesStartAndStop)
 
 	sm.PlayOtherCarHorn(true);
 	EXPECT_EQ(playingHorns(), 1);
-	EXPECT_TRUE(sm.otherCarHorn[static_cast<size_t>(sm.randomNum)]->IsPlaying()) << "randomNum names the horn";
+	EXPECT_TRUE(sm.otherCarHorn[static_cast<size_t>(sm.randomNum)]->IsPlaying())
+	    << "randomNum names the horn";
 	EXPECT_FALSE(sm.canPlayHorn);
 
 	sm.PlayOtherCarHorn(true);
@@ -323,12 +336,13 @@ TEST_F(SoundManagerTest, SoundVolumeReachesTheListedEffectsOnly)
 	Start();
 	options->soundVolume->SetValue(0.3f);
 	const std::pair<const char *, float> expected[] = {
-		{"engineSound", 0.3f},     {"carCrash1", 0.3f},        {"carCrash2", 0.3f},      {"carBreak", 0.3f},
-		{"playButtonSound", 0.3f}, {"backButtonSound", 0.3f},  {"otherButtonSound", 0.3f},
-		{"gameStartSound", 0.3f},  {"countDownSound", 0.3f},   {"ambulanceSiren", 0.3f}, {"TruckSound", 0.3f},
-		{"BusSound", 0.3f},        {"PoliceSound", 0.3f},      {"carSwooshL", 0.5f},     {"carSwooshR", 0.5f},
-		{"carHornSound", 0.5f},    {"countDownStart", 0.5f},   {"countDownFinal", 0.5f}, {"tyreSkid", 0.5f},
-		{"otherCarHorn0", 0.7f},   {"menuMusic", 1.f},
+	    {"engineSound", 0.3f},      {"carCrash1", 0.3f},       {"carCrash2", 0.3f},
+	    {"carBreak", 0.3f},         {"playButtonSound", 0.3f}, {"backButtonSound", 0.3f},
+	    {"otherButtonSound", 0.3f}, {"gameStartSound", 0.3f},  {"countDownSound", 0.3f},
+	    {"ambulanceSiren", 0.3f},   {"TruckSound", 0.3f},      {"BusSound", 0.3f},
+	    {"PoliceSound", 0.3f},      {"carSwooshL", 0.5f},      {"carSwooshR", 0.5f},
+	    {"carHornSound", 0.5f},     {"countDownStart", 0.5f},  {"countDownFinal", 0.5f},
+	    {"tyreSkid", 0.5f},         {"otherCarHorn0", 0.7f},   {"menuMusic", 1.f},
 	};
 	for(const auto &[name, volume] : expected)
 		EXPECT_FLOAT_EQ(Source(name).volume, volume) << name;

@@ -2,14 +2,12 @@
 // The sound content (content/sound.json): it loads cleanly, a slip in it is named with its
 // file and key path, and the builders give every source its clip.
 #include "SoundFixture.h"
-
 #include "platform/DataFolder.h"
 #include "platform/audio/AudioClip.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -31,7 +29,7 @@ namespace {
 				errors.push_back(line.text);
 		return errors;
 	}
-}
+} // namespace
 
 TEST_F(SoundSceneTest, ShippedContentLoadsWithoutErrors)
 {
@@ -56,27 +54,29 @@ TEST_F(SoundSceneTest, NamesEverySlipWithFileAndKeyPath)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](Json &j) { j["extra"] = 1; }, "test.json: extra: unknown key", "unknown top-level key"},
-		{[](Json &j) { j["sources"]["menuMusic"].erase("loop"); }, "test.json: sources.menuMusic.loop: missing field",
-		 "every source says whether it loops"},
-		{[](Json &j) { j["sources"].erase("tyreSkid"); }, "test.json: sources.tyreSkid: missing field",
-		 "every sound manager source is given"},
-		{[](Json &j) { j["sources"]["carBrake"] = j["sources"]["carBreak"]; },
-		 "test.json: sources.carBrake: unknown key", "a misspelt source"},
-		{[](Json &j) { j["sources"]["carBreak"]["clip"] = "nope"; },
-		 "test.json: sources.carBreak.clip: unknown clip 'nope'", "clips must be listed"},
-		{[](Json &j) { j["sources"]["carBreak"]["volume"] = 1.5; },
-		 "test.json: sources.carBreak.volume: must lie between 0 and 1", "volumes are 0-1"},
-		{[](Json &j) { j["clips"][0]["duration"] = "long"; }, "test.json: clips[0].duration: must be a number",
-		 "wrong type"},
-		{[](Json &j) { j["clips"].push_back(j["clips"][0]); }, "is listed twice", "a clip twice"},
-		{[](Json &j) { j["rideMusic"][0]["level"] = 5; },
-		 "test.json: rideMusic[0].level: must be a whole number from 1 to 4", "only road levels have ride music"},
-		{[](Json &j) { j["rideMusic"][1]["level"] = 1; }, "test.json: rideMusic[1].level: level 1 has ride music twice",
-		 "one music per level"},
-		{[](Json &j) { j["otherCarHorns"] = Json::array(); }, "test.json: otherCarHorns: must be a list",
-		 "the latch needs a horn to pick"},
-		{[](Json &j) { j = Json::array(); }, "test.json: (file): is not a JSON object", "not an object at all"},
+	    {[](Json &j) { j["extra"] = 1; }, "test.json: extra: unknown key", "unknown top-level key"},
+	    {[](Json &j) { j["sources"]["menuMusic"].erase("loop"); },
+	     "test.json: sources.menuMusic.loop: missing field", "every source says whether it loops"},
+	    {[](Json &j) { j["sources"].erase("tyreSkid"); }, "test.json: sources.tyreSkid: missing field",
+	     "every sound manager source is given"},
+	    {[](Json &j) { j["sources"]["carBrake"] = j["sources"]["carBreak"]; },
+	     "test.json: sources.carBrake: unknown key", "a misspelt source"},
+	    {[](Json &j) { j["sources"]["carBreak"]["clip"] = "nope"; },
+	     "test.json: sources.carBreak.clip: unknown clip 'nope'", "clips must be listed"},
+	    {[](Json &j) { j["sources"]["carBreak"]["volume"] = 1.5; },
+	     "test.json: sources.carBreak.volume: must lie between 0 and 1", "volumes are 0-1"},
+	    {[](Json &j) { j["clips"][0]["duration"] = "long"; },
+	     "test.json: clips[0].duration: must be a number", "wrong type"},
+	    {[](Json &j) { j["clips"].push_back(j["clips"][0]); }, "is listed twice", "a clip twice"},
+	    {[](Json &j) { j["rideMusic"][0]["level"] = 5; },
+	     "test.json: rideMusic[0].level: must be a whole number from 1 to 4",
+	     "only road levels have ride music"},
+	    {[](Json &j) { j["rideMusic"][1]["level"] = 1; },
+	     "test.json: rideMusic[1].level: level 1 has ride music twice", "one music per level"},
+	    {[](Json &j) { j["otherCarHorns"] = Json::array(); }, "test.json: otherCarHorns: must be a list",
+	     "the latch needs a horn to pick"},
+	    {[](Json &j) { j = Json::array(); }, "test.json: (file): is not a JSON object",
+	     "not an object at all"},
 	};
 	for(const Case &c : cases)
 	{
@@ -106,7 +106,8 @@ TEST_F(SoundSceneTest, SourcesTakeTheSoundBankClipOrASilentOneOfTheContentLength
 	EXPECT_EQ(brake->name, "carBreakClip");
 	EXPECT_EQ(brake->duration, 1.f);
 	EXPECT_FALSE(brake->HasSamples());
-	EXPECT_EQ(AudioSystem::Current().FindClip("carBreakClip"), brake) << "placeholders join the bank, made once";
+	EXPECT_EQ(AudioSystem::Current().FindClip("carBreakClip"), brake)
+	    << "placeholders join the bank, made once";
 	EXPECT_TRUE(Source("menuMusic").loop);
 
 	// The bank's clip made after the source was built (a theme finished on the worker) is the

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Buses, trucks and police cars sounding as the player car comes near.
-#include "SoundFixture.h"
 #include "audio/TrafficVehicleSounds.h"
+
+#include "SoundFixture.h"
 #include "platform/physics/RigidBody.h"
 
 namespace {
@@ -15,8 +16,7 @@ namespace {
 			car->tag = "Car";
 		}
 
-		template <class T>
-		T &AddVehicle(const std::string &name, float z)
+		template <class T> T &AddVehicle(const std::string &name, float z)
 		{
 			GameObject &vehicle = world->CreateObject(name);
 			vehicle.transform().localPosition = {0.f, 0.f, z};
@@ -28,25 +28,25 @@ namespace {
 
 		GameObject *car = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(TrafficVehicleSoundsTest, EachKindSoundsWithinItsDistanceAndOnlyUnderItsName)
 {
 	struct Case {
 		const char *name;
 		float z;
-		int kind;  // 0 bus, 1 truck, 2 police
+		int kind; // 0 bus, 1 truck, 2 police
 		bool sounds;
 		const char *why;
 	};
 	const Case cases[] = {
-		{"OtherBus2(Clone)", 14.f, 0, true, "a bus within 15"},
-		{"OtherBus2(Clone)", 15.f, 0, false, "15 is not below 15"},
-		{"OtherTruck1(Clone)", 19.f, 1, true, "a truck within 20"},
-		{"OtherCar24(Clone)", 59.f, 2, true, "a police car within 60"},
-		{"OtherCar12(Clone)", 61.f, 2, false, "a police car too far away"},
-		{"OtherCar7(Clone)", 5.f, 2, false, "a police sound on an ordinary car stays silent"},
-		{"OtherCar3(Clone)", 5.f, 0, false, "a bus sound on a car stays silent"},
+	    {"OtherBus2(Clone)", 14.f, 0, true, "a bus within 15"},
+	    {"OtherBus2(Clone)", 15.f, 0, false, "15 is not below 15"},
+	    {"OtherTruck1(Clone)", 19.f, 1, true, "a truck within 20"},
+	    {"OtherCar24(Clone)", 59.f, 2, true, "a police car within 60"},
+	    {"OtherCar12(Clone)", 61.f, 2, false, "a police car too far away"},
+	    {"OtherCar7(Clone)", 5.f, 2, false, "a police sound on an ordinary car stays silent"},
+	    {"OtherCar3(Clone)", 5.f, 0, false, "a bus sound on a car stays silent"},
 	};
 	for(const Case &c : cases)
 	{
@@ -58,7 +58,9 @@ TEST_F(TrafficVehicleSoundsTest, EachKindSoundsWithinItsDistanceAndOnlyUnderItsN
 		else
 			AddVehicle<PoliceCarSound>(c.name, c.z);
 		world->RunFrames(3);
-		const Ref<AudioSource> &source = c.kind == 0 ? sound->BusSound : c.kind == 1 ? sound->TruckSound : sound->PoliceSound;
+		const Ref<AudioSource> &source = c.kind == 0   ? sound->BusSound
+		                                 : c.kind == 1 ? sound->TruckSound
+		                                               : sound->PoliceSound;
 		EXPECT_EQ(Plays(source), c.sounds);
 		Relaunch(false);
 		SetUp();
@@ -80,9 +82,9 @@ TEST_F(TrafficVehicleSoundsTest, BusWaitsTwoSecondsAfterItsLastRequest)
 	AddVehicle<BusSound>("OtherBus1(Clone)", 5.f);
 	world->RunFrames(3);
 	ASSERT_TRUE(Plays(sound->BusSound));
-	world->RunFrames(70);  // the one-second clip has ended
+	world->RunFrames(70); // the one-second clip has ended
 	EXPECT_FALSE(Plays(sound->BusSound));
-	world->RunFrames(30);  // 1.7 s after the request: still not re-armed
+	world->RunFrames(30); // 1.7 s after the request: still not re-armed
 	EXPECT_FALSE(Plays(sound->BusSound));
 	world->RunFrames(30);
 	EXPECT_TRUE(Plays(sound->BusSound)) << "re-armed 2 s after the request";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The road-only follower.
 #include "camera/CamFollow.h"
+
 #include "platform/World.h"
 
 #include <gtest/gtest.h>

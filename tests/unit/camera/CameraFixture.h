@@ -17,8 +17,8 @@
 class CameraFixture : public ::testing::Test {
 protected:
 	static constexpr int CAR_COUNT = 3;
-	static constexpr float DISTANCE = 9.f;  // world units behind the marker
-	static constexpr float HEIGHT = 3.5f;   // world units above it
+	static constexpr float DISTANCE = 9.f; // world units behind the marker
+	static constexpr float HEIGHT = 3.5f;  // world units above it
 	static constexpr float MARKER_HEIGHT = 1.6f;
 
 	void SetUp() override { Restart(); }

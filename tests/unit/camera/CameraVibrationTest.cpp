@@ -6,7 +6,8 @@
 
 TEST(CameraVibration, ClipSwingsBothWaysFadingAndEndsAtRest)
 {
-	const AnimationClip clip = CameraVibration::VibrationClip(0.4f, {0.2f, 0.1f, 0.f}, 10.f);  // a swing every 0.05 s
+	const AnimationClip clip =
+	    CameraVibration::VibrationClip(0.4f, {0.2f, 0.1f, 0.f}, 10.f); // a swing every 0.05 s
 	ASSERT_EQ(clip.keys.size(), 9u) << "rest, seven swings, rest";
 	EXPECT_FLOAT_EQ(clip.Length(), 0.4f);
 	EXPECT_FALSE(clip.isLooping);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The car lamps: off outside the night level, and the horn/light button's dipper switch.
 #include "camera/CarLights.h"
+
 #include "platform/World.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ namespace {
 		std::unique_ptr<World> world;
 		CarLights *lights = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(CarLightsTest, LampsAreOffFromTheStartExceptInTheNightLevel)
 {
@@ -46,8 +47,8 @@ TEST_F(CarLightsTest, LampsAreOffFromTheStartExceptInTheNightLevel)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"Environment1", false, "every other level switches them off before the first frame"},
-		{NIGHT_LEVEL, true, "the night level keeps their scene state"},
+	    {"Environment1", false, "every other level switches them off before the first frame"},
+	    {NIGHT_LEVEL, true, "the night level keeps their scene state"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The crash view: after a crash that ends the ride, what is drawn stays at the wreck (and
 // shakes) while the follow camera drives on by its rules.
-#include "CameraFixture.h"
 #include "camera/CrashView.h"
+
+#include "CameraFixture.h"
 #include "camera/ShakeCamera.h"
 #include "core/GameMode.h"
 
@@ -53,7 +54,7 @@ TEST_F(CameraFixture, CrashViewHoldsTheWreckInSightOnlyWhenTheCrashEndsTheRide)
 		else
 			EXPECT_GT(viewToCar, 20.f);
 
-		camera->canFollowTheCar = true;  // the summary has opened
+		camera->canFollowTheCar = true; // the summary has opened
 		world->RunFrames(1);
 		EXPECT_FALSE(view.IsHolding());
 		EXPECT_EQ(viewObject.transform().localPosition, glm::vec3(0.f));

@@ -3,9 +3,9 @@
 #include "camera/Disable.h"
 
 #include "camera/DiffuseLighting.h"
-#include "screens/InGamePlayView.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
+#include "screens/InGamePlayView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The road level's camera and input objects, and their content files.
+#include "scenes/RideCamera.h"
+
 #include "camera/ShakeCamera.h"
 #include "camera/SmoothFollow1.h"
 #include "controls/InputManager.h"
@@ -7,7 +9,6 @@
 #include "platform/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
-#include "scenes/RideCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	camera.distance = 7.f;
 	ControlsContent controls;
 	controls.keyboardTilt = 0.25f;
-	Log::SetEcho(false);  // no race car templates here: the camera says so
+	Log::SetEcho(false); // no race car templates here: the camera says so
 	BuildRideCameraAndInput(world, camera, controls);
 	Log::SetEcho(true);
 

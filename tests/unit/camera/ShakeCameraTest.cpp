@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The free camera shake: targets stay near the rest place, and the motion only runs when started.
 #include "camera/ShakeCamera.h"
+
 #include "platform/World.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ namespace {
 		std::unique_ptr<World> world;
 		ShakeCamera *shake = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(ShakeCameraTest, TargetsStayClampedAroundTheRestPlace)
 {
@@ -42,8 +43,8 @@ TEST_F(ShakeCameraTest, TargetsStayClampedAroundTheRestPlace)
 		const char *why;
 	};
 	const Case cases[] = {
-		{false, {0.5f, 0.2f, 0.5f}, "normal mode"},
-		{true, {1.5f, 0.7f, 1.5f}, "collide mode, with its larger thresholds"},
+	    {false, {0.5f, 0.2f, 0.5f}, "normal mode"},
+	    {true, {1.5f, 0.7f, 1.5f}, "collide mode, with its larger thresholds"},
 	};
 	for(const Case &c : cases)
 	{

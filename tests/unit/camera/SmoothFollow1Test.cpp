@@ -31,26 +31,23 @@ namespace {
 		}
 
 		// A fatal crash: the car stands, the camera is released.
-		void Crash()
-		{
-			camera->canFollowTheCar = false;
-		}
+		void Crash() { camera->canFollowTheCar = false; }
 	};
-}
+} // namespace
 
 TEST_F(SmoothFollow1Test, CreatesTheCarChosenInTheGarage)
 {
 	struct Case {
-		int storedCarId;  // -1: nothing stored
+		int storedCarId; // -1: nothing stored
 		int mode;
 		const char *car;
 		const char *why;
 	};
 	const Case cases[] = {
-		{-1, GameMode::OneWay, "Car0(Clone)", "with no \"currentCar\" stored, the first race car"},
-		{2, GameMode::TwoWay, "Car2(Clone)", "the stored car id indexes the race car templates"},
-		{7, GameMode::TimeTrial, "Car0(Clone)", "an id outside the roster falls back to the first car"},
-		{1, GameMode::DailyReward, "Ambulance(Clone)", "the daily ride drives the ambulance"},
+	    {-1, GameMode::OneWay, "Car0(Clone)", "with no \"currentCar\" stored, the first race car"},
+	    {2, GameMode::TwoWay, "Car2(Clone)", "the stored car id indexes the race car templates"},
+	    {7, GameMode::TimeTrial, "Car0(Clone)", "an id outside the roster falls back to the first car"},
+	    {1, GameMode::DailyReward, "Ambulance(Clone)", "the daily ride drives the ambulance"},
 	};
 	for(const Case &c : cases)
 	{
@@ -89,7 +86,8 @@ TEST_F(SmoothFollow1Test, FollowsFromBehindWithDampedHeightAndNoSidewaysSwing)
 	world->RunFrames(1);
 	EXPECT_FLOAT_EQ(CameraTransform().Position().z, 100.f - DISTANCE) << "straight behind the marker at once";
 	const float wanted = MARKER_HEIGHT + HEIGHT;
-	EXPECT_NEAR(CameraTransform().Position().y, 5.f + (wanted - 5.f) * 2.f / 60.f, 1e-4f) << "the height is damped";
+	EXPECT_NEAR(CameraTransform().Position().y, 5.f + (wanted - 5.f) * 2.f / 60.f, 1e-4f)
+	    << "the height is damped";
 	world->RunFrames(300);
 	EXPECT_NEAR(CameraTransform().Position().y, wanted, 1e-3f);
 
@@ -113,7 +111,7 @@ TEST_F(SmoothFollow1Test, FatalCrashDriftOpensTheSummaryOnceInTheEndlessModes)
 		Car().SetPosition({0.f, 0.f, 50.f});
 		world->RunFrames(1);
 		Crash();
-		const float start = CameraTransform().Position().z;  // 9 behind the car
+		const float start = CameraTransform().Position().z; // 9 behind the car
 		// Half a unit per frame: it passes the car and, 5 units above the road, is more than 40
 		// from it after 98 frames. The next frame opens the summary instead of moving on.
 		world->RunFrames(97);
@@ -149,7 +147,7 @@ TEST_F(SmoothFollow1Test, ReleasedCameraStopsFarFromTheCarInTheOtherModes)
 		const float gap = glm::distance(CameraTransform().Position(), Car().Position());
 		EXPECT_GT(gap, 40.f);
 		EXPECT_LT(gap, 40.5f) << "it stops at the first step past 40";
-		sound.canPlayHorn = false;  // a horn started again while it waits
+		sound.canPlayHorn = false; // a horn started again while it waits
 		world->RunFrames(1);
 		EXPECT_TRUE(sound.canPlayHorn) << "stopped again on every frame of the wait";
 		world->RunFrames(60);
@@ -157,7 +155,7 @@ TEST_F(SmoothFollow1Test, ReleasedCameraStopsFarFromTheCarInTheOtherModes)
 		EXPECT_FALSE(camera->canFollowTheCar);
 		EXPECT_FALSE(summary.ActiveSelf()) << "these rides do not end by a crash";
 
-		camera->canFollowTheCar = true;  // the respawn
+		camera->canFollowTheCar = true; // the respawn
 		world->RunFrames(1);
 		EXPECT_FLOAT_EQ(CameraTransform().Position().z, 50.f - DISTANCE);
 	}

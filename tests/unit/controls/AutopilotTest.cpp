@@ -2,6 +2,7 @@
 // The script autopilot: it steers a real player car through the player's own inputs in each
 // control scheme, dodges a traffic car ahead, and lets go of everything when switched off.
 #include "Autopilot.h"
+
 #include "Script.h"
 #include "camera/SmoothFollow1.h"
 #include "controls/ControlSchemes.h"
@@ -63,9 +64,14 @@ namespace {
 			model.steeringAngle = 9.f;
 			upgrades.PlayerCars.push_back(&BuildRaceCarTemplate(*world, model));
 			ui = &world->CreateObject("UIManager").AddComponent<UIManager>();
-			Zone("LeftSide", {200.f, 200.f}, [this] { ui->OnLeftSide(); }, [this] { ui->OnLeftSideRelease(); });
-			Zone("RightSide", {1080.f, 200.f}, [this] { ui->OnRightSide(); }, [this] { ui->OnRightSideRelease(); });
-			Zone("Brake", {640.f, 100.f}, [this] { ui->OnBrake(); }, [this] { ui->OnBrakeRelease(); });
+			Zone(
+			    "LeftSide", {200.f, 200.f}, [this] { ui->OnLeftSide(); },
+			    [this] { ui->OnLeftSideRelease(); });
+			Zone(
+			    "RightSide", {1080.f, 200.f}, [this] { ui->OnRightSide(); },
+			    [this] { ui->OnRightSideRelease(); });
+			Zone(
+			    "Brake", {640.f, 100.f}, [this] { ui->OnBrake(); }, [this] { ui->OnBrakeRelease(); });
 			world->CreateObject("ButtonHandler").AddComponent<ButtonHandler>();
 			BuildRideCameraAndInput(*world, CameraContent{}, ControlsContent{});
 		}
@@ -95,7 +101,7 @@ namespace {
 		GameManager *game = nullptr;
 		UIManager *ui = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(AutopilotTest, SaysWhyWhenThereIsNoPlayerCar)
 {
@@ -104,7 +110,8 @@ TEST_F(AutopilotTest, SaysWhyWhenThereIsNoPlayerCar)
 	          "there is no player car to drive in this game state");
 	EXPECT_EQ(DriveAutopilot(empty, Command(ScriptCommand::Kind::AutopilotLane, 2.f)),
 	          "there is no player car to drive in this game state");
-	EXPECT_EQ(DriveAutopilot(empty, Command(ScriptCommand::Kind::AutopilotOff)), "") << "nothing to let go of";
+	EXPECT_EQ(DriveAutopilot(empty, Command(ScriptCommand::Kind::AutopilotOff)), "")
+	    << "nothing to let go of";
 }
 
 TEST_F(AutopilotTest, HoldsTheLaneThroughEachControlScheme)
@@ -114,10 +121,10 @@ TEST_F(AutopilotTest, HoldsTheLaneThroughEachControlScheme)
 		const char *why;
 	};
 	const Case cases[] = {
-		{SteeringScheme::Tilt, ThrottleScheme::Auto, "tilting the accelerometer"},
-		{SteeringScheme::Touch, ThrottleScheme::Auto, "pressing the HUD's steering buttons"},
-		{SteeringScheme::Touch, ThrottleScheme::Manual, "touching the steering zones"},
-		{SteeringScheme::Analog, ThrottleScheme::Auto, "pushing the stick"},
+	    {SteeringScheme::Tilt, ThrottleScheme::Auto, "tilting the accelerometer"},
+	    {SteeringScheme::Touch, ThrottleScheme::Auto, "pressing the HUD's steering buttons"},
+	    {SteeringScheme::Touch, ThrottleScheme::Manual, "touching the steering zones"},
+	    {SteeringScheme::Analog, ThrottleScheme::Auto, "pushing the stick"},
 	};
 	for(const Case &c : cases)
 	{
@@ -163,13 +170,13 @@ TEST_F(AutopilotTest, AvoidChangesLaneBeforeASlowCarAhead)
 {
 	StartRide(SteeringScheme::Analog, ThrottleScheme::Auto, GameMode::OneWay);
 	TrafficContent traffic;
-	BuildRoadAndTraffic(*world, RoadContent{}, traffic);  // traffic leaves the road's end; no models spawn
+	BuildRoadAndTraffic(*world, RoadContent{}, traffic); // traffic leaves the road's end; no models spawn
 	TrafficModel model{"Van", {2.f, 2.f, 5.f}};
 	GameObject &vanTemplate = BuildTrafficCarTemplate(*world, model, traffic);
 	Go();
 	world->RunFrames(1);
 	Car().SetPosition({2.f, 0.f, 0.f});
-	PlayerCar::instance->forwardSpeed = 1.6f;  // 80 world units per second
+	PlayerCar::instance->forwardSpeed = 1.6f; // 80 world units per second
 	GameObject &van = world->Instantiate(vanTemplate, {2.f, 0.f, 300.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
 	ASSERT_EQ(DriveAutopilot(*world, Command(ScriptCommand::Kind::AutopilotAvoid)), "");
 	world->RunSeconds(6.0);
@@ -204,9 +211,14 @@ namespace {
 			upgrades.PlayerCars.push_back(&BuildRaceCarTemplate(*world, cars.front()));
 			ui = &world->CreateObject("UIManager").AddComponent<UIManager>();
 			ui->isSingleWay = mode != GameMode::TwoWay;
-			Pedal("LeftSide", {200.f, 200.f}, [this] { ui->OnLeftSide(); }, [this] { ui->OnLeftSideRelease(); });
-			Pedal("RightSide", {1080.f, 200.f}, [this] { ui->OnRightSide(); }, [this] { ui->OnRightSideRelease(); });
-			Pedal("Brake", {640.f, 100.f}, [this] { ui->OnBrake(); }, [this] { ui->OnBrakeRelease(); });
+			Pedal(
+			    "LeftSide", {200.f, 200.f}, [this] { ui->OnLeftSide(); },
+			    [this] { ui->OnLeftSideRelease(); });
+			Pedal(
+			    "RightSide", {1080.f, 200.f}, [this] { ui->OnRightSide(); },
+			    [this] { ui->OnRightSideRelease(); });
+			Pedal(
+			    "Brake", {640.f, 100.f}, [this] { ui->OnBrake(); }, [this] { ui->OnBrakeRelease(); });
 			world->CreateObject("ButtonHandler").AddComponent<ButtonHandler>();
 			BuildRoadAndTraffic(*world, LoadRoadContent(), LoadTrafficContent());
 			BuildRideCameraAndInput(*world, LoadCameraContent(), LoadControlsContent());
@@ -229,7 +241,7 @@ namespace {
 		GameManager *game = nullptr;
 		UIManager *ui = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(AutopilotRideTest, AvoidDrivesMostHundredSecondRidesWithoutAHit)
 {
@@ -238,9 +250,9 @@ TEST_F(AutopilotRideTest, AvoidDrivesMostHundredSecondRidesWithoutAHit)
 		const char *why;
 	};
 	const Case cases[] = {
-		{SteeringScheme::Tilt, GameMode::OneWay, "tilting, one-way traffic"},
-		{SteeringScheme::Touch, GameMode::TwoWay, "holding the zones, oncoming traffic on the left"},
-		{SteeringScheme::Analog, GameMode::TwoWay, "with the stick, oncoming traffic on the left"},
+	    {SteeringScheme::Tilt, GameMode::OneWay, "tilting, one-way traffic"},
+	    {SteeringScheme::Touch, GameMode::TwoWay, "holding the zones, oncoming traffic on the left"},
+	    {SteeringScheme::Analog, GameMode::TwoWay, "with the stick, oncoming traffic on the left"},
 	};
 	const uint64_t seeds[] = {1, 2, 3, 4, 5};
 	for(const Case &c : cases)
@@ -259,7 +271,8 @@ TEST_F(AutopilotRideTest, AvoidDrivesMostHundredSecondRidesWithoutAHit)
 			for(int frame = 0; frame < 100 * 60 && !isHit; ++frame)
 			{
 				world->RunFrames(1);
-				isHit = !SmoothFollow1::instance->canFollowTheCar || PlayerCar::instance->forwardSpeed <= 0.0101f;
+				isHit =
+				    !SmoothFollow1::instance->canFollowTheCar || PlayerCar::instance->forwardSpeed <= 0.0101f;
 			}
 			clean += isHit ? 0 : 1;
 		}

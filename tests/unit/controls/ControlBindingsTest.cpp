@@ -12,28 +12,30 @@ TEST(ControlBindings, BindsFreeInputsAndRefusesTakenOnesNamingTheHolder)
 {
 	struct Case {
 		InputAction action;
-		int slot;  // ControlBindings::SLOT_PAD for the controller
+		int slot; // ControlBindings::SLOT_PAD for the controller
 		const char *key;
 		PadControl pad;
 		bool isBound;
 		const char *refusal;
 	};
 	const Case cases[] = {
-		{InputAction::Speed, 0, "I", PadControl::None, true, ""},
-		{InputAction::Speed, 0, "i", PadControl::None, true, ""},  // names match without case
-		{InputAction::Brake, 0, "W", PadControl::None, false, "W is already used by Speed"},
-		{InputAction::Light, 1, "Left", PadControl::None, false, "Left is already used by Steer left"},
-		{InputAction::SteerLeft, 1, "Left", PadControl::None, false, "Left is already used by Steer left"},
-		{InputAction::SteerLeft, 0, "Left", PadControl::None, true, ""},  // its own key again
-		{InputAction::Back, 1, "Return", PadControl::None, false, "Return is already used by Confirm"},
-		{InputAction::Speed, 1, "F11", PadControl::None, false, "F11 belongs to the window (full screen, screenshot)"},
-		{InputAction::Speed, 1, "NoSuchKey", PadControl::None, false, "That key cannot be used"},
-		{InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::Y, true, ""},
-		{InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::A, false, "A is already used by Confirm"},
-		{InputAction::Brake, ControlBindings::SLOT_PAD, "", PadControl::RightTrigger, false,
-		 "Right trigger is already used by Speed"},
-		{InputAction::Confirm, ControlBindings::SLOT_PAD, "", PadControl::Start, false,
-		 "Start always pauses and continues a ride"},
+	    {InputAction::Speed, 0, "I", PadControl::None, true, ""},
+	    {InputAction::Speed, 0, "i", PadControl::None, true, ""}, // names match without case
+	    {InputAction::Brake, 0, "W", PadControl::None, false, "W is already used by Speed"},
+	    {InputAction::Light, 1, "Left", PadControl::None, false, "Left is already used by Steer left"},
+	    {InputAction::SteerLeft, 1, "Left", PadControl::None, false, "Left is already used by Steer left"},
+	    {InputAction::SteerLeft, 0, "Left", PadControl::None, true, ""}, // its own key again
+	    {InputAction::Back, 1, "Return", PadControl::None, false, "Return is already used by Confirm"},
+	    {InputAction::Speed, 1, "F11", PadControl::None, false,
+	     "F11 belongs to the window (full screen, screenshot)"},
+	    {InputAction::Speed, 1, "NoSuchKey", PadControl::None, false, "That key cannot be used"},
+	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::Y, true, ""},
+	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::A, false,
+	     "A is already used by Confirm"},
+	    {InputAction::Brake, ControlBindings::SLOT_PAD, "", PadControl::RightTrigger, false,
+	     "Right trigger is already used by Speed"},
+	    {InputAction::Confirm, ControlBindings::SLOT_PAD, "", PadControl::Start, false,
+	     "Start always pauses and continues a ride"},
 	};
 	for(const Case &c : cases)
 	{
@@ -67,7 +69,8 @@ TEST(ControlBindings, AreStoredByScancodeAndComeBack)
 	std::string refusal;
 	ASSERT_TRUE(ControlBindings::BindKey(input, InputAction::Speed, 0, "I", refusal)) << refusal;
 	ASSERT_TRUE(ControlBindings::BindKey(input, InputAction::Speed, 1, "Keypad 8", refusal)) << refusal;
-	ASSERT_TRUE(ControlBindings::BindPad(input, InputAction::Speed, PadControl::RightShoulder, refusal)) << refusal;
+	ASSERT_TRUE(ControlBindings::BindPad(input, InputAction::Speed, PadControl::RightShoulder, refusal))
+	    << refusal;
 	ControlBindings::Save(store, input, InputAction::Speed);
 	EXPECT_EQ(store.GetInt("Controls.Speed.Key1"), SDL_SCANCODE_I);
 	EXPECT_EQ(store.GetInt("Controls.Speed.Key2"), SDL_SCANCODE_KP_8);
@@ -80,7 +83,8 @@ TEST(ControlBindings, AreStoredByScancodeAndComeBack)
 	EXPECT_TRUE(next.GetAction(InputAction::Speed));
 	EXPECT_EQ(next.Binding(InputAction::Speed).keys[1], "Keypad 8");
 	EXPECT_EQ(next.Binding(InputAction::Speed).pad, PadControl::RightShoulder);
-	EXPECT_EQ(next.Binding(InputAction::Brake).keys[0], "Down") << "an action with nothing stored keeps its default";
+	EXPECT_EQ(next.Binding(InputAction::Brake).keys[0], "Down")
+	    << "an action with nothing stored keeps its default";
 
 	ControlBindings::RestoreDefaults(next);
 	ControlBindings::SaveAll(store, next);
@@ -104,11 +108,12 @@ TEST(ControlBindings, ADamagedStoreGivesTheDefaultsWithAWarning)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"Controls.Speed.Key1", 99999, InputAction::Speed, "a scancode past SDL's"},
-		{"Controls.Speed.Key1", -3, InputAction::Speed, "a negative scancode"},
-		{"Controls.Light.Pad", 400, InputAction::Light, "no controller input"},
-		{"Controls.Confirm.Pad", static_cast<int>(PadControl::Start), InputAction::Confirm, "Start is the pause's"},
-		{"Controls.Brake.Key1", SDL_SCANCODE_W, InputAction::Brake, "W given to two actions"},
+	    {"Controls.Speed.Key1", 99999, InputAction::Speed, "a scancode past SDL's"},
+	    {"Controls.Speed.Key1", -3, InputAction::Speed, "a negative scancode"},
+	    {"Controls.Light.Pad", 400, InputAction::Light, "no controller input"},
+	    {"Controls.Confirm.Pad", static_cast<int>(PadControl::Start), InputAction::Confirm,
+	     "Start is the pause's"},
+	    {"Controls.Brake.Key1", SDL_SCANCODE_W, InputAction::Brake, "W given to two actions"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The steering value: tilt with the dead zone, the zones' ramps, the smoothing, and the keys
 // and stick of a desktop.
-#include "controls/ControlSchemes.h"
 #include "controls/InputManager.h"
+
+#include "controls/ControlSchemes.h"
 #include "core/Constants.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
@@ -32,10 +33,7 @@ namespace {
 		void TearDown() override { world.reset(); }
 
 		void UseSteering(int scheme) { game->SetCurrentSteering(scheme); }
-		void Tilt(float x)
-		{
-			world->input.SetAcceleration({x, 0.f, -1.f});
-		}
+		void Tilt(float x) { world->input.SetAcceleration({x, 0.f, -1.f}); }
 
 		// A component that only hosts routines, like the screen controller that runs the HUD
 		// buttons' ramps.
@@ -46,7 +44,7 @@ namespace {
 		InputManager *manager = nullptr;
 		Host *host = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(InputManagerTest, PublishesItselfAndForgetsItselfWhenDestroyed)
 {
@@ -82,10 +80,10 @@ TEST_F(InputManagerTest, SideFollowsOneAndAHalfTimesFasterThanInputAcceleration)
 {
 	UseSteering(SteeringScheme::Touch);
 	manager->buttonAcceleration = 1.f;
-	world->RunFrames(1);  // rate factor 3
+	world->RunFrames(1); // rate factor 3
 	EXPECT_NEAR(manager->inputAcceleration, DT * 3.f, 1e-6f);
 	EXPECT_NEAR(manager->side, DT * 3.f * 1.5f, 1e-6f);
-	world->RunFrames(1);  // rate factor 5
+	world->RunFrames(1); // rate factor 5
 	const float ia = DT * 3.f + (1.f - DT * 3.f) * DT * 5.f;
 	EXPECT_NEAR(manager->inputAcceleration, ia, 1e-6f);
 }
@@ -115,8 +113,8 @@ TEST_F(InputManagerTest, DoesNothingBeforeTheStartAndWhilePaused)
 		const char *why;
 	};
 	const Case cases[] = {
-		{false, false, "before \"Go!!\""},
-		{true, true, "paused (also during the countdown after a pause)"},
+	    {false, false, "before \"Go!!\""},
+	    {true, true, "paused (also during the countdown after a pause)"},
 	};
 	for(const Case &c : cases)
 	{
@@ -134,12 +132,12 @@ TEST_F(InputManagerTest, TiltSteersThroughTheDeadZoneAndScales)
 	UseSteering(SteeringScheme::Tilt);
 	struct Case {
 		float tilt;
-		float sample;  // the input the smoothing follows
+		float sample; // the input the smoothing follows
 		const char *why;
 	};
 	const Case cases[] = {
-		{-0.2f, -0.6f, "left tilt x 3"},
-		{0.2f, 0.7f, "right tilt x 3.5"},
+	    {-0.2f, -0.6f, "left tilt x 3"},
+	    {0.2f, 0.7f, "right tilt x 3.5"},
 	};
 	for(const Case &c : cases)
 	{
@@ -218,7 +216,7 @@ TEST_F(InputManagerTest, LaterRampWinsWhenRampsOverlap)
 	world->RunFrames(1);
 	host->StartRoutine(manager->LerpButtonInputs(1.f));
 	world->RunFrames(1);
-	host->StartRoutine(manager->LerpButtonInputs(0.f));  // released right away, from 2/3
+	host->StartRoutine(manager->LerpButtonInputs(0.f)); // released right away, from 2/3
 	EXPECT_EQ(manager->RunningRamps(), 2);
 	world->RunFrames(3);
 	EXPECT_EQ(manager->buttonAcceleration, 0.f);
@@ -242,14 +240,14 @@ TEST_F(InputManagerTest, ZonesSteerTouchAndAnalogUntilAKeyOrStickIsPushed)
 		int scheme;
 		float stick;
 		bool keyLeft;
-		float expectedSign;  // of side after a few frames; zones hold +1
+		float expectedSign; // of side after a few frames; zones hold +1
 		const char *why;
 	};
 	const Case cases[] = {
-		{SteeringScheme::Touch, 0.f, false, 1.f, "the zones steer with nothing else pushed"},
-		{SteeringScheme::Touch, 0.f, true, -1.f, "a held Left key takes the place of the zones"},
-		{SteeringScheme::Analog, -0.6f, false, -1.f, "a pushed stick steers Analog"},
-		{SteeringScheme::Analog, -0.1f, false, 1.f, "a stick inside its dead zone rests: the zones steer"},
+	    {SteeringScheme::Touch, 0.f, false, 1.f, "the zones steer with nothing else pushed"},
+	    {SteeringScheme::Touch, 0.f, true, -1.f, "a held Left key takes the place of the zones"},
+	    {SteeringScheme::Analog, -0.6f, false, -1.f, "a pushed stick steers Analog"},
+	    {SteeringScheme::Analog, -0.1f, false, 1.f, "a stick inside its dead zone rests: the zones steer"},
 	};
 	for(const Case &c : cases)
 	{
@@ -297,48 +295,48 @@ TEST_F(InputManagerTest, TheDeviceTakenUpLastSteers)
 	struct Case {
 		int steering;
 		void (*play)(Input &);
-		float side;  // where the steering settles
+		float side; // where the steering settles
 		const char *why;
 	};
 	const Case cases[] = {
-		{SteeringScheme::Analog,
-		 [](Input &in) {
-			 in.KeyDown("Left");
-			 in.BeginFrame();
-			 in.SetStickAxis(1.f);
-		 },
-		 1.f, "a key held, then the stick pushed the other way: the stick"},
-		{SteeringScheme::Analog,
-		 [](Input &in) {
-			 in.SetStickAxis(1.f);
-			 in.KeyDown("Left");
-		 },
-		 -1.f, "the stick pushed, then a key: the key"},
-		{SteeringScheme::Analog,
-		 [](Input &in) {
-			 in.SetStickAxis(1.f);
-			 in.KeyDown("Left");
-			 in.BeginFrame();
-			 in.SetStickAxis(.1f);
-		 },
-		 -1.f, "the stick let back to rest: the key still held steers"},
-		{SteeringScheme::Tilt,
-		 [](Input &in) {
-			 in.SetMotion({.4f, 0.f, -.9f});
-			 in.BeginFrame();
-			 in.KeyDown("Right");
-			 in.BeginFrame();
-			 in.KeyUp("Right");
-		 },
-		 0.f, "a controller lying tilted while the keys drive: straight"},
-		{SteeringScheme::Tilt,
-		 [](Input &in) {
-			 in.KeyDown("Right");
-			 in.BeginFrame();
-			 in.KeyUp("Right");
-			 in.SetAcceleration({-.2f, 0.f, -.98f});
-		 },
-		 -.6f, "a phone's accelerometer is never put down: it steers when the keys rest"},
+	    {SteeringScheme::Analog,
+	     [](Input &in) {
+		     in.KeyDown("Left");
+		     in.BeginFrame();
+		     in.SetStickAxis(1.f);
+	     },
+	     1.f, "a key held, then the stick pushed the other way: the stick"},
+	    {SteeringScheme::Analog,
+	     [](Input &in) {
+		     in.SetStickAxis(1.f);
+		     in.KeyDown("Left");
+	     },
+	     -1.f, "the stick pushed, then a key: the key"},
+	    {SteeringScheme::Analog,
+	     [](Input &in) {
+		     in.SetStickAxis(1.f);
+		     in.KeyDown("Left");
+		     in.BeginFrame();
+		     in.SetStickAxis(.1f);
+	     },
+	     -1.f, "the stick let back to rest: the key still held steers"},
+	    {SteeringScheme::Tilt,
+	     [](Input &in) {
+		     in.SetMotion({.4f, 0.f, -.9f});
+		     in.BeginFrame();
+		     in.KeyDown("Right");
+		     in.BeginFrame();
+		     in.KeyUp("Right");
+	     },
+	     0.f, "a controller lying tilted while the keys drive: straight"},
+	    {SteeringScheme::Tilt,
+	     [](Input &in) {
+		     in.KeyDown("Right");
+		     in.BeginFrame();
+		     in.KeyUp("Right");
+		     in.SetAcceleration({-.2f, 0.f, -.98f});
+	     },
+	     -.6f, "a phone's accelerometer is never put down: it steers when the keys rest"},
 	};
 	for(const Case &c : cases)
 	{
@@ -358,7 +356,7 @@ TEST_F(InputManagerTest, AMotionSensorSteersOnceTheControllerIsPickedUp)
 	world->input.KeyDown("Left");
 	world->RunFrames(2);
 	world->input.KeyUp("Left");
-	world->input.SetMotion({.3f, 0.f, -.95f});  // rolled to the right, far enough to count
+	world->input.SetMotion({.3f, 0.f, -.95f}); // rolled to the right, far enough to count
 	world->RunFrames(120);
 	EXPECT_NEAR(manager->side, .3f * 3.5f, 1e-3f);
 }
@@ -380,7 +378,7 @@ TEST_F(InputManagerTest, KeysTiltFromTheCalibratedNeutral)
 {
 	UseSteering(SteeringScheme::Tilt);
 	Calibration::isCalibrate = true;
-	Constants::CALIBRATE_ACCELERATION_VALUE = .3f;  // calibrated with a controller held tilted
+	Constants::CALIBRATE_ACCELERATION_VALUE = .3f; // calibrated with a controller held tilted
 	world->input.SetMotion({.3f, 0.f, -.95f});
 	world->input.KeyDown("Right");
 	world->RunFrames(120);

@@ -21,21 +21,21 @@ namespace {
 		else
 			store.SetString(key, value.stringValue);
 	}
-}
+} // namespace
 
 TEST_F(DataManagerTest, FirstLaunchWritesBackEverySettingAndHighScore)
 {
 	GameManager &gm = Start();
 	const std::vector<std::pair<std::string, PrefValue>> expected = {
-		{"CanPlayerCarHorn", {PrefType::Int, 1}},
-		{"CanPlayerCarLight", {PrefType::Int, 1}},
-		{"DailyBonusHighScore", {PrefType::Float, 0, 0.f}},
-		{"EndlessOneWayHighScore", {PrefType::Float, 0, 0.f}},
-		{"EndlessTwoWayHighScore", {PrefType::Float, 0, 0.f}},
-		{"GraphicsQuality", {PrefType::Int, 0}},
-		{"TimeTrialHighScore", {PrefType::Float, 0, 0.f}},
-		{"currentAcceleration", {PrefType::Int, 0}},
-		{"currentSteering", {PrefType::Int, 0}},
+	    {"CanPlayerCarHorn", {PrefType::Int, 1}},
+	    {"CanPlayerCarLight", {PrefType::Int, 1}},
+	    {"DailyBonusHighScore", {PrefType::Float, 0, 0.f}},
+	    {"EndlessOneWayHighScore", {PrefType::Float, 0, 0.f}},
+	    {"EndlessTwoWayHighScore", {PrefType::Float, 0, 0.f}},
+	    {"GraphicsQuality", {PrefType::Int, 0}},
+	    {"TimeTrialHighScore", {PrefType::Float, 0, 0.f}},
+	    {"currentAcceleration", {PrefType::Int, 0}},
+	    {"currentSteering", {PrefType::Int, 0}},
 	};
 	EXPECT_EQ(store().All(), expected) << "the money is stored by its event's subscriber, not here";
 	EXPECT_EQ(gm.PlayerMoney(), 2000.f);
@@ -51,20 +51,21 @@ TEST_F(DataManagerTest, LoadsStoredValues)
 		bool (*check)(const GameManager &);
 	};
 	const Case cases[] = {
-		{"a stored money of 0 is not the default", [](PrefStore &s) { s.SetFloat("PlayerMoney", 0.f); },
-		 [](const GameManager &g) { return g.PlayerMoney() == 0.f; }},
-		{"money", [](PrefStore &s) { s.SetFloat("PlayerMoney", 1234.5f); },
-		 [](const GameManager &g) { return g.PlayerMoney() == 1234.5f; }},
-		{"a horn flag other than 1 reads as off", [](PrefStore &s) { s.SetInt("CanPlayerCarHorn", 2); },
-		 [](const GameManager &g) { return !g.CanPlayerCarHorn(); }},
-		{"light off", [](PrefStore &s) { s.SetInt("CanPlayerCarLight", 0); },
-		 [](const GameManager &g) { return !g.CanPlayerCarLight(); }},
-		{"steering and throttle", [](PrefStore &s) { s.SetInt("currentSteering", 2), s.SetInt("currentAcceleration", 1); },
-		 [](const GameManager &g) { return g.CurrentSteering() == 2 && g.CurrentAcceleration() == 1; }},
-		{"graphics level", [](PrefStore &s) { s.SetInt("GraphicsQuality", 1); },
-		 [](const GameManager &g) { return g.CurrentGfx() == 1; }},
-		{"high score", [](PrefStore &s) { s.SetFloat("TimeTrialHighScore", 77.f); },
-		 [](const GameManager &g) { return g.TimeTrialHighScore() == 77.f; }},
+	    {"a stored money of 0 is not the default", [](PrefStore &s) { s.SetFloat("PlayerMoney", 0.f); },
+	     [](const GameManager &g) { return g.PlayerMoney() == 0.f; }},
+	    {"money", [](PrefStore &s) { s.SetFloat("PlayerMoney", 1234.5f); },
+	     [](const GameManager &g) { return g.PlayerMoney() == 1234.5f; }},
+	    {"a horn flag other than 1 reads as off", [](PrefStore &s) { s.SetInt("CanPlayerCarHorn", 2); },
+	     [](const GameManager &g) { return !g.CanPlayerCarHorn(); }},
+	    {"light off", [](PrefStore &s) { s.SetInt("CanPlayerCarLight", 0); },
+	     [](const GameManager &g) { return !g.CanPlayerCarLight(); }},
+	    {"steering and throttle",
+	     [](PrefStore &s) { s.SetInt("currentSteering", 2), s.SetInt("currentAcceleration", 1); },
+	     [](const GameManager &g) { return g.CurrentSteering() == 2 && g.CurrentAcceleration() == 1; }},
+	    {"graphics level", [](PrefStore &s) { s.SetInt("GraphicsQuality", 1); },
+	     [](const GameManager &g) { return g.CurrentGfx() == 1; }},
+	    {"high score", [](PrefStore &s) { s.SetFloat("TimeTrialHighScore", 77.f); },
+	     [](const GameManager &g) { return g.TimeTrialHighScore() == 77.f; }},
 	};
 	for(const Case &c : cases)
 	{
@@ -131,32 +132,32 @@ TEST_F(DataManagerTest, HoldsEveryStoredNumberToItsTypeAndRange)
 	struct Case {
 		const char *key;
 		PrefValue stored;
-		PrefValue after;  // what the key holds once the game has started
+		PrefValue after; // what the key holds once the game has started
 		bool isKeptAside;
 	};
 	const Case cases[] = {
-		{"PlayerMoney", Float(1234.5f), Float(1234.5f), false},
-		{"PlayerMoney", Float(nan), Float(2000.f), true},
-		{"PlayerMoney", Float(inf), Float(2000.f), true},
-		{"PlayerMoney", Float(-inf), Float(2000.f), true},
-		{"PlayerMoney", Float(-1e9f), Float(2000.f), true},
-		{"PlayerMoney", Float(3e38f), Float(2000.f), true},
-		{"PlayerMoney", Int(50000), Float(50000.f), false},   // an int converts to a float exactly
-		{"PlayerMoney", Int(16777217), Float(2000.f), true},  // but not past 2^24
-		{"PlayerMoney", Text("lots"), Float(2000.f), true},
-		{"TimeTrialHighScore", Float(-5.f), Float(0.f), true},
-		{"currentSteering", Int(7), Int(0), true},
-		{"currentSteering", Float(2.f), Int(2), false},  // a whole float converts
-		{"currentSteering", Float(1.5f), Int(0), true},
-		{"currentAcceleration", Int(-1), Int(0), true},
-		{"MusicVolume", Float(1e30f), Float(1.f), true},
-		{"SoundVolume", Int(0), Float(0.f), false},
-		{"CalibrateValue", Float(5.f), Float(.2f), true},
-		{"currentCar", Int(-3), Int(0), true},
-		{"currentCar", Int(2147483647), Int(0), true},
-		{"CanPlayerCarHorn", Int(2), Int(0), false},  // any other int means off, as it always did
-		{"Environment2", Float(0.f), Int(0), false},
-		{"GoldMedal", Text("yes"), Int(0), true},
+	    {"PlayerMoney", Float(1234.5f), Float(1234.5f), false},
+	    {"PlayerMoney", Float(nan), Float(2000.f), true},
+	    {"PlayerMoney", Float(inf), Float(2000.f), true},
+	    {"PlayerMoney", Float(-inf), Float(2000.f), true},
+	    {"PlayerMoney", Float(-1e9f), Float(2000.f), true},
+	    {"PlayerMoney", Float(3e38f), Float(2000.f), true},
+	    {"PlayerMoney", Int(50000), Float(50000.f), false},  // an int converts to a float exactly
+	    {"PlayerMoney", Int(16777217), Float(2000.f), true}, // but not past 2^24
+	    {"PlayerMoney", Text("lots"), Float(2000.f), true},
+	    {"TimeTrialHighScore", Float(-5.f), Float(0.f), true},
+	    {"currentSteering", Int(7), Int(0), true},
+	    {"currentSteering", Float(2.f), Int(2), false}, // a whole float converts
+	    {"currentSteering", Float(1.5f), Int(0), true},
+	    {"currentAcceleration", Int(-1), Int(0), true},
+	    {"MusicVolume", Float(1e30f), Float(1.f), true},
+	    {"SoundVolume", Int(0), Float(0.f), false},
+	    {"CalibrateValue", Float(5.f), Float(.2f), true},
+	    {"currentCar", Int(-3), Int(0), true},
+	    {"currentCar", Int(2147483647), Int(0), true},
+	    {"CanPlayerCarHorn", Int(2), Int(0), false}, // any other int means off, as it always did
+	    {"Environment2", Float(0.f), Int(0), false},
+	    {"GoldMedal", Text("yes"), Int(0), true},
 	};
 	for(const Case &c : cases)
 	{

@@ -12,7 +12,7 @@ namespace {
 	};
 
 	class GameManagerTest : public CoreFixture {};
-}
+} // namespace
 
 TEST_F(GameManagerTest, PaysTheRideOutItemByItem)
 {
@@ -22,8 +22,8 @@ TEST_F(GameManagerTest, PaysTheRideOutItemByItem)
 		const char *why;
 	};
 	const Case cases[] = {
-		{false, 386, 70, 5, 461, "3.21 km, 7 overtakes, 0.84 km above 100: each item rounded up"},
-		{true, 772, 140, 10, 922, "the city at night doubles each rounded item"},
+	    {false, 386, 70, 5, 461, "3.21 km, 7 overtakes, 0.84 km above 100: each item rounded up"},
+	    {true, 772, 140, 10, 922, "the city at night doubles each rounded item"},
 	};
 	for(const Case &c : cases)
 	{
@@ -87,11 +87,12 @@ TEST_F(GameManagerTest, OnlyAStrictlyHigherScoreIsAHighScore)
 		const char *why;
 	};
 	const Case cases[] = {
-		{GameMode::OneWay, PrefKeys::EndlessOneWayHighScore, 900.f, 901.f, true, "higher"},
-		{GameMode::OneWay, PrefKeys::EndlessOneWayHighScore, 900.f, 900.f, false, "equal is no high score"},
-		{GameMode::TwoWay, PrefKeys::EndlessTwoWayHighScore, 10.f, 20.f, true, "two-way has its own best"},
-		{GameMode::TimeTrial, PrefKeys::TimeTrialHighScore, 50.f, 10.f, false, "lower"},
-		{GameMode::FreeRide, PrefKeys::DailyBonusHighScore, 0.f, 1.f, true, "mode 4 maps to the daily bonus field"},
+	    {GameMode::OneWay, PrefKeys::EndlessOneWayHighScore, 900.f, 901.f, true, "higher"},
+	    {GameMode::OneWay, PrefKeys::EndlessOneWayHighScore, 900.f, 900.f, false, "equal is no high score"},
+	    {GameMode::TwoWay, PrefKeys::EndlessTwoWayHighScore, 10.f, 20.f, true, "two-way has its own best"},
+	    {GameMode::TimeTrial, PrefKeys::TimeTrialHighScore, 50.f, 10.f, false, "lower"},
+	    {GameMode::FreeRide, PrefKeys::DailyBonusHighScore, 0.f, 1.f, true,
+	     "mode 4 maps to the daily bonus field"},
 	};
 	for(const Case &c : cases)
 	{
@@ -102,7 +103,8 @@ TEST_F(GameManagerTest, OnlyAStrictlyHigherScoreIsAHighScore)
 		gm.currentScore = c.score;
 		gm.CheckForHighScore();
 		EXPECT_EQ(gm.isHighScore, c.isHighScore);
-		EXPECT_EQ(store().GetFloat(c.key), c.isHighScore ? c.score : c.stored) << "a new best is stored at once";
+		EXPECT_EQ(store().GetFloat(c.key), c.isHighScore ? c.score : c.stored)
+		    << "a new best is stored at once";
 		Restart();
 	}
 }

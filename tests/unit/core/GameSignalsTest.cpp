@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The event hub: order, identity and changes of the subscriber list during a raise.
 #include "core/GameSignals.h"
+
 #include "platform/World.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ namespace {
 		void SetUp() override { trace.clear(); }
 		World world;
 	};
-}
+} // namespace
 
 TEST_F(GameSignalsTest, CallsInOrderAndIdentifiesByObjectAndMethod)
 {
@@ -44,7 +45,7 @@ TEST_F(GameSignalsTest, CallsInOrderAndIdentifiesByObjectAndMethod)
 	GameSignals::RaiseOnGameStop();
 	EXPECT_EQ(trace, "ab*");
 	GameSignals::onGameStop.Unsubscribe<&Subscriber::Handle>(&a);
-	GameSignals::onGameStop.Unsubscribe<&Subscriber::Handle>(&a);  // not subscribed any more: no change
+	GameSignals::onGameStop.Unsubscribe<&Subscriber::Handle>(&a); // not subscribed any more: no change
 	trace.clear();
 	GameSignals::RaiseOnGameStop();
 	EXPECT_EQ(trace, "b*");

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The leaderboard's words: ordinals, the summary's rank line, and which rides count.
-#include "core/GameMode.h"
 #include "core/LeaderBoard.h"
+
+#include "core/GameMode.h"
 
 #include <gtest/gtest.h>
 
 TEST(LeaderBoard, OrdinalsAndTheRankLineReadAsEnglish)
 {
 	const std::pair<int, const char *> ordinals[] = {
-	    {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {10, "10th"},   {11, "11th"},
-	    {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"},   {23, "23rd"},   {101, "101st"},
-	    {111, "111th"}, {112, "112th"}, {0, "0th"},
+	    {1, "1st"},   {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"},
+	    {11, "11th"}, {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},
+	    {23, "23rd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}, {0, "0th"},
 	};
 	for(const auto &[number, text] : ordinals)
 		EXPECT_EQ(LeaderBoard::Ordinal(number), text) << number;
@@ -28,12 +29,17 @@ TEST(LeaderBoard, RidesOfModesWithoutAScoreCountOnlyWithOne)
 		bool counts;
 	};
 	const Case cases[] = {
-	    {GameMode::OneWay, 0.f, true},       {GameMode::TwoWay, 5.f, true},
-	    {GameMode::TimeTrial, 0.f, true},    {GameMode::FreeRide, 0.f, false},
-	    {GameMode::FreeRide, 12.f, true},    {GameMode::DailyReward, 0.f, false},
-	    {GameMode::DailyReward, 150.f, true}, {GameMode::None, 100.f, false},
+	    {GameMode::OneWay, 0.f, true},
+	    {GameMode::TwoWay, 5.f, true},
+	    {GameMode::TimeTrial, 0.f, true},
+	    {GameMode::FreeRide, 0.f, false},
+	    {GameMode::FreeRide, 12.f, true},
+	    {GameMode::DailyReward, 0.f, false},
+	    {GameMode::DailyReward, 150.f, true},
+	    {GameMode::None, 100.f, false},
 	    {9, 100.f, false},
 	};
 	for(const Case &c : cases)
-		EXPECT_EQ(LeaderBoard::Counts(c.mode, c.score), c.counts) << "mode " << c.mode << " score " << c.score;
+		EXPECT_EQ(LeaderBoard::Counts(c.mode, c.score), c.counts)
+		    << "mode " << c.mode << " score " << c.score;
 }

@@ -14,7 +14,7 @@ namespace {
 		void TearDown() { Log::SetEcho(true); }
 		World world;
 	};
-}
+} // namespace
 
 TEST_F(SingletonTest, FindsTheSceneInstance)
 {
@@ -30,8 +30,9 @@ TEST_F(SingletonTest, CreatesAMissingInstanceThatSurvivesLevelLoads)
 	Manager *created = Manager::Instance();
 	ASSERT_NE(created, nullptr);
 	EXPECT_EQ(created->gameObject().name, "(singleton) Manager");
-	EXPECT_TRUE(Log::Contains("[Singleton] An instance of Manager is needed in the scene, so '(singleton) Manager' "
-	                          "was created to survive scene loads."));
+	EXPECT_TRUE(
+	    Log::Contains("[Singleton] An instance of Manager is needed in the scene, so '(singleton) Manager' "
+	                  "was created to survive scene loads."));
 	world.LoadLevel(0);
 	world.Tick();
 	EXPECT_EQ(Manager::Instance(), created);
@@ -54,8 +55,9 @@ TEST_F(SingletonTest, NullWithWarningOnceDestroyed)
 	world.Tick();
 	EXPECT_TRUE(Manager::applicationIsQuitting);
 	EXPECT_EQ(Manager::Instance(), nullptr);
-	EXPECT_TRUE(Log::Contains("[Singleton] Instance 'Manager' already destroyed on application quit. Won't create "
-	                          "again - returning null."));
+	EXPECT_TRUE(
+	    Log::Contains("[Singleton] Instance 'Manager' already destroyed on application quit. Won't create "
+	                  "again - returning null."));
 }
 
 TEST(Singleton, StateResetsWithTheWorld)

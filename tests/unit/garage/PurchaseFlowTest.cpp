@@ -190,12 +190,13 @@ TEST(PopUpView, BreaksLongQuestionsBetweenWordsNotCountingColourMarkup)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"Do You Want To Upgrade Car??", 40, "Do You Want To Upgrade Car??", "short enough: untouched"},
-		{"Do You Want To Upgrade Car??", 14, "Do You Want To\nUpgrade Car??", "breaks at the last space that fits"},
-		{"Unlock [00BFFF]Red[-] Color", 16, "Unlock [00BFFF]Red[-] Color",
-		 "markup takes no room: 'Unlock Red Color' is 16 characters"},
-		{"Unlock [00BFFF]Red[-] Color", 15, "Unlock [00BFFF]Red[-]\nColor", "one character short: broken"},
-		{"Devices,Do You", 4, "Devices,Do\nYou", "a word longer than a line stands alone, unbroken"},
+	    {"Do You Want To Upgrade Car??", 40, "Do You Want To Upgrade Car??", "short enough: untouched"},
+	    {"Do You Want To Upgrade Car??", 14, "Do You Want To\nUpgrade Car??",
+	     "breaks at the last space that fits"},
+	    {"Unlock [00BFFF]Red[-] Color", 16, "Unlock [00BFFF]Red[-] Color",
+	     "markup takes no room: 'Unlock Red Color' is 16 characters"},
+	    {"Unlock [00BFFF]Red[-] Color", 15, "Unlock [00BFFF]Red[-]\nColor", "one character short: broken"},
+	    {"Devices,Do You", 4, "Devices,Do\nYou", "a word longer than a line stands alone, unbroken"},
 	};
 	for(const Case &c : cases)
 	{

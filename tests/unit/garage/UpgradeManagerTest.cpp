@@ -177,7 +177,8 @@ TEST_F(UpgradeManagerTest, DamagedRecordsKeepWhatCanBeReadAndSetTheTextAside)
 	     "{\"upgrades\":[" + Repeat(good, 5) +
 	         ",{\"isCarLocked\":false,\"carHandling\":1,\"carSpeed\":2,\"carBrake\":1}]}",
 	     true, "a bad level and a missing one become 1, the rest of the entry is kept"},
-	    {"{\"upgrades\":[" + Repeat(good, 5) + ",{\"isCarLocked\":false,\"carHandling\":21,\"carSpeed\":2147483647,\"carBrake\":22}]}",
+	    {"{\"upgrades\":[" + Repeat(good, 5) +
+	         ",{\"isCarLocked\":false,\"carHandling\":21,\"carSpeed\":2147483647,\"carBrake\":22}]}",
 	     "{\"upgrades\":[" + Repeat(good, 5) +
 	         ",{\"isCarLocked\":false,\"carHandling\":21,\"carSpeed\":1,\"carBrake\":1}]}",
 	     true, "levels past the last a stat can reach become 1"},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Whole-or-nothing file writes: the earlier file survives a write that fails half way.
-#include "unit/FileSizeLimit.h"
 #include "platform/AtomicFile.h"
+
+#include "unit/FileSizeLimit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,7 @@ namespace {
 		void TearDown() override { fs::remove_all(folder); }
 		fs::path folder;
 	};
-}
+} // namespace
 
 TEST_F(AtomicFileTest, ReplacesTheFileWholeWithTheUsualPermissions)
 {
@@ -58,13 +59,13 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheEarlierFileOrNone)
 {
 	struct Case {
 		const char *why;
-		const char *earlier;  // null: no file before
+		const char *earlier; // null: no file before
 		fs::path path;
 	};
 	const Case cases[] = {
-		{"over an earlier file", "the earlier snapshot", folder / "snapshot.json"},
-		{"a new file", nullptr, folder / "shot.png"},
-		{"into a missing folder", nullptr, folder / "missing" / "shot.png"},
+	    {"over an earlier file", "the earlier snapshot", folder / "snapshot.json"},
+	    {"a new file", nullptr, folder / "shot.png"},
+	    {"into a missing folder", nullptr, folder / "missing" / "shot.png"},
 	};
 	for(const Case &c : cases)
 	{
@@ -74,7 +75,7 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheEarlierFileOrNone)
 		const std::vector<std::string> before = Names(folder);
 		std::string problem;
 		{
-			const FileSizeLimit limit(4096);  // the disk fills up after 4 KiB
+			const FileSizeLimit limit(4096); // the disk fills up after 4 KiB
 			problem = WriteFileAtomically(c.path.string(), std::string(64 * 1024, 'x'));
 		}
 		EXPECT_NE(problem.find("cannot write " + c.path.string()), std::string::npos) << problem;

@@ -136,7 +136,8 @@ TEST(ContentReader, ReportsEachProblemOnceWithFileAndKeyPath)
 		     d["paint"] = {1, -0.5, 0};
 	     },
 	     "test.json: paint: colour channels must not be negative", "a negative channel"},
-	    {[](json &d) { d["speed"] = 1e39; }, "test.json: speed: must lie between -1000000 and 1000000, not 1e+39",
+	    {[](json &d) { d["speed"] = 1e39; },
+	     "test.json: speed: must lie between -1000000 and 1000000, not 1e+39",
 	     "past what a float holds: no infinity gets through"},
 	    {[](json &d) { d["speed"] = -2e6; }, "test.json: speed: must lie between -1000000 and 1000000",
 	     "a finite float still has the range every number has"},

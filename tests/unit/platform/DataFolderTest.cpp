@@ -36,7 +36,7 @@ namespace {
 
 		fs::path root;
 	};
-}
+} // namespace
 
 namespace {
 	struct SearchOrderCase {
@@ -44,29 +44,60 @@ namespace {
 		const char *given;
 		const char *environment;
 		const char *executable;
-		const char *found;  // nullptr: the search fails
+		const char *found; // nullptr: the search fails
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const SearchOrderCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const SearchOrderCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const SearchOrderCase SEARCH_ORDER_CASES[] = {
-		{{"given", "env", "prefix/share/slipstream"}, "given", "env", "prefix/bin", "given", "--data-dir beats all"},
-		{{"given", "env", "prefix/share/slipstream"}, "", "env", "prefix/bin", "env", "the environment beats the install"},
-		{{"prefix/share/slipstream", "prefix/bin/share/slipstream"}, "", "", "prefix/bin", "prefix/share/slipstream",
-		 "an installed game reads ../share/slipstream beside its bin/"},
-		{{"build/share/slipstream"}, "", "", "build", "build/share/slipstream", "the build tree's game at its top"},
-		{{"build/share/slipstream"}, "", "", "build/tests", "build/share/slipstream", "the build tree's tests one down"},
-		{{"env", "prefix/share/slipstream"}, "given", "env", "prefix/bin", nullptr,
-		 "a given folder without content fails, never falls back"},
-		{{"prefix/share/slipstream"}, "", "env", "prefix/bin", nullptr, "so does the environment's"},
-		{{}, "", "", "prefix/bin", nullptr, "nothing anywhere"},
-		{{"prefix/share/slipstream"}, "", "", "", nullptr, "the program's folder unknown"},
+	    {{"given", "env", "prefix/share/slipstream"},
+	     "given",
+	     "env",
+	     "prefix/bin",
+	     "given",
+	     "--data-dir beats all"},
+	    {{"given", "env", "prefix/share/slipstream"},
+	     "",
+	     "env",
+	     "prefix/bin",
+	     "env",
+	     "the environment beats the install"},
+	    {{"prefix/share/slipstream", "prefix/bin/share/slipstream"},
+	     "",
+	     "",
+	     "prefix/bin",
+	     "prefix/share/slipstream",
+	     "an installed game reads ../share/slipstream beside its bin/"},
+	    {{"build/share/slipstream"},
+	     "",
+	     "",
+	     "build",
+	     "build/share/slipstream",
+	     "the build tree's game at its top"},
+	    {{"build/share/slipstream"},
+	     "",
+	     "",
+	     "build/tests",
+	     "build/share/slipstream",
+	     "the build tree's tests one down"},
+	    {{"env", "prefix/share/slipstream"},
+	     "given",
+	     "env",
+	     "prefix/bin",
+	     nullptr,
+	     "a given folder without content fails, never falls back"},
+	    {{"prefix/share/slipstream"}, "", "env", "prefix/bin", nullptr, "so does the environment's"},
+	    {{}, "", "", "prefix/bin", nullptr, "nothing anywhere"},
+	    {{"prefix/share/slipstream"}, "", "", "", nullptr, "the program's folder unknown"},
 	};
 	// Each case on a fresh fixture.
 	class SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree
 	    : public DataFolders,
 	      public ::testing::WithParamInterface<SearchOrderCase> {};
-}
+} // namespace
 
 TEST_P(SearchOrderIsGivenThenEnvironmentThenInstalledThenBuildTree, Case)
 {
@@ -96,32 +127,38 @@ INSTANTIATE_TEST_SUITE_P(DataFolders, SearchOrderIsGivenThenEnvironmentThenInsta
 namespace {
 	struct ContentCheckCase {
 		std::function<void(const fs::path &content)> make;
-		const char *reason;  // nullptr: accepted
+		const char *reason; // nullptr: accepted
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const ContentCheckCase &c, std::ostream *os) { *os << (c.reason ? c.reason : "accepted"); }
+	void PrintTo(const ContentCheckCase &c, std::ostream *os)
+	{
+		*os << (c.reason ? c.reason : "accepted");
+	}
 	const ContentCheckCase CONTENT_CHECK_CASES[] = {
-		{[](const fs::path &) {}, "no content/ folder in"},
-		{[](const fs::path &content) { std::ofstream(content) << "not a folder"; }, "no content/ folder in"},
-		{[](const fs::path &content) { fs::create_directory(content); }, "holds no content files"},
-		{[](const fs::path &content) {
-			 fs::create_directory(content);
-			 std::ofstream(content / "notes.txt") << "x";
-		 }, "holds no content files"},
-		{[](const fs::path &content) {
-			 fs::create_directory(content);
-			 fs::create_directory(content / "cars.json");
-		 }, "cannot read"},
-		{[](const fs::path &content) {
-			 fs::create_directory(content);
-			 std::ofstream(content / "cars.json") << "{}";
-		 }, nullptr},
+	    {[](const fs::path &) {}, "no content/ folder in"},
+	    {[](const fs::path &content) { std::ofstream(content) << "not a folder"; }, "no content/ folder in"},
+	    {[](const fs::path &content) { fs::create_directory(content); }, "holds no content files"},
+	    {[](const fs::path &content) {
+		     fs::create_directory(content);
+		     std::ofstream(content / "notes.txt") << "x";
+	     },
+	     "holds no content files"},
+	    {[](const fs::path &content) {
+		     fs::create_directory(content);
+		     fs::create_directory(content / "cars.json");
+	     },
+	     "cannot read"},
+	    {[](const fs::path &content) {
+		     fs::create_directory(content);
+		     std::ofstream(content / "cars.json") << "{}";
+	     },
+	     nullptr},
 	};
 	// Each case on a fresh fixture.
 	class ContentMustBeAFolderOfReadableContentFiles
 	    : public DataFolders,
 	      public ::testing::WithParamInterface<ContentCheckCase> {};
-}
+} // namespace
 
 TEST_P(ContentMustBeAFolderOfReadableContentFiles, Case)
 {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DiskCache.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <sys/stat.h>
@@ -66,7 +65,7 @@ namespace {
 		std::ofstream(path, std::ios::binary | std::ios::trunc)
 		    .write(bytes.data(), static_cast<long>(bytes.size()));
 	}
-}
+} // namespace
 
 TEST_F(DiskCacheTest, AnEntryComesBackAsStoredInAPrivateFolder)
 {
@@ -85,7 +84,7 @@ TEST_F(DiskCacheTest, AnEntryComesBackAsStoredInAPrivateFolder)
 	EXPECT_EQ(loaded, payload);
 
 	// Sounds and atlases are nobody else's business: the folder and the file are the user's.
-	struct stat status{};
+	struct stat status {};
 	ASSERT_EQ(::stat((root / "slipstream").c_str(), &status), 0);
 	EXPECT_EQ(status.st_mode & 0777, 0700u);
 	ASSERT_EQ(::stat(cache.PathOf("sound-engine").c_str(), &status), 0);
@@ -113,7 +112,7 @@ TEST_F(DiskCacheTest, ADamagedOrStaleEntryIsRefusedWithItsReason)
 	ASSERT_TRUE(cache.Store("clip", 7, std::as_bytes(std::span(&stored, 1)), payload, why)) << why;
 	const fs::path path = cache.PathOf("clip");
 	const std::vector<char> good = ReadFile(path);
-	constexpr size_t HEADER = 40;  // bytes before the description
+	constexpr size_t HEADER = 40; // bytes before the description
 
 	struct Case {
 		const char *why;
@@ -168,8 +167,9 @@ TEST_F(DiskCacheTest, ADamagedOrStaleEntryIsRefusedWithItsReason)
 	// A description of another size is another kind of entry; a missing file has no reason.
 	WriteFile(path, good);
 	uint64_t wide[2] = {};
-	EXPECT_FALSE(cache.Load("clip", 7, std::as_writable_bytes(std::span(wide)),
-	                        [](size_t) { return static_cast<std::byte *>(nullptr); }, why));
+	EXPECT_FALSE(cache.Load(
+	    "clip", 7, std::as_writable_bytes(std::span(wide)),
+	    [](size_t) { return static_cast<std::byte *>(nullptr); }, why));
 	EXPECT_NE(why.find("wrong size"), std::string::npos) << why;
 	Info info;
 	std::vector<std::byte> loaded;
@@ -177,8 +177,9 @@ TEST_F(DiskCacheTest, ADamagedOrStaleEntryIsRefusedWithItsReason)
 	EXPECT_EQ(why, "");
 	EXPECT_FALSE(cache.Has("absent", 7, sizeof(Info)));
 	// The caller may refuse what the description says before any payload is read.
-	EXPECT_FALSE(cache.Load("clip", 7, std::as_writable_bytes(std::span(&info, 1)),
-	                        [](size_t) { return static_cast<std::byte *>(nullptr); }, why));
+	EXPECT_FALSE(cache.Load(
+	    "clip", 7, std::as_writable_bytes(std::span(&info, 1)),
+	    [](size_t) { return static_cast<std::byte *>(nullptr); }, why));
 	EXPECT_NE(why.find("cannot use"), std::string::npos) << why;
 }
 
@@ -216,7 +217,7 @@ TEST_F(DiskCacheTest, ClearRemovesTheEntriesAndNothingElse)
 	std::string why;
 	ASSERT_TRUE(cache.Store("a", 1, std::as_bytes(std::span(&info, 1)), {}, why)) << why;
 	ASSERT_TRUE(cache.Store("b", 2, std::as_bytes(std::span(&info, 1)), {}, why)) << why;
-	WriteFile(root / "a.cache.tmpQ1w2e3", {'x'});  // left over by a run that was killed
+	WriteFile(root / "a.cache.tmpQ1w2e3", {'x'}); // left over by a run that was killed
 	WriteFile(root / "notes.txt", {'x'});
 	EXPECT_EQ(cache.Clear(), 3u);
 	EXPECT_FALSE(fs::exists(cache.PathOf("a")));
@@ -231,7 +232,7 @@ TEST(DiskCacheFolderTest, FollowsTheCacheHomeThenTheHomeFolder)
 	const std::string savedCacheHome = cacheHome ? cacheHome : "";
 	const std::string savedHome = home ? home : "";
 	struct Case {
-		const char *cacheHome;  // null: unset
+		const char *cacheHome; // null: unset
 		const char *home;
 		const char *folder;
 	};

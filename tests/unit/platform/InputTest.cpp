@@ -8,19 +8,28 @@ TEST(Input, TheDeviceWorkedLastIsTheOneInUse)
 {
 	struct Case {
 		void (*use)(Input &);
-		bool isUse;  // counts as taking the device up
+		bool isUse; // counts as taking the device up
 		InputDevice device;
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](Input &in) { in.KeyDown("Left"); }, true, InputDevice::Keyboard, "a key going down"},
-		{[](Input &in) { in.ControllerButtonDown(ControllerButton::A); }, true, InputDevice::Controller, "a button"},
-		{[](Input &in) { in.SetStickAxis(.6f); }, true, InputDevice::Controller, "the stick pushed past half way"},
-		{[](Input &in) { in.SetStickAxis(.2f); }, false, InputDevice::Controller, "a stick resting off centre"},
-		{[](Input &in) { in.SetTriggers(0.f, .8f); }, true, InputDevice::Controller, "a trigger pulled"},
-		{[](Input &in) { in.TouchDown(1, {10.f, 10.f}); }, true, InputDevice::Pointer, "a touch beginning"},
-		{[](Input &in) { in.PointerButton(0, true); }, true, InputDevice::Pointer, "a mouse click"},
-		{[](Input &in) { in.PointerMove({300.f, 300.f}); }, false, InputDevice::Pointer, "the mouse only moving"},
+	    {[](Input &in) { in.KeyDown("Left"); }, true, InputDevice::Keyboard, "a key going down"},
+	    {[](Input &in) { in.ControllerButtonDown(ControllerButton::A); }, true, InputDevice::Controller,
+	     "a button"},
+	    {[](Input &in) { in.SetStickAxis(.6f); }, true, InputDevice::Controller,
+	     "the stick pushed past half way"},
+	    {[](Input &in) { in.SetStickAxis(.2f); }, false, InputDevice::Controller,
+	     "a stick resting off centre"},
+	    {[](Input &in) { in.SetTriggers(0.f, .8f); }, true, InputDevice::Controller, "a trigger pulled"},
+	    {[](Input &in) {
+		     in.TouchDown(1, {10.f, 10.f});
+	     },
+	     true, InputDevice::Pointer, "a touch beginning"},
+	    {[](Input &in) { in.PointerButton(0, true); }, true, InputDevice::Pointer, "a mouse click"},
+	    {[](Input &in) {
+		     in.PointerMove({300.f, 300.f});
+	     },
+	     false, InputDevice::Pointer, "the mouse only moving"},
 	};
 	for(const Case &c : cases)
 	{
@@ -41,7 +50,7 @@ TEST(Input, TheDeviceWorkedLastIsTheOneInUse)
 TEST(Input, AMotionSensorCountsAsWorkedOnlyWhenItMoves)
 {
 	Input input;
-	input.SetMotion({.1f, 0.f, -.99f});  // lying on the desk, a little tilted
+	input.SetMotion({.1f, 0.f, -.99f}); // lying on the desk, a little tilted
 	input.KeyDown("Right");
 	input.BeginFrame();
 	ASSERT_TRUE(input.IsLastUsed(InputDevice::Keyboard));
@@ -55,7 +64,8 @@ TEST(Input, AMotionSensorCountsAsWorkedOnlyWhenItMoves)
 	EXPECT_TRUE(input.IsLastUsed(InputDevice::Controller)) << "picked up and tilted";
 	input.SetAcceleration({0.f, 0.f, -1.f});
 	input.BeginFrame();
-	EXPECT_FALSE(input.IsMotionFromController()) << "a phone's or a script's accelerometer is no controller's";
+	EXPECT_FALSE(input.IsMotionFromController())
+	    << "a phone's or a script's accelerometer is no controller's";
 }
 
 TEST(Input, AControllerThatGoesLetsGoOfEverythingItHeld)
@@ -87,21 +97,46 @@ TEST(Input, ActionsFollowTheirBindings)
 		const char *why;
 	};
 	const Case cases[] = {
-		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.KeyDown("i"); }, true, "the new key, any case"},
-		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.KeyDown("W"); }, false,
-		 "the old key no longer works"},
-		{InputAction::Speed, {{"I", ""}, PadControl::Y}, [](Input &in) { in.SetTriggers(0.f, 1.f); }, false,
-		 "nor the old trigger"},
-		{InputAction::Speed, {{"I", ""}, PadControl::Y},
-		 [](Input &in) { in.ControllerButtonDown(ControllerButton::Y); }, true, "the new button"},
-		{InputAction::Brake, {{"", ""}, PadControl::RightShoulder},
-		 [](Input &in) { in.ControllerButtonDown(ControllerButton::RightShoulder); }, true, "a shoulder button"},
-		{InputAction::Back, {{"Backspace", ""}, PadControl::Back}, [](Input &in) { in.KeyDown("Escape"); }, false,
-		 "Escape is not the back key once it is rebound"},
-		{InputAction::Light, {{"", ""}, PadControl::LeftTrigger}, [](Input &in) { in.SetTriggers(.4f, 0.f); }, false,
-		 "a trigger under half way"},
-		{InputAction::Light, {{"", ""}, PadControl::LeftTrigger}, [](Input &in) { in.SetTriggers(.6f, 0.f); }, true,
-		 "a trigger past half way"},
+	    {InputAction::Speed,
+	     {{"I", ""}, PadControl::Y},
+	     [](Input &in) { in.KeyDown("i"); },
+	     true,
+	     "the new key, any case"},
+	    {InputAction::Speed,
+	     {{"I", ""}, PadControl::Y},
+	     [](Input &in) { in.KeyDown("W"); },
+	     false,
+	     "the old key no longer works"},
+	    {InputAction::Speed,
+	     {{"I", ""}, PadControl::Y},
+	     [](Input &in) { in.SetTriggers(0.f, 1.f); },
+	     false,
+	     "nor the old trigger"},
+	    {InputAction::Speed,
+	     {{"I", ""}, PadControl::Y},
+	     [](Input &in) { in.ControllerButtonDown(ControllerButton::Y); },
+	     true,
+	     "the new button"},
+	    {InputAction::Brake,
+	     {{"", ""}, PadControl::RightShoulder},
+	     [](Input &in) { in.ControllerButtonDown(ControllerButton::RightShoulder); },
+	     true,
+	     "a shoulder button"},
+	    {InputAction::Back,
+	     {{"Backspace", ""}, PadControl::Back},
+	     [](Input &in) { in.KeyDown("Escape"); },
+	     false,
+	     "Escape is not the back key once it is rebound"},
+	    {InputAction::Light,
+	     {{"", ""}, PadControl::LeftTrigger},
+	     [](Input &in) { in.SetTriggers(.4f, 0.f); },
+	     false,
+	     "a trigger under half way"},
+	    {InputAction::Light,
+	     {{"", ""}, PadControl::LeftTrigger},
+	     [](Input &in) { in.SetTriggers(.6f, 0.f); },
+	     true,
+	     "a trigger past half way"},
 	};
 	for(const Case &c : cases)
 	{

@@ -20,7 +20,7 @@ namespace {
 	protected:
 		void Awake() override { ++awakeCount; }
 	};
-}
+} // namespace
 
 TEST(Instantiate, RemapsReferencesInsideTheCopyAndKeepsOutsideOnes)
 {

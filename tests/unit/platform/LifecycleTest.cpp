@@ -52,7 +52,7 @@ namespace {
 		void SetUp() override { calls.clear(); }
 		World world;
 	};
-}
+} // namespace
 
 TEST_F(LifecycleTest, FrameRunsStepsInOrder)
 {
@@ -111,7 +111,8 @@ TEST_F(LifecycleTest, DisabledComponentSkipsFrameStepsButWakes)
 	EXPECT_TRUE(calls.empty());
 	recorder.SetEnabled(true);
 	world.Tick();
-	EXPECT_EQ(calls, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+	EXPECT_EQ(calls, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update",
+	                                           "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame)
@@ -125,7 +126,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame)
 	EXPECT_TRUE(ref) << "still there until the frame ends";
 	EXPECT_EQ(world.Find("doomed"), &object);
 	world.Tick();
-	EXPECT_EQ(calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+	EXPECT_EQ(calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable",
+	                                           "r.OnDestroy"}));
 	EXPECT_FALSE(ref) << "a reference to a destroyed object reads as null";
 	EXPECT_EQ(world.Find("doomed"), nullptr);
 }
@@ -212,8 +214,10 @@ TEST_F(LifecycleTest, LookupByTypeFindsTheFirstOfThatClassOrOneDerivedFromIt)
 
 TEST_F(LifecycleTest, LevelLoadKeepsPersistentObjectsAndAwaitsInBackground)
 {
-	world.RegisterLevel(0, "Menu", [](World &w) { w.CreateObject("menuThing").AddComponent<Recorder>().id = "menu"; });
-	world.RegisterLevel(1, "Road", [](World &w) { w.CreateObject("roadThing").AddComponent<Recorder>().id = "road"; });
+	world.RegisterLevel(0, "Menu",
+	                    [](World &w) { w.CreateObject("menuThing").AddComponent<Recorder>().id = "menu"; });
+	world.RegisterLevel(1, "Road",
+	                    [](World &w) { w.CreateObject("roadThing").AddComponent<Recorder>().id = "road"; });
 	world.LoadLevelNow(0);
 	GameObject &keeper = world.CreateObject("MainParent");
 	world.DontDestroyOnLoad(keeper);

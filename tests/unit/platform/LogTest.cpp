@@ -40,7 +40,7 @@ namespace {
 
 		fs::path root;
 	};
-}
+} // namespace
 
 TEST_F(LogFile, EachRunStartsAFreshLogAndKeepsTheTwoBefore)
 {
@@ -64,7 +64,7 @@ TEST_F(LogFile, EachRunStartsAFreshLogAndKeepsTheTwoBefore)
 	}
 	EXPECT_FALSE(fs::exists(path.string() + ".3")) << "only two earlier runs are kept";
 	EXPECT_EQ(fs::status(path.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all)
-		<< "the folder it makes is private";
+	    << "the folder it makes is private";
 }
 
 TEST_F(LogFile, LinesCarryTheirTimeAndLevelAndDebugLinesOnlyWhenAskedFor)
@@ -101,15 +101,15 @@ TEST_F(LogFile, AFileThatCannotBeWrittenIsReportedAndTheLogGoesOn)
 TEST(LogPath, FollowsTheStateHomeThenHome)
 {
 	struct Case {
-		const char *stateHome;  // nullptr: unset
+		const char *stateHome; // nullptr: unset
 		const char *home;
 		const char *path;
 	};
 	const Case cases[] = {
-		{"/s", "/home/p", "/s/slipstream/slipstream.log"},
-		{nullptr, "/home/p", "/home/p/.local/state/slipstream/slipstream.log"},
-		{"", "/home/p", "/home/p/.local/state/slipstream/slipstream.log"},
-		{nullptr, nullptr, ""},
+	    {"/s", "/home/p", "/s/slipstream/slipstream.log"},
+	    {nullptr, "/home/p", "/home/p/.local/state/slipstream/slipstream.log"},
+	    {"", "/home/p", "/home/p/.local/state/slipstream/slipstream.log"},
+	    {nullptr, nullptr, ""},
 	};
 	const std::string savedState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
 	const bool hadState = std::getenv("XDG_STATE_HOME") != nullptr;

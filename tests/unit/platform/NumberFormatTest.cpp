@@ -31,7 +31,8 @@ TEST(NumberFormat, GeneralFloatShowsSevenSignificantDigitsWithoutTrailingZeros)
 	    {0.00012345678f, "0.0001234568", "seven significant digits after leading zeros"},
 	    {9999999.f, "9999999", "the largest seven-digit integer stays fixed"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::General(c.value), c.text);
 	}
@@ -56,7 +57,8 @@ TEST(NumberFormat, GeneralFloatUsesScientificFromExponentSevenAndBelowMinusFour)
 	    {12345665.f, "1.234566E+07", "an exact tie rounds to the even digit, here down"},
 	    {12345675.f, "1.234568E+07", "an exact tie rounds to the even digit, here up"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::General(c.value), c.text);
 	}
@@ -75,7 +77,8 @@ TEST(NumberFormat, GeneralWritesNegativeZeroAsZeroAndNamesNonFinite)
 	    {std::numeric_limits<float>::infinity(), "Infinity", "positive infinity"},
 	    {-std::numeric_limits<float>::infinity(), "-Infinity", "negative infinity"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::General(c.value), c.text);
 		EXPECT_EQ(NumberFormat::General(static_cast<double>(c.value), 15), c.text);
@@ -103,7 +106,8 @@ TEST(NumberFormat, GeneralDoubleUsesChosenSignificantDigits)
 	    {1. / 3., 40, "0.33333333333333331", "more than 17 digits is clamped to 17"},
 	    {-0.00001234, 15, "-1.234E-05", "a negative scientific value"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::General(c.value, c.digits), c.text);
 	}
@@ -123,7 +127,8 @@ TEST(NumberFormat, GeneralIntWritesEveryDigit)
 	    {std::numeric_limits<int>::max(), "2147483647", "the largest int"},
 	    {std::numeric_limits<int>::min(), "-2147483648", "the smallest int"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::General(c.value), c.text);
 	}
@@ -154,7 +159,8 @@ TEST(NumberFormat, PatternOfHashesShowsOnlySignificantDigits)
 	    {-0.004, "", "a negative value that rounds to zero has no sign either"},
 	    {1e20, "100000000000000000000", "a large value is written in full, not in scientific form"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::Pattern(c.value, "###.##"), c.text);
 	}
@@ -186,7 +192,8 @@ TEST(NumberFormat, PatternZerosForceDigits)
 	    {99.95, "#.#", "100", "a carry through every digit"},
 	    {7., "#.", "7", "a point with no decimal places"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::Pattern(c.value, c.pattern), c.text);
 	}
@@ -212,7 +219,8 @@ TEST(NumberFormat, PatternFallsBackToGeneralWhenPatternIsBad)
 	    {"", false, "the empty pattern means the general format and is no mistake"},
 	};
 	Log::SetEcho(false);
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		Log::ClearHistory();
 		EXPECT_EQ(NumberFormat::Pattern(1234.5678, c.pattern), "1234.5678");
@@ -244,7 +252,8 @@ TEST(NumberFormat, RoundToTwoDecimalsRoundsHalvesToEvenOnTheBinaryValue)
 	    {-7.006, -7.01, "negative, not a tie"},
 	    {1e16, 1e16, "no fraction left to round"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(NumberFormat::RoundToTwoDecimals(c.value), c.rounded);
 	}

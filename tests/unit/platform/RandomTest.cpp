@@ -23,7 +23,8 @@ TEST(Random, SameSeedReplaysSameSequenceAndSeedRestartsIt)
 {
 	const auto draw = [](Random &random) {
 		std::vector<double> values;
-		for(int i = 0; i < 200; ++i) {
+		for(int i = 0; i < 200; ++i)
+		{
 			values.push_back(random.NextUInt());
 			values.push_back(random.Range(-50, 50));
 			values.push_back(random.Range(-1.f, 1.f));
@@ -69,10 +70,12 @@ TEST(Random, IntRangeStaysBelowUpperBoundAndCoversEveryValue)
 	    {INT_HIGH - 3, INT_HIGH, "the top of int; the upper bound itself is excluded"},
 	};
 	Random random(2024);
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		std::set<int> seen;
-		for(int i = 0; i < 2000; ++i) {
+		for(int i = 0; i < 2000; ++i)
+		{
 			const int value = random.Range(c.min, c.max);
 			ASSERT_GE(value, c.min);
 			ASSERT_LT(value, c.max);
@@ -89,7 +92,8 @@ TEST(Random, IntRangeOverAllIntsStaysInside)
 	Random random(5);
 	bool hasNegative = false;
 	bool hasPositive = false;
-	for(int i = 0; i < 1000; ++i) {
+	for(int i = 0; i < 1000; ++i)
+	{
 		const int value = random.Range(INT_LOW, INT_HIGH);
 		ASSERT_LT(value, INT_HIGH);
 		hasNegative |= value < 0;
@@ -127,7 +131,8 @@ TEST(Random, IntRangeReturnsMinWithoutDrawingWhenEmpty)
 	    {5, 3, "bounds the wrong way round"},
 	    {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), "extreme reversed bounds"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		Random random(3);
 		Random untouched(3);
@@ -152,11 +157,13 @@ TEST(Random, FloatRangeStaysInsideBoundsInEitherOrder)
 	    {-BIG, BIG, "the whole float range must not overflow to infinity"},
 	};
 	Random random(99);
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		const float low = std::fmin(c.min, c.max);
 		const float high = std::fmax(c.min, c.max);
-		for(int i = 0; i < 5000; ++i) {
+		for(int i = 0; i < 5000; ++i)
+		{
 			const float value = random.Range(c.min, c.max);
 			ASSERT_GE(value, low);
 			ASSERT_LE(value, high);
@@ -173,7 +180,8 @@ TEST(Random, FloatRangeHitsBothBoundsOfTheSmallestSpan)
 	Random random(4);
 	bool hasLow = false;
 	bool hasHigh = false;
-	for(int i = 0; i < 200; ++i) {
+	for(int i = 0; i < 200; ++i)
+	{
 		const float value = random.Range(low, high);
 		hasLow |= value == low;
 		hasHigh |= value == high;
@@ -204,7 +212,8 @@ TEST(Random, UnitFromBitsReachesZeroAndOneExactly)
 	    {0xFFFFFEFFu, 16777214.f / 16777215.f, "one step below 1"},
 	    {0x00000100u, 1.f / 16777215.f, "one step above 0"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(Random::UnitFromBits(c.bits), c.unit);
 	}
@@ -216,7 +225,8 @@ TEST(Random, ValueAndFloatRangeUseExactlyOneDrawEach)
 {
 	Random random(42);
 	Random bits(42);
-	for(int i = 0; i < 100; ++i) {
+	for(int i = 0; i < 100; ++i)
+	{
 		ASSERT_EQ(random.Value(), Random::UnitFromBits(bits.NextUInt()));
 		const float t = Random::UnitFromBits(bits.NextUInt());
 		ASSERT_FLOAT_EQ(random.Range(2.f, 4.f), 2.f + 2.f * t);
@@ -231,7 +241,8 @@ TEST(Random, FloatDrawsReachTheirUpperBoundExactly)
 	Random search(42);
 	Random beforeTop = search;
 	uint64_t index = 0;
-	for(; index < SEARCH_LIMIT; ++index) {
+	for(; index < SEARCH_LIMIT; ++index)
+	{
 		beforeTop = search;
 		if((search.NextUInt() >> 8) == 0xFFFFFFu)
 			break;
@@ -249,7 +260,8 @@ TEST(Random, FloatDrawsReachTheirUpperBoundExactly)
 	    {1e30f, 1e-30f,
 	     "reversed, with bounds so far apart that the sum of min and the difference rounds to 0"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		Random random = beforeTop;
 		EXPECT_EQ(random.Range(c.min, c.max), c.max);

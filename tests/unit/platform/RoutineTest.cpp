@@ -48,7 +48,7 @@ namespace {
 		Waiter &AddWaiter() { return world.CreateObject("waiter").AddComponent<Waiter>(); }
 		World world;
 	};
-}
+} // namespace
 
 TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait)
 {
@@ -97,13 +97,12 @@ TEST_F(RoutineTest, StoppedByNameByHandleAndWithItsObject)
 		void (*stop)(Waiter &, RoutineHandle);
 	};
 	const Case cases[] = {
-		{"by name", [](Waiter &w, RoutineHandle) { w.StopRoutine("count"); }},
-		{"by handle", [](Waiter &w, RoutineHandle h) { w.StopRoutine(h); }},
-		{"all of the component", [](Waiter &w, RoutineHandle) { w.StopAllRoutines(); }},
-		{"object switched off", [](Waiter &w, RoutineHandle) { w.gameObject().SetActive(false); }},
-		{"parent switched off", [](Waiter &w, RoutineHandle) {
-			 w.transform().Parent()->gameObject().SetActive(false);
-		 }},
+	    {"by name", [](Waiter &w, RoutineHandle) { w.StopRoutine("count"); }},
+	    {"by handle", [](Waiter &w, RoutineHandle h) { w.StopRoutine(h); }},
+	    {"all of the component", [](Waiter &w, RoutineHandle) { w.StopAllRoutines(); }},
+	    {"object switched off", [](Waiter &w, RoutineHandle) { w.gameObject().SetActive(false); }},
+	    {"parent switched off",
+	     [](Waiter &w, RoutineHandle) { w.transform().Parent()->gameObject().SetActive(false); }},
 	};
 	for(const Case &c : cases)
 	{
@@ -198,7 +197,7 @@ TEST_F(RoutineTest, RoutineThatSwitchesOffItsOwnObjectEndsAtItsWait)
 		Routine Run()
 		{
 			gameObject().SetActive(false);
-			++after;  // the code up to the next wait still runs
+			++after; // the code up to the next wait still runs
 			co_await NextFrame{};
 			++after;
 		}

@@ -26,7 +26,7 @@ namespace {
 		const glm::vec3 inParent = t.localPosition + t.localRotation * (t.localScale * p);
 		return t.Parent() ? ComposedPoint(*t.Parent(), inParent) : inParent;
 	}
-	template<typename T> bool SameBits(const T &a, const T &b)
+	template <typename T> bool SameBits(const T &a, const T &b)
 	{
 		return std::memcmp(&a, &b, sizeof(T)) == 0;
 	}
@@ -58,7 +58,7 @@ namespace {
 		EXPECT_TRUE(SameBits(t.Position(), ComposedPoint(*t.Parent(), t.localPosition)));
 		EXPECT_TRUE(SameBits(t.Forward(), ComposedRotation(t) * glm::vec3(0.f, 0.f, 1.f)));
 	}
-}
+} // namespace
 
 TEST(TransformCache, ReadsFollowEveryWriteUpTheChain)
 {

@@ -35,7 +35,8 @@ TEST(UtcClock, FormatAndParseRoundTripAcrossCalendarEdges)
 	    {-62167219200000, "0000-01-01T00:00:00Z", "the first parseable year"},
 	    {253402300799000, "9999-12-31T23:59:59Z", "the last parseable second"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(UtcClock::Format({c.milliseconds}), c.text);
 		const std::optional<UtcTime> parsed = UtcClock::Parse(c.text);
@@ -58,7 +59,8 @@ TEST(UtcClock, FormatDropsFractionTowardsThePast)
 	    {-1000, "1969-12-31T23:59:59Z", "an exact second before the epoch"},
 	    {-1001, "1969-12-31T23:59:58Z", "just over a second before the epoch"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_EQ(UtcClock::Format({c.milliseconds}), c.text);
 	}
@@ -79,7 +81,8 @@ TEST(UtcClock, ParseReadsOptionalFractionToMilliseconds)
 	    {"2026-12-23T10:00:00.999999999Z", BASE + 999, "digits past milliseconds are dropped, not rounded"},
 	    {"2026-12-23T10:00:00.000Z", BASE, "a zero fraction"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		const std::optional<UtcTime> parsed = UtcClock::Parse(c.text);
 		ASSERT_TRUE(parsed.has_value());
@@ -122,7 +125,8 @@ TEST(UtcClock, ParseRejectsMalformedAndImpossibleTimes)
 	    {"2026-12-23T10:00:00.1234567890Z", "more than nine fraction digits"},
 	    {"2026-12-23T10:00:00,5Z", "comma as decimal mark"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		EXPECT_FALSE(UtcClock::Parse(c.text).has_value()) << c.text;
 	}
@@ -217,7 +221,8 @@ TEST(UtcClock, SplitGivesCountdownParts)
 	    {1e30, {maxHours, 30, 7}, "huge values saturate at the int64 range"},
 	    {infinity, {maxHours, 30, 7}, "infinity saturates too"},
 	};
-	for(const Case &c : cases) {
+	for(const Case &c : cases)
+	{
 		SCOPED_TRACE(c.why);
 		const UtcClock::Span span = UtcClock::Split(c.seconds);
 		EXPECT_EQ(span.hours, c.span.hours);

@@ -22,7 +22,7 @@
 #include <set>
 
 namespace {
-	constexpr float FIT_TOLERANCE = .01f;  // m
+	constexpr float FIT_TOLERANCE = .01f; // m
 
 	nlohmann::json ReadShipped(const char *name)
 	{
@@ -151,26 +151,36 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 		const char *why;
 	};
 	const Case cases[] = {
-	    {true, [](nlohmann::json &d) { d["road"]["lineColour"] = {1, 1, 1}; }, "art.json: road.lineColour: unknown key",
-	     "a misspelt key inside an object"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["road"]["lineColour"] = {1, 1, 1};
+	     },
+	     "art.json: road.lineColour: unknown key", "a misspelt key inside an object"},
 	    {true, [](nlohmann::json &d) { d["wheel"].erase("radius"); }, "art.json: wheel.radius: missing field",
 	     "a missing field"},
-	    {true, [](nlohmann::json &d) { d["traffic"][2]["color"] = {1, 0}; },
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["traffic"][2]["color"] = {1, 0};
+	     },
 	     "art.json: traffic[2].color: must be [red, green, blue]", "a colour needs three channels"},
 	    {true, [](nlohmann::json &d) { d["traffic"][0]["shape"] = "hovercraft"; },
-	     "art.json: traffic[0].shape: \"hovercraft\" is not among the shapes", "a vehicle needs a known shape"},
+	     "art.json: traffic[0].shape: \"hovercraft\" is not among the shapes",
+	     "a vehicle needs a known shape"},
 	    {true, [](nlohmann::json &d) { d["shapes"]["saloon"]["cabinLength"] = 1.5; },
 	     "art.json: shapes.saloon: shares must lie in 0-1", "a cabin longer than the body"},
-	    {true, [](nlohmann::json &d) { d["road"]["dashLength"] = 20; }, "art.json: road.dashLength: must be shorter",
-	     "dashes that would run together"},
+	    {true, [](nlohmann::json &d) { d["road"]["dashLength"] = 20; },
+	     "art.json: road.dashLength: must be shorter", "dashes that would run together"},
 	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
-	     "environments.json: environments[1].fogEnd: must lie beyond fogStart", "fog that ends before it starts"},
+	     "environments.json: environments[1].fogEnd: must lie beyond fogStart",
+	     "fog that ends before it starts"},
 	    {false, [](nlohmann::json &d) { d["environments"][3]["scenery"][0]["type"] = "volcano"; },
-	     "environments.json: environments[3].scenery[0].type: unknown scenery type", "an unknown scenery item"},
+	     "environments.json: environments[3].scenery[0].type: unknown scenery type",
+	     "an unknown scenery item"},
 	    {false, [](nlohmann::json &d) { d["environments"][2]["levelIndex"] = 1; },
 	     "environments.json: environments[2].levelIndex: level 1 appears twice", "two looks for one level"},
 	    {false, [](nlohmann::json &d) { d["environments"][0]["isFogEnabled"] = 1; },
-	     "environments.json: environments[0].isFogEnabled: must be true or false", "a value of the wrong kind"},
+	     "environments.json: environments[0].isFogEnabled: must be true or false",
+	     "a value of the wrong kind"},
 	};
 	for(const Case &c : cases)
 	{
@@ -243,7 +253,8 @@ TEST(ArtVehicles, EveryRaceCarAndTheAmbulanceIsDressedWithinItsCollider)
 	for(const CarModel &model : models)
 	{
 		SCOPED_TRACE(model.name);
-		GameObject &root = model.isAmbulance ? BuildAmbulanceTemplate(world, model) : BuildRaceCarTemplate(world, model);
+		GameObject &root =
+		    model.isAmbulance ? BuildAmbulanceTemplate(world, model) : BuildRaceCarTemplate(world, model);
 		Transform *body = root.transform().Find("Body/Maneuvering/Shell");
 		ASSERT_NE(body, nullptr);
 		ExpectFitsCollider(root, root.transform().Find("Body")->gameObject());
@@ -252,7 +263,8 @@ TEST(ArtVehicles, EveryRaceCarAndTheAmbulanceIsDressedWithinItsCollider)
 		ASSERT_EQ(tyres->ChildCount(), static_cast<size_t>(model.wheelSets));
 		for(Transform *set : tyres->Children())
 		{
-			std::vector<MeshRenderer *> wheels = set->gameObject().GetComponentsInChildren<MeshRenderer>(true);
+			std::vector<MeshRenderer *> wheels =
+			    set->gameObject().GetComponentsInChildren<MeshRenderer>(true);
 			EXPECT_EQ(wheels.size(), 4u) << set->gameObject().name;
 		}
 		for(const char *lamp : {"HeadLight", "BrakeLights"})
@@ -288,7 +300,7 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 	    {4, true, false, "the city at night lights the road with street lamps"},
 	};
 	const RoadContent road = LoadRoadContent();
-	TrafficContent traffic;  // no traffic models: only the segments matter here
+	TrafficContent traffic; // no traffic models: only the segments matter here
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
@@ -360,7 +372,8 @@ TEST(ArtLevels, EachRoadLevelHasItsSkyRoadAndLamps)
 		EXPECT_EQ(glows != nullptr, c.hasLamps);
 		if(glows)
 		{
-			const std::vector<MeshRenderer *> slices = glows->gameObject().GetComponentsInChildren<MeshRenderer>();
+			const std::vector<MeshRenderer *> slices =
+			    glows->gameObject().GetComponentsInChildren<MeshRenderer>();
 			EXPECT_GE(slices.size(), 3u);
 			for(const MeshRenderer *slice : slices)
 			{
@@ -428,20 +441,20 @@ TEST(ArtLevels, TheCityWindowsFaceTheRoad)
 	size_t triangles = 0;
 	for(const MeshRenderer *slice : windows->gameObject().GetComponentsInChildren<MeshRenderer>())
 	{
-	const Mesh &mesh = *slice->mesh;
-	triangles += mesh.TriangleCount();
-	for(size_t t = 0; t < mesh.TriangleCount(); ++t)
-	{
-		const glm::vec3 &a = mesh.positions[mesh.indices[t * 3]];
-		const glm::vec3 &b = mesh.positions[mesh.indices[t * 3 + 1]];
-		const glm::vec3 &c = mesh.positions[mesh.indices[t * 3 + 2]];
-		const glm::vec3 seenFrom = -glm::cross(b - a, c - a);
-		const glm::vec3 centre = (a + b + c) / 3.f;
-		ASSERT_GT(std::abs(centre.x), road.roadWidth * .5f) << "triangle " << t;
-		// Towards the road's centre line, and lit as it faces.
-		EXPECT_LT(seenFrom.x * centre.x, 0.f) << "triangle " << t << " at x " << centre.x;
-		EXPECT_LT(mesh.normals[mesh.indices[t * 3]].x * centre.x, 0.f) << "triangle " << t;
-	}
+		const Mesh &mesh = *slice->mesh;
+		triangles += mesh.TriangleCount();
+		for(size_t t = 0; t < mesh.TriangleCount(); ++t)
+		{
+			const glm::vec3 &a = mesh.positions[mesh.indices[t * 3]];
+			const glm::vec3 &b = mesh.positions[mesh.indices[t * 3 + 1]];
+			const glm::vec3 &c = mesh.positions[mesh.indices[t * 3 + 2]];
+			const glm::vec3 seenFrom = -glm::cross(b - a, c - a);
+			const glm::vec3 centre = (a + b + c) / 3.f;
+			ASSERT_GT(std::abs(centre.x), road.roadWidth * .5f) << "triangle " << t;
+			// Towards the road's centre line, and lit as it faces.
+			EXPECT_LT(seenFrom.x * centre.x, 0.f) << "triangle " << t << " at x " << centre.x;
+			EXPECT_LT(mesh.normals[mesh.indices[t * 3]].x * centre.x, 0.f) << "triangle " << t;
+		}
 	}
 	EXPECT_GT(triangles, 100u);
 }

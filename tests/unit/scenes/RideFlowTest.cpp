@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whole rides through the real levels, driven by scripts in-process, with checks that need
 // more than the script language: the payout formulas, the stored balance, the traffic.
+#include "Autopilot.h"
 #include "GameSession.h"
 #include "ScriptRunner.h"
 #include "Snapshot.h"
@@ -9,7 +10,6 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
-#include "Autopilot.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ namespace {
 	{
 		return static_cast<int>(std::ceil(amount * rate));
 	}
-}
+} // namespace
 
 TEST_F(RideFlowTest, OneWayCrashPaysTheFormulasAndStoresTheShownBalance)
 {
@@ -76,7 +76,7 @@ TEST_F(RideFlowTest, OneWayCrashPaysTheFormulasAndStoresTheShownBalance)
 	EXPECT_GT(g.totalPriceEarningPerRide, 0);
 	EXPECT_EQ(g.PlayerMoney(), 2000.f + static_cast<float>(g.totalPriceEarningPerRide));
 	EXPECT_EQ(session->world->prefs().GetFloat(PrefKeys::PlayerMoney, -1.f), g.PlayerMoney())
-		<< "the stored balance is the one shown";
+	    << "the stored balance is the one shown";
 	EXPECT_TRUE(g.isHighScore) << "a first ride with a positive score is a high score";
 	EXPECT_GT(session->world->prefs().GetFloat(PrefKeys::EndlessOneWayHighScore), 0.f);
 }
@@ -155,11 +155,28 @@ TEST_F(RideFlowTest, AFieldReadFromItsOwnPartOfTheSnapshotIsTheWholeSnapshotsFie
 	ASSERT_GE(whole["traffic"].size(), 2u);
 	const std::string trafficName = whole["traffic"][1]["name"].get<std::string>();
 	const std::vector<std::string> paths = {
-		"time.frame", "time", "game.isGameStart", "screens.inGamePlayViewObject", "labels", "labels.3.text",
-		"labels.CurrentSpeed.text", "labels.Score/Value.text", "labels.Value.text", "labels.Value",
-		"labels.alue.text", "labels.NoSuchLabel.text", "labels.99999.text", "buttons.0", "sliders",
-		"player.position.0", "traffic.1.speed", "traffic." + trafficName + ".position.2", "garage", "focus.name",
-		"noSuchSection.x", "",
+	    "time.frame",
+	    "time",
+	    "game.isGameStart",
+	    "screens.inGamePlayViewObject",
+	    "labels",
+	    "labels.3.text",
+	    "labels.CurrentSpeed.text",
+	    "labels.Score/Value.text",
+	    "labels.Value.text",
+	    "labels.Value",
+	    "labels.alue.text",
+	    "labels.NoSuchLabel.text",
+	    "labels.99999.text",
+	    "buttons.0",
+	    "sliders",
+	    "player.position.0",
+	    "traffic.1.speed",
+	    "traffic." + trafficName + ".position.2",
+	    "garage",
+	    "focus.name",
+	    "noSuchSection.x",
+	    "",
 	};
 	for(const std::string &path : paths)
 	{
@@ -173,7 +190,7 @@ TEST_F(RideFlowTest, AFieldReadFromItsOwnPartOfTheSnapshotIsTheWholeSnapshotsFie
 		}
 	}
 	EXPECT_EQ(TakeSnapshotFor(*session->world, "labels.Value.text")["labels"].size(), 1u)
-		<< "a label picked by name is looked up alone";
+	    << "a label picked by name is looked up alone";
 }
 
 TEST_F(RideFlowTest, KeysWorkThePedalsWithTheManualThrottle)
@@ -191,5 +208,6 @@ TEST_F(RideFlowTest, KeysWorkThePedalsWithTheManualThrottle)
 	Run("key up Up\nwait 2\n");
 	const float released = Snapshot()["player"]["forwardSpeed"].get<float>();
 	EXPECT_LT(released, pressed) << "letting go coasts";
-	Run("key down Down\nframes 2\nexpect player.isBrake == true\nkey up Down\nframes 2\nexpect player.isBrake == false\n");
+	Run("key down Down\nframes 2\nexpect player.isBrake == true\nkey up Down\nframes 2\nexpect "
+	    "player.isBrake == false\n");
 }

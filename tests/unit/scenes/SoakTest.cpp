@@ -6,11 +6,11 @@
 #include "GameSession.h"
 #include "ScriptRunner.h"
 #include "core/Constants.h"
+#include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/Pool.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
-#include "core/PrefKeys.h"
 #include "screens/UIManager.h"
 #include "traffic/TrafficRules.h"
 
@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 namespace {
-	constexpr double SOAK_SECONDS = 15 * 60.0;  // game time of rides in each mode
-	constexpr double LONGEST_RIDE = 300.0;      // s; a ride that has not ended by then is left through pause
+	constexpr double SOAK_SECONDS = 15 * 60.0; // game time of rides in each mode
+	constexpr double LONGEST_RIDE = 300.0;     // s; a ride that has not ended by then is left through pause
 	constexpr int FPS = 60;
 	// Growth allowed from the first ride to the last: a leak of a few objects or a few hundred
 	// bytes a frame passes neither.
@@ -33,16 +33,16 @@ namespace {
 	struct Mode {
 		const char *name;
 		const char *button;
-		const char *driving;  // the autopilot command for the ride
-		bool restartable;     // the summary offers a restart
+		const char *driving; // the autopilot command for the ride
+		bool restartable;    // the summary offers a restart
 		bool endsByItself;
 	};
 	const Mode MODES[] = {
-		{"OneWay", "Mode_Btn_OneWay", "autopilot lane 2", true, true},
-		{"TwoWay", "Mode_Btn_TwoWay", "autopilot avoid", true, true},
-		{"TimeTrial", "Mode_Btn_TimeTrial", "autopilot avoid", true, true},
-		{"FreeRide", "Mode_Btn_FreeRide", "autopilot avoid", false, false},
-		{"DailyReward", "Mode_Btn_DailyReward", "autopilot avoid", false, true},
+	    {"OneWay", "Mode_Btn_OneWay", "autopilot lane 2", true, true},
+	    {"TwoWay", "Mode_Btn_TwoWay", "autopilot avoid", true, true},
+	    {"TimeTrial", "Mode_Btn_TimeTrial", "autopilot avoid", true, true},
+	    {"FreeRide", "Mode_Btn_FreeRide", "autopilot avoid", false, false},
+	    {"DailyReward", "Mode_Btn_DailyReward", "autopilot avoid", false, true},
 	};
 	// Test names and failures name the mode.
 	void PrintTo(const Mode &mode, std::ostream *out)
@@ -109,13 +109,13 @@ namespace {
 
 		std::unique_ptr<GameSession> session;
 	};
-}
+} // namespace
 
 TEST_P(SoakTest, TrafficObjectsAndMemoryStayBoundedRideAfterRide)
 {
 	const Mode &mode = GetParam();
 	World &world = *session->world;
-	const int framesPerSample = FPS;  // one sample a second of game time
+	const int framesPerSample = FPS; // one sample a second of game time
 	double rideSeconds = 0.0;
 	int rides = 0;
 	size_t mostTraffic = 0;
@@ -181,10 +181,11 @@ TEST_P(SoakTest, TrafficObjectsAndMemoryStayBoundedRideAfterRide)
 			Run("utc advance 46800\n");
 	}
 	const long lastMemory = ResidentBytes();
-	std::printf("soak %s: %d rides, %.0f s of riding, at most %zu traffic cars, %zu objects at a ride's start "
-	            "(first %zu), resident memory %ld MB after the first ride, %ld MB at the end\n",
-	            mode.name, rides, rideSeconds, mostTraffic, mostStartObjects, firstStartObjects, firstRideMemory >> 20,
-	            lastMemory >> 20);
+	std::printf(
+	    "soak %s: %d rides, %.0f s of riding, at most %zu traffic cars, %zu objects at a ride's start "
+	    "(first %zu), resident memory %ld MB after the first ride, %ld MB at the end\n",
+	    mode.name, rides, rideSeconds, mostTraffic, mostStartObjects, firstStartObjects,
+	    firstRideMemory >> 20, lastMemory >> 20);
 	EXPECT_GE(rides, 2) << "restarts are part of the soak";
 	EXPECT_LE(mostTraffic, static_cast<size_t>(TrafficRules::MAXIMUM_LIVE_TRAFFIC_CARS));
 	EXPECT_LE(static_cast<double>(mostStartObjects), static_cast<double>(firstStartObjects) * OBJECT_GROWTH);
@@ -192,4 +193,6 @@ TEST_P(SoakTest, TrafficObjectsAndMemoryStayBoundedRideAfterRide)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, SoakTest, ::testing::ValuesIn(MODES),
-                         [](const ::testing::TestParamInfo<Mode> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Mode> &info) {
+	                         return std::string(info.param.name);
+                         });

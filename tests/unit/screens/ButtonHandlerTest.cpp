@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "RideButtonsWorld.h"
-
-#include "core/GameMode.h"
 #include "screens/ButtonHandler.h"
+
+#include "RideButtonsWorld.h"
+#include "core/GameMode.h"
 
 TEST_F(RideButtons, ButtonHandlerSteersByFingersOnTheZones)
 {
@@ -13,9 +13,9 @@ TEST_F(RideButtons, ButtonHandlerSteersByFingersOnTheZones)
 		const char *why;
 	};
 	const Case cases[] = {
-		{1, 1, "ManualTouch", -1.f, 0.f, "a finger moved onto a pedal steers straight"},
-		{2, 0, "AutoAnalog", -1.f, 0.f, "the analog pad works the same way"},
-		{1, 0, "AutoTouch", -1.f, -1.f, "with Auto the zone's button holds the finger; touches are not read"},
+	    {1, 1, "ManualTouch", -1.f, 0.f, "a finger moved onto a pedal steers straight"},
+	    {2, 0, "AutoAnalog", -1.f, 0.f, "the analog pad works the same way"},
+	    {1, 0, "AutoTouch", -1.f, -1.f, "with Auto the zone's button holds the finger; touches are not read"},
 	};
 	for(const Case &c : cases)
 	{

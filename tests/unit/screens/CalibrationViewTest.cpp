@@ -40,9 +40,12 @@ namespace {
 		};
 		Shown Now() const
 		{
-			return {view->startCalibration->ActiveSelf(), view->resetCalibration->gameObject().ActiveSelf(),
-			        resetButton->enabled(),           view->calibrated->ActiveSelf(),
-			        view->countDownParent->ActiveSelf(), view->canClickOnReset};
+			return {view->startCalibration->ActiveSelf(),
+			        view->resetCalibration->gameObject().ActiveSelf(),
+			        resetButton->enabled(),
+			        view->calibrated->ActiveSelf(),
+			        view->countDownParent->ActiveSelf(),
+			        view->canClickOnReset};
 		}
 
 		World world;
@@ -50,11 +53,12 @@ namespace {
 		Button *resetButton = nullptr;
 		int resetClicks = 0;
 	};
-}
+} // namespace
 
 TEST_F(CalibrationViewTest, ResetCanBeTappedOnlyAfterACalibration)
 {
-	EXPECT_EQ(Now(), (Shown{true, true, false, false, true, false})) << "before any calibration: visible, not tappable";
+	EXPECT_EQ(Now(), (Shown{true, true, false, false, true, false}))
+	    << "before any calibration: visible, not tappable";
 	EXPECT_FALSE(resetButton->Click());
 
 	// The countdown hides the start button (UIManager's routine); its end lands here.

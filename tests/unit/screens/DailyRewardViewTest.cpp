@@ -12,7 +12,6 @@
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -48,7 +47,10 @@ namespace {
 			view->minutes = &world->CreateObject("Minutes", &timer.transform()).AddComponent<Label>();
 			view->seconds = &world->CreateObject("Seconds", &timer.transform()).AddComponent<Label>();
 		}
-		void StoreRideStart(UtcTime start) { store.SetString(PrefKeys::DailyRewardTimer, UtcClock::Format(start)); }
+		void StoreRideStart(UtcTime start)
+		{
+			store.SetString(PrefKeys::DailyRewardTimer, UtcClock::Format(start));
+		}
 		static UtcTime After(int64_t milliseconds) { return {RIDE_START.milliseconds + milliseconds}; }
 		std::string Shown() const
 		{
@@ -61,7 +63,7 @@ namespace {
 		GameManager *game = nullptr;
 		DailyRewardView *view = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(DailyRewardViewTest, FirstLaunchOffersTheRide)
 {
@@ -75,24 +77,24 @@ TEST_F(DailyRewardViewTest, LocksForThirteenHoursAndCountsDown)
 	struct Case {
 		int64_t elapsedMs;
 		bool available;
-		const char *shown;  // hours:minutes:seconds while locked
+		const char *shown; // hours:minutes:seconds while locked
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, false, "12:0:0", "just after the daily level loaded: the 60 seconds carried"},
-		{1 * SECOND_MS, false, "11:59:59", "one second later"},
-		{HOUR_MS + 61 * SECOND_MS, false, "10:58:59", "hours, minutes and seconds each count"},
-		{12 * HOUR_MS - SECOND_MS, false, "0:0:1", "the last second of the 12-hour display"},
-		{12 * HOUR_MS, false, "1:0:0", "the thirteenth hour shows the time left to the unlock, never -1"},
-		{12 * HOUR_MS + SECOND_MS, false, "0:59:59", "the thirteenth hour counts down"},
-		{59 * SECOND_MS, false, "11:59:1", "a minute's last second"},
-		{60 * SECOND_MS, false, "11:59:0", "a whole minute: no second of 60"},
-		{HOUR_MS, false, "11:0:0", "a whole hour: no minute of 60"},
-		{13 * HOUR_MS - SECOND_MS, false, "0:0:1", "one second before the unlock"},
-		{13 * HOUR_MS - 100, false, "0:0:1", "fractions of a second are dropped"},
-		{13 * HOUR_MS, true, "", "13 hours on, the ride is back"},
-		{40 * HOUR_MS, true, "", "a player back after days finds it at once"},
-		{-HOUR_MS, false, "12:0:0", "a clock set back keeps it locked and the display at its start"},
+	    {0, false, "12:0:0", "just after the daily level loaded: the 60 seconds carried"},
+	    {1 * SECOND_MS, false, "11:59:59", "one second later"},
+	    {HOUR_MS + 61 * SECOND_MS, false, "10:58:59", "hours, minutes and seconds each count"},
+	    {12 * HOUR_MS - SECOND_MS, false, "0:0:1", "the last second of the 12-hour display"},
+	    {12 * HOUR_MS, false, "1:0:0", "the thirteenth hour shows the time left to the unlock, never -1"},
+	    {12 * HOUR_MS + SECOND_MS, false, "0:59:59", "the thirteenth hour counts down"},
+	    {59 * SECOND_MS, false, "11:59:1", "a minute's last second"},
+	    {60 * SECOND_MS, false, "11:59:0", "a whole minute: no second of 60"},
+	    {HOUR_MS, false, "11:0:0", "a whole hour: no minute of 60"},
+	    {13 * HOUR_MS - SECOND_MS, false, "0:0:1", "one second before the unlock"},
+	    {13 * HOUR_MS - 100, false, "0:0:1", "fractions of a second are dropped"},
+	    {13 * HOUR_MS, true, "", "13 hours on, the ride is back"},
+	    {40 * HOUR_MS, true, "", "a player back after days finds it at once"},
+	    {-HOUR_MS, false, "12:0:0", "a clock set back keeps it locked and the display at its start"},
 	};
 	for(const Case &c : cases)
 	{
@@ -163,7 +165,8 @@ TEST_F(DailyRewardViewTest, UnreadableStoredTimeOffersTheRideWithAWarning)
 		EXPECT_FALSE(TimerShown());
 		int warnings = 0;
 		for(const Log::Line &line : Log::History())
-			warnings += line.level == Log::Level::Warning && line.text.find("is not a UTC time") != std::string::npos;
+			warnings +=
+			    line.level == Log::Level::Warning && line.text.find("is not a UTC time") != std::string::npos;
 		EXPECT_EQ(warnings, 1) << "said once, not at every showing";
 		EXPECT_TRUE(view->gameObject().ActiveSelf()) << "the screen goes on working";
 		world->RunFrames(5);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "core/GameMode.h"
 #include "platform/Advertising.h"
 
@@ -13,7 +12,10 @@ public:
 		RunSeconds(1.0 / 60.0);
 	}
 	OfflineAdvertising &Ads() { return static_cast<OfflineAdvertising &>(world->ads()); }
-	bool BadgeShown(const char *name) const { return Object(std::string("GameOver/OtherModes/") + name).ActiveSelf(); }
+	bool BadgeShown(const char *name) const
+	{
+		return Object(std::string("GameOver/OtherModes/") + name).ActiveSelf();
+	}
 };
 
 TEST_F(GameOverSummary, ItemisesTheRideInItsFormats)
@@ -36,11 +38,11 @@ TEST_F(GameOverSummary, ItemisesTheRideInItsFormats)
 		const char *text;
 	};
 	const Row rows[] = {
-		{"Total/Score", "12345.67"},      {"Total/Money", "789"},
-		{"Distance/Score", "3.25"},       {"Distance/Money", "163"},
-		{"CloseOvertakes/Score", "7"},    {"CloseOvertakes/Money", "350"},
-		{"Above100Km/Score", "1.5"},      {"Above100Km/Money", "75"},
-		{"OppositeDirection/Score", "0.75"}, {"OppositeDirection/Money", "201"},
+	    {"Total/Score", "12345.67"},         {"Total/Money", "789"},
+	    {"Distance/Score", "3.25"},          {"Distance/Money", "163"},
+	    {"CloseOvertakes/Score", "7"},       {"CloseOvertakes/Money", "350"},
+	    {"Above100Km/Score", "1.5"},         {"Above100Km/Money", "75"},
+	    {"OppositeDirection/Score", "0.75"}, {"OppositeDirection/Money", "201"},
 	};
 	for(const Row &row : rows)
 	{
@@ -62,10 +64,10 @@ TEST_F(GameOverSummary, RoundsTheStretchTotalsInPlaceHalvesToEven)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0.125f, 0.12f, "0.12", "an exact half goes down to the even neighbour"},
-		{0.375f, 0.38f, "0.38", "an exact half goes up to the even neighbour"},
-		{2.3456f, 2.35f, "2.35", "not a half: nearest"},
-		{0.f, 0.f, "0", "nothing driven"},
+	    {0.125f, 0.12f, "0.12", "an exact half goes down to the even neighbour"},
+	    {0.375f, 0.38f, "0.38", "an exact half goes up to the even neighbour"},
+	    {2.3456f, 2.35f, "2.35", "not a half: nearest"},
+	    {0.f, 0.f, "0", "nothing driven"},
 	};
 	for(const Case &c : cases)
 	{
@@ -77,7 +79,8 @@ TEST_F(GameOverSummary, RoundsTheStretchTotalsInPlaceHalvesToEven)
 		ui->Gameover();
 		EXPECT_EQ(Text("GameOver/OtherModes/Above100Km/Score"), c.text);
 		EXPECT_EQ(Text("GameOver/OtherModes/OppositeDirection/Score"), c.text);
-		EXPECT_EQ(game->totalDistanceCoveredWithTheSpeedOf100KM, c.rounded) << "later readers see the rounded value";
+		EXPECT_EQ(game->totalDistanceCoveredWithTheSpeedOf100KM, c.rounded)
+		    << "later readers see the rounded value";
 		EXPECT_EQ(game->totalCoveredDistanceInOppositeSide, c.rounded);
 	}
 }
@@ -91,10 +94,10 @@ TEST_F(GameOverSummary, ShowsTheBadgesOfTheRide)
 		const char *why;
 	};
 	const Case cases[] = {
-		{GameMode::OneWay, false, false, false, "a crash: no badge"},
-		{GameMode::TwoWay, true, true, false, "a new best"},
-		{GameMode::TimeTrial, false, false, true, "the time ran out"},
-		{GameMode::TimeTrial, true, true, true, "both"},
+	    {GameMode::OneWay, false, false, false, "a crash: no badge"},
+	    {GameMode::TwoWay, true, true, false, "a new best"},
+	    {GameMode::TimeTrial, false, false, true, "the time ran out"},
+	    {GameMode::TimeTrial, true, true, true, "both"},
 	};
 	for(const Case &c : cases)
 	{
@@ -111,7 +114,7 @@ TEST_F(GameOverSummary, ShowsTheBadgesOfTheRide)
 TEST_F(GameOverSummary, DailyRideShowsItsCashAndCloseOvertakes)
 {
 	game->currentMode = GameMode::DailyReward;
-	game->currentScore = 350.f;  // 7 close overtakes of 50
+	game->currentScore = 350.f; // 7 close overtakes of 50
 	world->ads().ShowBanner();
 	Ads().ClearCalls();
 	ui->Gameover();

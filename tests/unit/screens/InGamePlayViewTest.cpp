@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
@@ -17,7 +16,7 @@ namespace {
 		int count = 0;
 		void OnGameOver() { ++count; }
 	};
-}
+} // namespace
 
 // A road level with a bare player car (its statistics, no controller moving it).
 class HudRide : public ScreenWorld {
@@ -35,7 +34,7 @@ public:
 	PlayerCar &Car() const { return *PlayerCar::instance; }
 	bool ControlsShown() const { return Object("InGamePlay/GamePlay").ActiveSelf(); }
 
-	float carSpeed = 0.3f;  // speed units the car has in each road level
+	float carSpeed = 0.3f; // speed units the car has in each road level
 };
 
 TEST_F(HudRide, CountsThreeTwoOneGoThreeQuarterSecondsApart)
@@ -44,21 +43,21 @@ TEST_F(HudRide, CountsThreeTwoOneGoThreeQuarterSecondsApart)
 	StartRide(GameMode::OneWay);
 	auto &ads = static_cast<OfflineAdvertising &>(world->ads());
 	struct Step {
-		double at;  // s since the HUD was shown
+		double at; // s since the HUD was shown
 		const char *text;
 		bool isGameStart;
 		bool controls;
 		const char *why;
 	};
 	const Step steps[] = {
-		{0.70, "3", false, false, "3 at once"},
-		{0.80, "2", false, false, "2 at 0.75 s"},
-		{1.45, "2", false, false, "still 2"},
-		{1.55, "1", false, false, "1 at 1.5 s"},
-		{2.20, "1", false, false, "the ride has not started"},
-		{2.30, "Go!!", true, false, "\"Go!!\" at 2.25 s starts the ride"},
-		{2.95, "Go!!", true, false, "the controls wait 0.75 s more"},
-		{3.05, "Go!!", true, true, "controls and banner at 3 s"},
+	    {0.70, "3", false, false, "3 at once"},
+	    {0.80, "2", false, false, "2 at 0.75 s"},
+	    {1.45, "2", false, false, "still 2"},
+	    {1.55, "1", false, false, "1 at 1.5 s"},
+	    {2.20, "1", false, false, "the ride has not started"},
+	    {2.30, "Go!!", true, false, "\"Go!!\" at 2.25 s starts the ride"},
+	    {2.95, "Go!!", true, false, "the controls wait 0.75 s more"},
+	    {3.05, "Go!!", true, true, "controls and banner at 3 s"},
 	};
 	double now = 0.0;
 	for(const Step &step : steps)
@@ -130,7 +129,8 @@ TEST_F(HudRide, PausedTimerResumesFromTheShownTime)
 	RunSeconds(0.05 + shown - 0.3);
 	EXPECT_FALSE(Hud().IsTimeUp());
 	EXPECT_GT(Hud().currentTime, 1.f);
-	ASSERT_TRUE(RunUntil([this] { return Hud().IsTimeUp(); }, 0.5)) << "the rest runs down over as many seconds";
+	ASSERT_TRUE(RunUntil([this] { return Hud().IsTimeUp(); }, 0.5))
+	    << "the rest runs down over as many seconds";
 }
 
 TEST_F(HudRide, ShowsTheReadoutsOfTheMode)
@@ -142,11 +142,11 @@ TEST_F(HudRide, ShowsTheReadoutsOfTheMode)
 		const char *why;
 	};
 	const Case cases[] = {
-		{GameMode::OneWay, true, true, true, false, "Score", "endless"},
-		{GameMode::TwoWay, true, true, true, false, "Score", "endless"},
-		{GameMode::TimeTrial, true, true, true, true, "Score", "timed"},
-		{GameMode::FreeRide, false, false, false, false, "Score", "only the speed"},
-		{GameMode::DailyReward, true, false, false, true, "Cash", "the daily ride's score is its cash"},
+	    {GameMode::OneWay, true, true, true, false, "Score", "endless"},
+	    {GameMode::TwoWay, true, true, true, false, "Score", "endless"},
+	    {GameMode::TimeTrial, true, true, true, true, "Score", "timed"},
+	    {GameMode::FreeRide, false, false, false, false, "Score", "only the speed"},
+	    {GameMode::DailyReward, true, false, false, true, "Cash", "the daily ride's score is its cash"},
 	};
 	for(const Case &c : cases)
 	{
@@ -167,7 +167,8 @@ TEST_F(HudRide, ShowsTheHornButtonWhenTheHornOrTheLightsAreAllowed)
 	struct Case {
 		bool horn, light, shown;
 	};
-	const Case cases[] = {{true, true, true}, {true, false, true}, {false, true, true}, {false, false, false}};
+	const Case cases[] = {
+	    {true, true, true}, {true, false, true}, {false, true, true}, {false, false, false}};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.horn) + " " + std::to_string(c.light));
@@ -185,7 +186,7 @@ TEST_F(HudRide, WritesTheReadoutsInTheirNumberFormats)
 	carSpeed = 1.234f;
 	Start();
 	StartRide(GameMode::OneWay);
-	Car().transform().SetPosition({0.f, 0.f, 3000.f});  // 1.5 game km from where it started
+	Car().transform().SetPosition({0.f, 0.f, 3000.f}); // 1.5 game km from where it started
 	RunSeconds(0.2);
 	EXPECT_EQ(Text("InGamePlay/CurrentSpeed"), "123 km/h") << "whole km/h";
 	EXPECT_EQ(Text("InGamePlay/Distance/Value"), "1.5 km");
@@ -231,16 +232,14 @@ TEST_F(HudRide, WritesTheTimeInTheTimerPattern)
 		const char *why;
 	};
 	const Case cases[] = {
-		{100.f, "100", "whole values have no point"},
-		{99.5f, "99.5", "no trailing zero"},
-		{40.456f, "40.46", "two decimals at most"},
-		{12.345f, "12.35", "halves away from zero"},
-		{1.f, "1", "the last value shown"},
+	    {100.f, "100", "whole values have no point"}, {99.5f, "99.5", "no trailing zero"},
+	    {40.456f, "40.46", "two decimals at most"},   {12.345f, "12.35", "halves away from zero"},
+	    {1.f, "1", "the last value shown"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
-		Hud().currentTime = c.time;  // before "Go!!" no timer writes it
+		Hud().currentTime = c.time; // before "Go!!" no timer writes it
 		RunSeconds(0.15);
 		EXPECT_EQ(Text("InGamePlay/Timer/Value"), c.text);
 	}
@@ -339,14 +338,15 @@ TEST_F(HudRide, ActivatesTheLayoutOfTheControlSettings)
 		Hud().ActivateCurrentControl();
 		for(const Ref<GameObject> &layout : Hud().controlingModes)
 			EXPECT_EQ(layout->ActiveSelf(), layout->name == c.layout) << layout->name;
-		EXPECT_EQ(PlayerCarController::isCarAccelerate, c.acceleration == 0) << "Auto throttle accelerates by itself";
+		EXPECT_EQ(PlayerCarController::isCarAccelerate, c.acceleration == 0)
+		    << "Auto throttle accelerates by itself";
 	}
 }
 
 TEST_F(HudRide, RestartShowsFreshReadoutsFromItsFirstFrame)
 {
 	carSpeed = 1.234f;
-	store().SetInt(PrefKeys::IsForTheFirstTime, 1);  // no high-speed hint freezing the ride
+	store().SetInt(PrefKeys::IsForTheFirstTime, 1); // no high-speed hint freezing the ride
 	Start();
 	StartRide(GameMode::OneWay);
 	ASSERT_TRUE(RunUntil([this] { return game->isGameStart; }, 4.0));
@@ -356,6 +356,7 @@ TEST_F(HudRide, RestartShowsFreshReadoutsFromItsFirstFrame)
 	ui->OnPause();
 	ui->OnRestart();
 	ASSERT_TRUE(RunUntil([this] { return Shown("inGamePlayViewObject"); }, 8.0));
-	EXPECT_EQ(Text("InGamePlay/Distance/Value"), "0 km") << "not the last ride's distance during the countdown";
+	EXPECT_EQ(Text("InGamePlay/Distance/Value"), "0 km")
+	    << "not the last ride's distance during the countdown";
 	EXPECT_EQ(Text("InGamePlay/Score/Value"), "0");
 }

@@ -2,11 +2,11 @@
 // The keyboard and a controller on the in-race buttons, and the keyboard on the menus of the
 // real UI: pedals from keys and triggers, the horn button, Start pausing and continuing, and
 // Enter tapping the focused menu button.
-#include "RideButtonsWorld.h"
+#include "screens/KeyboardPedals.h"
 
+#include "RideButtonsWorld.h"
 #include "core/GameMode.h"
 #include "platform/ui/FocusNavigation.h"
-#include "screens/KeyboardPedals.h"
 
 namespace {
 	class KeyboardPedalsTest : public RideButtons {
@@ -21,7 +21,10 @@ namespace {
 			};
 		}
 		// Until "Go!!" has started the ride.
-		void Go() { ASSERT_TRUE(RunUntil([this] { return game->isGameStart && !game->isGamePause; }, 5.0)); }
+		void Go()
+		{
+			ASSERT_TRUE(RunUntil([this] { return game->isGameStart && !game->isGamePause; }, 5.0));
+		}
 		void PressStart()
 		{
 			world->input.ControllerButtonDown(ControllerButton::Start);
@@ -30,7 +33,7 @@ namespace {
 			world->RunFrames(1);
 		}
 	};
-}
+} // namespace
 
 TEST_F(KeyboardPedalsTest, TriggersWorkThePedalsPastHalfWayWithoutChattering)
 {
@@ -42,10 +45,10 @@ TEST_F(KeyboardPedalsTest, TriggersWorkThePedalsPastHalfWayWithoutChattering)
 		const char *why;
 	};
 	const Case steps[] = {
-		{.4f, false, "a trigger touched lightly"},
-		{.7f, true, "pulled past half way: the brake pedal"},
-		{.4f, true, "eased back a little: still held"},
-		{.1f, false, "let go"},
+	    {.4f, false, "a trigger touched lightly"},
+	    {.7f, true, "pulled past half way: the brake pedal"},
+	    {.4f, true, "eased back a little: still held"},
+	    {.1f, false, "let go"},
 	};
 	for(const Case &c : steps)
 	{
@@ -55,7 +58,7 @@ TEST_F(KeyboardPedalsTest, TriggersWorkThePedalsPastHalfWayWithoutChattering)
 		EXPECT_EQ(PlayerCarController::isBrake, c.isBrake);
 	}
 	Car().maxForwardSpeed = 2.f;
-	Car().forwardSpeed = 1.f;  // below top speed, where the pedal takes
+	Car().forwardSpeed = 1.f; // below top speed, where the pedal takes
 	PlayerCarController::isCarAccelerate = false;
 	world->input.SetTriggers(0.f, 1.f);
 	world->RunFrames(1);

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The layout check: what a player would call broken in the widgets on screen now, one line per
@@ -61,13 +61,13 @@ namespace layout_check {
 	inline std::string Describe(const Rect &rect)
 	{
 		std::ostringstream text;
-		text << "[" << rect.min.x << ", " << rect.min.y << ", " << rect.Size().x << ", " << rect.Size().y << "]";
+		text << "[" << rect.min.x << ", " << rect.min.y << ", " << rect.Size().x << ", " << rect.Size().y
+		     << "]";
 		return text.str();
 	}
 
 	// One line of words and values (a stream, so no chain of string additions).
-	template <class... Parts>
-	std::string Line(const Parts &...parts)
+	template <class... Parts> std::string Line(const Parts &...parts)
 	{
 		std::ostringstream text;
 		(text << ... << parts);
@@ -91,7 +91,8 @@ namespace layout_check {
 		// Out of sight: everything drawn before the last backdrop that covers the window.
 		size_t first = 0;
 		for(size_t i = 0; i < shown.size(); ++i)
-			if(shown[i]->isBackground && dynamic_cast<Sprite *>(shown[i]) && Contains(shown[i]->CanvasRect(), visible))
+			if(shown[i]->isBackground && dynamic_cast<Sprite *>(shown[i]) &&
+			   Contains(shown[i]->CanvasRect(), visible))
 				first = i;
 		std::vector<const Widget *> seen;
 		for(size_t i = first; i < shown.size(); ++i)
@@ -126,19 +127,24 @@ namespace layout_check {
 				for(const float width : widths)
 					widest = std::max(widest, width);
 				const float block = request.fontSize * std::abs(scale.y) * static_cast<float>(widths.size());
-				const float left = label->alignment == TextAlignment::Left    ? rect.min.x
-				                   : label->alignment == TextAlignment::Right ? rect.max.x - widest
-				                                                              : rect.Center().x - widest * .5f;
-				const Rect text{{left, rect.Center().y - block * .5f}, {left + widest, rect.Center().y + block * .5f}};
+				const float left = label->alignment == TextAlignment::Left ? rect.min.x
+				                   : label->alignment == TextAlignment::Right
+				                       ? rect.max.x - widest
+				                       : rect.Center().x - widest * .5f;
+				const Rect text{{left, rect.Center().y - block * .5f},
+				                {left + widest, rect.Center().y + block * .5f}};
 				areas.back() = text;
 				if(text.min.x < rect.min.x - SLACK || text.max.x > rect.max.x + SLACK)
-					faults.push_back(Line(path, ": \"", label->PlainText(), "\" runs past its sides ", Describe(rect)));
+					faults.push_back(
+					    Line(path, ": \"", label->PlainText(), "\" runs past its sides ", Describe(rect)));
 				if(block > rect.Size().y + SLACK)
-					faults.push_back(Line(path, ": \"", label->PlainText(), "\" is taller than its rect ", Describe(rect)));
+					faults.push_back(Line(path, ": \"", label->PlainText(), "\" is taller than its rect ",
+					                      Describe(rect)));
 			}
 			// Wholly outside is off screen by design (a readout slid out); partly is cut off.
 			if(!widget->isBackground && Overlap(visible, areas.back()) && !Contains(visible, areas.back()))
-				faults.push_back(Line(path, " ", Describe(areas.back()), " is cut off by the window ", Describe(visible)));
+				faults.push_back(
+				    Line(path, " ", Describe(areas.back()), " is cut off by the window ", Describe(visible)));
 		}
 
 		for(size_t i = 0; i < seen.size(); ++i)
@@ -157,4 +163,4 @@ namespace layout_check {
 			}
 		return faults;
 	}
-}
+} // namespace layout_check

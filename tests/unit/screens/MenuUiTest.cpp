@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "platform/Log.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
@@ -33,24 +32,27 @@ TEST_F(MenuUi, CarriesTheButtonNamesScriptsTap)
 		std::vector<const char *> buttons;
 	};
 	const Case cases[] = {
-		{"Main/Home", {"Play", "Options", "Achievements", "LeaderBoard", "Quit"}},
-		{"Main/Garage",
-		 {"Back", "StartGame", "LeftArrow", "RightArrow", "CarLock/Buy", "Upgrades/Upgrade__Speed",
-		  "Upgrades/Upgrade__Breaking", "Upgrades/Upgrade__Handling"}},
-		{"PopUp", {"Yes", "No"}},
-		{"Main/ModeSelection",
-		 {"Mode_Btn_OneWay", "Mode_Btn_TwoWay", "Mode_Btn_TimeTrial", "Mode_Btn_FreeRide", "Mode_Btn_DailyReward",
-		  "ModeBack"}},
-		{"Main/ModeSelection/TrafficDensityPanel", {"Ok", "Cancel"}},
-		{"Main/Environment", {"Environments/EnvSuburb", "Environments/EnvDesert", "Environments/EnvSnowy",
-		                      "Environments/EnvCityNight", "EnvironmentBack"}},
-		{"InGamePlay", {"Pause", "GamePlay/LightHorn", "GamePlay/ManualTouch/Speed", "GamePlay/ManualTouch/Brake",
-		                "GamePlay/ManualTouch/LeftSide", "GamePlay/ManualTouch/RightSide"}},
-		{"Pause", {"Continue", "Restart", "PauseOptions", "MainMenu"}},
-		{"GameOver", {"Restart", "MainMenu", "Garage"}},
-		{"Options", {"Acceleration", "Steering", "Flasher", "Horn", "Music", "Sound", "GFXQualityRow/GFXQuality",
-		             "Calibrate", "OptionsBack"}},
-		{"Calibration", {"StartCalibration", "ResetCalibration", "CalibrateBack"}},
+	    {"Main/Home", {"Play", "Options", "Achievements", "LeaderBoard", "Quit"}},
+	    {"Main/Garage",
+	     {"Back", "StartGame", "LeftArrow", "RightArrow", "CarLock/Buy", "Upgrades/Upgrade__Speed",
+	      "Upgrades/Upgrade__Breaking", "Upgrades/Upgrade__Handling"}},
+	    {"PopUp", {"Yes", "No"}},
+	    {"Main/ModeSelection",
+	     {"Mode_Btn_OneWay", "Mode_Btn_TwoWay", "Mode_Btn_TimeTrial", "Mode_Btn_FreeRide",
+	      "Mode_Btn_DailyReward", "ModeBack"}},
+	    {"Main/ModeSelection/TrafficDensityPanel", {"Ok", "Cancel"}},
+	    {"Main/Environment",
+	     {"Environments/EnvSuburb", "Environments/EnvDesert", "Environments/EnvSnowy",
+	      "Environments/EnvCityNight", "EnvironmentBack"}},
+	    {"InGamePlay",
+	     {"Pause", "GamePlay/LightHorn", "GamePlay/ManualTouch/Speed", "GamePlay/ManualTouch/Brake",
+	      "GamePlay/ManualTouch/LeftSide", "GamePlay/ManualTouch/RightSide"}},
+	    {"Pause", {"Continue", "Restart", "PauseOptions", "MainMenu"}},
+	    {"GameOver", {"Restart", "MainMenu", "Garage"}},
+	    {"Options",
+	     {"Acceleration", "Steering", "Flasher", "Horn", "Music", "Sound", "GFXQualityRow/GFXQuality",
+	      "Calibrate", "OptionsBack"}},
+	    {"Calibration", {"StartCalibration", "ResetCalibration", "CalibrateBack"}},
 	};
 	for(const Case &c : cases)
 		for(const char *button : c.buttons)
@@ -59,7 +61,8 @@ TEST_F(MenuUi, CarriesTheButtonNamesScriptsTap)
 			SCOPED_TRACE(path);
 			EXPECT_NE(Object(path).GetComponent<Button>(), nullptr);
 		}
-	EXPECT_NE(Object("Main/ModeSelection/TrafficDensityPanel/TrafficDensity").GetComponent<Slider>(), nullptr);
+	EXPECT_NE(Object("Main/ModeSelection/TrafficDensityPanel/TrafficDensity").GetComponent<Slider>(),
+	          nullptr);
 	EXPECT_NE(Object("Options/MusicVolume").GetComponent<Slider>(), nullptr);
 	EXPECT_NE(Object("Options/SoundVolume").GetComponent<Slider>(), nullptr);
 }
@@ -72,8 +75,8 @@ TEST_F(MenuUi, GivesEachControlCombinationItsLayout)
 		bool speed, zones;
 	};
 	const Case cases[] = {
-		{"AutoTilt", false, false},  {"ManualTilt", true, false},  {"AutoTouch", false, true},
-		{"ManualTouch", true, true}, {"AutoAnalog", false, true}, {"ManualAnalog", true, true},
+	    {"AutoTilt", false, false},  {"ManualTilt", true, false}, {"AutoTouch", false, true},
+	    {"ManualTouch", true, true}, {"AutoAnalog", false, true}, {"ManualAnalog", true, true},
 	};
 	ASSERT_EQ(Hud().controlingModes.size(), 6u);
 	for(const Case &c : cases)
@@ -120,7 +123,7 @@ TEST_F(MenuUi, SlidesReadoutsInFromOffTheCanvas)
 	for(TweenPosition *slide : uiRoot->GetComponentsInChildren<TweenPosition>(true))
 	{
 		if(slide->gameObject().GetComponent<Label>())
-			continue;  // the point pop-ups rise where they are
+			continue; // the point pop-ups rise where they are
 		SCOPED_TRACE(slide->gameObject().Path());
 		EXPECT_EQ(slide->transform().localPosition, slide->from) << "starts slid out";
 		for(const Label *label : slide->gameObject().GetComponentsInChildren<Label>(true))
@@ -148,7 +151,8 @@ TEST_F(MenuUi, WorksWhenBuiltOnATemplateAndCopied)
 	ui = uiRoot->GetComponent<UIManager>();
 	game = GameManager::Instance();
 	EXPECT_EQ(UIManager::Instance(), ui);
-	EXPECT_EQ(&ui->panelHome->transform(), uiRoot->transform().Find("Main/Home")) << "references point into the copy";
+	EXPECT_EQ(&ui->panelHome->transform(), uiRoot->transform().Find("Main/Home"))
+	    << "references point into the copy";
 	EXPECT_EQ(&Hud().gameObject(), &Object("InGamePlay"));
 	ASSERT_TRUE(Tap("Main/Home/Play"));
 	EXPECT_FALSE(Shown("panelHome"));
@@ -160,13 +164,13 @@ TEST_F(MenuUi, WorksWhenBuiltOnATemplateAndCopied)
 TEST_F(MenuUi, ShowsTheSaveFailureNoticeOverEveryScreenWhileSavingFails)
 {
 	Start();
-	ui->OnOptions();  // a screen with a pop-up depth of its own below
+	ui->OnOptions(); // a screen with a pop-up depth of its own below
 	world->RunFrames(2);
 	GameObject &banner = Object("SaveFailureNotice/Banner");
 	Label &text = Widget<Label>("SaveFailureNotice/Banner/Text");
 	EXPECT_FALSE(banner.ActiveInHierarchy()) << "nothing to say while saving works";
 
-	store().FailCommits(true);  // the disk is full
+	store().FailCommits(true); // the disk is full
 	store().SetFloat("PlayerMoney", 5.f);
 	world->RunFrames(2);
 	ASSERT_TRUE(banner.ActiveInHierarchy());

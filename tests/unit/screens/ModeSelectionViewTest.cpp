@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "core/PrefKeys.h"
 #include "platform/ui/Slider.h"
 #include "screens/TrafficDensityView.h"
@@ -15,8 +14,8 @@ TEST_F(ModeChoiceScreen, ShowsTheThreeBestScores)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0.f, 0.f, 0.f, {"0", "0", "0"}, "no stored scores"},
-		{1234.5f, 98765.43f, 12.f, {"1234.5", "98765.43", "12"}, "general format, no trailing zeros"},
+	    {0.f, 0.f, 0.f, {"0", "0", "0"}, "no stored scores"},
+	    {1234.5f, 98765.43f, 12.f, {"1234.5", "98765.43", "12"}, "general format, no trailing zeros"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The options screen: filling itself from the settings, the control rows, the toggles and
 // sliders that store the sound and car settings, and the direct graphics switch.
-#include "unit/audio/SoundFixture.h"
-
 #include "core/PrefKeys.h"
+#include "unit/audio/SoundFixture.h"
 
 namespace {
 	class OptionViewTest : public SoundFixture {
@@ -16,7 +15,7 @@ namespace {
 		}
 		bool Shown(const Ref<GameObject> &object) const { return object->ActiveSelf(); }
 	};
-}
+} // namespace
 
 TEST_F(OptionViewTest, FillsLabelsAndControllingModeFromTheSettings)
 {
@@ -28,9 +27,9 @@ TEST_F(OptionViewTest, FillsLabelsAndControllingModeFromTheSettings)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0, 0, "AutoTilt", true, "first launch: tilt can be calibrated"},
-		{1, 1, "ManualTouch", false, "touch steering has nothing to calibrate"},
-		{0, 2, "AutoAnalog", false, "nor has the analog stick"},
+	    {0, 0, "AutoTilt", true, "first launch: tilt can be calibrated"},
+	    {1, 1, "ManualTouch", false, "touch steering has nothing to calibrate"},
+	    {0, 2, "AutoAnalog", false, "nor has the analog stick"},
 	};
 	for(const Case &c : cases)
 	{
@@ -79,7 +78,8 @@ TEST_F(OptionViewTest, ControlRowsCycleAndAreStored)
 		EXPECT_EQ(options->steeringLabel->text, steering[i]);
 		EXPECT_EQ(game->CurrentSteering(), (i + 1) % 3);
 		EXPECT_EQ(storage->GetInt(PrefKeys::CurrentSteering, -1), (i + 1) % 3);
-		EXPECT_EQ(Shown(options->buttonCalibrate), game->CurrentSteering() == 0) << "only Tilt offers calibration";
+		EXPECT_EQ(Shown(options->buttonCalibrate), game->CurrentSteering() == 0)
+		    << "only Tilt offers calibration";
 	}
 	EXPECT_EQ(OptionView::currentControllingMode, "AutoTouch");
 
@@ -101,14 +101,14 @@ TEST_F(OptionViewTest, TogglesFlipTheirSettingAndStoreIt)
 		const char *why;
 	};
 	const Case cases[] = {
-		{&OptionView::flasher, PrefKeys::CanPlayerCarLight,
-		 [](const SoundFixture &f) { return f.game->CanPlayerCarLight(); }, "lights"},
-		{&OptionView::horn, PrefKeys::CanPlayerCarHorn,
-		 [](const SoundFixture &f) { return f.game->CanPlayerCarHorn(); }, "horn"},
-		{&OptionView::music, PrefKeys::CanPlayMusic, [](const SoundFixture &f) { return f.sound->CanPlayMusic(); },
-		 "music"},
-		{&OptionView::sound, PrefKeys::CanPlaySound, [](const SoundFixture &f) { return f.sound->CanPlaySound(); },
-		 "sound"},
+	    {&OptionView::flasher, PrefKeys::CanPlayerCarLight,
+	     [](const SoundFixture &f) { return f.game->CanPlayerCarLight(); }, "lights"},
+	    {&OptionView::horn, PrefKeys::CanPlayerCarHorn,
+	     [](const SoundFixture &f) { return f.game->CanPlayerCarHorn(); }, "horn"},
+	    {&OptionView::music, PrefKeys::CanPlayMusic,
+	     [](const SoundFixture &f) { return f.sound->CanPlayMusic(); }, "music"},
+	    {&OptionView::sound, PrefKeys::CanPlaySound,
+	     [](const SoundFixture &f) { return f.sound->CanPlaySound(); }, "sound"},
 	};
 	for(const Case &c : cases)
 	{
@@ -164,10 +164,10 @@ TEST_F(OptionViewTest, VolumeSlidersNeverGoBelowATenth)
 		const char *why;
 	};
 	const Case cases[] = {
-		{0.f, 0.1f, "dragged to 0 stays at 0.1"},
-		{0.05f, 0.1f, "below the floor"},
-		{0.1f, 0.1f, "the floor itself"},
-		{0.65f, 0.65f, "above it, as dragged"},
+	    {0.f, 0.1f, "dragged to 0 stays at 0.1"},
+	    {0.05f, 0.1f, "below the floor"},
+	    {0.1f, 0.1f, "the floor itself"},
+	    {0.65f, 0.65f, "above it, as dragged"},
 	};
 	for(const Case &c : cases)
 	{

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ScreenWorld.h"
-
 #include "camera/CarLights.h"
 #include "controls/InputManager.h"
 #include "platform/Log.h"
@@ -33,7 +32,8 @@ public:
 			stats.leftTyreSkid = &Hidden(w, "LeftTyreSkid", car);
 			stats.rightTyreSkid = &Hidden(w, "RightTyreSkid", car);
 			CarLights &lamps = car.AddComponent<CarLights>();
-			lamps.Lights = {&w.CreateObject("DippedLeft", &car.transform()), &w.CreateObject("DippedRight", &car.transform())};
+			lamps.Lights = {&w.CreateObject("DippedLeft", &car.transform()),
+			                &w.CreateObject("DippedRight", &car.transform())};
 			lamps.litLevelName = "Environment4";
 			GameObject &controllerObject = w.CreateObject("Controller");
 			PlayerCarController &controller = controllerObject.AddComponent<PlayerCarController>();

@@ -3,7 +3,6 @@
 // nothing cut off, nothing on top of something else, every text inside its label.
 #include "LayoutCheck.h"
 #include "ScreenWorld.h"
-
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
 
@@ -42,8 +41,9 @@ namespace {
 		     // The first-ride hint never shows again once this one has (its key is stored then).
 		     {"InGamePlay", "InGamePlay/Timer", "InGamePlay/HighSpeedHint", "!InGamePlay/FirstRideHint"}},
 		    {"pause", {"Pause"}},
-		    {"summary", {"GameOver", "GameOver/OtherModes", "GameOver/OtherModes/HighScore",
-		                 "GameOver/OtherModes/TimeUp", "!GameOver/DailyRewardMode"}},
+		    {"summary",
+		     {"GameOver", "GameOver/OtherModes", "GameOver/OtherModes/HighScore",
+		      "GameOver/OtherModes/TimeUp", "!GameOver/DailyRewardMode"}},
 		    {"daily summary", {"GameOver", "GameOver/DailyRewardMode", "!GameOver/OtherModes"}},
 		    {"loading", {"Loading"}},
 		    {"options", {"Options"}},
@@ -55,19 +55,22 @@ namespace {
 		return screens;
 	}
 
-	const char *const CONTROL_LAYOUTS[] = {"AutoTilt", "ManualTilt", "AutoTouch", "ManualTouch", "AutoAnalog",
-	                                       "ManualAnalog"};
+	const char *const CONTROL_LAYOUTS[] = {"AutoTilt",    "ManualTilt", "AutoTouch",
+	                                       "ManualTouch", "AutoAnalog", "ManualAnalog"};
 
 	struct Shape {
 		glm::ivec2 pixels;
 		const char *why;
 	};
 	const Shape SHAPES[] = {
-	    {{1280, 720}, "16:9, the design"},   {{800, 600}, "4:3 at the smallest window"},
-	    {{1024, 768}, "4:3"},                {{1152, 720}, "16:10"},
-	    {{1920, 1080}, "16:9 full HD"},      {{2560, 1080}, "21:9 at its widest"},
+	    {{1280, 720}, "16:9, the design"},
+	    {{800, 600}, "4:3 at the smallest window"},
+	    {{1024, 768}, "4:3"},
+	    {{1152, 720}, "16:10"},
+	    {{1920, 1080}, "16:9 full HD"},
+	    {{2560, 1080}, "21:9 at its widest"},
 	};
-}
+} // namespace
 
 class ScreenLayout : public ScreenWorld {
 public:
@@ -111,7 +114,7 @@ public:
 				slide->transform().localPosition = slide->to;
 	}
 
-	std::vector<std::pair<GameObject *, bool>> built;  // every object of the UI, active as built
+	std::vector<std::pair<GameObject *, bool>> built; // every object of the UI, active as built
 	void Record(Transform &t)
 	{
 		built.emplace_back(&t.gameObject(), t.gameObject().ActiveSelf());
@@ -125,8 +128,8 @@ public:
 		for(const Screen &screen : Screens())
 			cases.push_back({screen.shown.begin(), screen.shown.end()});
 		for(const char *layout : CONTROL_LAYOUTS)
-			cases.push_back({"InGamePlay", "InGamePlay/Timer", "InGamePlay/OvertakePoint1", "InGamePlay/OvertakePoint2",
-			                 "InGamePlay/FirstRideHint", "InGamePlay/GamePlay",
+			cases.push_back({"InGamePlay", "InGamePlay/Timer", "InGamePlay/OvertakePoint1",
+			                 "InGamePlay/OvertakePoint2", "InGamePlay/FirstRideHint", "InGamePlay/GamePlay",
 			                 std::string("InGamePlay/GamePlay/") + layout});
 		return cases;
 	}

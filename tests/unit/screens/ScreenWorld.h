@@ -61,8 +61,7 @@ public:
 			throw std::runtime_error("the UI has no object at " + path);
 		return found->gameObject();
 	}
-	template <class T>
-	T &Widget(const std::string &path) const
+	template <class T> T &Widget(const std::string &path) const
 	{
 		T *found = Object(path).GetComponent<T>();
 		if(!found)
@@ -79,7 +78,10 @@ public:
 		button.Release();
 		return button.Click();
 	}
-	bool Shown(const std::string &screenField) const { return ui->ScreenStates().at(screenField).get<bool>(); }
+	bool Shown(const std::string &screenField) const
+	{
+		return ui->ScreenStates().at(screenField).get<bool>();
+	}
 	InGamePlayView &Hud() const { return *ui->inGamePlayViewObject; }
 
 	// Runs frames until the condition holds or the time (real seconds) runs out.
@@ -112,8 +114,8 @@ public:
 
 	std::unique_ptr<MemoryPrefStore> storage;
 	std::unique_ptr<World> world;
-	int roadsBuilt = 0;  // road levels built so far
-	std::function<void(World &)> roadBuilder;  // the content of every road level
+	int roadsBuilt = 0;                       // road levels built so far
+	std::function<void(World &)> roadBuilder; // the content of every road level
 	GameManager *game = nullptr;
 	GameObject *uiRoot = nullptr;
 	UIManager *ui = nullptr;

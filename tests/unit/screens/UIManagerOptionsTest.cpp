@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "audio/SoundManager.h"
 #include "core/Constants.h"
 #include "core/GameMode.h"
@@ -67,7 +66,8 @@ TEST_F(OptionScreens, ResetWorksOnlyAfterACalibration)
 	RunSeconds(3.2);
 	ASSERT_TRUE(Tap("Calibration/ResetCalibration"));
 	EXPECT_FALSE(ui->IsCalibrate());
-	EXPECT_EQ(Constants::CALIBRATE_ACCELERATION_VALUE, 0.2f) << "the dead zone after a reset, not the launch value";
+	EXPECT_EQ(Constants::CALIBRATE_ACCELERATION_VALUE, 0.2f)
+	    << "the dead zone after a reset, not the launch value";
 	EXPECT_TRUE(Object("Calibration/StartCalibration").ActiveSelf());
 	EXPECT_FALSE(Tap("Calibration/ResetCalibration")) << "visible but not tappable";
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "RideButtonsWorld.h"
-
 #include "core/GameMode.h"
 #include "platform/ui/Panel.h"
 #include "screens/KeyboardPedals.h"
@@ -13,10 +12,10 @@ TEST_F(RideButtons, SteeringButtonsSteerOnlyWithTouchAndAutoThrottle)
 		const char *why;
 	};
 	const Case cases[] = {
-		{1, 0, -1.f, "Touch with Auto: the buttons' own events steer"},
-		{1, 1, 0.f, "Touch with Manual: the touch steering does"},
-		{0, 0, 0.f, "Tilt: the device does"},
-		{2, 0, 0.f, "Analog: the touch steering does"},
+	    {1, 0, -1.f, "Touch with Auto: the buttons' own events steer"},
+	    {1, 1, 0.f, "Touch with Manual: the touch steering does"},
+	    {0, 0, 0.f, "Tilt: the device does"},
+	    {2, 0, 0.f, "Analog: the touch steering does"},
 	};
 	for(const Case &c : cases)
 	{
@@ -59,10 +58,10 @@ TEST_F(RideButtons, SpeedPedalActsBelowTopSpeedAndLetsGoAboveACrawl)
 		const char *why;
 	};
 	const Case cases[] = {
-		{1.f, false, true, false, "mid speed: press accelerates, release stops"},
-		{2.f, false, false, false, "at top speed the press does nothing"},
-		{0.5f, true, true, true, "at a crawl of 0.5 the release keeps accelerating"},
-		{0.6f, true, true, false, "above the crawl it lets go"},
+	    {1.f, false, true, false, "mid speed: press accelerates, release stops"},
+	    {2.f, false, false, false, "at top speed the press does nothing"},
+	    {0.5f, true, true, true, "at a crawl of 0.5 the release keeps accelerating"},
+	    {0.6f, true, true, false, "above the crawl it lets go"},
 	};
 	for(const Case &c : cases)
 	{
@@ -104,14 +103,14 @@ TEST_F(RideButtons, HornLightButtonFlashesWhileHeld)
 	struct Case {
 		int level;
 		bool canLight, canHorn;
-		bool headLight;  // the head-light object, else the high beam of the car's lamps
+		bool headLight; // the head-light object, else the high beam of the car's lamps
 		const char *why;
 	};
 	const Case cases[] = {
-		{1, true, true, true, "lights allowed by day: the head-light object"},
-		{1, false, true, false, "lights switched off: the high beam all the same"},
-		{4, true, true, false, "the city at night: the high beam"},
-		{1, true, false, true, "horn off: the lights still flash"},
+	    {1, true, true, true, "lights allowed by day: the head-light object"},
+	    {1, false, true, false, "lights switched off: the high beam all the same"},
+	    {4, true, true, false, "the city at night: the high beam"},
+	    {1, true, false, true, "horn off: the lights still flash"},
 	};
 	for(const Case &c : cases)
 	{
@@ -121,7 +120,7 @@ TEST_F(RideButtons, HornLightButtonFlashesWhileHeld)
 		store().SetInt("CanPlayerCarHorn", c.canHorn ? 1 : 0);
 		Ride(GameMode::OneWay, 0, 0, c.level);
 		CarLights &lamps = *world->FindWithTag("Car")->GetComponent<CarLights>();
-		lamps.DipperDown();  // dipped beams on, whatever the level's start
+		lamps.DipperDown(); // dipped beams on, whatever the level's start
 		Button &button = Widget<Button>("InGamePlay/GamePlay/LightHorn");
 		ASSERT_TRUE(button.Press());
 		EXPECT_TRUE(Controller().isHorn);

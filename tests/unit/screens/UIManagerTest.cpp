@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "ScreenWorld.h"
-
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
@@ -69,16 +68,17 @@ TEST_F(UIManagerFlow, ModeButtonsPickTheModeByTheirNameAfterNineCharacters)
 		const char *button;
 		int mode;
 		bool isSingleWay;
-		const char *screen;  // what the button leads to
+		const char *screen; // what the button leads to
 		const char *why;
 	};
 	const Case cases[] = {
-		{"Mode_Btn_OneWay", GameMode::OneWay, true, "panelEnvironment", "endless one-way"},
-		{"Mode_Btn_TwoWay", GameMode::TwoWay, false, "panelEnvironment", "only TwoWay has oncoming traffic"},
-		{"Mode_Btn_TimeTrial", GameMode::TimeTrial, true, "panelEnvironment", "timed"},
-		{"Mode_Btn_FreeRide", GameMode::FreeRide, true, "panelTrafficDencity", "FreeRide asks for the density first"},
-		{"Mode_Btn_DailyReward", GameMode::DailyReward, true, "panelEnvironment",
-		 "the daily ride is available on a first launch"},
+	    {"Mode_Btn_OneWay", GameMode::OneWay, true, "panelEnvironment", "endless one-way"},
+	    {"Mode_Btn_TwoWay", GameMode::TwoWay, false, "panelEnvironment", "only TwoWay has oncoming traffic"},
+	    {"Mode_Btn_TimeTrial", GameMode::TimeTrial, true, "panelEnvironment", "timed"},
+	    {"Mode_Btn_FreeRide", GameMode::FreeRide, true, "panelTrafficDencity",
+	     "FreeRide asks for the density first"},
+	    {"Mode_Btn_DailyReward", GameMode::DailyReward, true, "panelEnvironment",
+	     "the daily ride is available on a first launch"},
 	};
 	for(const Case &c : cases)
 	{
@@ -105,7 +105,7 @@ TEST_F(UIManagerFlow, AButtonWithAnotherNameKeepsThePreviousMode)
 		stray.AddComponent<::Widget>();
 		Button &button = stray.AddComponent<Button>();
 		button.onClick.Add([this] { ui->OnModeSelection(); });
-		ui->OnEnvironmentBack();  // back on the mode choice for the next row
+		ui->OnEnvironmentBack(); // back on the mode choice for the next row
 		ASSERT_TRUE(button.Click());
 		EXPECT_EQ(game->currentMode, GameMode::TwoWay);
 		EXPECT_FALSE(ui->isSingleWay);
@@ -153,10 +153,10 @@ TEST_F(UIManagerFlow, AnEnvironmentLoadsItsLevelThenWaitsBeforeTheCountdown)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"EnvSuburb", 1, false, "always open"},
-		{"EnvDesert", 2, false, "always open"},
-		{"EnvSnowy", 3, false, "bought"},
-		{"EnvCityNight", 4, true, "only the city at night doubles the earnings"},
+	    {"EnvSuburb", 1, false, "always open"},
+	    {"EnvDesert", 2, false, "always open"},
+	    {"EnvSnowy", 3, false, "bought"},
+	    {"EnvCityNight", 4, true, "only the city at night doubles the earnings"},
 	};
 	for(const Case &c : cases)
 	{
@@ -255,7 +255,8 @@ TEST_F(UIManagerRide, RestartFadesReloadsTheLevelAndCountsDown)
 		int mode;
 		const char *why;
 	};
-	const Case cases[] = {{GameMode::OneWay, "endless"}, {GameMode::TimeTrial, "the timer starts again from 100"}};
+	const Case cases[] = {{GameMode::OneWay, "endless"},
+	                      {GameMode::TimeTrial, "the timer starts again from 100"}};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
@@ -335,7 +336,7 @@ TEST_F(UIManagerRide, PauseIsRefusedOnceTheTimeHasRunOut)
 {
 	StartAndGo(GameMode::TimeTrial);
 	RunSeconds(0.8);
-	Hud().currentTime = 1.5f;  // the next timer starts from here
+	Hud().currentTime = 1.5f; // the next timer starts from here
 	ui->OnPause();
 	ui->OnContinue();
 	ASSERT_TRUE(RunUntil([this] { return Hud().IsTimeUp(); }, 6.0));
@@ -364,30 +365,31 @@ TEST_F(UIManagerBackKey, GoesBackFromEachMenuScreen)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](UIManagerBackKey &t) { t.GoToModeChoice(); }, "carSelectionObject", "panelModeSelection",
-		 "mode choice back to the garage"},
-		{[](UIManagerBackKey &t) {
-			 t.GoToModeChoice();
-			 t.Tap("Main/ModeSelection/Mode_Btn_OneWay");
-		 },
-		 "panelModeSelection", "panelEnvironment", "environment choice back to the mode choice"},
-		{[](UIManagerBackKey &t) {
-			 t.GoToModeChoice();
-			 t.Tap("Main/ModeSelection/Mode_Btn_FreeRide");
-		 },
-		 "carSelectionObject", "panelModeSelection", "the density panel is not looked at: the mode choice rule applies"},
-		{[](UIManagerBackKey &t) { t.Tap("Main/Home/Options"); }, "panelHome", "optionViewObject",
-		 "options back to home"},
-		{[](UIManagerBackKey &t) {
-			 t.Tap("Main/Home/Options");
-			 t.Tap("Options/Calibrate");
-		 },
-		 "optionViewObject", "calibrationViewObject", "calibration back to the options under it"},
-		{[](UIManagerBackKey &t) {
-			 t.Tap("Main/Home/Play");
-			 t.RunUntil([&t] { return t.Shown("carSelectionObject"); }, 5.0);
-		 },
-		 "panelLoading", "carSelectionObject", "garage back to home through loading"},
+	    {[](UIManagerBackKey &t) { t.GoToModeChoice(); }, "carSelectionObject", "panelModeSelection",
+	     "mode choice back to the garage"},
+	    {[](UIManagerBackKey &t) {
+		     t.GoToModeChoice();
+		     t.Tap("Main/ModeSelection/Mode_Btn_OneWay");
+	     },
+	     "panelModeSelection", "panelEnvironment", "environment choice back to the mode choice"},
+	    {[](UIManagerBackKey &t) {
+		     t.GoToModeChoice();
+		     t.Tap("Main/ModeSelection/Mode_Btn_FreeRide");
+	     },
+	     "carSelectionObject", "panelModeSelection",
+	     "the density panel is not looked at: the mode choice rule applies"},
+	    {[](UIManagerBackKey &t) { t.Tap("Main/Home/Options"); }, "panelHome", "optionViewObject",
+	     "options back to home"},
+	    {[](UIManagerBackKey &t) {
+		     t.Tap("Main/Home/Options");
+		     t.Tap("Options/Calibrate");
+	     },
+	     "optionViewObject", "calibrationViewObject", "calibration back to the options under it"},
+	    {[](UIManagerBackKey &t) {
+		     t.Tap("Main/Home/Play");
+		     t.RunUntil([&t] { return t.Shown("carSelectionObject"); }, 5.0);
+	     },
+	     "panelLoading", "carSelectionObject", "garage back to home through loading"},
 	};
 	for(const Case &c : cases)
 	{
@@ -410,14 +412,14 @@ TEST_F(UIManagerBackKey, AsksToQuitOnHomeAndYesEndsTheRun)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.PressBack(); }, false,
-		 "the back key asks, and answers No a second time"},
-		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/No"); }, false,
-		 "the back key asks, No returns"},
-		{[](UIManagerBackKey &t) { t.Tap("Main/Home/Quit"); }, [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); },
-		 true, "the Quit button asks, Yes quits"},
-		{[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); }, true,
-		 "the back key asks, Yes quits"},
+	    {[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.PressBack(); }, false,
+	     "the back key asks, and answers No a second time"},
+	    {[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/No"); }, false,
+	     "the back key asks, No returns"},
+	    {[](UIManagerBackKey &t) { t.Tap("Main/Home/Quit"); },
+	     [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); }, true, "the Quit button asks, Yes quits"},
+	    {[](UIManagerBackKey &t) { t.PressBack(); }, [](UIManagerBackKey &t) { t.Tap("PopUp/Yes"); }, true,
+	     "the back key asks, Yes quits"},
 	};
 	for(const Case &c : cases)
 	{
@@ -487,8 +489,8 @@ TEST_F(UIManagerBackKey, LeavesOptionsOverThePauseScreenAndAppliesTheControls)
 	EXPECT_TRUE(Shown("optionViewObject"));
 	EXPECT_TRUE(Object("Options/InGamePlayOptions").ActiveSelf());
 	EXPECT_FALSE(Object("Options/Calibrate").ActiveSelf());
-	ASSERT_TRUE(Tap("Options/Steering"));  // Tilt -> Touch
-	ASSERT_TRUE(Tap("Options/Acceleration"));  // Auto -> Manual
+	ASSERT_TRUE(Tap("Options/Steering"));     // Tilt -> Touch
+	ASSERT_TRUE(Tap("Options/Acceleration")); // Auto -> Manual
 	PressBack();
 	EXPECT_FALSE(Shown("optionViewObject"));
 	EXPECT_TRUE(Shown("panelPause"));

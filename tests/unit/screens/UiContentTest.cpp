@@ -3,9 +3,9 @@
 
 #include "platform/Log.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -14,7 +14,8 @@ namespace {
 	// the process id: the test runner runs tests in parallel processes.
 	UiContent LoadText(const std::string &text)
 	{
-		const std::string path = ::testing::TempDir() + "/ui-content-test-" + std::to_string(getpid()) + ".json";
+		const std::string path =
+		    ::testing::TempDir() + "/ui-content-test-" + std::to_string(getpid()) + ".json";
 		std::ofstream(path) << text;
 		UiContent content = LoadUiContent(path);
 		std::remove(path.c_str());
@@ -25,13 +26,14 @@ namespace {
 	    R"("highBeamLevelName": "Night", "trafficDensityStart": 0.25, "slideDuration": 0.3, "slideOffset": 400,
 	       "countDownPopScale": 1, "countDownPopDuration": 0.3, "overtakePointRise": 80, "overtakePointDuration": 0.8,
 	       "colors": {"button": "#ff000080"})";
-}
+} // namespace
 
 TEST(UiContent, ReadsWidgetsColoursAndSceneValues)
 {
 	Log::ClearHistory();
 	const UiContent content =
-	    LoadText(std::string("{") + VALID_TOP + R"(, "widgets": {"Home/Play": {"rect": [10, 20, 300, 100], "fontSize": 40}}})");
+	    LoadText(std::string("{") + VALID_TOP +
+	             R"(, "widgets": {"Home/Play": {"rect": [10, 20, 300, 100], "fontSize": 40}}})");
 	EXPECT_TRUE(Log::History().empty());
 	EXPECT_EQ(content.highBeamLevelName, "Night");
 	EXPECT_EQ(content.trafficDensityStart, 0.25f);
@@ -40,7 +42,8 @@ TEST(UiContent, ReadsWidgetsColoursAndSceneValues)
 	EXPECT_EQ(play.Center(), glm::vec2(160.f, 70.f)) << "the rect's corner is bottom-left";
 	EXPECT_EQ(play.size, glm::vec2(300.f, 100.f));
 	EXPECT_EQ(play.fontSize, 40.f);
-	EXPECT_TRUE(content.styles.empty() && content.textStyles.empty()) << "looks are optional: the UI is then drawn flat";
+	EXPECT_TRUE(content.styles.empty() && content.textStyles.empty())
+	    << "looks are optional: the UI is then drawn flat";
 	content.ReportUnused();
 	EXPECT_TRUE(Log::History().empty());
 }
@@ -74,29 +77,31 @@ TEST(UiContent, ReadsStylesAndTextStyles)
 TEST(UiContent, ReportsEveryProblemWithFileAndKeyPath)
 {
 	struct Case {
-		std::string widgets;  // the "widgets" member
-		std::string extra;    // more top-level members
+		std::string widgets; // the "widgets" member
+		std::string extra;   // more top-level members
 		const char *reported;
 		const char *why;
 	};
 	const Case cases[] = {
-		{R"({"Home/Play": {"rect": [1, 2, 3]}})", "", "ui.json: widgets.Home/Play.rect: must be [x, y, width, height]",
-		 "a short rect"},
-		{R"({"Home/Play": {"rect": [1, 2, 3, "4"]}})", "", "widgets.Home/Play.rect[3]: must be a number", "a text"},
-		{R"({"Home/Play": {"rect": [1, 2, -3, 4]}})", "", "must not be negative", "a negative size"},
-		{R"({"Home/Play": {"fontSize": 30}})", "", "widgets.Home/Play.rect: missing field", "no rect"},
-		{R"({"Home/Play": {"rect": [1, 2, 3, 4], "colour": "#ffffff"}})", "", "widgets.Home/Play.colour: unknown key",
-		 "a misspelt key"},
-		{R"({"Home/Play": {"rect": [1, 2, 3, 4], "color": "white"}})", "", "is not a colour", "a named colour"},
-		{R"({})", R"(, "fadeSpeed": 2)", "ui.json: fadeSpeed: unknown key", "an unknown scene value"},
-		{R"({})", R"(, "styles": {"button": {"radius": 18, "glow": 1}})", "ui.json: styles.button.glow: unknown key",
-		 "a misspelt style field"},
-		{R"({})", R"(, "styles": {"button": {"shadowOffset": [0]}})", "styles.button.shadowOffset: must be [x, y]",
-		 "a short offset"},
-		{R"({})", R"(, "textStyles": {"title": {"bold": "yes"}})", "textStyles.title.bold: must be true or false",
-		 "a bold flag as text"},
-		{R"({"Home/Play": {"rect": [1, 2, 3, 4], "style": 3}})", "", "widgets.Home/Play.style: must be the name",
-		 "a style that is not a name"},
+	    {R"({"Home/Play": {"rect": [1, 2, 3]}})", "",
+	     "ui.json: widgets.Home/Play.rect: must be [x, y, width, height]", "a short rect"},
+	    {R"({"Home/Play": {"rect": [1, 2, 3, "4"]}})", "", "widgets.Home/Play.rect[3]: must be a number",
+	     "a text"},
+	    {R"({"Home/Play": {"rect": [1, 2, -3, 4]}})", "", "must not be negative", "a negative size"},
+	    {R"({"Home/Play": {"fontSize": 30}})", "", "widgets.Home/Play.rect: missing field", "no rect"},
+	    {R"({"Home/Play": {"rect": [1, 2, 3, 4], "colour": "#ffffff"}})", "",
+	     "widgets.Home/Play.colour: unknown key", "a misspelt key"},
+	    {R"({"Home/Play": {"rect": [1, 2, 3, 4], "color": "white"}})", "", "is not a colour",
+	     "a named colour"},
+	    {R"({})", R"(, "fadeSpeed": 2)", "ui.json: fadeSpeed: unknown key", "an unknown scene value"},
+	    {R"({})", R"(, "styles": {"button": {"radius": 18, "glow": 1}})",
+	     "ui.json: styles.button.glow: unknown key", "a misspelt style field"},
+	    {R"({})", R"(, "styles": {"button": {"shadowOffset": [0]}})",
+	     "styles.button.shadowOffset: must be [x, y]", "a short offset"},
+	    {R"({})", R"(, "textStyles": {"title": {"bold": "yes"}})",
+	     "textStyles.title.bold: must be true or false", "a bold flag as text"},
+	    {R"({"Home/Play": {"rect": [1, 2, 3, 4], "style": 3}})", "",
+	     "widgets.Home/Play.style: must be the name", "a style that is not a name"},
 	};
 	for(const Case &c : cases)
 	{

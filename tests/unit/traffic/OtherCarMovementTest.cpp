@@ -31,7 +31,7 @@ namespace {
 			return glm::degrees(std::atan2(forward.x, forward.z));
 		}
 	};
-}
+} // namespace
 
 TEST_F(OtherCarMovementTest, SpawnStartsAFreshLife)
 {
@@ -103,7 +103,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const PoolCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const PoolCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const PoolCase POOL_CASES[] = {
 	    {{2.f, 0.f, 100.f}, 121.f, true, true, "the player has passed it by more than 20"},
 	    {{2.f, 0.f, 100.f}, 119.f, true, false, "not yet 20 past"},
@@ -116,7 +119,7 @@ namespace {
 	// Each case on a fresh fixture.
 	class ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad : public OtherCarMovementTest,
 	                                                       public ::testing::WithParamInterface<PoolCase> {};
-}
+} // namespace
 
 TEST_P(ReturnsToThePoolWhenPassedOffRoadOrWithoutRoad, Case)
 {
@@ -154,7 +157,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const CatchUpCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const CatchUpCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const CatchUpCase CATCH_UP_CASES[] = {
 	    {30, 20, 10.f, 32, "a slower car ahead is sped up"},
 	    {30, 38, 10.f, 32, "a faster car ahead is set too: the rule does not compare speeds"},
@@ -168,7 +174,7 @@ namespace {
 	class ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo : public OtherCarMovementTest,
 	                                                       public ::testing::WithParamInterface<CatchUpCase> {
 	};
-}
+} // namespace
 
 TEST_P(ACarCatchingUpSetsTheCarAheadToItsSpeedPlusTwo, Case)
 {
@@ -196,7 +202,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const GiveWayCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const GiveWayCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const GiveWayCase GIVE_WAY_CASES[] = {
 	    {GameMode::OneWay, 2.f, false, -2.f, "inner lane: moves left when the left lane is free"},
 	    {GameMode::OneWay, 2.f, true, 2.f, "inner lane, left lane taken: neither left nor right"},
@@ -207,7 +216,7 @@ namespace {
 	// Each case on a fresh fixture.
 	class GivesWayByLaneWhenThePlayerApproaches : public OtherCarMovementTest,
 	                                              public ::testing::WithParamInterface<GiveWayCase> {};
-}
+} // namespace
 
 TEST_P(GivesWayByLaneWhenThePlayerApproaches, Case)
 {
@@ -236,7 +245,7 @@ TEST_F(OtherCarMovementTest, GivingWayBlinksTheIndicatorThreeTimes)
 	StartRide(GameMode::OneWay);
 	OtherCarMovement &car = ParkedCar(glm::vec3(2.f, 0.f, 100.f), true);
 	PlacePlayer(glm::vec3(-6.f, 0.f, 70.f));
-	world->RunFrames(1);  // the check starts
+	world->RunFrames(1); // the check starts
 	RunSeconds(0.2f);
 	EXPECT_FALSE(car.leftIndicatorOfAICar->ActiveSelf()) << "the detector waits 0.25 s first";
 	RunSeconds(0.2f);
@@ -265,7 +274,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const WillingCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const WillingCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const WillingCase WILLING_CASES[] = {
 	    {false, 70.f, "an unwilling car never moves"},
 	    {true, 85.f, "15 behind is too close"},
@@ -274,7 +286,7 @@ namespace {
 	// Each case on a fresh fixture.
 	class OnlyWillingCarsInTheWindowGiveWay : public OtherCarMovementTest,
 	                                          public ::testing::WithParamInterface<WillingCase> {};
-}
+} // namespace
 
 TEST_P(OnlyWillingCarsInTheWindowGiveWay, Case)
 {
@@ -297,15 +309,19 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const OncomingCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const OncomingCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const OncomingCase ONCOMING_CASES[] = {
 	    {false, -2.f, "the inner oncoming lane is free: it moves there"},
-	    {true, -6.f, "the inner oncoming lane is taken: it stays (its detector looked there, not at the verge)"},
+	    {true, -6.f,
+	     "the inner oncoming lane is taken: it stays (its detector looked there, not at the verge)"},
 	};
 	// Each case on a fresh fixture.
 	class OncomingCarLooksWhereItMoves : public OtherCarMovementTest,
 	                                     public ::testing::WithParamInterface<OncomingCase> {};
-}
+} // namespace
 
 TEST_P(OncomingCarLooksWhereItMoves, Case)
 {
@@ -332,7 +348,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const PlayerHitCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const PlayerHitCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const PlayerHitCase PLAYER_HIT_CASES[] = {
 	    {3.5f, false, -1.f, "player on the right: the nose turns left"},
 	    {0.5f, false, 1.f, "player on the left: the nose turns right"},
@@ -342,7 +361,7 @@ namespace {
 	class PlayerHitStopsTheCarWithHazardsHornAndATurnAway
 	    : public OtherCarMovementTest,
 	      public ::testing::WithParamInterface<PlayerHitCase> {};
-}
+} // namespace
 
 TEST_P(PlayerHitStopsTheCarWithHazardsHornAndATurnAway, Case)
 {
@@ -387,7 +406,7 @@ TEST_F(OtherCarMovementTest, AHitEndsASidewaysMoveAndStopsTheBlink)
 	StartRide(GameMode::OneWay);
 	OtherCarMovement &car = ParkedCar(glm::vec3(2.f, 0.f, 100.f), true);
 	PlacePlayer(glm::vec3(-6.f, 0.f, 70.f));
-	RunSeconds(0.6f);  // the move has begun
+	RunSeconds(0.6f); // the move has begun
 	ASSERT_TRUE(car.leftIndicatorOfAICar->ActiveSelf());
 	const float xAtHit = car.transform().Position().x;
 	ASSERT_LT(xAtHit, 2.f);
@@ -405,8 +424,8 @@ TEST_F(OtherCarMovementTest, AHitEndsASidewaysMoveAndStopsTheBlink)
 TEST_F(OtherCarMovementTest, ContactWithAnotherTrafficCarReactsOnceEveryThreeSeconds)
 {
 	OtherCarMovement &car = ParkedCar(glm::vec3(2.f, 0.f, 100.f));
-	ParkedCar(glm::vec3(2.f, 0.f, 103.f));  // overlapping bodies
-	world->RunFrames(6);  // first contact, then continued contact
+	ParkedCar(glm::vec3(2.f, 0.f, 103.f)); // overlapping bodies
+	world->RunFrames(6);                   // first contact, then continued contact
 	EXPECT_TRUE(car.isCarCollide);
 	EXPECT_GE(car.speed, 15) << "a new speed in 15-39";
 	EXPECT_FALSE(car.isCollissionWithOtherCar);

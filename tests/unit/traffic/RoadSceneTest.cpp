@@ -13,8 +13,8 @@ namespace {
 	// Counts the trigger volumes the object's colliders begin to overlap.
 	class TriggerRecorder : public Component {
 	public:
-		std::vector<std::string> entered;  // the other collider's object name, one per overlap begun
-		int closeOvertakes = 0;            // of which trigger volumes tagged "OtherCar"
+		std::vector<std::string> entered; // the other collider's object name, one per overlap begun
+		int closeOvertakes = 0;           // of which trigger volumes tagged "OtherCar"
 
 	protected:
 		void OnTriggerEnter(Collider &other) override
@@ -46,7 +46,7 @@ namespace {
 			document["models"].push_back({{"name", name}, {"size", {1.8, 1.5, 4.4}}});
 		return document;
 	}
-}
+} // namespace
 
 TEST(RoadContent, ShippedFilesLoadWithoutAProblem)
 {
@@ -64,7 +64,8 @@ TEST(RoadContent, ShippedFilesLoadWithoutAProblem)
 	// it must lie on road that exists when the batch starts: after the leapfrog the segment
 	// entered and those ahead of it, N - lag + 1 of them, lie ahead of the trigger.
 	const float roadAhead =
-	    road.segmentLength * static_cast<float>(road.segmentCount - road.leapfrogLag + 1) - road.triggerOffset;
+	    road.segmentLength * static_cast<float>(road.segmentCount - road.leapfrogLag + 1) -
+	    road.triggerOffset;
 	EXPECT_LT(static_cast<float>(traffic.spawnDistance + 7 * 49), roadAhead);
 }
 
@@ -72,11 +73,11 @@ TEST(RoadContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 {
 	World world;
 	Log::SetEcho(false);
-	const nlohmann::json road = {
-	    {"segmentCount", 5},        {"segmentLength", 300.0},      {"firstSegmentZ", -600.0},
-	    {"leapfrogLag", 2},         {"roadWidth", 16.0},           {"roadThickness", 1.0},
-	    {"triggerOffset", 5.0},     {"triggerSize", {16, 4, 10}},  {"triggerHeight", 12.0},
-	    {"trackGenerationSize", {2, 2, 4}}};
+	const nlohmann::json road = {{"segmentCount", 5},       {"segmentLength", 300.0},
+	                             {"firstSegmentZ", -600.0}, {"leapfrogLag", 2},
+	                             {"roadWidth", 16.0},       {"roadThickness", 1.0},
+	                             {"triggerOffset", 5.0},    {"triggerSize", {16, 4, 10}},
+	                             {"triggerHeight", 12.0},   {"trackGenerationSize", {2, 2, 4}}};
 	ASSERT_TRUE(RoadContentFromJson(road, "road.json").has_value());
 	ASSERT_TRUE(TrafficContentFromJson(ShippedTraffic(), "traffic.json").has_value());
 
@@ -91,29 +92,40 @@ TEST(RoadContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 	     "a misspelt key"},
 	    {true, [](nlohmann::json &d) { d.erase("triggerHeight"); }, "road.json: triggerHeight: missing field",
 	     "a missing field"},
-	    {true, [](nlohmann::json &d) { d["segmentCount"] = "five"; }, "road.json: segmentCount: must be a whole number",
-	     "a value of the wrong kind"},
-	    {true, [](nlohmann::json &d) { d["triggerSize"] = {1, 2}; }, "road.json: triggerSize: must be an array of 3",
-	     "a vector needs three numbers"},
+	    {true, [](nlohmann::json &d) { d["segmentCount"] = "five"; },
+	     "road.json: segmentCount: must be a whole number", "a value of the wrong kind"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["triggerSize"] = {1, 2};
+	     },
+	     "road.json: triggerSize: must be an array of 3", "a vector needs three numbers"},
 	    {true, [](nlohmann::json &d) { d["segmentCount"] = 3; }, "road.json: segmentCount: needs at least",
 	     "too few segments would fold the road onto itself"},
 	    {true, [](nlohmann::json &d) { d["segmentLength"] = 1e38; },
-	     "road.json: segmentLength: must lie between 10 and 2000, not 1e+38", "a segment long enough for no mesh"},
-	    {true, [](nlohmann::json &d) { d["segmentCount"] = 100000; }, "road.json: segmentCount: must lie between 3 and 20",
-	     "segments without number"},
-	    {true, [](nlohmann::json &d) { d["trackGenerationSize"] = {2, 2, 1e30}; },
+	     "road.json: segmentLength: must lie between 10 and 2000, not 1e+38",
+	     "a segment long enough for no mesh"},
+	    {true, [](nlohmann::json &d) { d["segmentCount"] = 100000; },
+	     "road.json: segmentCount: must lie between 3 and 20", "segments without number"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["trackGenerationSize"] = {2, 2, 1e30};
+	     },
 	     "road.json: trackGenerationSize[2]: must lie between 0.01 and 200", "a body longer than the road"},
 	    {false, [](nlohmann::json &d) { d["preloadAmount"] = 100000; },
-	     "traffic.json: preloadAmount: must lie between 0 and 64", "instances of every model made at each load"},
+	     "traffic.json: preloadAmount: must lie between 0 and 64",
+	     "instances of every model made at each load"},
 	    {false, [](nlohmann::json &d) { d["models"][3]["name"] = "OtherCar3"; },
 	     "traffic.json: models[3].name: 'OtherCar3' is not a traffic template name", "an unknown model"},
-	    {false, [](nlohmann::json &d) { d["models"].erase(26); }, "traffic.json: models: no model named 'OtherBus3'",
-	     "every template name needs its model"},
-	    {false, [](nlohmann::json &d) { d["models"][0]["colour"] = "red"; }, "traffic.json: models[0].colour: unknown key",
-	     "key path inside the list"},
+	    {false, [](nlohmann::json &d) { d["models"].erase(26); },
+	     "traffic.json: models: no model named 'OtherBus3'", "every template name needs its model"},
+	    {false, [](nlohmann::json &d) { d["models"][0]["colour"] = "red"; },
+	     "traffic.json: models[0].colour: unknown key", "key path inside the list"},
 	    {false, [](nlohmann::json &d) { d["models"][1] = d["models"][0]; },
 	     "traffic.json: models[1].name: 'OtherCar1' is listed twice", "a duplicate"},
-	    {false, [](nlohmann::json &d) { d["models"][2]["size"] = {1.8, 0, 4}; },
+	    {false,
+	     [](nlohmann::json &d) {
+		     d["models"][2]["size"] = {1.8, 0, 4};
+	     },
 	     "traffic.json: models[2].size: every extent must be greater than 0", "a flat model"},
 	};
 	for(const Case &c : cases)
@@ -140,7 +152,7 @@ TEST_F(RoadSceneTest, TheRoadLeapfrogsAheadOfThePlayerAndNeverEnds)
 	TriggerRecorder *recorder = nullptr;
 	{
 		World::Batch batch(*world);
-		poolObject->SetActive(false);  // one pool "OtherCars": the scene's
+		poolObject->SetActive(false); // one pool "OtherCars": the scene's
 		world->pools().Remove(*pool);
 		BuildRoadAndTraffic(*world, road, content);
 		GameObject &body = BuildTrackGenerationBody(*world, player->transform(), road);
@@ -162,7 +174,8 @@ TEST_F(RoadSceneTest, TheRoadLeapfrogsAheadOfThePlayerAndNeverEnds)
 			starts.push_back(segment->transform().Position().z);
 		std::sort(starts.begin(), starts.end());
 		for(size_t i = 1; i < starts.size(); ++i)
-			ASSERT_EQ(starts[i] - starts[i - 1], road.segmentLength) << "the road stays one piece at z = " << z;
+			ASSERT_EQ(starts[i] - starts[i - 1], road.segmentLength)
+			    << "the road stays one piece at z = " << z;
 		ASSERT_LE(starts.front(), z) << "road under the player";
 		ASSERT_GE(starts.back() + road.segmentLength, z + 890.f) << "road well ahead of the player";
 		passes = static_cast<int>(recorder->entered.size());
@@ -175,12 +188,15 @@ TEST_F(RoadSceneTest, TheRoadLeapfrogsAheadOfThePlayerAndNeverEnds)
 
 namespace {
 	struct ClosePassCase {
-		float dx;  // player's lane offset from the traffic car, world units
+		float dx; // player's lane offset from the traffic car, world units
 		int counted;
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const ClosePassCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const ClosePassCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const ClosePassCase CLOSE_PASS_CASES[] = {
 	    {4.f, 1, "the next lane: bodies 2.1 apart"},
 	    {-4.f, 1, "the next lane on the other side"},
@@ -191,8 +207,9 @@ namespace {
 	};
 	// Each case on a fresh fixture.
 	class ClosePassesCountAndPassesOneLaneFurtherDoNot : public RoadSceneTest,
-	                                                     public ::testing::WithParamInterface<ClosePassCase> {};
-}
+	                                                     public ::testing::WithParamInterface<ClosePassCase> {
+	};
+} // namespace
 
 TEST_P(ClosePassesCountAndPassesOneLaneFurtherDoNot, Case)
 {

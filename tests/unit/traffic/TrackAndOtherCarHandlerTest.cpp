@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Segment triggers: the leapfrog of the road and the traffic batches they spawn.
+#include "traffic/TrackAndOtherCarHandler.h"
+
 #include "TrafficFixture.h"
 #include "core/GameMode.h"
 #include "platform/ui/Slider.h"
 #include "screens/TrafficDensityView.h"
-#include "traffic/TrackAndOtherCarHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@
 #include <set>
 
 namespace {
-	constexpr float TRIGGER_Y = 12.f;  // height of the test trigger and of the body that meets it
-	constexpr int DISTANCE = 100;      // spawn distance of the test handler
+	constexpr float TRIGGER_Y = 12.f; // height of the test trigger and of the body that meets it
+	constexpr int DISTANCE = 100;     // spawn distance of the test handler
 
 	class TrackAndOtherCarHandlerTest : public TrafficFixture {
 	protected:
@@ -65,7 +66,7 @@ namespace {
 		GameObject *segment = nullptr;
 		GameObject *end = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(TrackAndOtherCarHandlerTest, TrackGenerationMovesTheSegmentAheadAndOtherBodiesDoNot)
 {
@@ -105,9 +106,8 @@ TEST_F(TrackAndOtherCarHandlerTest, StaggeredBatchTakesTheLanesInTurnAcrossBatch
 	RunSeconds(2.f);
 	std::vector<OtherCarMovement *> cars = Spawned();
 	ASSERT_EQ(static_cast<int>(cars.size()), firstBatch);
-	std::sort(cars.begin(), cars.end(), [](auto *a, auto *b) {
-		return a->transform().Position().z < b->transform().Position().z;
-	});
+	std::sort(cars.begin(), cars.end(),
+	          [](auto *a, auto *b) { return a->transform().Position().z < b->transform().Position().z; });
 	const float lanes[] = {-6.f, 6.f, 2.f, -2.f};
 	EXPECT_EQ(cars[0]->transform().Position().z, 0.f + DISTANCE) << "the first car lies `distance` ahead";
 	for(size_t i = 0; i < cars.size(); ++i)
@@ -141,14 +141,14 @@ TEST_F(TrackAndOtherCarHandlerTest, StaggeredBatchTakesTheLanesInTurnAcrossBatch
 TEST_F(TrackAndOtherCarHandlerTest, RowsOfFourAbreastInFreeRide)
 {
 	game->currentMode = GameMode::FreeRide;
-	game->totalDistanceCovered = 5.f;  // past 4 km: 7 or 8 cars whatever the slider says
+	game->totalDistanceCovered = 5.f; // past 4 km: 7 or 8 cars whatever the slider says
 	TrackAndOtherCarHandler &handler = AddHandler();
 	PassTrigger();
 	RunSeconds(3.f);
 	ASSERT_GE(handler.numOfCars, 7);
 	std::vector<OtherCarMovement *> cars = Spawned();
 	ASSERT_EQ(static_cast<int>(cars.size()), handler.numOfCars);
-	std::map<float, std::vector<float>> rows;  // z: the lanes of the cars at that z
+	std::map<float, std::vector<float>> rows; // z: the lanes of the cars at that z
 	for(OtherCarMovement *car : cars)
 		rows[car->transform().Position().z].push_back(car->transform().Position().x);
 	ASSERT_EQ(rows.size(), 2u) << "one full row and a second one";
@@ -170,7 +170,7 @@ TEST_F(TrackAndOtherCarHandlerTest, BatchesStopAtTheMostLiveCarsTheRoadHolds)
 	// Cars that nobody passes (a player keeping pace with them) stay alive; batch after batch
 	// must still not put more than the limit on the road.
 	game->currentMode = GameMode::FreeRide;
-	game->totalDistanceCovered = 5.f;  // 7 or 8 cars a batch
+	game->totalDistanceCovered = 5.f; // 7 or 8 cars a batch
 	TrackAndOtherCarHandler &handler = AddHandler();
 	int asked = 0;
 	for(int batch = 0; batch < 8; ++batch)
@@ -200,7 +200,10 @@ namespace {
 		const char *why;
 	};
 	// Named in the test list and in failures by what it shows.
-	void PrintTo(const BatchSizeCase &c, std::ostream *os) { *os << c.why; }
+	void PrintTo(const BatchSizeCase &c, std::ostream *os)
+	{
+		*os << c.why;
+	}
 	const BatchSizeCase BATCH_SIZE_CASES[] = {
 	    {GameMode::OneWay, 0.f, 0.f, 3, 5, "the start"},
 	    {GameMode::TwoWay, 0.f, 2.f, 3, 5, "exactly 2 km is the lower band"},
@@ -214,7 +217,7 @@ namespace {
 	class BatchSizesFollowTheDistanceAndKeepTheirBounds
 	    : public TrackAndOtherCarHandlerTest,
 	      public ::testing::WithParamInterface<BatchSizeCase> {};
-}
+} // namespace
 
 TEST_P(BatchSizesFollowTheDistanceAndKeepTheirBounds, Case)
 {
@@ -255,7 +258,7 @@ TEST_F(TrackAndOtherCarHandlerTest, BoundsRaisedPastFourKilometresNeverFallBack)
 	TrackAndOtherCarHandler &handler = AddHandler();
 	game->totalDistanceCovered = 4.5f;
 	PassTrigger();
-	game->totalDistanceCovered = 1.f;  // a later trigger at a lower distance (a new ride's value)
+	game->totalDistanceCovered = 1.f; // a later trigger at a lower distance (a new ride's value)
 	PassTrigger();
 	EXPECT_EQ(handler.minNumOfCars, 7);
 	EXPECT_EQ(handler.maxNumOfCars, 9);
@@ -264,7 +267,7 @@ TEST_F(TrackAndOtherCarHandlerTest, BoundsRaisedPastFourKilometresNeverFallBack)
 TEST_F(TrackAndOtherCarHandlerTest, TwoWayTurnsOncomingCarsAfterTheirFirstFifthOfASecond)
 {
 	game->currentMode = GameMode::TwoWay;
-	game->totalDistanceCovered = 13.f;  // rows: all four lanes in one batch
+	game->totalDistanceCovered = 13.f; // rows: all four lanes in one batch
 	TrackAndOtherCarHandler &handler = AddHandler();
 	PassTrigger();
 	(void)handler;

@@ -22,7 +22,7 @@
 // built by the scene's own template builder. Stepped by hand at 60 frames per second.
 class TrafficFixture : public ::testing::Test {
 protected:
-	static constexpr int MODEL_COUNT = 3;  // the first names of otherCarsName
+	static constexpr int MODEL_COUNT = 3; // the first names of otherCarsName
 
 	void SetUp() override
 	{

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The road's rules without a world: lanes, batch sizes, patterns, draws and limits.
-#include "core/GameMode.h"
-#include "platform/Random.h"
 #include "traffic/TrafficRules.h"
 
-#include <gtest/gtest.h>
+#include "core/GameMode.h"
+#include "platform/Random.h"
+
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <limits>
 #include <set>
 #include <string>
@@ -20,10 +21,13 @@ TEST(TrafficRules, LaneOfXSplitsTheRoadAtTheLaneLines)
 		const char *why;
 	};
 	const Case cases[] = {
-	    {-6.f, 0, "centre of the leftmost lane"},   {-4.01f, 0, "just left of the first lane line"},
+	    {-6.f, 0, "centre of the leftmost lane"},
+	    {-4.01f, 0, "just left of the first lane line"},
 	    {-4.f, 1, "a lane line belongs to the lane on its right"},
-	    {-2.f, 1, "centre of the inner left lane"}, {0.f, 2, "the centre line counts as the right half"},
-	    {2.f, 2, "centre of the inner right lane"}, {6.f, 3, "centre of the rightmost lane"},
+	    {-2.f, 1, "centre of the inner left lane"},
+	    {0.f, 2, "the centre line counts as the right half"},
+	    {2.f, 2, "centre of the inner right lane"},
+	    {6.f, 3, "centre of the rightmost lane"},
 	    {-9.f, 0, "off the road on the left clamps to the outer lane"},
 	    {9.f, 3, "off the road on the right clamps to the outer lane"},
 	};
@@ -122,12 +126,9 @@ TEST(TrafficRules, BatchSizesCoverTheBoundsWithoutTheUpperOne)
 		const char *why;
 	};
 	const Case cases[] = {
-	    {{3, 5}, {3, 4}, "below 2 km: 3 or 4 cars"},
-	    {{3, 6}, {3, 4, 5}, "past 2 km: 3 to 5 cars"},
-	    {{7, 9}, {7, 8}, "past 4 km: 7 or 8 cars"},
-	    {{0, 1}, {0}, "sparse FreeRide: empty batches"},
-	    {{0, 0}, {0}, "equal bounds give that bound"},
-	    {{2, 2}, {2}, "equal bounds give that bound"},
+	    {{3, 5}, {3, 4}, "below 2 km: 3 or 4 cars"},   {{3, 6}, {3, 4, 5}, "past 2 km: 3 to 5 cars"},
+	    {{7, 9}, {7, 8}, "past 4 km: 7 or 8 cars"},    {{0, 1}, {0}, "sparse FreeRide: empty batches"},
+	    {{0, 0}, {0}, "equal bounds give that bound"}, {{2, 2}, {2}, "equal bounds give that bound"},
 	};
 	Random random(3);
 	for(const Case &c : cases)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The traffic part of the script driver's snapshot.
-#include "TrafficFixture.h"
 #include "traffic/TrafficSnapshot.h"
+
+#include "TrafficFixture.h"
 
 namespace {
 	class TrafficSnapshotTest : public TrafficFixture {};
-}
+} // namespace
 
 TEST_F(TrafficSnapshotTest, ListsTheActiveTrafficCarsOnly)
 {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarController.h"
-#include "screens/ComboTimerBar.h"
 
 #include "VehicleFixture.h"
 #include "platform/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "screens/ComboTimerBar.h"
 
 #include <cmath>
 

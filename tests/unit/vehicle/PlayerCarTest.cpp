@@ -34,10 +34,11 @@ TEST_F(VehicleWorld, SetUpTurnsUpgradeLevelsIntoDrivingValues)
 		carTemplate = nullptr;
 		PlayerCar &tmpl = *CarTemplate().GetComponent<PlayerCar>();
 		// The garage's stored record gives the template its levels when the game starts.
-		world->prefs().SetString(PrefKeys::PlayerCarUpgrades,
-		                         "{\"upgrades\":[{\"isCarLocked\":false,\"carHandling\":" + std::to_string(c.handlingLevel) +
-		                             ",\"carSpeed\":" + std::to_string(c.speedLevel) +
-		                             ",\"carBrake\":" + std::to_string(c.brakeLevel) + "}]}");
+		world->prefs().SetString(
+		    PrefKeys::PlayerCarUpgrades,
+		    "{\"upgrades\":[{\"isCarLocked\":false,\"carHandling\":" + std::to_string(c.handlingLevel) +
+		        ",\"carSpeed\":" + std::to_string(c.speedLevel) +
+		        ",\"carBrake\":" + std::to_string(c.brakeLevel) + "}]}");
 		StartRide(c.mode);
 		world->RunFrames(1);
 		EXPECT_NEAR(car->maxForwardSpeed, c.maxForwardSpeed, 1e-5f);

@@ -48,7 +48,7 @@ namespace {
 		}
 		return shader;
 	}
-}
+} // namespace
 
 GlProgram::~GlProgram()
 {
@@ -143,20 +143,24 @@ void MeshCache::Upload(const Mesh &mesh, GpuMesh &gpu)
 	}
 	glBindVertexArray(gpu.vertexArray);
 	glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-	glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PackedVertex)), vertices.data(),
-	             GL_STATIC_DRAW);
+	glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PackedVertex)),
+	             vertices.data(), GL_STATIC_DRAW);
 	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
 	glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
 	             mesh.indices.data(), GL_STATIC_DRAW);
 	const GLsizei stride = sizeof(PackedVertex);
 	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(PackedVertex, position)));
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+	                      reinterpret_cast<void *>(offsetof(PackedVertex, position)));
 	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(PackedVertex, normal)));
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+	                      reinterpret_cast<void *>(offsetof(PackedVertex, normal)));
 	glEnableVertexAttribArray(2);
-	glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void *>(offsetof(PackedVertex, color)));
+	glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+	                      reinterpret_cast<void *>(offsetof(PackedVertex, color)));
 	glEnableVertexAttribArray(3);
-	glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(PackedVertex, uv)));
+	glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+	                      reinterpret_cast<void *>(offsetof(PackedVertex, uv)));
 	glBindVertexArray(0);
 	gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
 }
@@ -222,7 +226,8 @@ GLuint TextureCache::Get(std::string_view name)
 	const GLint wrap = texture->isRepeated ? GL_REPEAT : GL_CLAMP_TO_EDGE;
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->isFiltered ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+	                texture->isFiltered ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->isFiltered ? GL_LINEAR : GL_NEAREST);
 	return entry.texture;
 }

@@ -9,8 +9,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -29,8 +29,7 @@ namespace {
 	constexpr float SKY_RINGS[] = {0.f, 1.5f, 3.5f, 6.f, 9.f, 13.f, 18.f, 25.f, 35.f, 48.f, 62.f, 76.f, 90.f};
 	constexpr int SKY_SEGMENTS = 24;
 
-	template <class T>
-	void Upload(GLenum target, GLuint buffer, const std::vector<T> &data)
+	template <class T> void Upload(GLenum target, GLuint buffer, const std::vector<T> &data)
 	{
 		glBindBuffer(target, buffer);
 		// Orphan the old storage so the driver need not wait for last frame's draws.
@@ -61,7 +60,7 @@ namespace {
 			glVertexAttribDivisor(attribute, 1);
 		}
 	}
-}
+} // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(std::string &error)
 {
@@ -73,8 +72,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string &error)
 
 Renderer::~Renderer()
 {
-	const GLuint buffers[] = {instanceBuffer, lightBuffer, shadowBuffer, particleBuffer, uiBuffer, uiIndexBuffer,
-	                          skyBuffer, skyIndexBuffer};
+	const GLuint buffers[] = {instanceBuffer, lightBuffer,   shadowBuffer, particleBuffer,
+	                          uiBuffer,       uiIndexBuffer, skyBuffer,    skyIndexBuffer};
 	glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
 	const GLuint arrays[] = {emptyVertexArray, shadowArray, particleArray, uiArray, skyArray};
 	glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
@@ -136,7 +135,8 @@ bool Renderer::BindScaledTarget(glm::ivec2 size)
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
 	if(glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
 	{
-		Log::Warning("renderer: the driver refused the scene's scaled target; the scene is drawn at full size");
+		Log::Warning(
+		    "renderer: the driver refused the scene's scaled target; the scene is drawn at full size");
 		ReleaseScaledTarget();
 		scaled.isRefused = true;
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -254,8 +254,8 @@ bool Renderer::Build(std::string &error)
 	// vertex number.
 	BuildInstanceArray(shadowArray, shadowBuffer, sizeof(ShadowBlob), offsetof(ShadowBlob, center),
 	                   offsetof(ShadowBlob, axisX));
-	BuildInstanceArray(particleArray, particleBuffer, sizeof(ParticleInstance), offsetof(ParticleInstance, position),
-	                   offsetof(ParticleInstance, color));
+	BuildInstanceArray(particleArray, particleBuffer, sizeof(ParticleInstance),
+	                   offsetof(ParticleInstance, position), offsetof(ParticleInstance, color));
 
 	glGenVertexArrays(1, &uiArray);
 	glGenBuffers(1, &uiBuffer);
@@ -292,8 +292,8 @@ bool Renderer::Build(std::string &error)
 		glGenTextures(1, &fontTexture);
 		glBindTexture(GL_TEXTURE_2D, fontTexture);
 		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-		glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasSize().x, font->AtlasSize().y, 0, GL_RED, GL_UNSIGNED_BYTE,
-		             font->AtlasPixels().data());
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasSize().x, font->AtlasSize().y, 0, GL_RED,
+		             GL_UNSIGNED_BYTE, font->AtlasPixels().data());
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -331,10 +331,11 @@ void Renderer::BuildSkyDome()
 	glGenBuffers(1, &skyIndexBuffer);
 	glBindVertexArray(skyArray);
 	glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
-	glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec3)), points.data(), GL_STATIC_DRAW);
-	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndexBuffer);
-	glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+	glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec3)), points.data(),
 	             GL_STATIC_DRAW);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+	             indices.data(), GL_STATIC_DRAW);
 	glEnableVertexAttribArray(0);
 	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
 	glBindVertexArray(0);
@@ -361,8 +362,8 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 	std::swap(ui, previousUi);
 	CollectUi(world, size);
 	if(isSkippedWhenUnchanged && Camera::Enabled().empty() && size == lastSize &&
-	   world.device.antiAliasing == lastAntiAliasing && ui.left == previousUi.left && ui.right == previousUi.right &&
-	   ui.vertices == previousUi.vertices && ui.batches == previousUi.batches)
+	   world.device.antiAliasing == lastAntiAliasing && ui.left == previousUi.left &&
+	   ui.right == previousUi.right && ui.vertices == previousUi.vertices && ui.batches == previousUi.batches)
 		return false;
 	lastSize = size;
 	lastAntiAliasing = world.device.antiAliasing;
@@ -380,7 +381,8 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 	// for the draws already queued before it lets a buffer they read change.
 	UploadUi();
 	cameras.assign(Camera::Enabled().begin(), Camera::Enabled().end());
-	std::stable_sort(cameras.begin(), cameras.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
+	std::stable_sort(cameras.begin(), cameras.end(),
+	                 [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
 	if(cameras.empty())
 	{
 		glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -405,8 +407,8 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 			BindScaledTarget(sceneSize);
 			glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample.framebuffer);
 			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled.framebuffer);
-			glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
-			                  GL_NEAREST);
+			glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y,
+			                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
 		}
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		glViewport(0, 0, size.x, size.y);
@@ -484,7 +486,8 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 		block[2 * MAX_SCENE_LIGHTS + i] = scene.lights[i].directionSoft;
 	}
 	glBindBuffer(GL_UNIFORM_BUFFER, lightBuffer);
-	glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.size() * sizeof(glm::vec4)), block.data());
+	glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(block.size() * sizeof(glm::vec4)),
+	                block.data());
 	glBindBufferBase(GL_UNIFORM_BUFFER, LIGHT_BLOCK_BINDING, lightBuffer);
 	Upload(GL_ARRAY_BUFFER, instanceBuffer, scene.instances);
 	if(!scene.shadows.empty())
@@ -588,15 +591,19 @@ void Renderer::DrawBatches(bool isTransparent)
 			glVertexAttribDivisor(4 + column, 1);
 		}
 		glEnableVertexAttribArray(8);
-		glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, color)));
+		glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+		                      Offset(base + offsetof(MeshInstance, color)));
 		glVertexAttribDivisor(8, 1);
 		glEnableVertexAttribArray(9);
-		glVertexAttribIPointer(9, 2, GL_UNSIGNED_INT, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, lights)));
+		glVertexAttribIPointer(9, 2, GL_UNSIGNED_INT, INSTANCE_STRIDE,
+		                       Offset(base + offsetof(MeshInstance, lights)));
 		glVertexAttribDivisor(9, 1);
 		glEnableVertexAttribArray(10);
-		glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE, Offset(base + offsetof(MeshInstance, lightCount)));
+		glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+		                      Offset(base + offsetof(MeshInstance, lightCount)));
 		glVertexAttribDivisor(10, 1);
-		Draw(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instanceCount));
+		Draw(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+		     static_cast<GLsizei>(batch.instanceCount));
 	}
 	if(isTransparent)
 	{
@@ -714,7 +721,7 @@ void Renderer::DrawUi(glm::ivec2 size)
 		glUniform1f(program->Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
 		glUniform1i(program->Uniform("uTexture"), 0);
 	}
-	const GlProgram *current = nullptr;  // the uniform loop above leaves the last program in use
+	const GlProgram *current = nullptr; // the uniform loop above leaves the last program in use
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_CULL_FACE);
 	glDepthMask(GL_FALSE);

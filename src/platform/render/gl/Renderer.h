@@ -18,13 +18,13 @@ class World;
 struct FrameStats {
 	int drawCalls = 0;
 	int cameras = 0;
-	int meshInstances = 0;   // mesh renderers drawn, after culling
+	int meshInstances = 0; // mesh renderers drawn, after culling
 	int meshBatches = 0;
-	int lights = 0;          // point and spot lights in use (summed over cameras)
+	int lights = 0; // point and spot lights in use (summed over cameras)
 	int shadows = 0;
 	int particles = 0;
 	int uiQuads = 0;
-	int64_t vertices = 0;    // vertices the indexed draws fetched (indices times instances)
+	int64_t vertices = 0; // vertices the indexed draws fetched (indices times instances)
 };
 
 // The OpenGL back end: draws a World into the current GL context. For each enabled camera
@@ -103,19 +103,19 @@ private:
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
 
-	GlProgram meshProgram;          // untextured batches: lit and fogged per vertex
-	GlProgram texturedMeshProgram;  // batches with a picture: textured, lit and fogged per pixel
+	GlProgram meshProgram;         // untextured batches: lit and fogged per vertex
+	GlProgram texturedMeshProgram; // batches with a picture: textured, lit and fogged per pixel
 	GlProgram skyProgram;
-	GlProgram stretchProgram;       // the scene drawn below full size, stretched over the window
+	GlProgram stretchProgram; // the scene drawn below full size, stretched over the window
 	GlProgram shadowProgram;
 	GlProgram particleProgram;
-	GlProgram uiProgram;            // every kind of canvas quad: pictures, and runs of mixed kinds
-	GlProgram uiSolidProgram;       // plain rounded rectangles only
-	GlProgram uiTextProgram;        // glyphs only
-	GlProgram uiFlatProgram;        // flat quads only: the colour, no edge
+	GlProgram uiProgram;      // every kind of canvas quad: pictures, and runs of mixed kinds
+	GlProgram uiSolidProgram; // plain rounded rectangles only
+	GlProgram uiTextProgram;  // glyphs only
+	GlProgram uiFlatProgram;  // flat quads only: the colour, no edge
 	MeshCache meshes;
 	TextureCache textures;
-	GLuint emptyVertexArray = 0;   // for draws that take everything from the vertex number
+	GLuint emptyVertexArray = 0; // for draws that take everything from the vertex number
 	GLuint skyArray = 0, skyBuffer = 0, skyIndexBuffer = 0;
 	GLsizei skyIndexCount = 0;
 	GLuint instanceBuffer = 0;
@@ -127,14 +127,14 @@ private:
 	struct MultisampleTarget {
 		GLuint framebuffer = 0, color = 0, depth = 0;
 		glm::ivec2 size{0};
-		int samples = 0;   // of the target in use; 0 while none is
-		int requested = 0; // the device's count it was made for
+		int samples = 0;        // of the target in use; 0 while none is
+		int requested = 0;      // the device's count it was made for
 		bool isRefused = false; // the driver refused this request; not tried again until it changes
 	} multisample;
 	struct ScaledTarget {
 		GLuint framebuffer = 0, color = 0, depth = 0;
 		glm::ivec2 size{0};
-		bool isRefused = false;  // the driver refused it once: the scene is drawn at full size
+		bool isRefused = false; // the driver refused it once: the scene is drawn at full size
 	} scaled;
 	float renderScale = 1.f;
 	std::string overlayText;
@@ -146,9 +146,9 @@ private:
 	std::unique_ptr<UiCollector> uiCollector;
 	SceneFrame scene;
 	UiFrame ui;
-	UiFrame previousUi;  // the canvas of the frame before, to see an unchanged one
+	UiFrame previousUi; // the canvas of the frame before, to see an unchanged one
 	glm::ivec2 lastSize{0};
-	int lastAntiAliasing = -1;  // none drawn yet
+	int lastAntiAliasing = -1; // none drawn yet
 	std::vector<Camera *> cameras;
 	std::vector<glm::vec4> lightBlock;
 	FrameStats stats;

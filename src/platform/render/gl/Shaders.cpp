@@ -21,14 +21,15 @@ const char *const Shaders::UI_FLAT_DEFINE = "#define UI_FLAT 1\n";
 // eases in from the fog's start and into its end (a smoothstep of the distance), so the
 // scene thickens into the fog with no band where the fog begins and nothing pops at the end,
 // where far objects are culled fully fogged.
-#define FOG_UNIFORMS \
-	"uniform vec3 uCameraPosition;\n" \
-	"uniform vec3 uFogColor;\n" \
-	"uniform vec3 uFog;  // start, end, enabled\n" \
-	"float FogFactor(vec3 world) {\n" \
-	"	if(uFog.z < 0.5) return 0.0;\n" \
-	"	float t = clamp((length(world - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n" \
-	"	return t * t * (3.0 - 2.0 * t);\n" \
+#define FOG_UNIFORMS                                                                                         \
+	"uniform vec3 uCameraPosition;\n"                                                                        \
+	"uniform vec3 uFogColor;\n"                                                                              \
+	"uniform vec3 uFog;  // start, end, enabled\n"                                                           \
+	"float FogFactor(vec3 world) {\n"                                                                        \
+	"	if(uFog.z < 0.5) return 0.0;\n"                                                                        \
+	"	float t = clamp((length(world - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, "       \
+	"1.0);\n"                                                                                                \
+	"	return t * t * (3.0 - 2.0 * t);\n"                                                                     \
 	"}\n"
 
 const char *const Shaders::MESH_VERTEX = R"(

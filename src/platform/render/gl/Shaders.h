@@ -35,4 +35,4 @@ namespace Shaders {
 	extern const char *const UI_TEXT_DEFINE;
 	extern const char *const UI_VERTEX;
 	extern const char *const UI_FRAGMENT;
-}
+} // namespace Shaders

@@ -20,7 +20,7 @@ namespace {
 		const char *value = std::getenv(variable);
 		return value && *value;
 	}
-}
+} // namespace
 
 bool Window::HasDisplay()
 {
@@ -120,7 +120,8 @@ void Window::SetFullscreen(bool isFullscreen)
 {
 	// Desktop full screen: a borderless window the size of the display, whose mode stays as is.
 	if(SDL_SetWindowFullscreen(window, isFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-		Log::Warning(std::string("cannot switch full screen ") + (isFullscreen ? "on" : "off") + ": " + SDL_GetError());
+		Log::Warning(std::string("cannot switch full screen ") + (isFullscreen ? "on" : "off") + ": " +
+		             SDL_GetError());
 }
 
 bool Window::IsFullscreen() const
@@ -193,7 +194,8 @@ std::string Window::WritePng(World &world, const std::string &path)
 	// Encoded in memory and written whole, so a kill or a full disk never leaves a short file.
 	std::string png;
 	const auto append = [](void *context, void *data, int length) {
-		static_cast<std::string *>(context)->append(static_cast<const char *>(data), static_cast<size_t>(length));
+		static_cast<std::string *>(context)->append(static_cast<const char *>(data),
+		                                            static_cast<size_t>(length));
 	};
 	if(!stbi_write_png_to_func(append, &png, size.x, size.y, 4, rgba.data(), size.x * 4))
 		return "cannot encode the screenshot " + path;

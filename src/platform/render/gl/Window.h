@@ -14,16 +14,16 @@ struct SDL_Window;
 // How to open the game window.
 struct WindowOptions {
 	std::string title = "Slipstream";
-	glm::ivec2 size{1280, 720};  // px, when not full screen
-	bool isFullscreen = false;   // borderless desktop full screen; the display mode never changes
-	bool isVsync = true;         // present in step with the display
+	glm::ivec2 size{1280, 720}; // px, when not full screen
+	bool isFullscreen = false;  // borderless desktop full screen; the display mode never changes
+	bool isVsync = true;        // present in step with the display
 };
 
 // Why a window did not open.
 enum class WindowFailure {
 	None,
-	NoDisplay,  // no DISPLAY / WAYLAND_DISPLAY, or SDL's video cannot start
-	Other,      // a display, but no window or no OpenGL 3.3 context on it
+	NoDisplay, // no DISPLAY / WAYLAND_DISPLAY, or SDL's video cannot start
+	Other,     // a display, but no window or no OpenGL 3.3 context on it
 };
 
 // The SDL window with its OpenGL 3.3 core context (through libepoxy) and the Renderer that
@@ -32,7 +32,8 @@ enum class WindowFailure {
 class Window {
 public:
 	// Opens the window, or returns null with failure and error (one line) set.
-	static std::unique_ptr<Window> Open(const WindowOptions &options, WindowFailure &failure, std::string &error);
+	static std::unique_ptr<Window> Open(const WindowOptions &options, WindowFailure &failure,
+	                                    std::string &error);
 	// Whether the environment names a display at all (X11 or Wayland).
 	static bool HasDisplay();
 	// The open window screenshots read from, or null.
@@ -84,9 +85,9 @@ private:
 	Window() = default;
 
 	SDL_Window *window = nullptr;
-	void *context = nullptr;  // SDL_GLContext
+	void *context = nullptr; // SDL_GLContext
 	std::unique_ptr<Renderer> gameRenderer;
 	bool isVideoStarted = false;
 	std::optional<float> renderScaleOverride;
-	Window *previous = nullptr;  // Current() again once this one closes
+	Window *previous = nullptr; // Current() again once this one closes
 };

@@ -34,7 +34,7 @@ namespace {
 	{
 		return static_cast<int>(static_cast<uint64_t>(finger) & 0x7fffffffu);
 	}
-}
+} // namespace
 
 std::string WindowInput::KeyName(const SDL_Keysym &keysym)
 {
@@ -87,19 +87,44 @@ bool WindowInput::ButtonFor(Uint8 sdlButton, ControllerButton &button)
 {
 	switch(sdlButton)
 	{
-	case SDL_CONTROLLER_BUTTON_A: button = ControllerButton::A; return true;
-	case SDL_CONTROLLER_BUTTON_B: button = ControllerButton::B; return true;
-	case SDL_CONTROLLER_BUTTON_X: button = ControllerButton::X; return true;
-	case SDL_CONTROLLER_BUTTON_Y: button = ControllerButton::Y; return true;
-	case SDL_CONTROLLER_BUTTON_BACK: button = ControllerButton::Back; return true;
-	case SDL_CONTROLLER_BUTTON_START: button = ControllerButton::Start; return true;
-	case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = ControllerButton::LeftShoulder; return true;
-	case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = ControllerButton::RightShoulder; return true;
-	case SDL_CONTROLLER_BUTTON_DPAD_UP: button = ControllerButton::DPadUp; return true;
-	case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = ControllerButton::DPadDown; return true;
-	case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = ControllerButton::DPadLeft; return true;
-	case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = ControllerButton::DPadRight; return true;
-	default: return false;
+	case SDL_CONTROLLER_BUTTON_A:
+		button = ControllerButton::A;
+		return true;
+	case SDL_CONTROLLER_BUTTON_B:
+		button = ControllerButton::B;
+		return true;
+	case SDL_CONTROLLER_BUTTON_X:
+		button = ControllerButton::X;
+		return true;
+	case SDL_CONTROLLER_BUTTON_Y:
+		button = ControllerButton::Y;
+		return true;
+	case SDL_CONTROLLER_BUTTON_BACK:
+		button = ControllerButton::Back;
+		return true;
+	case SDL_CONTROLLER_BUTTON_START:
+		button = ControllerButton::Start;
+		return true;
+	case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+		button = ControllerButton::LeftShoulder;
+		return true;
+	case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+		button = ControllerButton::RightShoulder;
+		return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_UP:
+		button = ControllerButton::DPadUp;
+		return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+		button = ControllerButton::DPadDown;
+		return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+		button = ControllerButton::DPadLeft;
+		return true;
+	case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+		button = ControllerButton::DPadRight;
+		return true;
+	default:
+		return false;
 	}
 }
 
@@ -125,7 +150,8 @@ void WindowInput::Open(int deviceIndex)
 		if(SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
 			Log::Info("game controller motion sensor steers in Tilt: " + label);
 		else
-			Log::Warning("game controller motion sensor could not be switched on (" + label + "): " + SDL_GetError());
+			Log::Warning("game controller motion sensor could not be switched on (" + label +
+			             "): " + SDL_GetError());
 	}
 }
 
@@ -162,8 +188,7 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 			return WindowAction::FocusGained;
 		return WindowAction::None;
 	case SDL_KEYDOWN:
-	case SDL_KEYUP:
-	{
+	case SDL_KEYUP: {
 		const SDL_Keycode key = event.key.keysym.sym;
 		if(key == SDLK_F3 || key == SDLK_F11 || key == SDLK_F12)
 		{
@@ -187,22 +212,22 @@ WindowAction WindowInput::Handle(const SDL_Event &event, Input &input, glm::ivec
 	case SDL_MOUSEMOTION:
 		// Touches also arrive as mouse events; the game hears them as touches only.
 		if(event.motion.which != SDL_TOUCH_MOUSEID)
-			input.PointerMove(scaler.ToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+			input.PointerMove(
+			    scaler.ToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
 		return WindowAction::None;
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
 		if(event.button.which != SDL_TOUCH_MOUSEID)
 			if(const int button = ButtonIndex(event.button.button); button >= 0)
 			{
-				input.PointerMove(
-					scaler.ToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+				input.PointerMove(scaler.ToCanvas(
+				    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
 				input.PointerButton(button, event.type == SDL_MOUSEBUTTONDOWN);
 			}
 		return WindowAction::None;
 	case SDL_FINGERDOWN:
 	case SDL_FINGERMOTION:
-	case SDL_FINGERUP:
-	{
+	case SDL_FINGERUP: {
 		// Finger positions come as 0-1 of the window.
 		const glm::vec2 pixel(event.tfinger.x * static_cast<float>(windowSize.x),
 		                      event.tfinger.y * static_cast<float>(windowSize.y));

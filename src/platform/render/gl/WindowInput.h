@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-
 // What the play loop should do about an event, beyond what reached the game's input.
 enum class WindowAction {
 	None,
-	Quit,              // the window was closed
-	ToggleFullscreen,  // F11
-	Screenshot,        // F12
-	ToggleOverlay,     // F3: the frame-time overlay
-	FocusLost,         // held keys have been let go; the game may pause
+	Quit,             // the window was closed
+	ToggleFullscreen, // F11
+	Screenshot,       // F12
+	ToggleOverlay,    // F3: the frame-time overlay
+	FocusLost,        // held keys have been let go; the game may pause
 	FocusGained,
 };
 

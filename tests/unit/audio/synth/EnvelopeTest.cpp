@@ -13,16 +13,16 @@ TEST(Adsr, LevelFollowsAttackDecaySustainRelease)
 		const char *why;
 	};
 	const Case cases[] = {
-		{-0.01f, 0.f, "before the note"},
-		{0.f, 0.f, "the attack starts from silence"},
-		{0.05f, 0.5f, "half-way up the attack"},
-		{0.1f, 1.f, "top of the attack"},
-		{0.2f, 0.625f, "half-way down the decay: squared, so past the middle"},
-		{0.3f, 0.5f, "sustain reached"},
-		{0.9f, 0.5f, "held at sustain"},
-		{1.2f, 0.25f, "half-way through the release"},
-		{1.4f, 0.f, "released"},
-		{5.f, 0.f, "long after"},
+	    {-0.01f, 0.f, "before the note"},
+	    {0.f, 0.f, "the attack starts from silence"},
+	    {0.05f, 0.5f, "half-way up the attack"},
+	    {0.1f, 1.f, "top of the attack"},
+	    {0.2f, 0.625f, "half-way down the decay: squared, so past the middle"},
+	    {0.3f, 0.5f, "sustain reached"},
+	    {0.9f, 0.5f, "held at sustain"},
+	    {1.2f, 0.25f, "half-way through the release"},
+	    {1.4f, 0.f, "released"},
+	    {5.f, 0.f, "long after"},
 	};
 	for(const Case &c : cases)
 	{
@@ -60,12 +60,12 @@ TEST(Curve, InterpolatesBetweenPointsAndHoldsTheEnds)
 		const char *why;
 	};
 	const Case cases[] = {
-		{-1.f, 960.f, "before the first point: its value"},
-		{0.f, 960.f, "on a point"},
-		{0.25f, 865.f, "half-way between two points"},
-		{0.5f, 770.f, "points given out of order are sorted"},
-		{0.75f, 865.f, "rising again"},
-		{3.f, 960.f, "after the last point: its value"},
+	    {-1.f, 960.f, "before the first point: its value"},
+	    {0.f, 960.f, "on a point"},
+	    {0.25f, 865.f, "half-way between two points"},
+	    {0.5f, 770.f, "points given out of order are sorted"},
+	    {0.75f, 865.f, "rising again"},
+	    {3.f, 960.f, "after the last point: its value"},
 	};
 	for(const Case &c : cases)
 	{

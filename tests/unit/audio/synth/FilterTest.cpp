@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "audio/synth/Filter.h"
+
 #include "audio/synth/Oscillator.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 	constexpr float RATE = 44100.f;
 
 	// The steady-state gain of a filter for a sine of frequency (after its start-up).
-	template <class Filter>
-	float GainAt(Filter &&filter, float frequency)
+	template <class Filter> float GainAt(Filter &&filter, float frequency)
 	{
 		Oscillator sine;
 		const int frames = static_cast<int>(RATE / 2);
@@ -24,7 +23,7 @@ namespace {
 		}
 		return peak;
 	}
-}
+} // namespace
 
 TEST(OnePoleFilter, LowPassIsHalfPowerAtItsCutoffAndHighPassIsTheRest)
 {
@@ -34,9 +33,9 @@ TEST(OnePoleFilter, LowPassIsHalfPowerAtItsCutoffAndHighPassIsTheRest)
 		const char *why;
 	};
 	const Case cases[] = {
-		{50.f, 1.f, "far below the cutoff: passes"},
-		{1000.f, 0.707f, "at the cutoff: -3 dB"},
-		{10000.f, 0.1f, "a decade above: -20 dB"},
+	    {50.f, 1.f, "far below the cutoff: passes"},
+	    {1000.f, 0.707f, "at the cutoff: -3 dB"},
+	    {10000.f, 0.1f, "a decade above: -20 dB"},
 	};
 	for(const Case &c : cases)
 	{

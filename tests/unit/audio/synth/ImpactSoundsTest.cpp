@@ -35,8 +35,8 @@ TEST(RenderSwoosh, TravelsToItsSideAndPeaksWhereAsked)
 		const char *why;
 	};
 	const Case cases[] = {
-		{-0.95f, 0, "the left swoosh is louder on the left"},
-		{0.95f, 1, "the right swoosh is louder on the right"},
+	    {-0.95f, 0, "the left swoosh is louder on the left"},
+	    {0.95f, 1, "the right swoosh is louder on the right"},
 	};
 	for(const Case &c : cases)
 	{

@@ -4,7 +4,6 @@
 #include "MusicFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
@@ -20,11 +19,11 @@ namespace {
 				notes.emplace_back(note.step - firstBar * STEPS_PER_BAR, note.midi);
 		return notes;
 	}
-}
+} // namespace
 
 TEST(ChordOf, StacksThirdsWithinTheScale)
 {
-	const MusicTheme theme = SmallTheme();  // C major from C3 (48)
+	const MusicTheme theme = SmallTheme(); // C major from C3 (48)
 	struct Case {
 		int degree;
 		bool seventh;
@@ -32,11 +31,11 @@ TEST(ChordOf, StacksThirdsWithinTheScale)
 		const char *why;
 	};
 	const Case cases[] = {
-		{1, false, {48, 52, 55}, "I: C major"},
-		{6, false, {57, 60, 64}, "vi: A minor"},
-		{7, false, {59, 62, 65}, "vii: B diminished"},
-		{5, true, {55, 59, 62, 65}, "V7: G dominant seventh"},
-		{9, false, {59, 62, 65}, "a degree past 7 is clamped to 7"},
+	    {1, false, {48, 52, 55}, "I: C major"},
+	    {6, false, {57, 60, 64}, "vi: A minor"},
+	    {7, false, {59, 62, 65}, "vii: B diminished"},
+	    {5, true, {55, 59, 62, 65}, "V7: G dominant seventh"},
+	    {9, false, {59, 62, 65}, "a degree past 7 is clamped to 7"},
 	};
 	for(const Case &c : cases)
 	{

@@ -18,8 +18,8 @@ inline MusicTheme SmallTheme()
 	theme.pad.width = 0.6f;
 	theme.arp.waveform = Waveform::Triangle;
 	theme.drumPatterns = {
-		{"beat", "X.......X.......", "....X.......X...", "x.x.x.x.x.x.x.x.", "..............x."},
-		{"fill", "X.......X.......", "....X...X.x.XxXX", "x.x.x.x.........", "................"},
+	    {"beat", "X.......X.......", "....X.......X...", "x.x.x.x.x.x.x.x.", "..............x."},
+	    {"fill", "X.......X.......", "....X...X.x.XxXX", "x.x.x.x.........", "................"},
 	};
 	theme.notePatterns = {{"bass", "1-1-3-1-1-1-5-3-"}, {"arp", "1.2.3.5.1.2.3.5."}};
 	MusicSection verse;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "audio/synth/MusicComposer.h"
 #include "audio/synth/MusicRenderer.h"
 
 #include "MusicFixture.h"
 #include "SignalProbe.h"
+#include "audio/synth/MusicComposer.h"
 
 #include <gtest/gtest.h>
 

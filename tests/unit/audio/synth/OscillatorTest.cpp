@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "audio/synth/Noise.h"
 #include "audio/synth/Oscillator.h"
 
-#include <gtest/gtest.h>
+#include "audio/synth/Noise.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
@@ -43,7 +43,7 @@ namespace {
 		}
 		return static_cast<float>(2.0 * std::sqrt(re * re + im * im) / static_cast<double>(samples.size()));
 	}
-}
+} // namespace
 
 TEST(Oscillator, EveryWaveformRunsAtItsFrequencyWithinFullScale)
 {
@@ -53,11 +53,11 @@ TEST(Oscillator, EveryWaveformRunsAtItsFrequencyWithinFullScale)
 		const char *why;
 	};
 	const Case cases[] = {
-		{Waveform::Sine, 440.f, "the plain tone"},
-		{Waveform::Triangle, 55.f, "a low bass note"},
-		{Waveform::Saw, 1000.f, "band-limited saw, mid range"},
-		{Waveform::Square, 3520.f, "band-limited square, high lead"},
-		{Waveform::Saw, 110.f, "the engine's register"},
+	    {Waveform::Sine, 440.f, "the plain tone"},
+	    {Waveform::Triangle, 55.f, "a low bass note"},
+	    {Waveform::Saw, 1000.f, "band-limited saw, mid range"},
+	    {Waveform::Square, 3520.f, "band-limited square, high lead"},
+	    {Waveform::Saw, 110.f, "the engine's register"},
 	};
 	for(const Case &c : cases)
 	{
@@ -95,7 +95,7 @@ TEST(Oscillator, BandLimitedSawAliasesFarLessThanANaiveOne)
 		phase += frequency / RATE;
 		phase -= std::floor(phase);
 	}
-	const float fold = 45000.f - RATE;  // 900 Hz
+	const float fold = 45000.f - RATE; // 900 Hz
 	EXPECT_LT(LevelAt(blep, fold), LevelAt(naive, fold) * 0.5f);
 	EXPECT_NEAR(LevelAt(blep, frequency), LevelAt(naive, frequency), 0.1f) << "the fundamental is kept";
 }

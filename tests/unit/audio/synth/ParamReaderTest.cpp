@@ -20,7 +20,7 @@ namespace {
 			Log::SetEcho(true);
 		}
 	};
-}
+} // namespace
 
 TEST_F(ParamReaderTest, ReadsGoodValuesAndNamesEveryBadOneWithItsPath)
 {
@@ -44,12 +44,12 @@ TEST_F(ParamReaderTest, ReadsGoodValuesAndNamesEveryBadOneWithItsPath)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"soundbank.json: clips.horn.params.gain: must lie between 0 and 1, not 7", "range"},
-		{"soundbank.json: clips.horn.params.level: must be a number", "type"},
-		{"soundbank.json: clips.horn.params.missing: missing field", "missing"},
-		{"soundbank.json: clips.horn.params.blasts[1]: must be a row of 2 numbers", "row shape"},
-		{"soundbank.json: clips.horn.params.inner.typo: unknown key", "unknown key in a child"},
-		{"soundbank.json: clips.horn.params.extra: unknown key", "unknown key"},
+	    {"soundbank.json: clips.horn.params.gain: must lie between 0 and 1, not 7", "range"},
+	    {"soundbank.json: clips.horn.params.level: must be a number", "type"},
+	    {"soundbank.json: clips.horn.params.missing: missing field", "missing"},
+	    {"soundbank.json: clips.horn.params.blasts[1]: must be a row of 2 numbers", "row shape"},
+	    {"soundbank.json: clips.horn.params.inner.typo: unknown key", "unknown key in a child"},
+	    {"soundbank.json: clips.horn.params.extra: unknown key", "unknown key"},
 	};
 	for(const Case &c : cases)
 	{
@@ -61,7 +61,8 @@ TEST_F(ParamReaderTest, ReadsGoodValuesAndNamesEveryBadOneWithItsPath)
 
 TEST_F(ParamReaderTest, CleanReaderReportsNothing)
 {
-	const nlohmann::json params = nlohmann::json::parse(R"({"points": [[0, 1], [0.5, 2]], "name": "saw", "on": true})");
+	const nlohmann::json params =
+	    nlohmann::json::parse(R"({"points": [[0, 1], [0.5, 2]], "name": "saw", "on": true})");
 	ParamReader reader(params, "f.json", "p");
 	EXPECT_EQ(reader.Points("points", 0.f, 5.f).size(), 2u);
 	EXPECT_EQ(reader.Text("name", ""), "saw");

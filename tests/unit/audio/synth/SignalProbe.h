@@ -44,7 +44,9 @@ namespace signal_probe {
 			std::nth_element(values.begin(), values.begin() + static_cast<long>(rank), values.end());
 			return values[rank];
 		};
-		auto ratio = [](float seam, float usual) { return usual > 0.f ? seam / usual : (seam > 0.f ? 1e6f : 0.f); };
+		auto ratio = [](float seam, float usual) {
+			return usual > 0.f ? seam / usual : (seam > 0.f ? 1e6f : 0.f);
+		};
 		float worst = 0.f;
 		std::vector<float> steps(frames - 1);
 		std::vector<float> bends(frames - 2);
@@ -83,7 +85,8 @@ namespace signal_probe {
 		double im = 0.0;
 		for(size_t i = first; i < last; ++i)
 		{
-			const double angle = 2.0 * std::numbers::pi * frequency * static_cast<double>(i) / buffer.sampleRate;
+			const double angle =
+			    2.0 * std::numbers::pi * frequency * static_cast<double>(i) / buffer.sampleRate;
 			re += buffer.At(i, 0) * std::cos(angle);
 			im += buffer.At(i, 0) * std::sin(angle);
 		}
@@ -108,4 +111,4 @@ namespace signal_probe {
 				return false;
 		return true;
 	}
-}
+} // namespace signal_probe

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "audio/synth/Oscillator.h"
 #include "audio/synth/SoundBuffer.h"
 
 #include "SignalProbe.h"
-
-#include <gtest/gtest.h>
+#include "audio/synth/Oscillator.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace signal_probe;
 
@@ -19,7 +18,7 @@ namespace {
 		buffer.samples.assign(samples);
 		return buffer;
 	}
-}
+} // namespace
 
 TEST(EqualPowerPan, KeepsLoudnessAndPutsTheSoundOnItsSide)
 {
@@ -30,12 +29,12 @@ TEST(EqualPowerPan, KeepsLoudnessAndPutsTheSoundOnItsSide)
 		const char *why;
 	};
 	const Case cases[] = {
-		{-1.f, 1.f, 0.f, "hard left"},
-		{0.f, 0.7071f, 0.7071f, "centre: -3 dB each side"},
-		{1.f, 0.f, 1.f, "hard right"},
-		{-0.5f, 0.9239f, 0.3827f, "half left"},
-		{-7.f, 1.f, 0.f, "beyond the left is the left"},
-		{NAN, 0.7071f, 0.7071f, "nonsense is the centre"},
+	    {-1.f, 1.f, 0.f, "hard left"},
+	    {0.f, 0.7071f, 0.7071f, "centre: -3 dB each side"},
+	    {1.f, 0.f, 1.f, "hard right"},
+	    {-0.5f, 0.9239f, 0.3827f, "half left"},
+	    {-7.f, 1.f, 0.f, "beyond the left is the left"},
+	    {NAN, 0.7071f, 0.7071f, "nonsense is the centre"},
 	};
 	for(const Case &c : cases)
 	{
@@ -64,13 +63,16 @@ TEST(SoundBuffer, MixingPlacesPansAndWrapsRoundTheLoop)
 	EXPECT_EQ(cut.samples, (std::vector<float>{0.f, 0.f, 1.f, 2.f})) << "without wrap the tail is dropped";
 	SoundBuffer early(1, RATE, 4);
 	MixInto(early, note, -1, 1.f, false);
-	EXPECT_EQ(early.samples, (std::vector<float>{2.f, 3.f, 0.f, 0.f})) << "a note before the start keeps its end";
+	EXPECT_EQ(early.samples, (std::vector<float>{2.f, 3.f, 0.f, 0.f}))
+	    << "a note before the start keeps its end";
 	SoundBuffer wrapped(1, RATE, 4);
 	MixInto(wrapped, note, -1, 1.f, true);
-	EXPECT_EQ(wrapped.samples, (std::vector<float>{2.f, 3.f, 0.f, 1.f})) << "and with wrap its start goes to the end";
+	EXPECT_EQ(wrapped.samples, (std::vector<float>{2.f, 3.f, 0.f, 1.f}))
+	    << "and with wrap its start goes to the end";
 	SoundBuffer longNote(1, RATE, 2);
 	MixInto(longNote, note, 0, 1.f, true);
-	EXPECT_EQ(longNote.samples, (std::vector<float>{4.f, 2.f})) << "a note longer than the loop goes round again";
+	EXPECT_EQ(longNote.samples, (std::vector<float>{4.f, 2.f}))
+	    << "a note longer than the loop goes round again";
 }
 
 TEST(SoundBuffer, LoopSeamRatioSeesAClickInEitherChannel)

@@ -16,7 +16,7 @@ namespace {
 	{
 		return {duration, 44100, false};
 	}
-}
+} // namespace
 
 TEST(RenderEngine, LoopsWithoutASeamWhateverItsFiringFrequency)
 {
@@ -26,9 +26,9 @@ TEST(RenderEngine, LoopsWithoutASeamWhateverItsFiringFrequency)
 		const char *why;
 	};
 	const Case cases[] = {
-		{110.f, 1.f, "the game's engine: whole cycles already"},
-		{97.f, 1.f, "an odd firing: whole cycles, but its half-order rumble would not fit"},
-		{61.f, 0.37f, "an odd loop length"},
+	    {110.f, 1.f, "the game's engine: whole cycles already"},
+	    {97.f, 1.f, "an odd firing: whole cycles, but its half-order rumble would not fit"},
+	    {61.f, 0.37f, "an odd loop length"},
 	};
 	for(const Case &c : cases)
 	{
@@ -95,7 +95,7 @@ TEST(RenderHorn, BlastsSoundAndTheGapsBetweenThemAreSilent)
 TEST(RenderHorn, HeldHornLoopsSeamlesslyAtItsTones)
 {
 	HornParams params;
-	params.tones = {413.f, 521.f};  // moved to whole cycles of the 0.6 s loop
+	params.tones = {413.f, 521.f}; // moved to whole cycles of the 0.6 s loop
 	const SoundBuffer horn = RenderHorn(params, Loop(0.6f));
 	EXPECT_LT(LoopSeamRatio(horn), 2.f);
 	EXPECT_GT(RmsBetween(horn, 0.f, 0.6f), 0.1f);
@@ -110,7 +110,7 @@ TEST(RenderSiren, FollowsItsSweepAndLoopsWithoutASeam)
 	params.cycle = 1.f;
 	params.sweep = {{0.f, 960.f}, {0.47f, 960.f}, {0.5f, 770.f}, {0.97f, 770.f}, {1.f, 960.f}};
 	params.waveform = Waveform::Sine;
-	params.drive = 0.2f;  // nearly clean, so crossings count the tone
+	params.drive = 0.2f; // nearly clean, so crossings count the tone
 	const SoundBuffer siren = RenderSiren(params, Loop(2.f));
 	EXPECT_LT(LoopSeamRatio(siren), 2.f);
 	EXPECT_NEAR(CrossingRate(siren, 0.05f, 0.45f), 960.f, 15.f) << "the high tone";
@@ -132,7 +132,8 @@ TEST(RenderPassBy, ComesAndGoesLoudestAsItPassesAndDropsInPitch)
 	const float passing = RmsBetween(bus, 0.9f, 1.1f);
 	EXPECT_GT(passing, RmsBetween(bus, 0.1f, 0.3f) * 2.f);
 	EXPECT_GT(passing, RmsBetween(bus, 2.1f, 2.3f) * 2.f);
-	EXPECT_GT(CrossingRate(bus, 0.2f, 0.7f), CrossingRate(bus, 1.3f, 1.8f) * 1.1f) << "high coming, low going";
+	EXPECT_GT(CrossingRate(bus, 0.2f, 0.7f), CrossingRate(bus, 1.3f, 1.8f) * 1.1f)
+	    << "high coming, low going";
 	EXPECT_EQ(bus.samples.front(), 0.f);
 	EXPECT_EQ(bus.samples.back(), 0.f);
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Audio sources: playback states and positions, the end of a clip, looping, and what the
 // backend is asked.
+#include "platform/audio/AudioSource.h"
+
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 
@@ -31,7 +32,10 @@ namespace {
 			source.loop = loop;
 			return source;
 		}
-		NullAudioBackend &Backend() { return static_cast<NullAudioBackend &>(AudioSystem::Current().Backend()); }
+		NullAudioBackend &Backend()
+		{
+			return static_cast<NullAudioBackend &>(AudioSystem::Current().Backend());
+		}
 		const NullAudioBackend::Voice &VoiceOf(const AudioSource &source)
 		{
 			const NullAudioBackend::Voice *voice = Backend().Find(source.Voice());
@@ -48,7 +52,7 @@ namespace {
 		Op op;
 		float seconds = 0.f;
 	};
-}
+} // namespace
 
 TEST_F(AudioSourceTest, KeepsPositionThroughPlayPauseStopAndClipEnd)
 {
@@ -62,27 +66,80 @@ TEST_F(AudioSourceTest, KeepsPositionThroughPlayPauseStopAndClipEnd)
 		const char *why;
 	};
 	const Case cases[] = {
-		{{{Op::Play}, {Op::Advance, 0.5f}}, false, 1.f, 0.5, true, false, "playing moves with the time given"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Advance, 0.7f}}, false, 1.f, 0.5, false, true,
-		 "pause holds the position"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Play}, {Op::Advance, 0.25f}}, false, 1.f, 0.75, true,
-		 false, "play on a paused source resumes"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::UnPause}, {Op::Advance, 0.25f}}, false, 1.f, 0.75, true,
-		 false, "unpause resumes"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Play}, {Op::Advance, 0.25f}}, false, 1.f, 0.25, true, false,
-		 "play on a playing source restarts"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Stop}}, false, 1.f, 0.0, false, false, "stop rewinds"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Stop}, {Op::UnPause}}, false, 1.f, 0.0, false, false,
-		 "a stopped source does not unpause"},
-		{{{Op::Play}, {Op::Advance, 0.5f}, {Op::UnPause}, {Op::Advance, 0.25f}}, false, 1.f, 0.75, true, false,
-		 "unpause never restarts a playing source"},
-		{{{Op::Play}, {Op::Advance, 2.5f}}, false, 1.f, 0.0, false, false, "a one-shot stops, rewound, at its end"},
-		{{{Op::Play}, {Op::Advance, 1.f}, {Op::Advance, 1.f}}, false, 1.f, 0.0, false, false,
-		 "reaching the end exactly ends it"},
-		{{{Op::Play}, {Op::Advance, 2.5f}}, true, 1.f, 0.5, true, false, "a loop wraps round"},
-		{{{Op::Play}, {Op::Advance, 0.5f}}, false, 2.f, 1.0, true, false, "pitch 2 plays twice as fast"},
-		{{{Op::Play}, {Op::Advance, 0.5f}}, false, 0.f, 0.0, true, false, "pitch 0 holds the position"},
-		{{{Op::Pause}, {Op::Advance, 0.5f}}, false, 1.f, 0.0, false, false, "pausing a stopped source does nothing"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}},
+	     false,
+	     1.f,
+	     0.5,
+	     true,
+	     false,
+	     "playing moves with the time given"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Advance, 0.7f}},
+	     false,
+	     1.f,
+	     0.5,
+	     false,
+	     true,
+	     "pause holds the position"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Play}, {Op::Advance, 0.25f}},
+	     false,
+	     1.f,
+	     0.75,
+	     true,
+	     false,
+	     "play on a paused source resumes"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::UnPause}, {Op::Advance, 0.25f}},
+	     false,
+	     1.f,
+	     0.75,
+	     true,
+	     false,
+	     "unpause resumes"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Play}, {Op::Advance, 0.25f}},
+	     false,
+	     1.f,
+	     0.25,
+	     true,
+	     false,
+	     "play on a playing source restarts"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Stop}}, false, 1.f, 0.0, false, false, "stop rewinds"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::Pause}, {Op::Stop}, {Op::UnPause}},
+	     false,
+	     1.f,
+	     0.0,
+	     false,
+	     false,
+	     "a stopped source does not unpause"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}, {Op::UnPause}, {Op::Advance, 0.25f}},
+	     false,
+	     1.f,
+	     0.75,
+	     true,
+	     false,
+	     "unpause never restarts a playing source"},
+	    {{{Op::Play}, {Op::Advance, 2.5f}},
+	     false,
+	     1.f,
+	     0.0,
+	     false,
+	     false,
+	     "a one-shot stops, rewound, at its end"},
+	    {{{Op::Play}, {Op::Advance, 1.f}, {Op::Advance, 1.f}},
+	     false,
+	     1.f,
+	     0.0,
+	     false,
+	     false,
+	     "reaching the end exactly ends it"},
+	    {{{Op::Play}, {Op::Advance, 2.5f}}, true, 1.f, 0.5, true, false, "a loop wraps round"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}}, false, 2.f, 1.0, true, false, "pitch 2 plays twice as fast"},
+	    {{{Op::Play}, {Op::Advance, 0.5f}}, false, 0.f, 0.0, true, false, "pitch 0 holds the position"},
+	    {{{Op::Pause}, {Op::Advance, 0.5f}},
+	     false,
+	     1.f,
+	     0.0,
+	     false,
+	     false,
+	     "pausing a stopped source does nothing"},
 	};
 	for(const Case &c : cases)
 	{
@@ -94,18 +151,28 @@ TEST_F(AudioSourceTest, KeepsPositionThroughPlayPauseStopAndClipEnd)
 		for(const Step &step : c.steps)
 			switch(step.op)
 			{
-			case Op::Play: source.Play(); break;
-			case Op::Pause: source.Pause(); break;
-			case Op::UnPause: source.UnPause(); break;
-			case Op::Stop: source.Stop(); break;
-			case Op::Advance: AudioSystem::Current().Update(step.seconds); break;
+			case Op::Play:
+				source.Play();
+				break;
+			case Op::Pause:
+				source.Pause();
+				break;
+			case Op::UnPause:
+				source.UnPause();
+				break;
+			case Op::Stop:
+				source.Stop();
+				break;
+			case Op::Advance:
+				AudioSystem::Current().Update(step.seconds);
+				break;
 			}
 		EXPECT_NEAR(source.Time(), c.time, 1e-6);
 		EXPECT_EQ(source.IsPlaying(), c.playing);
 		EXPECT_EQ(source.IsPaused(), c.paused);
 		if(source.Voice())
 		{
-			const NullAudioBackend::VoiceState expected = c.playing ? NullAudioBackend::VoiceState::Playing
+			const NullAudioBackend::VoiceState expected = c.playing  ? NullAudioBackend::VoiceState::Playing
 			                                              : c.paused ? NullAudioBackend::VoiceState::Paused
 			                                                         : NullAudioBackend::VoiceState::Stopped;
 			EXPECT_EQ(VoiceOf(source).state, expected) << "the backend follows the source";
@@ -119,7 +186,7 @@ TEST_F(AudioSourceTest, WorldAdvancesSoundsWithUnscaledTimeOncePerFrame)
 	world->CreateObject("MoreEars").AddComponent<AudioListener>();
 	AudioSource &music = AddSource(100.f, true);
 	music.Play();
-	world->time.timeScale = 0.f;  // the pause screen: game time stands still, music goes on
+	world->time.timeScale = 0.f; // the pause screen: game time stands still, music goes on
 	world->RunFrames(30);
 	EXPECT_NEAR(music.Time(), 0.5, 1e-4) << "listeners must not add to the World's own pace";
 }
@@ -327,12 +394,12 @@ namespace {
 	private:
 		const bool &isGone;
 	};
-}
+} // namespace
 
 TEST_F(AudioSourceTest, ALostDeviceComesBackWithTheSoundWhereItShouldBeNow)
 {
 	bool isGone = false;
-	bool isThere = true;  // whether reopening finds the device
+	bool isThere = true; // whether reopening finds the device
 	int reopenings = 0;
 	UnpluggableBackend *device = nullptr;
 	const auto reopen = [&]() -> std::unique_ptr<AudioBackend> {
@@ -368,7 +435,7 @@ TEST_F(AudioSourceTest, ALostDeviceComesBackWithTheSoundWhereItShouldBeNow)
 	EXPECT_STREQ(audio.Backend().Name(), "null") << "silent, not stuck on a dead device";
 	EXPECT_TRUE(audio.IsDeviceMissing());
 	for(int i = 0; i < 4 * 60; ++i)
-		audio.Update(1.f / 60.f);  // 4 s without the device
+		audio.Update(1.f / 60.f); // 4 s without the device
 	EXPECT_EQ(reopenings, 1) << "tried again after 3 s, not every frame";
 	int warnings = 0;
 	for(const Log::Line &line : Log::History())
@@ -407,9 +474,11 @@ TEST_F(AudioSourceTest, ADeviceMissingAtStartIsLookedForUntilItAppears)
 	bool isThere = false;
 	const bool isGone = false;
 	AudioSystem &audio = AudioSystem::Current();
-	audio.KeepDevice([&]() -> std::unique_ptr<AudioBackend> {
-		return isThere ? std::make_unique<UnpluggableBackend>(isGone) : nullptr;
-	}, true, 3.0);
+	audio.KeepDevice(
+	    [&]() -> std::unique_ptr<AudioBackend> {
+		    return isThere ? std::make_unique<UnpluggableBackend>(isGone) : nullptr;
+	    },
+	    true, 3.0);
 	AudioSource &music = AddSource(60.f, true, "Music");
 	music.Play();
 	audio.Update(3.5f);

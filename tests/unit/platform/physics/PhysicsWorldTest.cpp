@@ -93,7 +93,7 @@ namespace {
 	};
 
 	using Calls = std::vector<std::string>;
-}
+} // namespace
 
 TEST_F(PhysicsTest, TriggerEntersOnceStaysEachStepExitsWhenApart)
 {
@@ -163,7 +163,7 @@ TEST_F(PhysicsTest, RigidBodyRootHearsItsChildCollider)
 	GameObject &car = world.CreateObject("car");
 	car.AddComponent<RigidBody>();
 	car.AddComponent<ContactRecorder>();
-	car.AddComponent<ContactRecorder>().SetEnabled(false);  // switched off: hears nothing
+	car.AddComponent<ContactRecorder>().SetEnabled(false); // switched off: hears nothing
 	// A plain object between the root and the collider hears nothing: only the collider's own
 	// object and the nearest rigid-body ancestor do.
 	GameObject &chassis = world.CreateObject("chassis", &car.transform());
@@ -227,8 +227,8 @@ TEST_F(PhysicsTest, StaticSceneryReportsOnlyOnceSomethingCarriesARigidBody)
 TEST_F(PhysicsTest, FacesThatMeetTouchAndACentimetreGapDoesNot)
 {
 	struct Case {
-		float wallX, wallWidth, carWidth;  // both centred on y = z = 0; car placed by the gap
-		float firstGap, secondGap;         // m between the facing sides, before and after a move
+		float wallX, wallWidth, carWidth; // both centred on y = z = 0; car placed by the gap
+		float firstGap, secondGap;        // m between the facing sides, before and after a move
 		bool isTouchingAfter;
 		const char *why;
 	};
@@ -287,7 +287,7 @@ TEST_F(PhysicsTest, CallbackSwitchingThingsOffStopsFurtherCallbacksToThem)
 {
 	struct Case {
 		std::function<void(BoxCollider &car, BoxCollider &gate, BoxCollider &other)> act;
-		Calls expected;  // the whole step, starting with the car's enter from the gate
+		Calls expected; // the whole step, starting with the car's enter from the gate
 		const char *why;
 	};
 	const Case cases[] = {
@@ -348,7 +348,7 @@ TEST_F(PhysicsTest, CallbackDestroyingTheOtherObjectEndsItsContactAtTheFrameEnd)
 	car.GetComponent<ContactRecorder>()->onEnter = [&](Collider &other) {
 		world.Destroy(other.gameObject());
 	};
-	world.RunFrames(2);  // the second frame holds the first physics step
+	world.RunFrames(2); // the second frame holds the first physics step
 	// Destruction waits for the end of the frame, so the pickup still hears this step.
 	EXPECT_EQ(TakeCalls(), (Calls{"car TriggerEnter pickup", "pickup TriggerEnter car"}));
 	world.RunFrames(5);
@@ -489,7 +489,7 @@ TEST_F(PhysicsTest, SceneryMovedByCodeMeetsACarAtItsNewPlace)
 	// where it now stands, and no longer where it stood.
 	BoxCollider &gate = AddTrigger("gate", {0.f, 0.f, 0.f}, {4.f, 2.f, 1.f});
 	AddCar("car", {0.f, 0.f, 50.f});
-	Step(30);  // long enough for the broadphase to file the gate among the fixed objects
+	Step(30); // long enough for the broadphase to file the gate among the fixed objects
 	EXPECT_TRUE(TakeCalls().empty());
 	gate.transform().localPosition = {0.f, 0.f, 50.f};
 	Step();

@@ -41,7 +41,7 @@ namespace {
 
 		World world;
 	};
-}
+} // namespace
 
 TEST_F(RaycastTest, HitsTheNearestBoxWhereItsFaceIs)
 {
@@ -63,7 +63,7 @@ TEST_F(RaycastTest, HitsTheNearestBoxWhereItsFaceIs)
 
 TEST_F(RaycastTest, MaximumLengthIsRespected)
 {
-	AddBox("box", {0.f, 0.f, 10.5f});  // front face at z = 10
+	AddBox("box", {0.f, 0.f, 10.5f}); // front face at z = 10
 	struct Case {
 		float maxDistance;
 		bool hits;
@@ -129,14 +129,14 @@ TEST_F(RaycastTest, TriggersAreHitUnlessIgnored)
 
 TEST_F(RaycastTest, HitsBoxesPlacedThroughRotationScaleAndCentre)
 {
-	const float halfDiagonal = std::sqrt(2.f);  // of a 2 m square
+	const float halfDiagonal = std::sqrt(2.f); // of a 2 m square
 	const float cos30 = std::cos(glm::radians(30.f));
 	struct Placement {
 		glm::vec3 parentEuler, parentScale, localPosition, localEuler, center, size;
 	};
 	struct Case {
 		Placement placement;
-		float distance;  // from the origin along +z
+		float distance; // from the origin along +z
 		glm::vec3 normal;
 		const char *why;
 	};
@@ -258,14 +258,14 @@ namespace {
 			                                                                            : -1.f);
 		}
 	};
-}
+} // namespace
 
 // Each case builds its own World, so this test has no fixture World.
 TEST(RaycastSync, CastSeesMovesMadeBeforeTheFirstCastOfEachStepOrFrame)
 {
 	struct Case {
 		bool inFixedUpdate;
-		float timeScale;  // 3: 0.05 s of game time per frame, so two or three steps in one frame
+		float timeScale; // 3: 0.05 s of game time per frame, so two or three steps in one frame
 		const char *why;
 	};
 	const Case cases[] = {
@@ -311,16 +311,18 @@ TEST_F(RaycastTest, SyncTransformsShowsALaterMoveInTheSamePhase)
 // these changes, made between two syncs, must still reach the casts.
 TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
 {
-	using Change = std::function<void(GameObject &grandparent, GameObject &parent, BoxCollider &box,
-	                                  GameObject &other)>;
+	using Change = std::function<void(GameObject & grandparent, GameObject & parent, BoxCollider & box,
+	                                  GameObject & other)>;
 	struct Case {
 		const char *why;
 		Change change;
-		float distance;  // expected along +z from the origin, -1 for a miss
+		float distance; // expected along +z from the origin, -1 for a miss
 	};
 	const Case cases[] = {
 	    {"the parent's local position",
-	     [](GameObject &, GameObject &p, BoxCollider &, GameObject &) { p.transform().localPosition.z += 5.f; },
+	     [](GameObject &, GameObject &p, BoxCollider &, GameObject &) {
+		     p.transform().localPosition.z += 5.f;
+	     },
 	     15.f},
 	    {"the grandparent's rotation",
 	     [](GameObject &g, GameObject &, BoxCollider &, GameObject &) {
@@ -328,12 +330,14 @@ TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
 	     },
 	     -1.f},
 	    {"the grandparent's scale",
-	     [](GameObject &g, GameObject &, BoxCollider &, GameObject &) { g.transform().localScale = glm::vec3(2.f); },
+	     [](GameObject &g, GameObject &, BoxCollider &, GameObject &) {
+		     g.transform().localScale = glm::vec3(2.f);
+	     },
 	     20.f},
-	    {"the collider's centre", [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.center.z = 3.f; },
-	     13.f},
-	    {"the collider's size", [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.size.z = 3.f; },
-	     9.f},
+	    {"the collider's centre",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.center.z = 3.f; }, 13.f},
+	    {"the collider's size",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.size.z = 3.f; }, 9.f},
 	    {"the object's layer",
 	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) { b.gameObject().layer = 5; }, -1.f},
 	    {"a new parent",

@@ -66,7 +66,8 @@ namespace {
 		sqlite3_open(path.c_str(), &db);
 		sqlite3_stmt *statement = nullptr;
 		std::string text = "<no row>";
-		if(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+		if(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+		   sqlite3_step(statement) == SQLITE_ROW)
 		{
 			const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
 			text = value ? value : "<null>";
@@ -81,10 +82,10 @@ TEST(RideTable, RanksByScoreAndEarlierRideOnTies)
 {
 	struct Case {
 		const char *name;
-		std::vector<float> scores;       // added in this order, all of mode 1
-		std::vector<int> ranks;          // what AddRide answered for each
-		std::vector<float> board;        // the mode's rows afterwards, best first
-		std::vector<long long> numbers;  // their ride numbers
+		std::vector<float> scores;      // added in this order, all of mode 1
+		std::vector<int> ranks;         // what AddRide answered for each
+		std::vector<float> board;       // the mode's rows afterwards, best first
+		std::vector<long long> numbers; // their ride numbers
 	};
 	const Case cases[] = {
 	    {"better rides rank higher", {100, 300, 200}, {1, 1, 2}, {300, 200, 100}, {2, 3, 1}},
@@ -176,7 +177,8 @@ TEST(RideTable, RidesCommitWithTheFrameAndComeBackAfterAReopen)
 
 	auto readOnly = SqlitePrefStore::OpenReadOnly(path);
 	ASSERT_NE(readOnly.store, nullptr) << readOnly.message;
-	EXPECT_EQ(Scores(RideTable::OfMode(readOnly.store->Rides(), 1)), (std::vector<float>{900.f, 900.f, 250.f, 100.f}));
+	EXPECT_EQ(Scores(RideTable::OfMode(readOnly.store->Rides(), 1)),
+	          (std::vector<float>{900.f, 900.f, 250.f, 100.f}));
 	Log::SetEcho(true);
 }
 
@@ -216,7 +218,8 @@ TEST(RideTable, RidesOfANewerSchemaAreLeftAsTheyAre)
 	ASSERT_NE(SqlitePrefStore::Open(path).store, nullptr);
 	// A later game added a column and moved the version on.
 	Exec(path, "ALTER TABLE rides ADD COLUMN replay BLOB; UPDATE ride_schema SET version = 2;"
-	           "INSERT INTO rides VALUES (1, 1, 500.0, 5.0, 'City Hatch', 'Desert', '2026-12-20T08:00:00Z', x'0102')");
+	           "INSERT INTO rides VALUES (1, 1, 500.0, 5.0, 'City Hatch', 'Desert', '2026-12-20T08:00:00Z', "
+	           "x'0102')");
 	{
 		auto opened = SqlitePrefStore::Open(path);
 		ASSERT_EQ(opened.status, SqlitePrefStore::OpenStatus::Opened) << opened.message;

@@ -108,8 +108,10 @@ namespace {
 		for(const RideRecord &ride : RideTable::OfMode(store.Rides(), 1))
 			cars.push_back(ride.car + " " + std::to_string(ride.score));
 		std::vector<std::string> expected;
-		for(int earlier = frame; earlier > frame - static_cast<int>(RideTable::KEPT_PER_MODE) && earlier >= 1; --earlier)
-			expected.push_back("frame car " + std::to_string(earlier) + " " + std::to_string(static_cast<float>(earlier)));
+		for(int earlier = frame; earlier > frame - static_cast<int>(RideTable::KEPT_PER_MODE) && earlier >= 1;
+		    --earlier)
+			expected.push_back("frame car " + std::to_string(earlier) + " " +
+			                   std::to_string(static_cast<float>(earlier)));
 		EXPECT_EQ(cars, expected);
 		EXPECT_EQ(store.Rides().size(), expected.size());
 	}

@@ -134,8 +134,9 @@ TEST_F(SqlitePrefStoreTest, SkipsRowsOfUnknownShapeButKeepsThemInTheFile)
 		store->SetInt("currentCar", 1);
 	}
 	// Rows a person or another version might have written by hand.
-	ASSERT_EQ(Query(path, "INSERT INTO prefs VALUES ('Text', 'int', 'seven'), ('Huge', 'int', 1099511627776), "
-	                      "('Flag', 'bool', 1)"),
+	ASSERT_EQ(Query(path,
+	                "INSERT INTO prefs VALUES ('Text', 'int', 'seven'), ('Huge', 'int', 1099511627776), "
+	                "('Flag', 'bool', 1)"),
 	          "");
 
 	auto store = OpenOrFail();
@@ -490,7 +491,7 @@ public:
 private:
 	struct File {
 		sqlite3_file base;
-		sqlite3_file *inner;  // the real file, in the bytes after this struct
+		sqlite3_file *inner; // the real file, in the bytes after this struct
 	};
 
 	static sqlite3_file *Inner(sqlite3_file *file) { return reinterpret_cast<File *>(file)->inner; }
@@ -549,7 +550,9 @@ private:
 			return Inner(f)->pMethods->xFileSize(Inner(f), size);
 		};
 		methods.xLock = [](sqlite3_file *f, int level) { return Inner(f)->pMethods->xLock(Inner(f), level); };
-		methods.xUnlock = [](sqlite3_file *f, int level) { return Inner(f)->pMethods->xUnlock(Inner(f), level); };
+		methods.xUnlock = [](sqlite3_file *f, int level) {
+			return Inner(f)->pMethods->xUnlock(Inner(f), level);
+		};
 		methods.xCheckReservedLock = [](sqlite3_file *f, int *out) {
 			return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out);
 		};

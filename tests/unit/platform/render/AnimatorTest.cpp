@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Triggers and bools start clips, clips offset the pose for drawing, and game time drives them.
+#include "platform/render/Animator.h"
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
-#include "platform/render/Animator.h"
 #include "platform/render/SceneFrame.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,20 @@ namespace {
 			GameObject &object = world.CreateObject("Main Camera");
 			animator = &object.AddComponent<Animator>();
 			// A jolt: up 0.2 m at 0.1 s, back at 0.2 s.
-			animator->clips.push_back({"Vibrate", {{0.f, {}, {}, glm::vec3(1.f)}, {.1f, {0.f, .2f, 0.f}, {0.f, 0.f, 4.f}, glm::vec3(1.f)},
-			                                       {.2f, {}, {}, glm::vec3(1.f)}}, false});
-			animator->clips.push_back({"Flash", {{0.f, {}, {}, glm::vec3(1.f)}, {.5f, {}, {}, glm::vec3(2.f)}}, false});
+			animator->clips.push_back({"Vibrate",
+			                           {{0.f, {}, {}, glm::vec3(1.f)},
+			                            {.1f, {0.f, .2f, 0.f}, {0.f, 0.f, 4.f}, glm::vec3(1.f)},
+			                            {.2f, {}, {}, glm::vec3(1.f)}},
+			                           false});
+			animator->clips.push_back(
+			    {"Flash", {{0.f, {}, {}, glm::vec3(1.f)}, {.5f, {}, {}, glm::vec3(2.f)}}, false});
 			animator->transitions.push_back({"isCameraVibrate", "Vibrate", false});
 			animator->transitions.push_back({"isFlashing", "Flash", true});
 		}
 		World world;
 		Animator *animator = nullptr;
 	};
-}
+} // namespace
 
 TEST_F(AnimatorWorld, ATriggerPlaysItsClipOnceAndIsConsumed)
 {
@@ -35,7 +40,7 @@ TEST_F(AnimatorWorld, ATriggerPlaysItsClipOnceAndIsConsumed)
 	world.RunFrames(1);
 	EXPECT_FALSE(animator->IsTriggerSet("isCameraVibrate")) << "starting the clip consumes the trigger";
 	EXPECT_EQ(animator->CurrentClip(), "Vibrate");
-	world.RunFrames(5);  // 0.1 s into the clip
+	world.RunFrames(5); // 0.1 s into the clip
 	EXPECT_NEAR(animator->Pose().position.y, .2f, .01f);
 	world.RunFrames(10);
 	EXPECT_FALSE(animator->IsPlaying()) << "a clip that does not loop ends by itself";
@@ -59,7 +64,7 @@ TEST_F(AnimatorWorld, ABoolHoldsItsClipLoopingWhileTrue)
 {
 	animator->SetBool("isFlashing", true);
 	EXPECT_TRUE(animator->GetBool("isFlashing"));
-	world.RunFrames(90);  // 1.5 s: three times through a 0.5 s clip
+	world.RunFrames(90); // 1.5 s: three times through a 0.5 s clip
 	EXPECT_EQ(animator->CurrentClip(), "Flash") << "held past its length";
 	EXPECT_LT(animator->Pose().scale.x, 2.f);
 	animator->SetBool("isFlashing", false);
@@ -89,7 +94,7 @@ TEST_F(AnimatorWorld, OffsetsThePoseItsObjectAndChildrenAreDrawnWith)
 	SceneFrame frame;
 	SceneCollector collector;
 	GameObject &viewer = world.CreateObject("Viewer");
-	collector.Collect(viewer.AddComponent<Camera>(), frame);  // notes which animators play
+	collector.Collect(viewer.AddComponent<Camera>(), frame); // notes which animators play
 	const glm::vec3 drawn(collector.RenderMatrix(child.transform())[3]);
 	EXPECT_NEAR(drawn.y, 5.2f, .01f) << "the child moves with its animated parent";
 	EXPECT_EQ(camera.localPosition, glm::vec3(0.f, 5.f, 0.f)) << "the game's own placement is untouched";

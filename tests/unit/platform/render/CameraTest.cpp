@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The main camera's projections between world, viewport, screen and canvas points, and
 // which camera counts as the main one.
+#include "platform/render/Camera.h"
+
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
-#include "platform/render/Camera.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -18,7 +19,8 @@ namespace {
 		EXPECT_NEAR(actual.z, expected.z, tolerance);
 	}
 
-	Camera &AddCamera(World &world, const glm::vec3 &position, const glm::vec3 &euler, const char *tag = "MainCamera")
+	Camera &AddCamera(World &world, const glm::vec3 &position, const glm::vec3 &euler,
+	                  const char *tag = "MainCamera")
 	{
 		GameObject &object = world.CreateObject("Camera");
 		object.tag = tag;
@@ -26,13 +28,13 @@ namespace {
 		object.transform().SetLocalEulerAngles(euler);
 		return object.AddComponent<Camera>();
 	}
-}
+} // namespace
 
 TEST(Camera, ProjectsWorldPointsIntoTheViewport)
 {
 	World world;
 	Camera &camera = AddCamera(world, {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
-	camera.fieldOfView = 90.f;  // the frustum's half-height equals the distance
+	camera.fieldOfView = 90.f; // the frustum's half-height equals the distance
 	const float aspect = 1280.f / 720.f;
 	struct Case {
 		glm::vec3 cameraPosition;
@@ -42,14 +44,26 @@ TEST(Camera, ProjectsWorldPointsIntoTheViewport)
 		const char *why;
 	};
 	const Case cases[] = {
-		{{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {.5f, .5f, 10}, "straight ahead lands in the middle at its distance"},
-		{{0, 0, 0}, {0, 0, 0}, {0, 10, 10}, {.5f, 1.f, 10}, "on the upper edge of a 90 degree view"},
-		{{0, 0, 0}, {0, 0, 0}, {10 * aspect, 0, 10}, {1.f, .5f, 10}, "on the right edge: +x is right on screen"},
-		{{0, 0, 0}, {0, 0, 0}, {-5 * aspect, -5, 10}, {.25f, .25f, 10}, "half way to the bottom-left corner"},
-		{{0, 2, -8}, {0, 0, 0}, {0, 2, 2}, {.5f, .5f, 10}, "the camera's own position counts"},
-		{{0, 0, 0}, {0, 90, 0}, {10, 0, 0}, {.5f, .5f, 10}, "a yaw of 90 degrees looks along +x"},
-		{{0, 0, 0}, {45, 0, 0}, {0, -10, 10}, {.5f, .5f, 10 * std::sqrt(2.f)}, "a positive pitch looks down"},
-		{{0, 0, 0}, {0, 0, 0}, {0, 0, -10}, {.5f, .5f, -10}, "a point behind the camera has a negative distance"},
+	    {{0, 0, 0},
+	     {0, 0, 0},
+	     {0, 0, 10},
+	     {.5f, .5f, 10},
+	     "straight ahead lands in the middle at its distance"},
+	    {{0, 0, 0}, {0, 0, 0}, {0, 10, 10}, {.5f, 1.f, 10}, "on the upper edge of a 90 degree view"},
+	    {{0, 0, 0},
+	     {0, 0, 0},
+	     {10 * aspect, 0, 10},
+	     {1.f, .5f, 10},
+	     "on the right edge: +x is right on screen"},
+	    {{0, 0, 0}, {0, 0, 0}, {-5 * aspect, -5, 10}, {.25f, .25f, 10}, "half way to the bottom-left corner"},
+	    {{0, 2, -8}, {0, 0, 0}, {0, 2, 2}, {.5f, .5f, 10}, "the camera's own position counts"},
+	    {{0, 0, 0}, {0, 90, 0}, {10, 0, 0}, {.5f, .5f, 10}, "a yaw of 90 degrees looks along +x"},
+	    {{0, 0, 0}, {45, 0, 0}, {0, -10, 10}, {.5f, .5f, 10 * std::sqrt(2.f)}, "a positive pitch looks down"},
+	    {{0, 0, 0},
+	     {0, 0, 0},
+	     {0, 0, -10},
+	     {.5f, .5f, -10},
+	     "a point behind the camera has a negative distance"},
 	};
 	for(const Case &c : cases)
 	{
@@ -92,7 +106,7 @@ TEST(Camera, CastsRaysThroughScreenPoints)
 		const float along = glm::dot(target - ray.origin, ray.direction);
 		ExpectNear(ray.GetPoint(along), target, 1e-2f);
 		EXPECT_NEAR(glm::distance(ray.origin, camera.transform().Position()), camera.nearClipPlane, .2f)
-			<< "it starts on the near plane";
+		    << "it starts on the near plane";
 	}
 	const Ray middle = camera.ViewportPointToRay({.5f, .5f});
 	ExpectNear(middle.direction, camera.transform().Forward());
@@ -109,10 +123,10 @@ TEST(Camera, MapsCanvasPointsToScreenPoints)
 		const char *why;
 	};
 	const Case cases[] = {
-		{{1280, 720}, {640, 360}, {640, 360}, "at 16:9 canvas units are pixels"},
-		{{1280, 720}, {0, 0}, {0, 0}, "both start at the bottom-left"},
-		{{2560, 1440}, {1280, 720}, {2560, 1440}, "twice the size"},
-		{{1920, 720}, {640, 360}, {960, 360}, "a wider window keeps the layout centred"},
+	    {{1280, 720}, {640, 360}, {640, 360}, "at 16:9 canvas units are pixels"},
+	    {{1280, 720}, {0, 0}, {0, 0}, "both start at the bottom-left"},
+	    {{2560, 1440}, {1280, 720}, {2560, 1440}, "twice the size"},
+	    {{1920, 720}, {640, 360}, {960, 360}, "a wider window keeps the layout centred"},
 	};
 	for(const Case &c : cases)
 	{

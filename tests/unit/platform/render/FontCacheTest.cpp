@@ -5,12 +5,11 @@
 #include "platform/Log.h"
 #include "platform/render/Font.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,7 +67,7 @@ namespace {
 				EXPECT_EQ(a.Kerning(x, a.Find('V', bold), bold), b.Kerning(y, b.Find('V', bold), bold));
 			}
 	}
-}
+} // namespace
 
 TEST_F(FontCacheTest, TheSecondLoadReadsTheAtlasTheFirstBaked)
 {
@@ -103,12 +102,13 @@ TEST_F(FontCacheTest, ADamagedEntryIsBakedAgainAndReplaced)
 		std::vector<uint32_t> info(4);
 		std::vector<std::byte> payload;
 		std::string why;
-		ASSERT_TRUE(cache.Load("font-atlas", key, std::as_writable_bytes(std::span(info)),
-		                       [&](size_t bytes) {
-			                       payload.resize(bytes);
-			                       return payload.data();
-		                       },
-		                       why))
+		ASSERT_TRUE(cache.Load(
+		    "font-atlas", key, std::as_writable_bytes(std::span(info)),
+		    [&](size_t bytes) {
+			    payload.resize(bytes);
+			    return payload.data();
+		    },
+		    why))
 		    << why;
 		change(info, payload);
 		ASSERT_TRUE(cache.Store("font-atlas", key, std::as_bytes(std::span(info)), payload, why)) << why;
@@ -131,7 +131,7 @@ TEST_F(FontCacheTest, ADamagedEntryIsBakedAgainAndReplaced)
 	     [&] {
 		     rewrite([](std::vector<uint32_t> &, std::vector<std::byte> &payload) {
 			     const float outside = 3.f;
-			     std::memcpy(payload.data() + 8, &outside, sizeof(outside));  // the first glyph's u
+			     std::memcpy(payload.data() + 8, &outside, sizeof(outside)); // the first glyph's u
 		     });
 	     },
 	     "outside its atlas"},

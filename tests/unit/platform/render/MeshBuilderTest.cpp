@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The procedural shapes: sizes of what they produce, faces turned outwards and wound the
 // way the renderer culls, bounds, placement, and refusal of impossible parts.
-#include "platform/Log.h"
 #include "platform/render/MeshBuilder.h"
+
+#include "platform/Log.h"
 
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,7 +24,8 @@ namespace {
 			ASSERT_GT(glm::length(wound), 0.f) << "a zero-area triangle at " << i / 3;
 			const glm::vec3 normal = mesh.normals[mesh.indices[i]];
 			EXPECT_NEAR(glm::length(normal), 1.f, 1e-4f);
-			EXPECT_GT(glm::dot(glm::normalize(wound), normal), .99f) << "triangle " << i / 3 << " is wound backwards";
+			EXPECT_GT(glm::dot(glm::normalize(wound), normal), .99f)
+			    << "triangle " << i / 3 << " is wound backwards";
 		}
 	}
 
@@ -33,11 +35,13 @@ namespace {
 		for(size_t i = 0; i < mesh.indices.size(); i += 3)
 		{
 			const glm::vec3 middle = (mesh.positions[mesh.indices[i]] + mesh.positions[mesh.indices[i + 1]] +
-			                          mesh.positions[mesh.indices[i + 2]]) / 3.f;
-			EXPECT_GT(glm::dot(mesh.normals[mesh.indices[i]], middle - center), 0.f) << "triangle " << i / 3 << " faces in";
+			                          mesh.positions[mesh.indices[i + 2]]) /
+			                         3.f;
+			EXPECT_GT(glm::dot(mesh.normals[mesh.indices[i]], middle - center), 0.f)
+			    << "triangle " << i / 3 << " faces in";
 		}
 	}
-}
+} // namespace
 
 TEST(MeshBuilder, BuildsEachShapeWithItsFacesAndBounds)
 {
@@ -47,29 +51,92 @@ TEST(MeshBuilder, BuildsEachShapeWithItsFacesAndBounds)
 		size_t triangles;
 		glm::vec3 min;
 		glm::vec3 max;
-		bool isSolid;  // convex and closed
+		bool isSolid; // convex and closed
 		const char *why;
 	};
 	const glm::vec4 white(1.f);
 	const Case cases[] = {
-		{[&](MeshBuilder &b) { b.Box({0, 0, 0}, {2, 4, 6}, white); }, 24, 12, {-1, -2, -3}, {1, 2, 3}, true,
-		 "a box: four corners of its own on each of six faces"},
-		{[&](MeshBuilder &b) { b.BevelledBox({0, 0, 0}, {2, 2, 2}, .2f, white); }, 96, 44, {-1, -1, -1}, {1, 1, 1}, true,
-		 "a bevelled box: 6 faces, 12 edge strips, 8 corner triangles"},
-		{[&](MeshBuilder &b) { b.TaperedBox({0, 0, 0}, {2, 2, 2}, {1, 1}, white); }, 24, 12, {-1, -1, -1}, {1, 1, 1}, true,
-		 "a tapered box keeps its footprint"},
-		{[&](MeshBuilder &b) { b.Wedge({0, 0, 0}, {2, 2, 2}, 0.f, white); }, 18, 8, {-1, -1, -1}, {1, 1, 1}, true,
-		 "a wedge down to nothing drops its front face and has triangular sides"},
-		{[&](MeshBuilder &b) { b.Cylinder({0, 0, 0}, 1.f, 2.f, 8, white); }, 48, 28, {-1, -1, -1}, {1, 1, 1}, true,
-		 "a cylinder along x: 8 side quads and two octagon caps"},
-		{[&](MeshBuilder &b) { b.Cone({0, -1, 0}, 1.f, 2.f, 6, white); }, 24, 10, {-1, -1, -.866f}, {1, 1, .866f}, true,
-		 "a cone: 6 side triangles and a hexagon base"},
-		{[&](MeshBuilder &b) { b.Sphere({0, 0, 0}, 1.f, 4, 6, white); }, 84, 36, {-1, -1, -.866f}, {1, 1, .866f}, true,
-		 "a sphere: triangles at the poles, quads between"},
-		{[&](MeshBuilder &b) { b.Plane({0, 0, 0}, {4, 6}, white, {2, 3}); }, 24, 12, {-2, 0, -3}, {2, 0, 3}, false,
-		 "a plane of 2 x 3 cells"},
-		{[&](MeshBuilder &b) { b.Strip({{-1, 0, 0}, {-1, 0, 1}, {-1, 0, 2}}, {{1, 0, 0}, {1, 0, 1}, {1, 0, 2}}, white); },
-		 8, 4, {-1, 0, 0}, {1, 0, 2}, false, "a strip of two quads"},
+	    {[&](MeshBuilder &b) {
+		     b.Box({0, 0, 0}, {2, 4, 6}, white);
+	     },
+	     24,
+	     12,
+	     {-1, -2, -3},
+	     {1, 2, 3},
+	     true,
+	     "a box: four corners of its own on each of six faces"},
+	    {[&](MeshBuilder &b) {
+		     b.BevelledBox({0, 0, 0}, {2, 2, 2}, .2f, white);
+	     },
+	     96,
+	     44,
+	     {-1, -1, -1},
+	     {1, 1, 1},
+	     true,
+	     "a bevelled box: 6 faces, 12 edge strips, 8 corner triangles"},
+	    {[&](MeshBuilder &b) {
+		     b.TaperedBox({0, 0, 0}, {2, 2, 2}, {1, 1}, white);
+	     },
+	     24,
+	     12,
+	     {-1, -1, -1},
+	     {1, 1, 1},
+	     true,
+	     "a tapered box keeps its footprint"},
+	    {[&](MeshBuilder &b) {
+		     b.Wedge({0, 0, 0}, {2, 2, 2}, 0.f, white);
+	     },
+	     18,
+	     8,
+	     {-1, -1, -1},
+	     {1, 1, 1},
+	     true,
+	     "a wedge down to nothing drops its front face and has triangular sides"},
+	    {[&](MeshBuilder &b) {
+		     b.Cylinder({0, 0, 0}, 1.f, 2.f, 8, white);
+	     },
+	     48,
+	     28,
+	     {-1, -1, -1},
+	     {1, 1, 1},
+	     true,
+	     "a cylinder along x: 8 side quads and two octagon caps"},
+	    {[&](MeshBuilder &b) {
+		     b.Cone({0, -1, 0}, 1.f, 2.f, 6, white);
+	     },
+	     24,
+	     10,
+	     {-1, -1, -.866f},
+	     {1, 1, .866f},
+	     true,
+	     "a cone: 6 side triangles and a hexagon base"},
+	    {[&](MeshBuilder &b) {
+		     b.Sphere({0, 0, 0}, 1.f, 4, 6, white);
+	     },
+	     84,
+	     36,
+	     {-1, -1, -.866f},
+	     {1, 1, .866f},
+	     true,
+	     "a sphere: triangles at the poles, quads between"},
+	    {[&](MeshBuilder &b) {
+		     b.Plane({0, 0, 0}, {4, 6}, white, {2, 3});
+	     },
+	     24,
+	     12,
+	     {-2, 0, -3},
+	     {2, 0, 3},
+	     false,
+	     "a plane of 2 x 3 cells"},
+	    {[&](MeshBuilder &b) {
+		     b.Strip({{-1, 0, 0}, {-1, 0, 1}, {-1, 0, 2}}, {{1, 0, 0}, {1, 0, 1}, {1, 0, 2}}, white);
+	     },
+	     8,
+	     4,
+	     {-1, 0, 0},
+	     {1, 0, 2},
+	     false,
+	     "a strip of two quads"},
 	};
 	for(const Case &c : cases)
 	{
@@ -110,7 +177,8 @@ TEST(MeshBuilder, PlacesPartsAndKeepsFacesOutwardUnderAMirror)
 {
 	const glm::vec4 red(1.f, 0.f, 0.f, 1.f);
 	MeshBuilder builder;
-	builder.SetPlacement(glm::translate(glm::mat4(1.f), {5.f, 0.f, 0.f}) * glm::scale(glm::mat4(1.f), {-1.f, 1.f, 1.f}));
+	builder.SetPlacement(glm::translate(glm::mat4(1.f), {5.f, 0.f, 0.f}) *
+	                     glm::scale(glm::mat4(1.f), {-1.f, 1.f, 1.f}));
 	builder.Box({1.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, red);
 	const Mesh mesh = builder.Build();
 	EXPECT_NEAR(mesh.LocalBounds().Center().x, 4.f, 1e-5f) << "mirrored about x, then moved";
@@ -129,14 +197,16 @@ TEST(MeshBuilder, AppendsAnotherMeshPlacedAndTinted)
 	const size_t before = car.VertexCount();
 	for(float side : {-1.f, 1.f})
 	{
-		car.SetPlacement(glm::translate(glm::mat4(1.f), {side, .4f, 1.3f}) * glm::scale(glm::mat4(1.f), {side, 1.f, 1.f}));
+		car.SetPlacement(glm::translate(glm::mat4(1.f), {side, .4f, 1.3f}) *
+		                 glm::scale(glm::mat4(1.f), {side, 1.f, 1.f}));
 		car.Append(part, glm::vec4(.5f, 1.f, 1.f, 1.f));
 	}
 	const Mesh mesh = car.Build();
 	EXPECT_EQ(mesh.VertexCount(), before + 2 * part.VertexCount());
 	ExpectConsistentFaces(mesh);
 	EXPECT_FLOAT_EQ(mesh.colors.back().x, part.colors.back().x * .5f) << "the tint multiplies the colours";
-	EXPECT_NEAR(mesh.LocalBounds().min.x, -1.f - .15f - .01f, 1e-4f) << "the left wheel's rim stands out of the tyre";
+	EXPECT_NEAR(mesh.LocalBounds().min.x, -1.f - .15f - .01f, 1e-4f)
+	    << "the left wheel's rim stands out of the tyre";
 }
 
 TEST(MeshBuilder, SkipsImpossiblePartsWithAnError)
@@ -146,13 +216,25 @@ TEST(MeshBuilder, SkipsImpossiblePartsWithAnError)
 		const char *part;
 	};
 	const Case cases[] = {
-		{[](MeshBuilder &b) { b.Box({}, {1, 0, 1}, glm::vec4(1)); }, "box"},
-		{[](MeshBuilder &b) { b.BevelledBox({}, {1, 1, 1}, .6f, glm::vec4(1)); }, "bevelled box"},
-		{[](MeshBuilder &b) { b.Wedge({}, {1, 1, 1}, 2.f, glm::vec4(1)); }, "wedge"},
-		{[](MeshBuilder &b) { b.Cylinder({}, 1.f, 1.f, 2, glm::vec4(1)); }, "cylinder"},
-		{[](MeshBuilder &b) { b.Cone({}, -1.f, 1.f, 8, glm::vec4(1)); }, "cone"},
-		{[](MeshBuilder &b) { b.Sphere({}, 1.f, 1, 8, glm::vec4(1)); }, "sphere"},
-		{[](MeshBuilder &b) { b.Strip({{0, 0, 0}}, {{1, 0, 0}}, glm::vec4(1)); }, "strip"},
+	    {[](MeshBuilder &b) {
+		     b.Box({}, {1, 0, 1}, glm::vec4(1));
+	     },
+	     "box"},
+	    {[](MeshBuilder &b) {
+		     b.BevelledBox({}, {1, 1, 1}, .6f, glm::vec4(1));
+	     },
+	     "bevelled box"},
+	    {[](MeshBuilder &b) {
+		     b.Wedge({}, {1, 1, 1}, 2.f, glm::vec4(1));
+	     },
+	     "wedge"},
+	    {[](MeshBuilder &b) { b.Cylinder({}, 1.f, 1.f, 2, glm::vec4(1)); }, "cylinder"},
+	    {[](MeshBuilder &b) { b.Cone({}, -1.f, 1.f, 8, glm::vec4(1)); }, "cone"},
+	    {[](MeshBuilder &b) { b.Sphere({}, 1.f, 1, 8, glm::vec4(1)); }, "sphere"},
+	    {[](MeshBuilder &b) {
+		     b.Strip({{0, 0, 0}}, {{1, 0, 0}}, glm::vec4(1));
+	     },
+	     "strip"},
 	};
 	Log::SetEcho(false);
 	for(const Case &c : cases)
@@ -171,11 +253,11 @@ TEST(SliceAlongZ, PutsEachTriangleInTheSliceHoldingItAndTheRestLast)
 {
 	MeshBuilder builder;
 	const glm::vec4 white(1.f);
-	builder.Box({0.f, 0.f, 5.f}, glm::vec3(1.f), white);          // in the first slice
-	builder.Box({0.f, 0.f, 15.f}, glm::vec3(1.f), white);         // in the second
-	builder.Box({0.f, 0.f, 29.5f}, glm::vec3(1.f), white);        // its back face on the end: the third
-	builder.Box({0.f, 0.f, 10.f}, glm::vec3(1.f), white);         // its sides over the first slice's edge
-	builder.Plane({0.f, 0.f, 15.f}, {2.f, 30.f}, white, {1, 3});  // three cells, one a slice
+	builder.Box({0.f, 0.f, 5.f}, glm::vec3(1.f), white);         // in the first slice
+	builder.Box({0.f, 0.f, 15.f}, glm::vec3(1.f), white);        // in the second
+	builder.Box({0.f, 0.f, 29.5f}, glm::vec3(1.f), white);       // its back face on the end: the third
+	builder.Box({0.f, 0.f, 10.f}, glm::vec3(1.f), white);        // its sides over the first slice's edge
+	builder.Plane({0.f, 0.f, 15.f}, {2.f, 30.f}, white, {1, 3}); // three cells, one a slice
 	const Mesh mesh = builder.Build();
 	const std::vector<Mesh> parts = SliceAlongZ(mesh, 0.f, 30.f, 3);
 	ASSERT_EQ(parts.size(), 4u);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Particles simulated in game time: emission at the rate, lifetimes, stopping, freezing at
 // time scale 0, and a generator of their own that leaves the game's stream alone.
+#include "platform/render/ParticleSystem.h"
+
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
-#include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ namespace {
 			system.startSpeed = 0.f;
 			return system;
 		}
-		World world;  // 60 frames per second
+		World world; // 60 frames per second
 	};
-}
+} // namespace
 
 TEST_F(ParticleWorld, EmitsAtItsRateAndRetiresParticlesAtTheirLifetime)
 {
@@ -69,7 +70,8 @@ TEST_F(ParticleWorld, FreezesWhileTheGameIsPaused)
 	ASSERT_EQ(system.ParticleCount(), static_cast<int>(before.size())) << "time scale 0 emits nothing";
 	for(size_t i = 0; i < before.size(); ++i)
 	{
-		EXPECT_EQ(system.Particles()[i].position, before[i].position) << "particle " << i << " moved while paused";
+		EXPECT_EQ(system.Particles()[i].position, before[i].position)
+		    << "particle " << i << " moved while paused";
 		EXPECT_EQ(system.Particles()[i].age, before[i].age);
 	}
 	world.time.timeScale = 1.f;
@@ -133,7 +135,8 @@ TEST_F(ParticleWorld, RepeatsItselfFromItsSeedWithoutTouchingTheGameStream)
 	world.RunFrames(30);
 	ASSERT_EQ(first.ParticleCount(), second.ParticleCount());
 	for(int i = 0; i < first.ParticleCount(); ++i)
-		EXPECT_EQ(first.Particles()[static_cast<size_t>(i)].velocity, second.Particles()[static_cast<size_t>(i)].velocity);
+		EXPECT_EQ(first.Particles()[static_cast<size_t>(i)].velocity,
+		          second.Particles()[static_cast<size_t>(i)].velocity);
 	EXPECT_NE(first.Particles()[0].velocity, first.Particles()[1].velocity) << "spread within the cone";
 	EXPECT_EQ(world.random.Range(0, 1000000), expected) << "emission drew from the game's generator";
 }

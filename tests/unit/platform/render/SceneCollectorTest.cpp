@@ -30,7 +30,8 @@ namespace {
 			cone = builder.BuildShared();
 		}
 
-		MeshRenderer &Add(const std::shared_ptr<const Mesh> &mesh, const glm::vec3 &position, const std::string &texture = "")
+		MeshRenderer &Add(const std::shared_ptr<const Mesh> &mesh, const glm::vec3 &position,
+		                  const std::string &texture = "")
 		{
 			GameObject &object = world.CreateObject("Thing");
 			object.transform().localPosition = position;
@@ -64,7 +65,7 @@ namespace {
 		SceneCollector collector;
 		SceneFrame frame;
 	};
-}
+} // namespace
 
 TEST_F(CollectorWorld, BatchesRenderersByMeshAndTexture)
 {
@@ -100,7 +101,8 @@ TEST_F(CollectorWorld, DrawsTransparentRenderersLastFromFarToNear)
 	EXPECT_FALSE(frame.batches.front().isTransparent);
 	float previous = 1e9f;
 	for(const MeshBatch &batch : frame.batches)
-		for(uint32_t i = batch.firstInstance; batch.isTransparent && i < batch.firstInstance + batch.instanceCount; ++i)
+		for(uint32_t i = batch.firstInstance;
+		    batch.isTransparent && i < batch.firstInstance + batch.instanceCount; ++i)
 		{
 			const float z = frame.instances[i].model[3].z;
 			EXPECT_LT(z, previous) << "transparent instances go far to near";
@@ -117,12 +119,12 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 		const char *why;
 	};
 	const Case cases[] = {
-		{{0.f, 0.f, 10.f}, true, "ahead"},
-		{{0.f, 0.f, -10.f}, false, "behind"},
-		{{60.f, 0.f, 10.f}, false, "far off to the side"},
-		{{0.f, 0.f, 1200.f}, false, "beyond the far plane"},
-		{{0.f, 0.f, 450.f}, false, "beyond the end of the fog"},
-		{{0.f, 0.f, 250.f}, true, "inside the fog"},
+	    {{0.f, 0.f, 10.f}, true, "ahead"},
+	    {{0.f, 0.f, -10.f}, false, "behind"},
+	    {{60.f, 0.f, 10.f}, false, "far off to the side"},
+	    {{0.f, 0.f, 1200.f}, false, "beyond the far plane"},
+	    {{0.f, 0.f, 450.f}, false, "beyond the end of the fog"},
+	    {{0.f, 0.f, 250.f}, true, "inside the fog"},
 	};
 	RenderSettings &settings = world.CreateObject("Settings").AddComponent<RenderSettings>();
 	settings.fogEnd = 400.f;
@@ -274,7 +276,8 @@ TEST_F(CollectorWorld, LaysBlobShadowsUnderCastersFadingWithHeight)
 	const ShadowBlob &air = frame.shadows[0].center.x > 0.f ? frame.shadows[1] : frame.shadows[0];
 	EXPECT_NEAR(ground.center.y, .5f, .05f) << "on the ground, under the object";
 	EXPECT_FLOAT_EQ(ground.alpha, 1.f);
-	EXPECT_GT(glm::length(ground.axisZ), glm::length(ground.axisX) * 1.9f) << "shaped like the object's footprint";
+	EXPECT_GT(glm::length(ground.axisZ), glm::length(ground.axisX) * 1.9f)
+	    << "shaped like the object's footprint";
 	EXPECT_GT(air.alpha, 0.f);
 	EXPECT_LT(air.alpha, ground.alpha);
 }

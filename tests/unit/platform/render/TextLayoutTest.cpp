@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Setting label text into glyphs and the canvas into UI quads, headless, with the game's
 // own font files.
+#include "platform/render/TextLayout.h"
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -8,7 +10,6 @@
 #include "platform/render/Font.h"
 #include "platform/render/LabelStyle.h"
 #include "platform/render/SpriteStyle.h"
-#include "platform/render/TextLayout.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/UiFrame.h"
 #include "platform/ui/Button.h"
@@ -43,7 +44,7 @@ namespace {
 		}
 		return extent;
 	}
-}
+} // namespace
 
 TEST(TextLayout, DecodesUtf8AndReplacesBrokenSequences)
 {
@@ -53,12 +54,15 @@ TEST(TextLayout, DecodesUtf8AndReplacesBrokenSequences)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"Go!", {'G', 'o', '!'}, "plain ASCII"},
-		{"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}, "two-byte letters"},
-		{"\xE2\x82\xAC" "5", {0x20AC, '5'}, "the euro sign takes three bytes"},
-		{"\xF0\x9F\x9A\x97", {0x1F697}, "four bytes"},
-		{"a\xC3", {'a', 0xFFFD}, "a sequence cut off at the end"},
-		{"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}, "a bad continuation byte moves on one byte"},
+	    {"Go!", {'G', 'o', '!'}, "plain ASCII"},
+	    {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}, "two-byte letters"},
+	    {"\xE2\x82\xAC"
+	     "5",
+	     {0x20AC, '5'},
+	     "the euro sign takes three bytes"},
+	    {"\xF0\x9F\x9A\x97", {0x1F697}, "four bytes"},
+	    {"a\xC3", {'a', 0xFFFD}, "a sequence cut off at the end"},
+	    {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}, "a bad continuation byte moves on one byte"},
 	};
 	for(const Case &c : cases)
 	{
@@ -79,7 +83,8 @@ TEST(TextLayout, AlignsLinesInsideTheRect)
 		const char *why;
 	};
 	const Rect rect{{100.f, 100.f}, {700.f, 200.f}};
-	for(const Case &c : {Case{TextAlignment::Left, "left"}, Case{TextAlignment::Center, "centre"}, Case{TextAlignment::Right, "right"}})
+	for(const Case &c : {Case{TextAlignment::Left, "left"}, Case{TextAlignment::Center, "centre"},
+	                     Case{TextAlignment::Right, "right"}})
 	{
 		SCOPED_TRACE(c.why);
 		TextLayout::Request request;
@@ -121,7 +126,7 @@ TEST(TextLayout, BreaksLinesAtNewlinesOneFontSizeApart)
 	ASSERT_EQ(pair.size(), 2u);
 	EXPECT_NEAR(pair[0].rect.min.y - pair[1].rect.min.y, 40.f, 1e-3f);
 	EXPECT_NEAR((pair[0].rect.Center().y + pair[1].rect.Center().y) * .5f, single[0].rect.Center().y, 1e-3f)
-		<< "the block of two lines stays centred where the one line was";
+	    << "the block of two lines stays centred where the one line was";
 }
 
 TEST(TextLayout, ColoursRunsScalesAndFades)
@@ -136,11 +141,13 @@ TEST(TextLayout, ColoursRunsScalesAndFades)
 	layout.Layout(request, normal);
 	ASSERT_EQ(normal.size(), 4u);
 	EXPECT_EQ(normal[1].color, glm::vec4(1.f, 1.f, 1.f, .25f));
-	EXPECT_EQ(normal[2].color, glm::vec4(1.f, 0.f, 0.f, .25f)) << "each run in its own colour, all faded alike";
+	EXPECT_EQ(normal[2].color, glm::vec4(1.f, 0.f, 0.f, .25f))
+	    << "each run in its own colour, all faded alike";
 	request.scale = {2.f, 2.f};
 	std::vector<GlyphQuad> doubled;
 	layout.Layout(request, doubled);
-	EXPECT_NEAR(Extent(doubled).Size().x, Extent(normal).Size().x * 2.f, 1e-2f) << "a scaled label's text scales";
+	EXPECT_NEAR(Extent(doubled).Size().x, Extent(normal).Size().x * 2.f, 1e-2f)
+	    << "a scaled label's text scales";
 	request.isBold = true;
 	request.scale = {1.f, 1.f};
 	EXPECT_GT(layout.LineWidths(request)[0], 0.f);
@@ -178,25 +185,30 @@ TEST(TextLayout, CutsOffOnlyTheDistanceFieldThatNoPixelShows)
 				const GlyphQuad &quad = quads[i++];
 				// The picture keeps its scale: texels per canvas unit as in the whole bitmap.
 				const glm::vec2 texels = glm::vec2(quad.uvTopRight.x - quad.uvBottomLeft.x,
-				                                   quad.uvBottomLeft.y - quad.uvTopRight.y) * glm::vec2(atlas);
+				                                   quad.uvBottomLeft.y - quad.uvTopRight.y) *
+				                         glm::vec2(atlas);
 				EXPECT_NEAR(texels.x / quad.rect.Size().x, bakingPerScreen, 1e-3f) << c;
 				EXPECT_NEAR(texels.y / quad.rect.Size().y, bakingPerScreen, 1e-3f) << c;
-				if(fontSize >= 40.f)  // small text keeps all its field
+				if(fontSize >= 40.f) // small text keeps all its field
 				{
-					EXPECT_LT(texels.x * texels.y, glyph.size.x * glyph.size.y * .9f) << c << ": nothing was cut";
+					EXPECT_LT(texels.x * texels.y, glyph.size.x * glyph.size.y * .9f)
+					    << c << ": nothing was cut";
 				}
 				const glm::ivec2 from = glm::ivec2(glm::round(glyph.uvTopLeft * glm::vec2(atlas)));
 				const glm::ivec2 to = glm::ivec2(glm::round(glyph.uvBottomRight * glm::vec2(atlas)));
-				const glm::vec2 keptFrom = glm::vec2(quad.uvBottomLeft.x, quad.uvTopRight.y) * glm::vec2(atlas);
+				const glm::vec2 keptFrom =
+				    glm::vec2(quad.uvBottomLeft.x, quad.uvTopRight.y) * glm::vec2(atlas);
 				const glm::vec2 keptTo = glm::vec2(quad.uvTopRight.x, quad.uvBottomLeft.y) * glm::vec2(atlas);
 				float brightest = 0.f;
 				for(int y = from.y; y < to.y; ++y)
 					for(int x = from.x; x < to.x; ++x)
 					{
 						const glm::vec2 centre(static_cast<float>(x) + .5f, static_cast<float>(y) + .5f);
-						if(centre.x > keptFrom.x && centre.x < keptTo.x && centre.y > keptFrom.y && centre.y < keptTo.y)
+						if(centre.x > keptFrom.x && centre.x < keptTo.x && centre.y > keptFrom.y &&
+						   centre.y < keptTo.y)
 							continue;
-						brightest = std::max(brightest, font.AtlasPixels()[static_cast<size_t>(y * atlas.x + x)] / 255.f);
+						brightest = std::max(
+						    brightest, font.AtlasPixels()[static_cast<size_t>(y * atlas.x + x)] / 255.f);
 					}
 				EXPECT_LT(brightest, .5f - smoothing) << c << ": a texel that shows was cut off";
 			}
@@ -234,7 +246,8 @@ TEST(UiCollector, DrawsSpritesAndLabelsBottomFirstInFewBatches)
 	ASSERT_EQ(frame.QuadCount(), 2u + 4u) << "two sprites, two glyphs and their two shadows";
 	EXPECT_EQ(frame.batches.size(), 1u) << "plain sprites need no texture and join the text's batch";
 	EXPECT_EQ(frame.vertices[0].mode, static_cast<float>(UiQuadMode::Solid));
-	EXPECT_NEAR(frame.vertices[1].position.x - frame.vertices[0].position.x, 50.f, 1e-3f) << "a quarter of the bar";
+	EXPECT_NEAR(frame.vertices[1].position.x - frame.vertices[0].position.x, 50.f, 1e-3f)
+	    << "a quarter of the bar";
 	EXPECT_FLOAT_EQ(frame.vertices[0].color.w, .5f) << "faded by the panel";
 	EXPECT_EQ(frame.vertices[4].mode, static_cast<float>(UiQuadMode::Text)) << "the label above the bar";
 	EXPECT_EQ(frame.vertices[4].color, glm::vec4(0.f, 0.f, 0.f, .5f)) << "shadows first, under the text";
@@ -247,7 +260,8 @@ TEST(UiCollector, DrawsSpritesAndLabelsBottomFirstInFewBatches)
 	addSprite({300.f, 600.f}, 3, "no such icon");
 	collector.Collect(world, CanvasScaler(1280, 720), frame);
 	Log::SetEcho(true);
-	EXPECT_EQ(frame.batches.size(), 2u) << "the text's batch, then the icon's, which the plain rectangle joins";
+	EXPECT_EQ(frame.batches.size(), 2u)
+	    << "the text's batch, then the icon's, which the plain rectangle joins";
 	EXPECT_TRUE(Log::Contains("'no such icon'")) << "a missing picture is reported";
 }
 
@@ -277,7 +291,8 @@ TEST(UiCollector, DrawsAStyledSpriteOverItsShadowAndOutline)
 	collector.Collect(world, CanvasScaler(1280, 720), frame);
 	ASSERT_EQ(frame.QuadCount(), 3u) << "shadow, outline, body";
 	const UiVertex &shadow = frame.vertices[0];
-	EXPECT_EQ(shadow.position, glm::vec2(540.f - 12.f, 310.f - 6.f - 12.f)) << "moved down and grown by its softness";
+	EXPECT_EQ(shadow.position, glm::vec2(540.f - 12.f, 310.f - 6.f - 12.f))
+	    << "moved down and grown by its softness";
 	EXPECT_FLOAT_EQ(shadow.softness, 12.f);
 	EXPECT_EQ(shadow.color, glm::vec4(0.f, 0.f, 0.f, .5f));
 	const UiVertex &outline = frame.vertices[4];

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The named pictures materials and sprites use.
+#include "platform/render/TextureLibrary.h"
+
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/render/TextureLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ TEST(TextureLibrary, KeepsPaintedTexturesByNameUntilTheWorldGoes)
 {
 	{
 		World world;
-		const Texture stripes = Texture::Paint(4, 2, [](int x, int) { return x % 2 ? glm::vec4(1.f) : glm::vec4(0.f, 0.f, 0.f, 1.f); });
+		const Texture stripes = Texture::Paint(
+		    4, 2, [](int x, int) { return x % 2 ? glm::vec4(1.f) : glm::vec4(0.f, 0.f, 0.f, 1.f); });
 		ASSERT_TRUE(stripes.IsValid());
 		EXPECT_EQ(stripes.rgba[4], 255) << "the second pixel of the bottom row is white";
 		EXPECT_EQ(stripes.rgba[0], 0);
@@ -19,7 +21,8 @@ TEST(TextureLibrary, KeepsPaintedTexturesByNameUntilTheWorldGoes)
 		EXPECT_GT(first, 0u);
 		EXPECT_EQ(TextureLibrary::Find("stripes")->width, 4);
 		TextureLibrary::Register("stripes", Texture::Paint(8, 8, [](int, int) { return glm::vec4(1.f); }));
-		EXPECT_GT(TextureLibrary::Version("stripes"), first) << "registered anew, so the renderer uploads again";
+		EXPECT_GT(TextureLibrary::Version("stripes"), first)
+		    << "registered anew, so the renderer uploads again";
 		EXPECT_EQ(TextureLibrary::Find("stripes")->width, 8);
 		TextureLibrary::Remove("stripes");
 		EXPECT_EQ(TextureLibrary::Find("stripes"), nullptr);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SDL's events as the game's input: key names, canvas units, touches, the stick, and the
 // window's own keys. Built from synthetic events, so no display is needed.
-#include "platform/Input.h"
 #include "platform/render/gl/WindowInput.h"
+
+#include "platform/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,8 @@
 
 namespace {
 	// A key event as a US keyboard gives it, unless a scancode of another layout is named.
-	SDL_Event Key(Uint32 type, SDL_Keycode key, bool isRepeat = false, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
+	SDL_Event Key(Uint32 type, SDL_Keycode key, bool isRepeat = false,
+	              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
 	{
 		SDL_Event event{};
 		event.type = type;
@@ -42,27 +44,28 @@ namespace {
 	}
 
 	const glm::ivec2 WINDOW{1920, 1080};
-}
+} // namespace
 
 TEST(WindowInput, GameKeysGoByPositionAndTheMenusTextKeysByName)
 {
 	struct Case {
 		SDL_Scancode position;
-		SDL_Keycode typed;  // what the layout puts there
+		SDL_Keycode typed; // what the layout puts there
 		const char *heard;
 		const char *notHeard;
 		const char *why;
 	};
 	const Case cases[] = {
-		{SDL_SCANCODE_W, SDLK_z, "W", "Z", "AZERTY: the key right of Q types Z and is the throttle"},
-		{SDL_SCANCODE_A, SDLK_q, "A", "Q", "AZERTY: the key left of S types Q and steers left"},
-		{SDL_SCANCODE_Q, SDLK_a, "Q", "A", "AZERTY: the top-left letter types A and does not steer"},
-		{SDL_SCANCODE_SEMICOLON, SDLK_m, ";", "M", "AZERTY: M sits where US has the semicolon"},
-		{SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, "Escape", "CapsLock", "a layout that makes Caps Lock Escape: back by name"},
-		{SDL_SCANCODE_RETURN, SDLK_RETURN, "Return", "", "Enter by name"},
-		{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "Keypad Enter", "", "keypad Enter by name"},
-		{SDL_SCANCODE_TAB, SDLK_TAB, "Tab", "", "Tab by name"},
-		{SDL_SCANCODE_SPACE, SDLK_SPACE, "Space", "", "the horn/light key"},
+	    {SDL_SCANCODE_W, SDLK_z, "W", "Z", "AZERTY: the key right of Q types Z and is the throttle"},
+	    {SDL_SCANCODE_A, SDLK_q, "A", "Q", "AZERTY: the key left of S types Q and steers left"},
+	    {SDL_SCANCODE_Q, SDLK_a, "Q", "A", "AZERTY: the top-left letter types A and does not steer"},
+	    {SDL_SCANCODE_SEMICOLON, SDLK_m, ";", "M", "AZERTY: M sits where US has the semicolon"},
+	    {SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, "Escape", "CapsLock",
+	     "a layout that makes Caps Lock Escape: back by name"},
+	    {SDL_SCANCODE_RETURN, SDLK_RETURN, "Return", "", "Enter by name"},
+	    {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "Keypad Enter", "", "keypad Enter by name"},
+	    {SDL_SCANCODE_TAB, SDLK_TAB, "Tab", "", "Tab by name"},
+	    {SDL_SCANCODE_SPACE, SDLK_SPACE, "Space", "", "the horn/light key"},
 	};
 	for(const Case &c : cases)
 	{
@@ -117,11 +120,13 @@ TEST(WindowInput, KeepsTheWindowsOwnKeysFromTheGame)
 	WindowInput window;
 	Input input;
 	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F11), input, WINDOW), WindowAction::ToggleFullscreen);
-	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F11, true), input, WINDOW), WindowAction::None) << "held, not toggled again";
+	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F11, true), input, WINDOW), WindowAction::None)
+	    << "held, not toggled again";
 	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F12), input, WINDOW), WindowAction::Screenshot);
 	EXPECT_EQ(window.Handle(Key(SDL_KEYUP, SDLK_F12), input, WINDOW), WindowAction::None);
 	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F3), input, WINDOW), WindowAction::ToggleOverlay);
-	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F3, true), input, WINDOW), WindowAction::None) << "held, not toggled again";
+	EXPECT_EQ(window.Handle(Key(SDL_KEYDOWN, SDLK_F3, true), input, WINDOW), WindowAction::None)
+	    << "held, not toggled again";
 	input.BeginFrame();
 	EXPECT_FALSE(input.AnyKeyDown());
 	SDL_Event quit{};
@@ -140,7 +145,8 @@ TEST(WindowInput, MapsTheMouseAndTouchesToCanvasUnits)
 	EXPECT_TRUE(input.GetMouseButtonDown(0));
 	window.Handle(Mouse(SDL_MOUSEMOTION, 0, 0, 0, SDL_TOUCH_MOUSEID), input, WINDOW);
 	input.BeginFrame();
-	EXPECT_EQ(input.MousePosition(), glm::vec2(640.f, 360.f)) << "mouse events made up from touches are left out";
+	EXPECT_EQ(input.MousePosition(), glm::vec2(640.f, 360.f))
+	    << "mouse events made up from touches are left out";
 
 	SDL_Event finger{};
 	finger.type = SDL_FINGERDOWN;
@@ -219,7 +225,7 @@ TEST(WindowInput, MapsControllerButtonsSticksAndTriggers)
 TEST(WindowInput, TurnsTheMotionSensorIntoTheAccelerometer)
 {
 	struct Case {
-		float data[3];  // m/s^2, SDL's controller axes
+		float data[3]; // m/s^2, SDL's controller axes
 		glm::vec3 expected;
 		const char *why;
 	};
@@ -227,10 +233,12 @@ TEST(WindowInput, TurnsTheMotionSensorIntoTheAccelerometer)
 	const float s = g * std::sin(glm::radians(30.f));
 	const float c = g * std::cos(glm::radians(30.f));
 	const Case cases[] = {
-		{{0.f, g, 0.f}, {0.f, 0.f, -1.f}, "lying face up reads as a phone lying face up"},
-		{{-s, c, 0.f}, {.5f, 0.f, -.866f}, "rolled 30 degrees to the right steers right, as a phone tilted right"},
-		{{s, c, 0.f}, {-.5f, 0.f, -.866f}, "rolled to the left steers left"},
-		{{0.f, c, s}, {0.f, .5f, -.866f}, "its far edge dipped"},
+	    {{0.f, g, 0.f}, {0.f, 0.f, -1.f}, "lying face up reads as a phone lying face up"},
+	    {{-s, c, 0.f},
+	     {.5f, 0.f, -.866f},
+	     "rolled 30 degrees to the right steers right, as a phone tilted right"},
+	    {{s, c, 0.f}, {-.5f, 0.f, -.866f}, "rolled to the left steers left"},
+	    {{0.f, c, s}, {0.f, .5f, -.866f}, "its far edge dipped"},
 	};
 	for(const Case &test : cases)
 	{

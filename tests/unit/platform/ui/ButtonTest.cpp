@@ -2,9 +2,10 @@
 // Buttons driven by touches, the mouse and scripts: the press, release and click sequence,
 // Button::current inside handlers, where a touch ends, several touches at once, and buttons
 // that are switched off or not interactable while held.
+#include "platform/ui/Button.h"
+
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
@@ -67,7 +68,7 @@ namespace {
 	};
 
 	using Events = std::vector<std::string>;
-}
+} // namespace
 
 TEST_F(ButtonPointerTest, TapPressesReleasesAndClicksWithCurrentSet)
 {
@@ -97,12 +98,22 @@ TEST_F(ButtonPointerTest, ClicksOnlyWhenTheTouchEndsOverTheButtonItWentDownOn)
 		const char *why;
 	};
 	const Case cases[] = {
-		{ON_PLAY, ON_NOTHING, ON_PLAY, {"press Play", "release Play", "click Play"},
-		 "dragged off and back on before lifting still clicks"},
-		{ON_PLAY, ON_PLAY, ON_NOTHING, {"press Play", "release Play"}, "lifted off the button: released, no click"},
-		{ON_PLAY, ON_OPTIONS, ON_OPTIONS, {"press Play", "release Play"},
-		 "lifted over another button: that one is neither pressed nor clicked"},
-		{ON_NOTHING, ON_PLAY, ON_PLAY, {}, "went down on nothing: sliding onto a button does not press it"},
+	    {ON_PLAY,
+	     ON_NOTHING,
+	     ON_PLAY,
+	     {"press Play", "release Play", "click Play"},
+	     "dragged off and back on before lifting still clicks"},
+	    {ON_PLAY,
+	     ON_PLAY,
+	     ON_NOTHING,
+	     {"press Play", "release Play"},
+	     "lifted off the button: released, no click"},
+	    {ON_PLAY,
+	     ON_OPTIONS,
+	     ON_OPTIONS,
+	     {"press Play", "release Play"},
+	     "lifted over another button: that one is neither pressed nor clicked"},
+	    {ON_NOTHING, ON_PLAY, ON_PLAY, {}, "went down on nothing: sliding onto a button does not press it"},
 	};
 	for(const Case &c : cases)
 	{
@@ -127,8 +138,8 @@ TEST_F(ButtonPointerTest, TakesSecondTouchOnlyWithMultiTouch)
 		const char *why;
 	};
 	const Case cases[] = {
-		{true, {"press Play", "press Options"}, "both touches press their buttons"},
-		{false, {"press Play"}, "the UI takes only the first touch"},
+	    {true, {"press Play", "press Options"}, "both touches press their buttons"},
+	    {false, {"press Play"}, "the UI takes only the first touch"},
 	};
 	for(const Case &c : cases)
 	{
@@ -199,7 +210,7 @@ TEST_F(ButtonPointerTest, ShortTouchesAndMouseClicksAreTaps)
 	input().TouchUp(5, ON_OPTIONS);
 	world->Tick();
 	EXPECT_EQ(events, (Events{"press Options", "release Options", "click Options"}))
-		<< "down and up inside one frame";
+	    << "down and up inside one frame";
 
 	events.clear();
 	input().PointerMove(ON_PLAY);
@@ -225,7 +236,7 @@ TEST_F(ButtonPointerTest, LostTouchesReleaseWithoutClick)
 {
 	input().TouchDown(1, ON_PLAY);
 	world->Tick();
-	input().Clear();  // focus lost: the touch is gone without ending
+	input().Clear(); // focus lost: the touch is gone without ending
 	world->Tick();
 	EXPECT_EQ(events, (Events{"press Play", "release Play"}));
 }
@@ -283,7 +294,9 @@ TEST_F(ButtonPointerTest, ATapOnAToggleFlipsItWithCurrentSet)
 	object.transform().localPosition = {640.f, 600.f, 0.f};
 	object.AddComponent<Sprite>();
 	Toggle &music = object.AddComponent<Toggle>();
-	music.onChange.Add([&](bool on) { events.push_back(std::string(on ? "on " : "off ") + Button::current->gameObject().name); });
+	music.onChange.Add([&](bool on) {
+		events.push_back(std::string(on ? "on " : "off ") + Button::current->gameObject().name);
+	});
 	input().TouchDown(1, {640.f, 600.f});
 	input().TouchUp(1, {640.f, 600.f});
 	world->Tick();

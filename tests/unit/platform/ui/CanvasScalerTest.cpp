@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Mapping window pixels to canvas units and back: the height always spans 720 units, the
 // width follows the aspect and the 1280-unit layout stays centred.
-#include "platform/Log.h"
 #include "platform/ui/CanvasScaler.h"
+
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,15 @@ TEST(UiCanvasScaler, MapsWindowPixelsToCanvasUnitsForEveryAspect)
 		const char *why;
 	};
 	const Case cases[] = {
-		{{1280, 720}, {0.f, 0.f}, {0.f, 720.f}, "top-left pixel is the canvas's top-left: y flips"},
-		{{1280, 720}, {1280.f, 720.f}, {1280.f, 0.f}, "bottom-right corner"},
-		{{2560, 1440}, {1280.f, 720.f}, {640.f, 360.f}, "twice the size: two pixels per unit"},
-		{{1920, 720}, {0.f, 360.f}, {-320.f, 360.f}, "a wider window shows more on the left of the layout"},
-		{{1920, 720}, {960.f, 360.f}, {640.f, 360.f}, "and keeps the layout centred"},
-		{{960, 720}, {0.f, 720.f}, {0.f, -120.f}, "4:3 shows the whole layout's width and more below"},
-		{{960, 720}, {0.f, 0.f}, {0.f, 840.f}, "and more above"},
-		{{800, 600}, {400.f, 300.f}, {640.f, 360.f}, "800 x 600 keeps the layout centred"},
-		{{720, 1280}, {360.f, 640.f}, {640.f, 360.f}, "portrait: the centre stays the centre"},
+	    {{1280, 720}, {0.f, 0.f}, {0.f, 720.f}, "top-left pixel is the canvas's top-left: y flips"},
+	    {{1280, 720}, {1280.f, 720.f}, {1280.f, 0.f}, "bottom-right corner"},
+	    {{2560, 1440}, {1280.f, 720.f}, {640.f, 360.f}, "twice the size: two pixels per unit"},
+	    {{1920, 720}, {0.f, 360.f}, {-320.f, 360.f}, "a wider window shows more on the left of the layout"},
+	    {{1920, 720}, {960.f, 360.f}, {640.f, 360.f}, "and keeps the layout centred"},
+	    {{960, 720}, {0.f, 720.f}, {0.f, -120.f}, "4:3 shows the whole layout's width and more below"},
+	    {{960, 720}, {0.f, 0.f}, {0.f, 840.f}, "and more above"},
+	    {{800, 600}, {400.f, 300.f}, {640.f, 360.f}, "800 x 600 keeps the layout centred"},
+	    {{720, 1280}, {360.f, 640.f}, {640.f, 360.f}, "portrait: the centre stays the centre"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Keyboard and controller focus on a small screen of buttons laid out by hand: where the
 // arrows and Tab move it, what Enter does, what cannot be reached, when the ring shows.
+#include "platform/ui/FocusNavigation.h"
+
 #include "platform/World.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 
@@ -66,7 +67,7 @@ namespace {
 		FocusNavigation *navigation = nullptr;
 		std::string clicks;
 	};
-}
+} // namespace
 
 TEST_F(FocusNavigationTest, ArrowsMoveToTheNearestControlThatWay)
 {
@@ -79,12 +80,12 @@ TEST_F(FocusNavigationTest, ArrowsMoveToTheNearestControlThatWay)
 		const char *why;
 	};
 	const Case moves[] = {
-		{"Down", "Left", "straight below Top lie two: the one first found at the same distance"},
-		{"Right", "Right", "sideways along the row"},
-		{"Right", "Right", "nothing further right: the focus stays"},
-		{"Down", "Volume", "the slider below"},
-		{"Up", "Left", "up from the slider: the nearer of the row, left first"},
-		{"Up", "Top", "up again"},
+	    {"Down", "Left", "straight below Top lie two: the one first found at the same distance"},
+	    {"Right", "Right", "sideways along the row"},
+	    {"Right", "Right", "nothing further right: the focus stays"},
+	    {"Down", "Volume", "the slider below"},
+	    {"Up", "Left", "up from the slider: the nearer of the row, left first"},
+	    {"Up", "Top", "up again"},
 	};
 	for(const Case &c : moves)
 	{
@@ -97,7 +98,7 @@ TEST_F(FocusNavigationTest, ArrowsMoveToTheNearestControlThatWay)
 
 TEST_F(FocusNavigationTest, TabStepsInReadingOrderAndEnterTapsTheFocusedButton)
 {
-	Press("Tab");  // shows the focus
+	Press("Tab"); // shows the focus
 	Press("Tab");
 	EXPECT_EQ(FocusedName(), "Left");
 	Press("Return");
@@ -142,17 +143,18 @@ TEST_F(FocusNavigationTest, OnlyWhatAPointerCouldReachTakesTheFocus)
 	Press("Tab");
 	EXPECT_EQ(FocusedName(), "Yes");
 	Press("Tab");
-	EXPECT_EQ(FocusedName(), "Volume") << "neither the covered, the switched-off nor the uninteractable button";
+	EXPECT_EQ(FocusedName(), "Volume")
+	    << "neither the covered, the switched-off nor the uninteractable button";
 	EXPECT_FALSE(navigation->Focus(top));
 }
 
 TEST_F(FocusNavigationTest, TheFocusFollowsItsScreenAndHidesForThePointer)
 {
 	Press("Tab");
-	Press("Right");  // Top -> Right (the only one that way lies in the row below, to the right)
+	Press("Right"); // Top -> Right (the only one that way lies in the row below, to the right)
 	Press("Tab");
 	ASSERT_EQ(FocusedName(), "Volume");
-	slider->gameObject().SetActive(false);  // its screen closes
+	slider->gameObject().SetActive(false); // its screen closes
 	world->RunFrames(1);
 	EXPECT_EQ(FocusedName(), "Right") << "at once back to the control focused before it";
 	EXPECT_TRUE(navigation->IsRingShown());

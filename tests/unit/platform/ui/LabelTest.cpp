@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Label text with inline colour markup: what it reads as, and the coloured runs the
 // renderer draws, for well-formed, nested and malformed markup.
+#include "platform/ui/Label.h"
+
 #include "platform/World.h"
 #include "platform/ui/ColorMarkup.h"
-#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -22,7 +23,7 @@ namespace {
 	const glm::vec4 RED{1.f, 0.f, 0.f, .5f};
 	const glm::vec4 GREEN{0.f, 1.f, 0.f, .5f};
 	const glm::vec4 ORANGE{1.f, 136.f / 255.f, 0.f, .5f};
-}
+} // namespace
 
 TEST(LabelMarkup, StripsAndSplitsWellFormedAndMalformedText)
 {
@@ -33,24 +34,32 @@ TEST(LabelMarkup, StripsAndSplitsWellFormedAndMalformedText)
 		const char *why;
 	};
 	const Case cases[] = {
-		{"", "", {}, "empty text has no runs at all"},
-		{"120 km/h", "120 km/h", {{"120 km/h", BASE}}, "plain text is one run in the label's colour"},
-		{"x[ff0000]hot[-]y", "xhoty", {{"x", BASE}, {"hot", RED}, {"y", BASE}}, "one colour, closed"},
-		{"[FF8800]up[-]", "up", {{"up", ORANGE}}, "hex digits in upper case, mid values exact"},
-		{"[ff0000]a[00ff00]b[-]c[-]d", "abcd", {{"a", RED}, {"b", GREEN}, {"c", RED}, {"d", BASE}},
-		 "nested: [-] restores the colour before, not the label's"},
-		{"[ff0000]open", "open", {{"open", RED}}, "a colour left open runs to the end"},
-		{"a[-]b", "ab", {{"ab", BASE}}, "[-] with nothing open is dropped, and the runs on both sides join"},
-		{"[ffffff]same[-]", "same", {{"same", BASE}}, "a colour equal to the base gives one run, alpha from the base"},
-		{"[ff0000][-]x", "x", {{"x", BASE}}, "an empty coloured run is left out"},
-		{"[zz]", "[zz]", {{"[zz]", BASE}}, "not hex: shown as written"},
-		{"[12345]", "[12345]", {{"[12345]", BASE}}, "five digits: shown as written"},
-		{"[1234567]", "[1234567]", {{"[1234567]", BASE}}, "seven digits: shown as written"},
-		{"[ff00gg]x", "[ff00gg]x", {{"[ff00gg]x", BASE}}, "a bad digit among six: shown as written"},
-		{"50% [", "50% [", {{"50% [", BASE}}, "an unclosed [ at the end is shown"},
-		{"[ff0000", "[ff0000", {{"[ff0000", BASE}}, "six digits without ] are not a colour"},
-		{"[[ff0000]x]", "[x]", {{"[", BASE}, {"x]", RED}}, "a literal [ right before a tag leaves the tag working"},
-		{"[--]", "[--]", {{"[--]", BASE}}, "only exactly [-] closes"},
+	    {"", "", {}, "empty text has no runs at all"},
+	    {"120 km/h", "120 km/h", {{"120 km/h", BASE}}, "plain text is one run in the label's colour"},
+	    {"x[ff0000]hot[-]y", "xhoty", {{"x", BASE}, {"hot", RED}, {"y", BASE}}, "one colour, closed"},
+	    {"[FF8800]up[-]", "up", {{"up", ORANGE}}, "hex digits in upper case, mid values exact"},
+	    {"[ff0000]a[00ff00]b[-]c[-]d",
+	     "abcd",
+	     {{"a", RED}, {"b", GREEN}, {"c", RED}, {"d", BASE}},
+	     "nested: [-] restores the colour before, not the label's"},
+	    {"[ff0000]open", "open", {{"open", RED}}, "a colour left open runs to the end"},
+	    {"a[-]b", "ab", {{"ab", BASE}}, "[-] with nothing open is dropped, and the runs on both sides join"},
+	    {"[ffffff]same[-]",
+	     "same",
+	     {{"same", BASE}},
+	     "a colour equal to the base gives one run, alpha from the base"},
+	    {"[ff0000][-]x", "x", {{"x", BASE}}, "an empty coloured run is left out"},
+	    {"[zz]", "[zz]", {{"[zz]", BASE}}, "not hex: shown as written"},
+	    {"[12345]", "[12345]", {{"[12345]", BASE}}, "five digits: shown as written"},
+	    {"[1234567]", "[1234567]", {{"[1234567]", BASE}}, "seven digits: shown as written"},
+	    {"[ff00gg]x", "[ff00gg]x", {{"[ff00gg]x", BASE}}, "a bad digit among six: shown as written"},
+	    {"50% [", "50% [", {{"50% [", BASE}}, "an unclosed [ at the end is shown"},
+	    {"[ff0000", "[ff0000", {{"[ff0000", BASE}}, "six digits without ] are not a colour"},
+	    {"[[ff0000]x]",
+	     "[x]",
+	     {{"[", BASE}, {"x]", RED}},
+	     "a literal [ right before a tag leaves the tag working"},
+	    {"[--]", "[--]", {{"[--]", BASE}}, "only exactly [-] closes"},
 	};
 	for(const Case &c : cases)
 	{

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Panels fade everything below them: a widget's alpha is its own times every enclosing
 // enabled panel's opacity.
-#include "platform/World.h"
 #include "platform/ui/Panel.h"
+
+#include "platform/World.h"
 #include "platform/ui/Sprite.h"
 
 #include <cmath>
@@ -33,9 +34,9 @@ TEST(Panel, MultipliesTheAlphaOfEveryWidgetBelowIt)
 		const char *why;
 	};
 	const Case cases[] = {
-		{2.f, .4f, "above 1 counts as 1"},
-		{-1.f, 0.f, "below 0 counts as 0"},
-		{NAN, 0.f, "NaN hides rather than spreading"},
+	    {2.f, .4f, "above 1 counts as 1"},
+	    {-1.f, 0.f, "below 0 counts as 0"},
+	    {NAN, 0.f, "NaN hides rather than spreading"},
 	};
 	for(const Case &c : cases)
 	{

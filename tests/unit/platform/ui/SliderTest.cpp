@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Sliders: values set by code are clamped and announced only when they change; a pointer
 // on the track sets the value from its x and keeps doing so while it drags.
+#include "platform/ui/Slider.h"
+
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ namespace {
 		Slider *slider = nullptr;
 		std::vector<float> changes;
 	};
-}
+} // namespace
 
 TEST_F(SliderTest, ClampsAndAnnouncesOnlyChanges)
 {
@@ -38,13 +39,13 @@ TEST_F(SliderTest, ClampsAndAnnouncesOnlyChanges)
 		const char *why;
 	};
 	const Case cases[] = {
-		{.5f, .5f, true, "a new value is announced"},
-		{.5f, .5f, false, "the same value again is not"},
-		{2.f, 1.f, true, "above 1 clamps to 1"},
-		{5.f, 1.f, false, "clamped to the value it already has: no change"},
-		{-1.f, 0.f, true, "below 0 clamps to 0"},
-		{NAN, 0.f, false, "NaN is refused and changes nothing"},
-		{.25f, .25f, true, "still works after a refusal"},
+	    {.5f, .5f, true, "a new value is announced"},
+	    {.5f, .5f, false, "the same value again is not"},
+	    {2.f, 1.f, true, "above 1 clamps to 1"},
+	    {5.f, 1.f, false, "clamped to the value it already has: no change"},
+	    {-1.f, 0.f, true, "below 0 clamps to 0"},
+	    {NAN, 0.f, false, "NaN is refused and changes nothing"},
+	    {.25f, .25f, true, "still works after a refusal"},
 	};
 	Log::SetEcho(false);
 	for(const Case &c : cases)
@@ -91,8 +92,8 @@ TEST_F(SliderTest, LetsGoOfTheDragWhenSwitchedOff)
 		const char *why;
 	};
 	const Case cases[] = {
-		{false, "hidden from outside while dragged"},
-		{true, "hidden by its change handler as the touch goes down"},
+	    {false, "hidden from outside while dragged"},
+	    {true, "hidden by its change handler as the touch goes down"},
 	};
 	for(const Case &c : cases)
 	{
@@ -128,7 +129,7 @@ TEST_F(SliderTest, RunsAlongAnotherTrackWhenGivenOne)
 	GameObject &bar = world.CreateObject("bar", &slider->transform());
 	bar.transform().localPosition = {0.f, -200.f, 0.f};
 	Sprite &track = bar.AddComponent<Sprite>();
-	track.size = {100.f, 20.f};  // x 590 to 690
+	track.size = {100.f, 20.f}; // x 590 to 690
 	slider->track = &track;
 	EXPECT_FLOAT_EQ(slider->ValueAt({615.f, 0.f}), .25f);
 	world.input.TouchDown(1, {665.f, -100.f});

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Toggles: a click flips one on its own; in a group, turning one on turns the others off
 // (hidden ones too) and clicking the chosen one keeps it chosen.
-#include "platform/World.h"
 #include "platform/ui/Toggle.h"
+
+#include "platform/World.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -26,7 +27,7 @@ namespace {
 		World world;
 		std::string trace;
 	};
-}
+} // namespace
 
 TEST_F(ToggleTest, ClickFlipsAToggleOnItsOwn)
 {

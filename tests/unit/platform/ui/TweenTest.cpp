@@ -31,7 +31,7 @@ namespace {
 		TweenPosition *slide = nullptr;
 		int finished = 0;
 	};
-}
+} // namespace
 
 TEST_F(TweenTest, PlayForwardArrivesAfterItsDurationAndStays)
 {
@@ -85,8 +85,8 @@ TEST_F(TweenTest, RunsOnRealTimeWhilePausedUnlessToldOtherwise)
 		const char *why;
 	};
 	const Case cases[] = {
-		{true, 100.f, "menus animate while the game stands still"},
-		{false, 0.f, "a game-time tween stands still with the game"},
+	    {true, 100.f, "menus animate while the game stands still"},
+	    {false, 0.f, "a game-time tween stands still with the game"},
 	};
 	for(const Case &c : cases)
 	{
@@ -127,13 +127,13 @@ TEST_F(TweenTest, EasedCurveStartsAndEndsGently)
 		const char *why;
 	};
 	const Case cases[] = {
-		{TweenCurve::Linear, .25f, .25f, "linear is the identity"},
-		{TweenCurve::EaseInOut, 0.f, 0.f, "starts at the start"},
-		{TweenCurve::EaseInOut, .25f, .15625f, "slower than linear at first"},
-		{TweenCurve::EaseInOut, .5f, .5f, "half way at half time"},
-		{TweenCurve::EaseInOut, .75f, .84375f, "slows down towards the end"},
-		{TweenCurve::EaseInOut, 1.f, 1.f, "ends at the end"},
-		{TweenCurve::EaseInOut, 1.5f, 1.f, "clamped beyond the end"},
+	    {TweenCurve::Linear, .25f, .25f, "linear is the identity"},
+	    {TweenCurve::EaseInOut, 0.f, 0.f, "starts at the start"},
+	    {TweenCurve::EaseInOut, .25f, .15625f, "slower than linear at first"},
+	    {TweenCurve::EaseInOut, .5f, .5f, "half way at half time"},
+	    {TweenCurve::EaseInOut, .75f, .84375f, "slows down towards the end"},
+	    {TweenCurve::EaseInOut, 1.f, 1.f, "ends at the end"},
+	    {TweenCurve::EaseInOut, 1.5f, 1.f, "clamped beyond the end"},
 	};
 	for(const Case &c : cases)
 	{

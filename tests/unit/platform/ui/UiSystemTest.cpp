@@ -2,12 +2,13 @@
 // Hit testing on the canvas: which widget a point reaches (depth, creation order, what is
 // switched off or invisible, scaled parents), which control it belongs to, the draw order
 // and the lists the script driver reads.
+#include "platform/ui/UiSystem.h"
+
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/UiSystem.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace {
 
 		std::unique_ptr<World> world = std::make_unique<World>();
 	};
-}
+} // namespace
 
 TEST_F(UiHitTest, PicksHighestDepthThenLaterCreated)
 {
@@ -70,15 +71,23 @@ TEST_F(UiHitTest, SkipsWidgetsThatAreOffInvisibleOrNotTargets)
 		const char *why;
 	};
 	const Case cases[] = {
-		{[](Sprite &top) { top.gameObject().SetActive(false); }, "its object is switched off"},
-		{[](Sprite &top) { top.transform().Parent()->gameObject().SetActive(false); }, "its parent is switched off"},
-		{[](Sprite &top) { top.SetEnabled(false); }, "the widget component is disabled"},
-		{[](Sprite &top) { top.color.w = 0.f; }, "its own alpha is 0"},
-		{[](Sprite &top) { top.transform().Parent()->gameObject().AddComponent<Panel>().opacity = 0.f; },
-		 "a panel above it is fully transparent"},
-		{[](Sprite &top) { top.isHitTarget = false; }, "it lets pointers through"},
-		{[](Sprite &top) { top.transform().localScale = {0.f, 1.f, 1.f}; }, "scaled to nothing"},
-		{[](Sprite &top) { top.world().Destroy(top.gameObject()); top.world().Tick(); }, "destroyed"},
+	    {[](Sprite &top) { top.gameObject().SetActive(false); }, "its object is switched off"},
+	    {[](Sprite &top) { top.transform().Parent()->gameObject().SetActive(false); },
+	     "its parent is switched off"},
+	    {[](Sprite &top) { top.SetEnabled(false); }, "the widget component is disabled"},
+	    {[](Sprite &top) { top.color.w = 0.f; }, "its own alpha is 0"},
+	    {[](Sprite &top) { top.transform().Parent()->gameObject().AddComponent<Panel>().opacity = 0.f; },
+	     "a panel above it is fully transparent"},
+	    {[](Sprite &top) { top.isHitTarget = false; }, "it lets pointers through"},
+	    {[](Sprite &top) {
+		     top.transform().localScale = {0.f, 1.f, 1.f};
+	     },
+	     "scaled to nothing"},
+	    {[](Sprite &top) {
+		     top.world().Destroy(top.gameObject());
+		     top.world().Tick();
+	     },
+	     "destroyed"},
 	};
 	for(const Case &c : cases)
 	{
@@ -111,11 +120,11 @@ TEST_F(UiHitTest, FollowsScaledAndMovedParents)
 	root.transform().localPosition = {100.f, 100.f, 0.f};
 	root.transform().localScale = {2.f, 2.f, 1.f};
 	GameObject &row = world->CreateObject("row", &root.transform());
-	row.transform().localScale = {1.f, -1.f, 1.f};  // mirrored: its rect must not turn inside out
+	row.transform().localScale = {1.f, -1.f, 1.f}; // mirrored: its rect must not turn inside out
 	Sprite &child = AddSprite("child", {50.f, 0.f}, {20.f, 10.f}, 0, &row.transform());
 
 	const Rect rect = child.CanvasRect();
-	EXPECT_FLOAT_EQ(rect.min.x, 180.f);  // centre 100 + 2 * 50, half width 2 * 10
+	EXPECT_FLOAT_EQ(rect.min.x, 180.f); // centre 100 + 2 * 50, half width 2 * 10
 	EXPECT_FLOAT_EQ(rect.max.x, 220.f);
 	EXPECT_FLOAT_EQ(rect.min.y, 90.f);
 	EXPECT_FLOAT_EQ(rect.max.y, 110.f);
@@ -151,7 +160,7 @@ TEST_F(UiHitTest, ListsVisibleWidgetsBottomFirst)
 	AddSprite("a", {10.f, 10.f}, {10.f, 10.f}, 0);
 	AddSprite("hidden", {10.f, 10.f}, {10.f, 10.f}, 1).color.w = 0.f;
 	AddSprite("b", {10.f, 10.f}, {10.f, 10.f}, 0);
-	std::vector<Widget *> visible{nullptr};  // stale content must go
+	std::vector<Widget *> visible{nullptr}; // stale content must go
 	ui().CollectVisible(visible);
 	std::string order;
 	for(const Widget *widget : visible)
