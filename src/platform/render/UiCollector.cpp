@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/UiFrame.h"
-
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -9,6 +7,7 @@
 #include "platform/render/LabelStyle.h"
 #include "platform/render/SpriteStyle.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/UiFrame.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Label.h"
@@ -23,7 +22,7 @@ void UiFrame::Clear()
 	batches.clear();
 }
 
-UiCollector::UiCollector(const Font *font) : font(font)
+UiCollector::UiCollector(const Font *font)
 {
 	if(font)
 		layout = std::make_unique<TextLayout>(*font);
@@ -31,9 +30,9 @@ UiCollector::UiCollector(const Font *font) : font(font)
 
 void UiCollector::AddOverlayText(UiFrame &frame, const std::string &text)
 {
-	constexpr float FONT_SIZE = 20.f;  // canvas units from line to line
-	constexpr float MARGIN = 10.f;     // canvas units from the corner, and around the text
-	constexpr float WIDTH = 240.f;     // canvas units of the box
+	constexpr float FONT_SIZE = 20.f; // canvas units from line to line
+	constexpr float MARGIN = 10.f;    // canvas units from the corner, and around the text
+	constexpr float WIDTH = 240.f;    // canvas units of the box
 	const glm::vec4 BOX_COLOR{0.f, 0.f, 0.f, .6f};
 	if(!layout || text.empty())
 		return;
@@ -55,7 +54,8 @@ void UiCollector::AddOverlayText(UiFrame &frame, const std::string &text)
 		return;
 	UseTexture(frame, UiBatch::Texture::Font, nullptr);
 	for(const GlyphQuad &glyph : glyphs)
-		AddQuad(frame, glyph.rect, glyph.uvBottomLeft, glyph.uvTopRight, glyph.color, glyph.rect, 0.f, UiQuadMode::Text);
+		AddQuad(frame, glyph.rect, glyph.uvBottomLeft, glyph.uvTopRight, glyph.color, glyph.rect, 0.f,
+		        UiQuadMode::Text);
 }
 
 void UiCollector::UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName)
@@ -71,16 +71,17 @@ void UiCollector::UseTexture(UiFrame &frame, UiBatch::Texture texture, const std
 			last->spriteName = spriteName;
 			return;
 		}
-		if(texture == UiBatch::Texture::None || (last->texture == texture &&
-		   (texture != UiBatch::Texture::Sprite || *last->spriteName == *spriteName)))
+		if(texture == UiBatch::Texture::None ||
+		   (last->texture == texture &&
+		    (texture != UiBatch::Texture::Sprite || *last->spriteName == *spriteName)))
 			return;
 	}
 	frame.batches.push_back({texture, spriteName, quads, 0});
 }
 
 void UiCollector::AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax,
-                          const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode, float gradient,
-                          float softness)
+                          const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode,
+                          float gradient, float softness)
 {
 	const glm::vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
 	const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
@@ -103,7 +104,7 @@ namespace {
 	// inset's corner lies edge deep inside the corner's arc.
 	float WholeInset(float radius, float edge)
 	{
-		constexpr float ARC_SHARE = .29289f;  // 1 - 1 / sqrt(2)
+		constexpr float ARC_SHARE = .29289f; // 1 - 1 / sqrt(2)
 		return std::max(edge, ARC_SHARE * radius + (1.f - ARC_SHARE) * edge);
 	}
 
@@ -121,7 +122,7 @@ namespace {
 	{
 		return {rect.min + by, rect.max + by};
 	}
-}
+} // namespace
 
 bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack)
 {
@@ -160,8 +161,8 @@ bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack
 		{
 			if(strip.IsEmpty())
 				continue;
-			AddQuad(frame, strip, {0.f, 0.f}, {0.f, 0.f}, layer.color, layer.shape, layer.radius, UiQuadMode::Solid, 0.f,
-			        layer.softness);
+			AddQuad(frame, strip, {0.f, 0.f}, {0.f, 0.f}, layer.color, layer.shape, layer.radius,
+			        UiQuadMode::Solid, 0.f, layer.softness);
 			if(isBody)
 				setCornerColors([&](glm::vec2 at) { return BodyColorAt(body, at.y); });
 		}
@@ -238,22 +239,25 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 					const float soft = std::max(style->shadowSoftness, 0.f);
 					const Rect shadow = Moved(shape, style->shadowOffset);
 					layers.push_back({Grown(shadow, soft), shadow, radius,
-					                  glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade), 0.f, soft});
+					                  glm::vec4(glm::vec3(style->shadowColor), style->shadowColor.w * fade),
+					                  0.f, soft});
 				}
 				if(style->borderColor.w > 0.f && style->borderWidth > 0.f)
 				{
 					const Rect border = Grown(shape, style->borderWidth);
 					layers.push_back({border, border, radius + style->borderWidth,
-					                  glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade), 0.f,
-					                  style->isOutlineOnly ? -style->borderWidth : 0.f});
+					                  glm::vec4(glm::vec3(style->borderColor), style->borderColor.w * fade),
+					                  0.f, style->isOutlineOnly ? -style->borderWidth : 0.f});
 				}
 				gradient = std::clamp(style->gradient, 0.f, 1.f);
 				if(const Button *button = sprite->GetComponent<Button>(); button && button->isInteractable)
 				{
 					if(button->IsPressed())
-						body = glm::vec4(glm::vec3(body) * (1.f - std::clamp(style->pressedDarkening, 0.f, 1.f)), body.w);
+						body = glm::vec4(
+						    glm::vec3(body) * (1.f - std::clamp(style->pressedDarkening, 0.f, 1.f)), body.w);
 					else if(pointer && shape.Contains(*pointer))
-						body = glm::vec4(glm::mix(glm::vec3(body), glm::vec3(1.f), std::clamp(style->hoverLightening, 0.f, 1.f)),
+						body = glm::vec4(glm::mix(glm::vec3(body), glm::vec3(1.f),
+						                          std::clamp(style->hoverLightening, 0.f, 1.f)),
 						                 body.w);
 				}
 			}
@@ -304,8 +308,10 @@ void UiCollector::Collect(World &world, const CanvasScaler &scaler, UiFrame &fra
 				const glm::vec4 shadow(glm::vec3(style->shadowColor), style->shadowColor.w * alpha);
 				for(const GlyphQuad &glyph : glyphs)
 				{
-					const Rect moved{glyph.rect.min + style->shadowOffset, glyph.rect.max + style->shadowOffset};
-					AddQuad(frame, moved, glyph.uvBottomLeft, glyph.uvTopRight, shadow, moved, 0.f, UiQuadMode::Text);
+					const Rect moved{glyph.rect.min + style->shadowOffset,
+					                 glyph.rect.max + style->shadowOffset};
+					AddQuad(frame, moved, glyph.uvBottomLeft, glyph.uvTopRight, shadow, moved, 0.f,
+					        UiQuadMode::Text);
 				}
 			}
 			for(const GlyphQuad &glyph : glyphs)

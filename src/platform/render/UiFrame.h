@@ -15,24 +15,24 @@ class World;
 
 // How a UI quad's fragments are coloured.
 enum class UiQuadMode {
-	Solid = 0,     // the colour, inside a rounded rectangle
-	Textured = 1,  // a TextureLibrary picture times the colour, inside a rounded rectangle
-	Text = 2,      // a glyph of the font atlas's distance field, in the colour
-	Flat = 3,      // the colour over the whole quad: the inside of a rounded rectangle, clear of its edge
+	Solid = 0,    // the colour, inside a rounded rectangle
+	Textured = 1, // a TextureLibrary picture times the colour, inside a rounded rectangle
+	Text = 2,     // a glyph of the font atlas's distance field, in the colour
+	Flat = 3,     // the colour over the whole quad: the inside of a rounded rectangle, clear of its edge
 };
 
 // A corner of a UI quad (four per quad, in order bottom-left, bottom-right, top-right, top-left).
 struct UiVertex {
-	glm::vec2 position{0.f};   // canvas units
+	glm::vec2 position{0.f}; // canvas units
 	glm::vec2 uv{0.f};
-	glm::vec4 color{1.f};      // alpha includes the panel fades
-	glm::vec2 local{0.f};      // canvas units from the rounded rectangle's centre
-	glm::vec2 halfSize{0.f};   // of the rounded rectangle, canvas units
-	float radius = 0.f;        // corner radius, canvas units
-	float mode = 0.f;          // a UiQuadMode
-	float gradient = 0.f;      // 0-1: the top this share lighter, the bottom this share darker
-	float softness = 0.f;      // canvas units over which the edge fades (soft shadows); 0: one pixel;
-	                           // below 0: only a ring this wide inside the edge is drawn
+	glm::vec4 color{1.f};    // alpha includes the panel fades
+	glm::vec2 local{0.f};    // canvas units from the rounded rectangle's centre
+	glm::vec2 halfSize{0.f}; // of the rounded rectangle, canvas units
+	float radius = 0.f;      // corner radius, canvas units
+	float mode = 0.f;        // a UiQuadMode
+	float gradient = 0.f;    // 0-1: the top this share lighter, the bottom this share darker
+	float softness = 0.f;    // canvas units over which the edge fades (soft shadows); 0: one pixel;
+	                         // below 0: only a ring this wide inside the edge is drawn
 
 	bool operator==(const UiVertex &) const = default;
 };
@@ -42,7 +42,7 @@ struct UiVertex {
 struct UiBatch {
 	enum class Texture { None, Font, Sprite };
 	Texture texture = Texture::None;
-	const std::string *spriteName = nullptr;  // for Texture::Sprite
+	const std::string *spriteName = nullptr; // for Texture::Sprite
 	uint32_t firstQuad = 0;
 	uint32_t quadCount = 0;
 
@@ -64,12 +64,12 @@ struct UiFrame {
 
 // One rounded rectangle of a styled sprite: its shadow, its outline or its body.
 struct UiLayer {
-	Rect quad;            // canvas units covered
-	Rect shape;           // the rounded rectangle
+	Rect quad;  // canvas units covered
+	Rect shape; // the rounded rectangle
 	float radius = 0.f;
 	glm::vec4 color{1.f};
 	float gradient = 0.f;
-	float softness = 0.f;  // as UiVertex::softness
+	float softness = 0.f; // as UiVertex::softness
 };
 
 // Turns the World's visible widgets into UI quads: Sprites as rounded rectangles (filled
@@ -98,16 +98,16 @@ private:
 	// Adds the stack (bottom first, the body last) flattened; false, adding nothing, when the
 	// layers leave too small a part where all are whole.
 	bool AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack);
-	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax, const glm::vec4 &color,
-	             const Rect &shape, float radius, UiQuadMode mode, float gradient = 0.f, float softness = 0.f);
+	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax,
+	             const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode,
+	             float gradient = 0.f, float softness = 0.f);
 	void UseTexture(UiFrame &frame, UiBatch::Texture texture, const std::string *spriteName);
 
-	const Font *font;
 	std::unique_ptr<TextLayout> layout;
 	std::vector<Widget *> widgets;
 	std::vector<GlyphQuad> glyphs;
 	std::vector<Span> overlaySpans;
 	std::vector<UiLayer> layers;
 	float unitsPerPixel = 1.f;
-	std::set<std::string, std::less<>> missingSprites;  // warned about once each
+	std::set<std::string, std::less<>> missingSprites; // warned about once each
 };
