@@ -34,24 +34,6 @@ namespace {
 	// Layers above the screen's depth: card, row, text.
 	constexpr int CARD_LAYER = 1;
 	constexpr int ROW_LAYER = 2;
-	constexpr int TEXT_LAYER = 3;
-
-	// A label centred at `centre` (relative to its parent) with a rectangle of `size`.
-	Label &AddText(UiBuilder &ui, GameObject &parent, const std::string &name, const std::string &text,
-	               glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment,
-	               const std::string &kind)
-	{
-		GameObject &object = ui.world.CreateObject(name, &parent.transform());
-		object.transform().localPosition = glm::vec3(centre, 0.f);
-		Label &label = object.AddComponent<Label>();
-		label.size = size;
-		label.depth = ui.depth + TEXT_LAYER;
-		label.color = ui.Color(kind, UiWidgetLayout{});
-		label.fontSize = fontSize;
-		label.alignment = alignment;
-		label.SetText(text);
-		return label;
-	}
 
 	// A row: a background, the title over what it takes on the left, the state on the right.
 	void AddRow(UiBuilder &ui, GameObject &card, const AchievementListItem &item, glm::vec2 centre,
@@ -74,15 +56,15 @@ namespace {
 		const float titleY = size.y * .5f - titleHeight * .5f;
 		const float descriptionY = -size.y * .5f + descriptionHeight * .5f;
 
-		Label &title = AddText(ui, row, "Title", item.title, {textX, titleY}, {textWidth, titleHeight},
-		                       size.y * TITLE_FONT_SHARE, TextAlignment::Left, "label");
+		Label &title = ui.AddPlacedLabel(row, "Title", item.title, {textX, titleY}, {textWidth, titleHeight},
+		                                 size.y * TITLE_FONT_SHARE, TextAlignment::Left, "label");
 		title.gameObject().AddComponent<LabelStyle>().isBold = true;
-		AddText(ui, row, "Description", item.description, {textX, descriptionY},
-		        {textWidth, descriptionHeight}, size.y * DESCRIPTION_FONT_SHARE, TextAlignment::Left,
-		        "achievementDescription");
+		ui.AddPlacedLabel(row, "Description", item.description, {textX, descriptionY},
+		                  {textWidth, descriptionHeight}, size.y * DESCRIPTION_FONT_SHARE,
+		                  TextAlignment::Left, "achievementDescription");
 		Label &state =
-		    AddText(ui, row, "State", "", {size.x * .5f - TEXT_INSET - stateWidth * .5f, 0.f},
-		            {stateWidth, size.y}, size.y * STATE_FONT_SHARE, TextAlignment::Right, "label");
+		    ui.AddPlacedLabel(row, "State", "", {size.x * .5f - TEXT_INSET - stateWidth * .5f, 0.f},
+		                      {stateWidth, size.y}, size.y * STATE_FONT_SHARE, TextAlignment::Right, "label");
 		view.rows.push_back({item.key, &title, &state, &background});
 	}
 
@@ -103,12 +85,12 @@ namespace {
 		const float headingY = size.y * .5f - CARD_PADDING - HEADER_HEIGHT * .5f;
 		const float headingWidth = size.x - 2.f * (CARD_PADDING + TEXT_INSET);
 		Label &heading =
-		    AddText(ui, object, "Heading", group.title, {0.f, headingY}, {headingWidth, HEADER_HEIGHT},
-		            HEADER_HEIGHT * HEADING_FONT_SHARE, TextAlignment::Left, "achievementHeading");
+		    ui.AddPlacedLabel(object, "Heading", group.title, {0.f, headingY}, {headingWidth, HEADER_HEIGHT},
+		                      HEADER_HEIGHT * HEADING_FONT_SHARE, TextAlignment::Left, "achievementHeading");
 		heading.gameObject().AddComponent<LabelStyle>().isBold = true;
-		Label &share =
-		    AddText(ui, object, "Share", "", {0.f, headingY}, {headingWidth, HEADER_HEIGHT},
-		            HEADER_HEIGHT * HEADING_FONT_SHARE * .8f, TextAlignment::Right, "achievementHeading");
+		Label &share = ui.AddPlacedLabel(object, "Share", "", {0.f, headingY}, {headingWidth, HEADER_HEIGHT},
+		                                 HEADER_HEIGHT * HEADING_FONT_SHARE * .8f, TextAlignment::Right,
+		                                 "achievementHeading");
 		view.groups.push_back({&share, view.rows.size(), group.achievements.size()});
 
 		const float rowsTop = size.y * .5f - CARD_PADDING - HEADER_HEIGHT;

@@ -157,6 +157,22 @@ Sprite &UiBuilder::AddBackdrop(GameObject &parent, const std::string &kind)
 	return sprite;
 }
 
+Label &UiBuilder::AddPlacedLabel(GameObject &parent, const std::string &name, const std::string &text,
+                                 glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment,
+                                 const std::string &kind, int layer)
+{
+	GameObject &object = world.CreateObject(name, &parent.transform());
+	object.transform().localPosition = glm::vec3(centre, 0.f);
+	Label &label = object.AddComponent<Label>();
+	label.size = size;
+	label.depth = depth + layer;
+	label.color = Color(kind, UiWidgetLayout{});
+	label.fontSize = fontSize;
+	label.alignment = alignment;
+	label.SetText(text);
+	return label;
+}
+
 Label &UiBuilder::AddLabel(const std::string &name, GameObject &parent, const std::string &text, int layer)
 {
 	const UiWidgetLayout *layout = nullptr;

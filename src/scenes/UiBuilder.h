@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ui/Label.h"
 #include "platform/ui/Rect.h"
 #include "scenes/UiContent.h"
 
@@ -11,7 +12,6 @@ class World;
 class GameObject;
 class Widget;
 class Sprite;
-class Label;
 class Button;
 class Toggle;
 class Slider;
@@ -44,6 +44,11 @@ public:
 	// A full-canvas sprite named "Backdrop" that also stops pointers from reaching what lies below.
 	Sprite &AddBackdrop(GameObject &parent, const std::string &kind = "backdrop");
 	Label &AddLabel(const std::string &name, GameObject &parent, const std::string &text, int layer = 3);
+	// A label placed in code rather than by content/ui.json (rows built from data): centred at
+	// `centre` relative to its parent, with a rectangle of `size`, in the colour of `kind`.
+	Label &AddPlacedLabel(GameObject &parent, const std::string &name, const std::string &text,
+	                      glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment,
+	                      const std::string &kind, int layer = 3);
 	// A button: a sprite of `kind` with a child "Caption" label of the same rectangle.
 	Button &AddButton(const std::string &name, GameObject &parent, const std::string &caption,
 	                  const std::string &kind = "button");

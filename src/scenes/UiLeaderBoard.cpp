@@ -25,7 +25,6 @@ namespace {
 	constexpr float HEADER_FONT_SHARE = 0.62f; // of the header's height
 	constexpr int TABLE_LAYER = 1;
 	constexpr int ROW_LAYER = 2;
-	constexpr int TEXT_LAYER = 3;
 
 	// The columns as shares of the table's inner width, left to right.
 	struct Column {
@@ -44,22 +43,6 @@ namespace {
 	};
 	constexpr float CELL_INSET = 8.f;
 
-	Label &AddCell(UiBuilder &ui, GameObject &parent, const std::string &name, const std::string &text,
-	               glm::vec2 centre, glm::vec2 size, float fontSize, TextAlignment alignment,
-	               const std::string &kind)
-	{
-		GameObject &object = ui.world.CreateObject(name, &parent.transform());
-		object.transform().localPosition = glm::vec3(centre, 0.f);
-		Label &label = object.AddComponent<Label>();
-		label.size = size;
-		label.depth = ui.depth + TEXT_LAYER;
-		label.color = ui.Color(kind, UiWidgetLayout{});
-		label.fontSize = fontSize;
-		label.alignment = alignment;
-		label.SetText(text);
-		return label;
-	}
-
 	// The six cells of a line (header or row) centred at y, as children of parent.
 	std::vector<Label *> AddCells(UiBuilder &ui, GameObject &parent, float width, float y, float height,
 	                              float fontSize, const std::string &kind, bool isHeader)
@@ -70,7 +53,8 @@ namespace {
 		{
 			const float columnWidth = width * column.share;
 			const glm::vec2 size{columnWidth - 2.f * CELL_INSET, height};
-			Label &cell = AddCell(ui, parent, column.name, isHeader ? column.heading : "",
+			Label &cell =
+			    ui.AddPlacedLabel(parent, column.name, isHeader ? column.heading : "",
 			                      {left + columnWidth * .5f, y}, size, fontSize, column.alignment, kind);
 			cells.push_back(&cell);
 			left += columnWidth;
