@@ -9,6 +9,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
 #include "Autopilot.h"
+#include "BenchRoute.h"
 #include "BenchWindow.h"
 #include "GameSession.h"
 #include "Script.h"
@@ -106,20 +107,8 @@ namespace {
 			return;
 		}
 		upgrades->environmentSelection[3]->SetIsLocked(false);
-		auto parsed = ParseScript("night-ride.script", TO_THE_RIDE);
-		if(!std::holds_alternative<Script>(parsed))
-		{
-			state.SkipWithError(std::get<ScriptError>(parsed).Message().c_str());
+		if(!RunRoute(state, world, "night-ride.script", TO_THE_RIDE))
 			return;
-		}
-		const Script script = std::get<Script>(std::move(parsed));
-		ScriptRunner runner(world, script);
-		runner.autopilot = &DriveAutopilot;
-		if(runner.Run() != 0)
-		{
-			state.SkipWithError(("the ride did not start: " + runner.Failure()).c_str());
-			return;
-		}
 		TopUpTraffic(world);
 		// Warm up: meshes, textures and the font atlas are uploaded on the first frames.
 		for(int frame = 0; frame < 3; ++frame)

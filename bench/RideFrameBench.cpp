@@ -10,6 +10,7 @@
 //   build/bench/slipstream_bench --benchmark_filter=RideFrame --benchmark_repetitions=5
 #include "AllocationCounter.h"
 #include "Autopilot.h"
+#include "BenchRoute.h"
 #include "GameSession.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -89,20 +90,8 @@ namespace {
 		}
 		World &world = *session->world;
 		world.prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
-		auto parsed = ParseScript("ride.script", TO_THE_RIDE);
-		if(!std::holds_alternative<Script>(parsed))
-		{
-			state.SkipWithError(std::get<ScriptError>(parsed).Message().c_str());
+		if(!RunRoute(state, world, "ride.script", TO_THE_RIDE))
 			return;
-		}
-		const Script script = std::get<Script>(std::move(parsed));
-		ScriptRunner runner(world, script);
-		runner.autopilot = &DriveAutopilot;
-		if(runner.Run() != 0)
-		{
-			state.SkipWithError(("the ride did not start: " + runner.Failure()).c_str());
-			return;
-		}
 		// Warm up: pools, contact lists and routines reach their steady sizes.
 		for(int frame = 0; frame < 120; ++frame)
 		{
