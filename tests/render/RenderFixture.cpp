@@ -5,18 +5,36 @@
 #include "platform/Log.h"
 #include "platform/Transform.h"
 
+#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stb_image_write.h>
+
+namespace {
+	constexpr int OPEN_ATTEMPTS = 5;
+	constexpr Uint32 RETRY_DELAY_MS = 200;
+} // namespace
 
 void RenderTest::SetUpTestSuite()
 {
 	WindowOptions options;
 	options.title = "Slipstream render tests";
 	options.isVsync = false;
+	// On the X server the tests run on, and nowhere else: left to itself SDL falls back to its
+	// off-screen driver when it cannot reach the server at once, and the play-loop tests (which
+	// share this window's video start) would then see a driver that shows nothing. A server
+	// still busy with another client gets a few more tries.
+	if(std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 	WindowFailure failure = WindowFailure::None;
-	window = Window::Open(options, failure, windowError);
+	for(int attempt = 0; attempt < OPEN_ATTEMPTS && !window; ++attempt)
+	{
+		if(attempt > 0)
+			SDL_Delay(RETRY_DELAY_MS);
+		window = Window::Open(options, failure, windowError);
+	}
+	SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 void RenderTest::TearDownTestSuite()
