@@ -61,6 +61,8 @@ namespace ControlBindings {
 			return "Back";
 		case InputAction::Confirm:
 			return "Confirm";
+		case InputAction::Camera:
+			return "Camera";
 		}
 		return "";
 	}
@@ -83,6 +85,8 @@ namespace ControlBindings {
 			return "Pause/back";
 		case InputAction::Confirm:
 			return "Confirm";
+		case InputAction::Camera:
+			return "Camera view";
 		}
 		return "";
 	}
@@ -227,6 +231,8 @@ namespace ControlBindings {
 
 	void Load(const PrefStore &store, Input &input)
 	{
+		// Which slots kept their default because nothing usable is stored for them.
+		bool isDefault[INPUT_ACTION_COUNT][SLOT_PAD + 1] = {};
 		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
 		{
 			const InputAction action = ActionAt(a);
@@ -234,21 +240,22 @@ namespace ControlBindings {
 			for(int slot = 0; slot < KEYS_PER_ACTION; ++slot)
 			{
 				const std::string key = StoreKey(action, SlotName(slot));
+				isDefault[a][slot] = true;
 				if(!store.HasKey(key))
 					continue;
 				const int scancode = store.GetInt(key, -1);
 				const std::string position = PositionOf(scancode);
-				if(scancode == 0)
-					binding.keys[slot].clear();
-				else if(position.empty())
+				if(scancode != 0 && position.empty())
 				{
 					Log::Warning("controls: " + key + " names no key (" + std::to_string(scancode) +
 					             "); the default stands");
+					continue;
 				}
-				else
-					binding.keys[slot] = position;
+				binding.keys[slot] = position; // empty for 0: no key
+				isDefault[a][slot] = false;
 			}
 			const std::string padKey = StoreKey(action, "Pad");
+			isDefault[a][SLOT_PAD] = true;
 			if(store.HasKey(padKey))
 			{
 				const int pad = store.GetInt(padKey, -1);
@@ -258,9 +265,40 @@ namespace ControlBindings {
 					             std::to_string(pad) + "); the default stands");
 				}
 				else
+				{
 					binding.pad = static_cast<PadControl>(pad);
+					isDefault[a][SLOT_PAD] = false;
+				}
 			}
 			input.SetBinding(action, binding);
+		}
+		// A default the player's stored controls already give to another action (an action added
+		// after they were chosen, say, whose default key they had taken) gives way: that slot is
+		// left empty and every choice the player made stands.
+		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
+		{
+			const InputAction action = ActionAt(a);
+			ActionBinding binding = input.Binding(action);
+			bool isChanged = false;
+			for(int slot = 0; slot < KEYS_PER_ACTION; ++slot)
+				if(isDefault[a][slot] && !binding.keys[slot].empty() &&
+				   KeyHolder(input, binding.keys[slot], action, slot))
+				{
+					Log::Info("controls: " + binding.keys[slot] + " is stored for another action; " +
+					          ActionId(action) + " goes without it");
+					binding.keys[slot].clear();
+					isChanged = true;
+				}
+			if(isDefault[a][SLOT_PAD] && binding.pad != PadControl::None &&
+			   PadHolder(input, binding.pad, action))
+			{
+				Log::Info(std::string("controls: ") + PadLabel(binding.pad) +
+				          " is stored for another action; " + ActionId(action) + " goes without it");
+				binding.pad = PadControl::None;
+				isChanged = true;
+			}
+			if(isChanged)
+				input.SetBinding(action, binding);
 		}
 		if(HasClash(input))
 		{

@@ -15,9 +15,10 @@ class PrefStore;
 // Stored per action, under "Controls.<id>.Key1" and "Controls.<id>.Key2" (int: the key's SDL
 // scancode, its place on the keyboard; 0 for none) and "Controls.<id>.Pad" (int: the
 // PadControl, 0 for none), with the ids of ActionId ("Controls.Speed.Key1"). An action with
-// nothing stored keeps its default; a stored value that names no key or control, or a set of
-// bindings where two actions share an input (an edited store), is logged and the defaults
-// stand in.
+// nothing stored keeps its default, except where a stored choice of another action already
+// holds that key or button (controls chosen before the action existed): that slot is left
+// empty. A stored value that names no key or control, or a set of stored bindings where two
+// actions share an input (an edited store), is logged and the defaults stand in.
 namespace ControlBindings {
 	constexpr int SLOT_PAD = KEYS_PER_ACTION; // the controller slot beside the key slots 0 and 1
 

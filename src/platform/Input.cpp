@@ -392,6 +392,8 @@ ActionBinding Input::DefaultBinding(InputAction action)
 		return {{"Escape", ""}, PadControl::B};
 	case InputAction::Confirm:
 		return {{"Return", "Keypad Enter"}, PadControl::A};
+	case InputAction::Camera:
+		return {{"C", ""}, PadControl::Y};
 	}
 	return {};
 }

@@ -36,9 +36,9 @@ constexpr int CONTROLLER_BUTTON_COUNT = 12;
 
 // The game's actions a player can bind to other keys and controls (the options screen's
 // controls page). The menus' own keys (the arrows, Tab, Space, the d-pad) and the
-// controller's Start are fixed beside them.
-enum class InputAction { SteerLeft, SteerRight, Speed, Brake, Light, Back, Confirm };
-constexpr int INPUT_ACTION_COUNT = 7;
+// controller's Start are fixed beside them. Camera steps the ride's camera view.
+enum class InputAction { SteerLeft, SteerRight, Speed, Brake, Light, Back, Confirm, Camera };
+constexpr int INPUT_ACTION_COUNT = 8;
 constexpr int KEYS_PER_ACTION = 2;
 
 // What a controller action is bound to: a button, a trigger or a direction of the left stick.
@@ -167,7 +167,8 @@ public:
 	void SetBinding(InputAction action, const ActionBinding &binding);
 	const ActionBinding &Binding(InputAction action) const { return bindings[static_cast<int>(action)]; }
 	// Steer: Left/A, Right/D and the stick; Speed: Up/W and the right trigger; Brake: Down/S and
-	// the left trigger; Light: Space and X; Back: Escape and B; Confirm: Return/keypad Enter and A.
+	// the left trigger; Light: Space and X; Back: Escape and B; Confirm: Return/keypad Enter and A;
+	// Camera: C and Y.
 	static ActionBinding DefaultBinding(InputAction action);
 	// Whether one of the action's keys is held or its controller input is held (a trigger or
 	// stick pushed at least half way).
@@ -253,7 +254,7 @@ private:
 	    DefaultBinding(InputAction::SteerLeft), DefaultBinding(InputAction::SteerRight),
 	    DefaultBinding(InputAction::Speed),     DefaultBinding(InputAction::Brake),
 	    DefaultBinding(InputAction::Light),     DefaultBinding(InputAction::Back),
-	    DefaultBinding(InputAction::Confirm)};
+	    DefaultBinding(InputAction::Confirm),   DefaultBinding(InputAction::Camera)};
 	// Which analog controls (triggers, stick directions) were held in the last frame and in
 	// this one (as they stood at its start), by PadControl, so that pushing one past half
 	// way counts as it going down.

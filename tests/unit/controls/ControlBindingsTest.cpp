@@ -29,7 +29,14 @@ TEST(ControlBindings, BindsFreeInputsAndRefusesTakenOnesNamingTheHolder)
 	    {InputAction::Speed, 1, "F11", PadControl::None, false,
 	     "F11 belongs to the window (full screen, screenshot)"},
 	    {InputAction::Speed, 1, "NoSuchKey", PadControl::None, false, "That key cannot be used"},
-	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::Y, true, ""},
+	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::LeftShoulder, true, ""},
+	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::Y, false,
+	     "Y is already used by Camera view"},
+	    {InputAction::Speed, 1, "C", PadControl::None, false, "C is already used by Camera view"},
+	    {InputAction::Camera, 1, "V", PadControl::None, true, ""},
+	    {InputAction::Camera, ControlBindings::SLOT_PAD, "", PadControl::X, false,
+	     "X is already used by Horn/light"},
+	    {InputAction::Camera, ControlBindings::SLOT_PAD, "", PadControl::RightShoulder, true, ""},
 	    {InputAction::Light, ControlBindings::SLOT_PAD, "", PadControl::A, false,
 	     "A is already used by Confirm"},
 	    {InputAction::Brake, ControlBindings::SLOT_PAD, "", PadControl::RightTrigger, false,
@@ -113,12 +120,13 @@ TEST(ControlBindings, ADamagedStoreGivesTheDefaultsWithAWarning)
 	    {"Controls.Light.Pad", 400, InputAction::Light, "no controller input"},
 	    {"Controls.Confirm.Pad", static_cast<int>(PadControl::Start), InputAction::Confirm,
 	     "Start is the pause's"},
-	    {"Controls.Brake.Key1", SDL_SCANCODE_W, InputAction::Brake, "W given to two actions"},
+	    {"Controls.Brake.Key1", SDL_SCANCODE_W, InputAction::Brake, "W stored for two actions"},
 	};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.why);
 		MemoryPrefStore store;
+		store.SetInt("Controls.Speed.Key2", SDL_SCANCODE_W); // as the defaults have it, but stored
 		store.SetInt(c.key, c.value);
 		Log::ClearHistory();
 		Input input;
@@ -139,4 +147,63 @@ TEST(ControlBindings, NamesAKeyByPositionWithoutAKeyboardLayout)
 	EXPECT_EQ(ControlBindings::KeyLabel("W"), "W");
 	EXPECT_EQ(ControlBindings::KeyLabel("Keypad Enter"), "Keypad Enter");
 	EXPECT_EQ(ControlBindings::KeyLabel(""), "—");
+}
+
+// Controls chosen before an action existed (or with a hand-edited store) may hold that action's
+// default: the default gives way, and every stored choice stands.
+TEST(ControlBindings, ADefaultThatAStoredChoiceHoldsGivesWay)
+{
+	struct Case {
+		const char *key;
+		int value;
+		InputAction holder;
+		InputAction yielder;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {"Controls.Light.Pad", static_cast<int>(PadControl::Y), InputAction::Light, InputAction::Camera,
+	     "Y, taken for the horn before the camera action existed"},
+	    {"Controls.Light.Key2", SDL_SCANCODE_C, InputAction::Light, InputAction::Camera, "the key C"},
+	    {"Controls.Camera.Key1", SDL_SCANCODE_W, InputAction::Camera, InputAction::Speed,
+	     "a new key for the camera that the throttle has by default"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		MemoryPrefStore store;
+		store.SetInt("Controls.Brake.Key1", SDL_SCANCODE_K); // another choice, which must stay
+		store.SetInt(c.key, c.value);
+		Log::ClearHistory();
+		Input input;
+		ControlBindings::Load(store, input);
+		for(const Log::Line &line : Log::History())
+			EXPECT_LT(line.level, Log::Level::Warning) << line.text;
+		EXPECT_EQ(input.Binding(InputAction::Brake).keys[0], "K") << "the player's controls stand";
+		const ActionBinding &holder = input.Binding(c.holder);
+		const ActionBinding &yielder = input.Binding(c.yielder);
+		const ActionBinding &yielderDefault = Input::DefaultBinding(c.yielder);
+		if(std::string_view(c.key).ends_with("Pad"))
+		{
+			EXPECT_EQ(holder.pad, static_cast<PadControl>(c.value));
+			EXPECT_EQ(yielder.pad, PadControl::None);
+			EXPECT_EQ(yielder.keys[0], yielderDefault.keys[0]) << "only the clashing slot goes";
+		}
+		else
+		{
+			EXPECT_TRUE(ControlBindings::KeyHolder(input, ControlBindings::PositionOf(c.value), c.yielder,
+			                                       -1) == c.holder);
+			EXPECT_EQ(yielder.pad, yielderDefault.pad) << "only the clashing slot goes";
+		}
+		for(int a = 0; a < INPUT_ACTION_COUNT; ++a)
+		{
+			const InputAction action = static_cast<InputAction>(a);
+			const ActionBinding &binding = input.Binding(action);
+			for(int slot = 0; slot < KEYS_PER_ACTION; ++slot)
+				EXPECT_TRUE(binding.keys[slot].empty() ||
+				            !ControlBindings::KeyHolder(input, binding.keys[slot], action, slot))
+				    << "no key left to two actions: " << binding.keys[slot];
+			EXPECT_TRUE(binding.pad == PadControl::None ||
+			            !ControlBindings::PadHolder(input, binding.pad, action));
+		}
+	}
 }
