@@ -2,12 +2,14 @@
 #include "Snapshot.h"
 
 #include "UiQueries.h"
+#include "camera/CameraViews.h"
 #include "core/GameManager.h"
 #include "core/GameManagerFields.h"
 #include "core/LeaderBoard.h"
 #include "garage/CarIndividual.h"
 #include "platform/JsonFloat.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Label.h"
@@ -182,6 +184,23 @@ namespace {
 		return board;
 	}
 
+	// The ride camera's view: which one, and the lens as it draws; null outside a ride.
+	nlohmann::ordered_json CameraSection(World &world)
+	{
+		const CameraViews *views = world.FindObjectOfType<CameraViews>();
+		if(!views)
+			return nullptr;
+		nlohmann::ordered_json section;
+		section["view"] = CameraViews::ViewName(views->CurrentView());
+		if(const Camera *lens = views->lens.Get())
+		{
+			const glm::vec3 position = lens->transform().Position();
+			section["lensPosition"] = {JsonFloat(position.x), JsonFloat(position.y), JsonFloat(position.z)};
+			section["fieldOfView"] = JsonFloat(lens->fieldOfView);
+		}
+		return section;
+	}
+
 	struct Section {
 		const char *name;
 		nlohmann::ordered_json (*build)(World &);
@@ -197,6 +216,7 @@ namespace {
 	    {"widgets", WidgetsSection},  {"player", [](World &) { return PlayerSnapshot(); }},
 	    {"traffic", TrafficSnapshot}, {"garage", GarageSection},
 	    {"focus", FocusSection},      {"leaderboard", LeaderBoardSection},
+	    {"camera", CameraSection},
 	};
 
 	bool IsIndex(std::string_view part)

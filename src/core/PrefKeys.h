@@ -27,6 +27,7 @@ namespace PrefKeys {
 	constexpr const char *MusicVolume = "MusicVolume";             // float, default 1
 	constexpr const char *SoundVolume = "SoundVolume";             // float, default 1
 	constexpr const char *CurrentCar = "currentCar";               // int, default 0
+	constexpr const char *CameraView = "CameraView"; // int 0 follow / 1 chase / 2 bumper, default 0
 	constexpr const char *DailyRewardTimer = "DailyRewardTimer";   // string, read after a has-key test
 	constexpr const char *IsForTheFirstTime = "isForTheFirstTime"; // int, presence only
 	constexpr const char *PlayerCarUpgrades = "PlayerCarUpgrades"; // string (JSON), presence tested first

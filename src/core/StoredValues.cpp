@@ -36,6 +36,7 @@ namespace {
 	    {PrefKeys::MusicVolume, PrefType::Float, 0, 1, 1},
 	    {PrefKeys::SoundVolume, PrefType::Float, 0, 1, 1},
 	    {PrefKeys::CurrentCar, PrefType::Int, 0, MAXIMUM_CAR_ID, 0},
+	    {PrefKeys::CameraView, PrefType::Int, 0, 2, 0}, // CameraViews::View
 	    {PrefKeys::IsForTheFirstTime, PrefType::Int, INT_MIN, INT_MAX, 1},
 	};
 	constexpr StoredKey ENVIRONMENT_LOCK{PrefKeys::EnvironmentPrefix, PrefType::Int, INT_MIN, INT_MAX, 1};

@@ -3,6 +3,7 @@
 
 #include "camera/CamFollow.h"
 #include "camera/CameraVibration.h"
+#include "camera/CameraViews.h"
 #include "camera/CrashView.h"
 #include "camera/ShakeCamera.h"
 #include "camera/SmoothFollow1.h"
@@ -38,7 +39,7 @@ CameraContent LoadCameraContent()
 	const json document = LoadObject(reader, "camera.json");
 	if(document.is_null())
 		return content;
-	reader.OnlyKeys(document, "", {"follow", "lens", "vibration", "shake", "backdrop"});
+	reader.OnlyKeys(document, "", {"follow", "lens", "vibration", "shake", "backdrop", "views"});
 	if(const json *follow = reader.Object(document, "", "follow"))
 	{
 		reader.OnlyKeys(*follow, "follow",
@@ -82,6 +83,31 @@ CameraContent LoadCameraContent()
 		reader.OnlyKeys(*backdrop, "backdrop", {"offset"});
 		reader.Vector3(*backdrop, "backdrop", "offset", content.backdropOffset);
 	}
+	if(const json *views = reader.Object(document, "", "views"))
+	{
+		reader.OnlyKeys(*views, "views", {"chase", "bumper"});
+		// Within a few car lengths of the follow camera: further, the car is a speck or hidden.
+		constexpr ContentReader::Range NEAR_CAR{-30, 30};
+		constexpr ContentReader::Range PITCH{-45, 60};
+		constexpr ContentReader::Range FIELD_OF_VIEW{20, 120};
+		if(const json *chase = reader.Object(*views, "views", "chase"))
+		{
+			reader.OnlyKeys(*chase, "views.chase", {"offset", "pitch", "fieldOfView"});
+			reader.Vector3(*chase, "views.chase", "offset", content.chaseOffset, NEAR_CAR);
+			reader.Numbers(*chase, "views.chase",
+			               {{"pitch", &content.chasePitch, PITCH},
+			                {"fieldOfView", &content.chaseFieldOfView, FIELD_OF_VIEW}});
+		}
+		if(const json *bumper = reader.Object(*views, "views", "bumper"))
+		{
+			reader.OnlyKeys(*bumper, "views.bumper", {"height", "ahead", "pitch", "fieldOfView"});
+			reader.Numbers(*bumper, "views.bumper",
+			               {{"height", &content.bumperHeight, {0, 5}},
+			                {"ahead", &content.bumperAhead, {0, 5}},
+			                {"pitch", &content.bumperPitch, PITCH},
+			                {"fieldOfView", &content.bumperFieldOfView, FIELD_OF_VIEW}});
+		}
+	}
 	return content;
 }
 
@@ -111,7 +137,9 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 	// Between the camera and its lens, the crash view keeps the wreck in sight after a crash
 	// that ends the ride while the camera drives on.
 	GameObject &crashView = world.CreateObject("CrashView", &cameraObject.transform());
-	GameObject &lens = world.CreateObject("CameraLens", &crashView.transform());
+	// Between the crash view and the lens, the view the player chose (the follow camera's own by default).
+	GameObject &viewMount = world.CreateObject("ViewMount", &crashView.transform());
+	GameObject &lens = world.CreateObject("CameraLens", &viewMount.transform());
 	lens.tag = "MainCamera";
 	lens.transform().localRotation = Transform::FromEuler({camera.lensPitch, 0.f, 0.f});
 	Camera &view = lens.AddComponent<Camera>();
@@ -125,7 +153,8 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 
 	ShakeCamera &shake = lens.AddComponent<ShakeCamera>();
 	shake.isMounted = true;
-	crashView.AddComponent<CrashView>().shake = &shake;
+	CrashView &crash = crashView.AddComponent<CrashView>();
+	crash.shake = &shake;
 	shake.maxNormalShakeThresh = camera.maxNormalShakeThresh;
 	shake.maxCollideShakeThresh = camera.maxCollideShakeThresh;
 	shake.normalShakeSpeed = camera.normalShakeSpeed;
@@ -138,6 +167,22 @@ void BuildRideCameraAndInput(World &world, const CameraContent &camera, const Co
 	follow.rotationDamping = camera.rotationDamping;
 	follow.playerAmbulance = ambulanceTemplate;
 	follow.cameraVibration = &vibration;
+
+	// Added after the follow camera, so that its frame step places the bumper view at the car once
+	// the camera has moved for the frame.
+	CameraViews &views = viewMount.AddComponent<CameraViews>();
+	views.follow = &follow;
+	views.crashView = &crash;
+	views.lens = &view;
+	views.settings = {.followPitch = camera.lensPitch,
+	                  .followFieldOfView = camera.fieldOfView,
+	                  .chaseOffset = camera.chaseOffset,
+	                  .chasePitch = camera.chasePitch,
+	                  .chaseFieldOfView = camera.chaseFieldOfView,
+	                  .bumperHeight = camera.bumperHeight,
+	                  .bumperAhead = camera.bumperAhead,
+	                  .bumperPitch = camera.bumperPitch,
+	                  .bumperFieldOfView = camera.bumperFieldOfView};
 
 	GameObject &backdrop = world.CreateObject("Backdrop");
 	backdrop.transform().SetPosition(camera.startPosition + camera.backdropOffset);

@@ -34,6 +34,15 @@ struct CameraContent {
 
 	// The backdrop that travels along the road with the camera (CamFollow).
 	glm::vec3 backdropOffset{0.f, 0.f, 400.f}; // world units from the camera's start
+
+	// The views the Camera action steps through besides the follow camera (CameraViews).
+	glm::vec3 chaseOffset{0.f, 2.5f, -7.f}; // world units from the follow camera
+	float chasePitch = 12.f;                // degrees the lens looks down
+	float chaseFieldOfView = 55.f;          // degrees, vertical
+	float bumperHeight = 0.6f;              // world units above the player car's root
+	float bumperAhead = 0.2f;               // world units ahead of the front of its body
+	float bumperPitch = 2.f;                // degrees the lens looks down
+	float bumperFieldOfView = 70.f;         // degrees, vertical
 };
 
 // The scene values of a road level's steering input, from content/controls.json.
@@ -50,7 +59,8 @@ CameraContent LoadCameraContent();
 ControlsContent LoadControlsContent();
 
 // What a road level adds for its camera and steering: the level's "MainCamera" (SmoothFollow1,
-// level, at startPosition) with its child "CrashView" (CrashView) and below it "CameraLens"
+// level, at startPosition) with its child "CrashView" (CrashView), below it "ViewMount" (CameraViews,
+// the stored view) and below that "CameraLens"
 // (tag "MainCamera", the Camera, pitched down, the ShakeCamera and the CameraVibration with the
 // content's clip, wired as the camera's cameraVibration), the "Backdrop" (CamFollow tracking the camera), and
 // the "InputManager". The camera creates the player car when it wakes: build the level's race car templates

@@ -155,6 +155,9 @@ TEST_F(DataManagerTest, HoldsEveryStoredNumberToItsTypeAndRange)
 	    {"CalibrateValue", Float(5.f), Float(.2f), true},
 	    {"currentCar", Int(-3), Int(0), true},
 	    {"currentCar", Int(2147483647), Int(0), true},
+	    {"CameraView", Int(2), Int(2), false},
+	    {"CameraView", Int(3), Int(0), true}, // there are three views
+	    {"CameraView", Float(1.f), Int(1), false},
 	    {"CanPlayerCarHorn", Int(2), Int(0), false}, // any other int means off, as it always did
 	    {"Environment2", Float(0.f), Int(0), false},
 	    {"GoldMedal", Text("yes"), Int(0), true},
