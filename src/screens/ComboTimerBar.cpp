@@ -21,7 +21,8 @@ void ComboTimerBar::LateUpdate()
 	if(!sprite)
 		return;
 	const PlayerCarController *controller = PlayerCarController::instance;
-	sprite->fillAmount = controller ? ShareLeft(world().time.GameClock(), controller->comboTimerStartedAt,
-	                                            PlayerCarController::COMBO_CHAIN_SECONDS)
-	                                : 0.f;
+	sprite->fillAmount = controller
+	                         ? ShareLeft(world().time.GameClock(), controller->overtakes.comboTimerStartedAt,
+	                                     PlayerCarController::COMBO_CHAIN_SECONDS)
+	                         : 0.f;
 }
