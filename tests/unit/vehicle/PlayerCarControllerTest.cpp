@@ -585,6 +585,23 @@ TEST_F(Horn, CarReturnedToThePoolIsNotMovedAnyMore)
 	EXPECT_FLOAT_EQ(X(other), 6.f);
 }
 
+TEST_F(Horn, CarReturnedToThePoolWhileBlinkingComesBackWithItsIndicatorsOff)
+{
+	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
+	world->RunFrames(20); // past the 0.25 s side check: the right indicator blinks
+	controller->isHorn = false;
+	ASSERT_TRUE(other.rightIndicatorOfAICar->ActiveSelf());
+	other.gameObject().SetActive(false); // passed and returned to the pool
+	world->RunFrames(1);
+	other.transform().SetPosition({6.f, 0.f, 400.f}); // spawned again elsewhere
+	other.gameObject().SetActive(true);
+	for(int frame = 0; frame < 60 * 3; ++frame)
+	{
+		world->RunFrames(1);
+		ASSERT_FALSE(other.rightIndicatorOfAICar->ActiveSelf()) << "frame " << frame << " of the new life";
+	}
+}
+
 TEST_F(Horn, CarStaysWhenTheLaneBesideIsTaken)
 {
 	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
