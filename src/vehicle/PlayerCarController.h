@@ -12,6 +12,7 @@
 
 class BoxCollider;
 class PlayerCar;
+class PlayerCarManeuvering;
 class Transform;
 
 // The player's car on its root object, one per player car: it holds the car's parts, set by
@@ -32,6 +33,7 @@ public:
 	glm::vec3 targetRotation{0.f}; // degrees; only y is used: the body's yaw at full steering
 	Ref<Transform> PlayerCarBody;  // the visible body that turns with the steering (local rotation)
 	Ref<Transform> thisTransform;  // the moved root; set at creation to this controller's own object
+	Ref<PlayerCarManeuvering> maneuvering; // holds the road half-width the road-edge limit enforces
 
 	// Parts for the contacts and the horn, set by the car template -------------------------------------
 	Ref<GameObject> playerCarBody; // the body that blinks during the respawn; carries the collider

@@ -101,10 +101,9 @@ void PlayerCarMotion::PlayerCarTurnController(PlayerCarController &controller) c
 	}
 }
 
-void PlayerCarMotion::CheckPlayerCarBoundary(const PlayerCarController &controller)
+void PlayerCarMotion::CheckPlayerCarBoundary(const PlayerCarController &controller, float edge)
 {
 	const float x = controller.thisTransform->Position().x;
-	const float edge = PlayerCarManeuvering::instance->maxRoadWidth;
 	if(x < edge)
 		isCarOnRightSideBoundry = false;
 	if(x > -edge)
@@ -113,18 +112,20 @@ void PlayerCarMotion::CheckPlayerCarBoundary(const PlayerCarController &controll
 
 void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 {
-	if(!PlayerCarManeuvering::instance)
+	const PlayerCarManeuvering *maneuvering = controller.maneuvering.Get();
+	if(!maneuvering)
 	{
 		if(!hasReportedMissingRoadEdge)
-			Log::Error("PlayerCarController on '" + controller.gameObject().Path() +
-			           "' found no PlayerCarManeuvering; the road edge is not enforced. Add one to the car "
-			           "template.");
+			Log::Error(
+			    "PlayerCarController on '" + controller.gameObject().Path() +
+			    "' has no PlayerCarManeuvering (maneuvering); the road edge is not enforced. Set it in "
+			    "the car template.");
 		hasReportedMissingRoadEdge = true;
 		return;
 	}
-	CheckPlayerCarBoundary(controller);
+	const float edge = maneuvering->maxRoadWidth;
+	CheckPlayerCarBoundary(controller, edge);
 	const float x = controller.thisTransform->Position().x;
-	const float edge = PlayerCarManeuvering::instance->maxRoadWidth;
 	const float side = Side();
 	bool *latch = nullptr;
 	if(x > edge && side > 0.f)

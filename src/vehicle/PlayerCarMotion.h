@@ -34,7 +34,7 @@ private:
 	void BrakeTheCar(PlayerCarController &controller) const;
 	void AccelerateTheCar(PlayerCarController &controller) const;
 	void ClampTheSidePositionOfCar(PlayerCarController &controller);
-	void CheckPlayerCarBoundary(const PlayerCarController &controller);
+	void CheckPlayerCarBoundary(const PlayerCarController &controller, float edge);
 	void SetSound(PlayerCarController &controller);
 
 	bool hasReportedMissingRoadEdge = false;
