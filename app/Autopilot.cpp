@@ -63,8 +63,8 @@ namespace {
 
 	GameObject *PlayerCarObject(const World &world)
 	{
-		if(PlayerCarController::instance && &PlayerCarController::instance->world() == &world)
-			return &PlayerCarController::instance->gameObject();
+		if(PlayerCarController *controller = PlayerCarController::InWorld(world))
+			return &controller->gameObject();
 		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world &&
 		   SmoothFollow1::instance->playerCar)
 			return SmoothFollow1::instance->playerCar.Get();

@@ -20,7 +20,7 @@ void ComboTimerBar::LateUpdate()
 	Sprite *sprite = bar.Get();
 	if(!sprite)
 		return;
-	const PlayerCarController *controller = PlayerCarController::instance;
+	const PlayerCarController *controller = PlayerCarController::InWorld(world());
 	sprite->fillAmount = controller
 	                         ? ShareLeft(world().time.GameClock(), controller->overtakes.comboTimerStartedAt,
 	                                     PlayerCarController::COMBO_CHAIN_SECONDS)

@@ -10,20 +10,29 @@
 #include "platform/StaticState.h"
 #include "platform/physics/BoxCollider.h"
 #include "vehicle/CarEffects.h"
+#include "vehicle/LatestInWorld.h"
 #include "vehicle/PlayerCar.h"
 
 namespace {
+	// Process-wide: the registry itself, which the game and every test world share; each world
+	// sees only its own entry.
+	LatestInWorld<PlayerCarController> liveControllers;
 	StaticReset resetStatics{[] {
-		PlayerCarController::instance = nullptr;
+		liveControllers.Clear();
 		PlayerCarController::flag = false;
 		PlayerCarController::isBrake = false;
 		PlayerCarController::isCarAccelerate = false;
 	}};
 } // namespace
 
+PlayerCarController *PlayerCarController::InWorld(const World &world)
+{
+	return liveControllers.In(world);
+}
+
 void PlayerCarController::Awake()
 {
-	instance = this;
+	liveControllers.Set(world(), *this);
 	thisTransform = &transform();
 	car = GetComponent<PlayerCar>();
 	if(!car)
@@ -57,8 +66,7 @@ void PlayerCarController::OnDisable()
 
 void PlayerCarController::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	liveControllers.Withdraw(world(), *this);
 }
 
 void PlayerCarController::SetAcceleration()

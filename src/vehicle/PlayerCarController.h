@@ -14,6 +14,7 @@ class BoxCollider;
 class PlayerCar;
 class PlayerCarManeuvering;
 class Transform;
+class World;
 
 // The player's car on its root object, one per player car: it holds the car's parts, set by
 // the car template, and hands each runtime step to the job it belongs to: the motion, the
@@ -22,11 +23,14 @@ class Transform;
 class PlayerCarController : public Component {
 public:
 	// Process-wide -------------------------------------------------------------------------------
-	static inline PlayerCarController *instance = nullptr; // the live player car's controller
 	static inline bool flag = false;            // true: the next close overtake uses HUD slot 1, else slot 2
 	static inline bool isBrake = false;         // the brake is held; cleared when a controller is enabled
 	static inline bool isCarAccelerate = false; // the throttle is on
 	static constexpr float COMBO_CHAIN_SECONDS = OvertakeScoring::COMBO_CHAIN_SECONDS;
+
+	// The live player car's controller in the world: the one created last, null once it is
+	// destroyed.
+	static PlayerCarController *InWorld(const World &world);
 
 	// Parts for the motion, set by the car template -------------------------------------------------
 	Ref<Transform> forwardVector;  // its forward direction is the heading of the steered share of the motion

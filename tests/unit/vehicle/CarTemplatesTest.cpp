@@ -160,7 +160,7 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 	ASSERT_NE(controller.maneuvering.Get(), nullptr);
 	EXPECT_EQ(controller.maneuvering.Get(), copy->GetComponentInChildren<PlayerCarManeuvering>());
 	EXPECT_FLOAT_EQ(controller.maneuvering->maxRoadWidth, model.roadHalfWidth);
-	EXPECT_EQ(PlayerCar::instance, &car);
+	EXPECT_EQ(PlayerCar::InWorld(world), &car);
 
 	// The animated parts sit below the body, away from forwardVector, so they never steer the car.
 	Transform *maneuvering = body->Find("Maneuvering");

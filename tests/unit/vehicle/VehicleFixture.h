@@ -110,8 +110,8 @@ protected:
 			camera->cameraVibration = &lens.AddComponent<CameraVibration>();
 		}
 		input->SetEnabled(false);
-		car = PlayerCar::instance;
-		controller = PlayerCarController::instance;
+		car = PlayerCar::InWorld(*world);
+		controller = PlayerCarController::InWorld(*world);
 		ASSERT_NE(car, nullptr);
 		ASSERT_NE(controller, nullptr);
 	}
