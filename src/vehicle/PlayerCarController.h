@@ -22,10 +22,12 @@ class World;
 // at the end of a ride. The speed values live on the car's PlayerCar.
 class PlayerCarController : public Component {
 public:
-	// Process-wide -------------------------------------------------------------------------------
-	static inline bool flag = false;            // true: the next close overtake uses HUD slot 1, else slot 2
+	// Process-wide, as the input they come from (the HUD's buttons, keys and pads) still is; read
+	// by the car's parts and the snapshot.
 	static inline bool isBrake = false;         // the brake is held; cleared when a controller is enabled
 	static inline bool isCarAccelerate = false; // the throttle is on
+	// Process-wide: the HUD's two points pop-ups alternate across rides, not only within one.
+	static inline bool flag = false; // true: the next close overtake uses HUD slot 1, else slot 2
 	static constexpr float COMBO_CHAIN_SECONDS = OvertakeScoring::COMBO_CHAIN_SECONDS;
 
 	// The live player car's controller in the world: the one created last, null once it is
