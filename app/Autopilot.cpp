@@ -63,8 +63,8 @@ namespace {
 
 	GameObject *PlayerCarObject(const World &world)
 	{
-		if(PlayerCarController::instance && &PlayerCarController::instance->world() == &world)
-			return &PlayerCarController::instance->gameObject();
+		if(PlayerCarController *controller = PlayerCarController::InWorld(world))
+			return &controller->gameObject();
 		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world &&
 		   SmoothFollow1::instance->playerCar)
 			return SmoothFollow1::instance->playerCar.Get();
@@ -138,8 +138,8 @@ std::string DriveAutopilot(World &world, const ScriptCommand &command)
 		return NO_CAR;
 	if(command.kind == ScriptCommand::Kind::AutopilotLane)
 	{
-		const float edge =
-		    PlayerCarManeuvering::instance ? PlayerCarManeuvering::instance->maxRoadWidth : LANES.back();
+		const PlayerCarManeuvering *maneuvering = car->GetComponentInChildren<PlayerCarManeuvering>();
+		const float edge = maneuvering ? maneuvering->maxRoadWidth : LANES.back();
 		if(!std::isfinite(command.value) || std::abs(command.value) > edge)
 			return "lane x " + std::to_string(command.value) + " is off the road (the road edge is at +-" +
 			       std::to_string(edge) + ")";

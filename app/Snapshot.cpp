@@ -213,7 +213,7 @@ namespace {
 	    {"time", TimeSection},        {"game", [](World &) { return GameSection(); }},
 	    {"screens", ScreensSection},  {"labels", LabelsSection},
 	    {"buttons", ButtonsSection},  {"sliders", SlidersSection},
-	    {"widgets", WidgetsSection},  {"player", [](World &) { return PlayerSnapshot(); }},
+	    {"widgets", WidgetsSection},  {"player", [](World &world) { return PlayerSnapshot(world); }},
 	    {"traffic", TrafficSnapshot}, {"garage", GarageSection},
 	    {"focus", FocusSection},      {"leaderboard", LeaderBoardSection},
 	    {"camera", CameraSection},

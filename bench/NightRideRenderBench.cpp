@@ -56,9 +56,9 @@ namespace {
 	void TopUpTraffic(World &world)
 	{
 		ObjectPool *pool = world.pools().Get("OtherCars");
-		if(!pool || pool->prefabs.empty() || !PlayerCar::instance)
+		if(!pool || pool->prefabs.empty() || !PlayerCar::InWorld(world))
 			return;
-		const float playerZ = PlayerCar::instance->transform().Position().z;
+		const float playerZ = PlayerCar::InWorld(world)->transform().Position().z;
 		int added = 0;
 		while(world.FindObjectsOfType<OtherCarMovement>().size() < TRAFFIC_CARS && added < TRAFFIC_CARS * 2)
 		{

@@ -48,7 +48,7 @@ namespace {
 	void HoldTraffic(World &world, size_t count)
 	{
 		ObjectPool *pool = world.pools().Get("OtherCars");
-		if(!pool || pool->prefabs.empty() || !PlayerCar::instance)
+		if(!pool || pool->prefabs.empty() || !PlayerCar::InWorld(world))
 			return;
 		const auto farthest = [] {
 			OtherCarMovement *found = nullptr;
@@ -59,7 +59,7 @@ namespace {
 		};
 		while(OtherCarMovement::Enabled().size() > count)
 			pool->Despawn(farthest()->transform());
-		const float playerZ = PlayerCar::instance->transform().Position().z;
+		const float playerZ = PlayerCar::InWorld(world)->transform().Position().z;
 		const OtherCarMovement *last = farthest();
 		float rowZ =
 		    std::max(playerZ + FIRST_ROW_AHEAD, last ? last->transform().Position().z + ROW_SPACING : 0.f);

@@ -162,6 +162,7 @@ namespace {
 		PlayerCarManeuvering &maneuver = maneuvering.AddComponent<PlayerCarManeuvering>();
 		maneuver.maxRoadWidth = model.roadHalfWidth;
 		maneuver.maxSteerAngle = model.motion.maxSteerAngle;
+		controller.maneuvering = &maneuver;
 		GameObject &shell = Child(world, maneuvering.transform(), "Shell", glm::vec3(0.f));
 		PlayerCarBodyController &tilt = shell.AddComponent<PlayerCarBodyController>();
 		tilt.forwardVector = &forward.transform();

@@ -20,8 +20,9 @@ void ComboTimerBar::LateUpdate()
 	Sprite *sprite = bar.Get();
 	if(!sprite)
 		return;
-	const PlayerCarController *controller = PlayerCarController::instance;
-	sprite->fillAmount = controller ? ShareLeft(world().time.GameClock(), controller->comboTimerStartedAt,
-	                                            PlayerCarController::COMBO_CHAIN_SECONDS)
-	                                : 0.f;
+	const PlayerCarController *controller = PlayerCarController::InWorld(world());
+	sprite->fillAmount = controller
+	                         ? ShareLeft(world().time.GameClock(), controller->overtakes.comboTimerStartedAt,
+	                                     PlayerCarController::COMBO_CHAIN_SECONDS)
+	                         : 0.f;
 }

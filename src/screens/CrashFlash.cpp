@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
-bool CrashFlash::IsCrashed()
+bool CrashFlash::IsCrashed() const
 {
-	return PlayerCarController::instance && PlayerCarController::instance->IsCrashed();
+	const PlayerCarController *controller = PlayerCarController::InWorld(world());
+	return controller && controller->IsCrashed();
 }
 
 void CrashFlash::OnEnable()

@@ -20,7 +20,7 @@ protected:
 	void Update() override;
 
 private:
-	static bool IsCrashed();
+	bool IsCrashed() const;
 
 	bool wasCrashed = false;
 	float left = 0.f; // s of the flash still to run

@@ -204,7 +204,8 @@ Routine InGamePlayView::CountDown(int n)
 		world().ads().ShowBanner();
 		SetShown(gamePlayParent, true);
 		// The daily ride's siren was on before the pause: it sounds again.
-		if(PlayerCarController::instance && PlayerCarController::instance->isHorn)
+		if(const PlayerCarController *controller = PlayerCarController::InWorld(world());
+		   controller && controller->isHorn)
 			if(SoundManager *sound = Sounds())
 				sound->PlayAmbulanceSiren(true);
 		if(IsTimedMode(game->currentMode))
@@ -267,11 +268,13 @@ Routine InGamePlayView::DisplayCarAttributes()
 		GameManager *game = GameManager::Instance();
 		if(!game)
 			co_return;
-		PlayerCar *car = PlayerCar::instance;
+		PlayerCar *car = PlayerCar::InWorld(world());
 		const int mode = game->currentMode;
 		// The ride may end during the waits of a cycle: the steps after that leave the statistics
 		// alone, so the summary shows what the payout read.
-		const auto isRiding = [this, &car] { return !isRideOver && (car = PlayerCar::instance) != nullptr; };
+		const auto isRiding = [this, &car] {
+			return !isRideOver && (car = PlayerCar::InWorld(world())) != nullptr;
+		};
 		// After the ride has ended the statistics stay as the payout read them, but the speed
 		// readout still tells the truth: the wreck stands (0 km/h). Read, not calculated, so
 		// no statistic moves.

@@ -17,7 +17,7 @@ bool TouchControlsLook::IsFadingOut() const
 	return input.IsLastUsed(InputDevice::Keyboard) || input.IsLastUsed(InputDevice::Controller);
 }
 
-bool TouchControlsLook::IsHeld(Role role)
+bool TouchControlsLook::IsHeld(Role role) const
 {
 	switch(role)
 	{
@@ -27,8 +27,10 @@ bool TouchControlsLook::IsHeld(Role role)
 		return PlayerCarController::isCarAccelerate && !GameManager::applicationIsQuitting &&
 		       GameManager::Instance() &&
 		       GameManager::Instance()->CurrentAcceleration() == ThrottleScheme::Manual;
-	case Role::Horn:
-		return PlayerCarController::instance && PlayerCarController::instance->isHorn;
+	case Role::Horn: {
+		const PlayerCarController *controller = PlayerCarController::InWorld(world());
+		return controller && controller->isHorn;
+	}
 	case Role::Left:
 		return InputManager::instance && InputManager::instance->side < -.1f;
 	case Role::Right:

@@ -34,7 +34,7 @@ public:
 	// Whether the pointer (mouse or touch) is not the device last worked: the controls fade.
 	bool IsFadingOut() const;
 	// Whether the role's key input is held now.
-	static bool IsHeld(Role role);
+	bool IsHeld(Role role) const;
 
 protected:
 	void Update() override;

@@ -213,14 +213,14 @@ void UIManager::OnRightSideRelease()
 
 void UIManager::OnSpeed()
 {
-	if(PlayerCar *car = PlayerCar::instance)
+	if(PlayerCar *car = PlayerCar::InWorld(world()))
 		if(car->forwardSpeed < car->maxForwardSpeed)
 			PlayerCarController::isCarAccelerate = true;
 }
 
 void UIManager::OnSpeedRelease()
 {
-	if(PlayerCar *car = PlayerCar::instance)
+	if(PlayerCar *car = PlayerCar::InWorld(world()))
 		if(car->forwardSpeed > SPEED_RELEASE_MINIMUM)
 			PlayerCarController::isCarAccelerate = false;
 }
@@ -230,11 +230,11 @@ void UIManager::OnBrake()
 	GameManager *game = GameManager::Instance();
 	if(!game)
 		return;
-	if(PlayerCarController *controller = PlayerCarController::instance)
+	if(PlayerCarController *controller = PlayerCarController::InWorld(world()))
 		SetShownRef(controller->brakeLights, true);
 	PlayerCarController::isBrake = true;
 	if(game->isCarRunningAbove100kmSpeed && !game->isGamePause)
-		if(PlayerCar *car = PlayerCar::instance)
+		if(PlayerCar *car = PlayerCar::InWorld(world()))
 			StartRoutine(car->TyreSkid(car->leftTyreSkid, car->rightTyreSkid));
 	if(game->isGameStart)
 		if(SoundManager *sound = Sounds())
@@ -244,14 +244,14 @@ void UIManager::OnBrake()
 void UIManager::OnBrakeRelease()
 {
 	PlayerCarController::isBrake = false;
-	if(PlayerCarController *controller = PlayerCarController::instance)
+	if(PlayerCarController *controller = PlayerCarController::InWorld(world()))
 		SetShownRef(controller->brakeLights, false);
 }
 
 void UIManager::OnLight()
 {
 	GameManager *game = GameManager::Instance();
-	PlayerCarController *controller = PlayerCarController::instance;
+	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller)
 		return;
 	if(game->currentMode == GameMode::DailyReward)
@@ -279,7 +279,7 @@ void UIManager::OnLight()
 void UIManager::OnLightRelease()
 {
 	GameManager *game = GameManager::Instance();
-	PlayerCarController *controller = PlayerCarController::instance;
+	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller || game->currentMode == GameMode::DailyReward)
 		return;
 	const bool isHighBeamLevel = !highBeamLevelName.empty() && world().LevelName() == highBeamLevelName;

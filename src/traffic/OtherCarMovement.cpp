@@ -14,23 +14,19 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "traffic/CheckSideTraffic.h"
+#include "traffic/GiveWay.h"
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
-	const char *const BLINK_ROUTINE = "IndicatorOnOff";
 	constexpr float FORWARD_PROBE_LENGTH = 20.f;   // world units along the front marker's forward axis
 	constexpr float GROUND_PROBE_LENGTH = 20.f;    // world units below the front marker
 	constexpr int PUSH_SPEED_MARGIN = 2;           // world units/s above the pushing car's speed
 	constexpr float TYRE_DEGREES_PER_SPEED = 15.f; // degrees per second per world unit/s
-	constexpr float SIDE_CHECK_DELAY = 0.25f;      // s for a detector to register cars already beside it
-	constexpr float LANE_CHANGE_RATE = 0.01f;      // growth of the sideways blend, per second
-	constexpr float BLINK_PERIOD = 0.5f;           // s on, then s off
-	constexpr int BLINKS = 3;
-	constexpr float HIT_TURN_RATE = 0.5f;      // growth of the turn blend after a hit, per second
-	constexpr float CONTACT_REARM_DELAY = 3.f; // s before a continued contact is acted on again
+	constexpr float HIT_TURN_RATE = 0.5f;          // growth of the turn blend after a hit, per second
+	constexpr float CONTACT_REARM_DELAY = 3.f;     // s before a continued contact is acted on again
 
 	Registry<OtherCarMovement> enabledCars;
 	StaticReset resetCars{[] { enabledCars.Clear(); }};
@@ -145,7 +141,12 @@ void OtherCarMovement::GiveSideToPlayerCar()
 	if(!canMoveToSide || isCarGivingSideToPlayerCar || !playerCurrentCar)
 		return;
 	if(TrafficRules::IsInGiveWayWindow(playerCurrentCar->transform().Position().z, transform().Position().z))
-		StartRoutine(CheckForSide());
+		GiveWay::Start(*this, GiveWay::BY_ITSELF);
+}
+
+void OtherCarMovement::GiveWayToHorn()
+{
+	GiveWay::Start(*this, GiveWay::FOR_HORN);
 }
 
 void OtherCarMovement::DespawnTheCarAfterPlayerOvertake()
@@ -208,7 +209,7 @@ void OtherCarMovement::OnCollisionEnter(const Collision &collision)
 	if(SoundManager::instance)
 		SoundManager::instance->PlayCollideCarSound();
 	// Hazard lights for the rest of the car's life: a blink still running would switch one off.
-	StopRoutine(BLINK_ROUTINE);
+	StopRoutine(GiveWay::BLINK_ROUTINE);
 	for(GameObject *indicator : {leftIndicatorOfAICar.Get(), rightIndicatorOfAICar.Get()})
 		if(indicator)
 			indicator->SetActive(true);
@@ -237,128 +238,6 @@ void OtherCarMovement::OnCollisionStay(const Collision &collision)
 		speed = TrafficRules::DrawTrafficSpeed(world().random);
 	}
 	StartRoutine(WaitForIncreaseSpeed());
-}
-
-float OtherCarMovement::OwnRightSign() const
-{
-	return transform().Right().x < 0.f ? -1.f : 1.f;
-}
-
-Routine OtherCarMovement::CheckForSide()
-{
-	if(isCarGivingSideToPlayerCar)
-	{
-		co_await NextFrame{};
-		co_return;
-	}
-	isCarGivingSideToPlayerCar = true;
-	// The lanes as the car sees them: for a car turned to face the player its own left is the
-	// world's right, and its detectors and its move must agree on the side.
-	const float ownX = transform().Position().x * OwnRightSign();
-	switch(TrafficRules::SideCheckFor(ownX))
-	{
-	case TrafficRules::SideCheck::Right:
-		if(rightSideTrigger)
-		{
-			rightSideTrigger->gameObject().SetActive(true);
-			StartRoutine(CheckForRightSide());
-		}
-		break;
-	case TrafficRules::SideCheck::Left:
-		if(leftSideTrigger)
-		{
-			leftSideTrigger->gameObject().SetActive(true);
-			StartRoutine(CheckForLeftSide());
-		}
-		break;
-	case TrafficRules::SideCheck::LeftThenRight: {
-		const GameManager *game = GameManager::Instance();
-		const bool isTwoWay = game && game->currentMode == GameMode::TwoWay;
-		// Outside TwoWay the left side is tried first; the right only when the left detector was
-		// already on and had seen a car (switching it on marks it clear). In TwoWay the left
-		// detector is not switched on, and its last reading decides.
-		if(!isTwoWay && leftSideTrigger)
-		{
-			leftSideTrigger->gameObject().SetActive(true);
-			if(leftSideTrigger->isSideClear)
-				StartRoutine(CheckForLeftSide());
-		}
-		if(rightSideTrigger)
-		{
-			rightSideTrigger->gameObject().SetActive(true);
-			if(leftSideTrigger && !leftSideTrigger->isSideClear)
-				StartRoutine(CheckForRightSide());
-		}
-		break;
-	}
-	}
-	co_await NextFrame{};
-}
-
-Routine OtherCarMovement::CheckForLeftSide()
-{
-	co_await WaitForSeconds{SIDE_CHECK_DELAY};
-	if(leftSideTrigger && leftSideTrigger->isSideClear)
-	{
-		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(leftIndicatorOfAICar));
-		leftSideTrigger->isSideClear = false;
-		leftSideTrigger->gameObject().SetActive(false);
-		StartRoutine(
-		    SideTheAICar(thisTransform, -TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
-	}
-	co_await NextFrame{};
-}
-
-Routine OtherCarMovement::CheckForRightSide()
-{
-	co_await WaitForSeconds{SIDE_CHECK_DELAY};
-	if(rightSideTrigger && rightSideTrigger->isSideClear)
-	{
-		StartRoutine(BLINK_ROUTINE, IndicatorOnOff(rightIndicatorOfAICar));
-		rightSideTrigger->isSideClear = false;
-		rightSideTrigger->gameObject().SetActive(false);
-		StartRoutine(
-		    SideTheAICar(thisTransform, TrafficRules::LANE_WIDTH * OwnRightSign(), LANE_CHANGE_RATE));
-	}
-	co_await NextFrame{};
-}
-
-Routine OtherCarMovement::SideTheAICar(Ref<Transform> otherCarTransform, float xMovement, float movementSpeed)
-{
-	if(otherCarTransform)
-	{
-		float x = otherCarTransform->Position().x;
-		const float target = x + xMovement;
-		float t = 0.f;
-		// The blend starts from the x of the previous step, so the car eases in with a growing
-		// factor: the move is nearly complete within 3 to 4 s although t needs 100 s to reach 1.
-		while(t < 1.f && !isCarCollide && otherCarTransform)
-		{
-			t += world().time.DeltaTime() * movementSpeed;
-			x = TrafficRules::Lerp(x, target, t);
-			glm::vec3 position = otherCarTransform->Position();
-			position.x = x;
-			otherCarTransform->SetPosition(position);
-			co_await NextFrame{};
-		}
-	}
-	isCarGivingSideToPlayerCar = false;
-	co_await NextFrame{};
-}
-
-Routine OtherCarMovement::IndicatorOnOff(Ref<GameObject> indicatorTransform)
-{
-	for(int blink = 0; blink < BLINKS; ++blink)
-	{
-		if(indicatorTransform)
-			indicatorTransform->SetActive(true);
-		co_await WaitForSeconds{BLINK_PERIOD};
-		if(indicatorTransform)
-			indicatorTransform->SetActive(false);
-		if(blink + 1 < BLINKS)
-			co_await WaitForSeconds{BLINK_PERIOD};
-	}
-	co_await NextFrame{};
 }
 
 Routine OtherCarMovement::RotateCarWhenCollideWithPlayerCar(float targetAngle)

@@ -44,6 +44,9 @@ public:
 	// The traffic cars switched on, in no particular order: for frame code that looks at every
 	// car, without searching the scene.
 	static const std::vector<OtherCarMovement *> &Enabled();
+	// The player's horn asks this car to give way: it checks the lanes beside it and, if one is
+	// clear, moves itself across (see GiveWay).
+	void GiveWayToHorn();
 
 protected:
 	// Runtime callbacks, in the order the runtime calls them.
@@ -72,17 +75,9 @@ private:
 	// GameSignals::onGameOver: the car stops where it is.
 	void OnGameOver();
 
-	Routine SideTheAICar(Ref<Transform> otherCarTransform, float xMovement, float movementSpeed);
-	Routine CheckForRightSide();
-	Routine CheckForLeftSide();
-	Routine CheckForSide();
 	Routine RotateCarWhenCollideWithPlayerCar(float targetAngle);
-	Routine IndicatorOnOff(Ref<GameObject> indicatorTransform);
 	Routine WaitForIncreaseSpeed();
 
-	// +1 for a car facing the player's direction, -1 for one turned to face the player: the
-	// world x direction of the car's own right.
-	float OwnRightSign() const;
 	bool IsPlayerCar(const Collision &collision) const;
 
 	RegistrySlot registrySlot;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 	// FreeRide batch bounds per unit of traffic density.
@@ -151,5 +152,15 @@ namespace TrafficRules {
 	{
 		const float clamped = std::clamp(t, 0.f, 1.f);
 		return from + (to - from) * clamped;
+	}
+
+	bool HasArrived(float x, float goal)
+	{
+		// A millionth of the larger magnitude, and never less than a few of the smallest floats.
+		constexpr float RELATIVE_TOLERANCE = 0.000001f;
+		constexpr float ABSOLUTE_TOLERANCE_STEPS = 8.f;
+		const float tolerance = std::max(RELATIVE_TOLERANCE * std::max(std::fabs(x), std::fabs(goal)),
+		                                 ABSOLUTE_TOLERANCE_STEPS * std::numeric_limits<float>::denorm_min());
+		return std::fabs(x - goal) < tolerance;
 	}
 } // namespace TrafficRules

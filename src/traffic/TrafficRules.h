@@ -79,4 +79,6 @@ namespace TrafficRules {
 	// The blend parameter of the routines that ease a car (sideways, or turning after a hit):
 	// the value x takes one step from `from` toward `to` with parameter t clamped to [0, 1].
 	float Lerp(float from, float to, float t);
+	// Whether a car easing sideways toward goal is there, within the noise of float steps.
+	bool HasArrived(float x, float goal);
 } // namespace TrafficRules

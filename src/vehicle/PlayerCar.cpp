@@ -10,10 +10,14 @@
 #include "screens/UIManager.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/DrivingRules.h"
+#include "vehicle/LatestInWorld.h"
 #include "vehicle/RideStatistics.h"
 
 namespace {
-	StaticReset resetInstance{[] { PlayerCar::instance = nullptr; }};
+	// Process-wide: the registry itself, which the game and every test world share; each world
+	// sees only its own entry.
+	LatestInWorld<PlayerCar> liveCars;
+	StaticReset resetLiveCars{[] { liveCars.Clear(); }};
 
 	constexpr float SKID_SECONDS = 0.5f;      // s of game time a skid mark stays
 	constexpr float SKID_INPUT_LIMIT = 0.75f; // |smoothed steering input| from which a hard turn skids
@@ -37,12 +41,17 @@ PlayerCar *PlayerCar::Of(GameObject &part)
 {
 	if(PlayerCar *own = part.GetComponentInParent<PlayerCar>())
 		return own;
-	return instance;
+	return InWorld(part.world());
+}
+
+PlayerCar *PlayerCar::InWorld(const World &world)
+{
+	return liveCars.In(world);
 }
 
 void PlayerCar::Awake()
 {
-	instance = this;
+	liveCars.Set(world(), *this);
 	originCarPos = transform().Position();
 }
 
@@ -55,8 +64,7 @@ void PlayerCar::Start()
 
 void PlayerCar::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	liveCars.Withdraw(world(), *this);
 }
 
 void PlayerCar::SetInitialCarParameters()

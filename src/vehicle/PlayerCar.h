@@ -14,11 +14,14 @@
 // values that PlayerCarController uses; during the ride it computes the statistics the HUD
 // shows and the payout is made from (its five calculations are called by the HUD's refresh
 // loop only), and it plays the tyre smoke and skid marks.
+class World;
+
 class PlayerCar : public Component {
 public:
-	static inline PlayerCar *instance = nullptr; // the live player car, set at its creation
+	// The live player car of the world: the one created last, null once it is destroyed.
+	static PlayerCar *InWorld(const World &world);
 
-	// The car record a part of a car belongs to: the nearest one above it, else the live car
+	// The car record a part of a car belongs to: the nearest one above it, else its world's live car
 	// (a loose part follows the car being driven). Null when there is neither.
 	static PlayerCar *Of(GameObject &part);
 

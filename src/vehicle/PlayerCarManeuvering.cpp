@@ -3,7 +3,6 @@
 
 #include "controls/InputManager.h"
 #include "core/GameManager.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "vehicle/DrivingRules.h"
 #include "vehicle/Interpolation.h"
@@ -12,8 +11,6 @@
 #include <cmath>
 
 namespace {
-	StaticReset resetInstance{[] { PlayerCarManeuvering::instance = nullptr; }};
-
 	constexpr float STRAIGHT_BAND = 0.1f;         // |side| below this straightens the yaw
 	constexpr float YAW_PER_GRIP = 2.f;           // degrees of yaw target per unit of input and of grip
 	constexpr float STRAIGHTEN_RATE = 2.f * 0.8f; // 1/s per unit of grip: back to straight
@@ -23,8 +20,6 @@ namespace {
 
 void PlayerCarManeuvering::Awake()
 {
-	// The driving model reads maxRoadWidth from its first frame on.
-	instance = this;
 	thisTransform = &transform();
 }
 
@@ -60,10 +55,4 @@ void PlayerCarManeuvering::TurnController(Transform &self, float dt) const
 		yaw = 0.f;
 	self.localRotation =
 	    LerpRotation(self.localRotation, Transform::FromEuler({0.f, yaw, 0.f}), dt * tyreGrip * FOLLOW_RATE);
-}
-
-void PlayerCarManeuvering::OnDestroy()
-{
-	if(instance == this)
-		instance = nullptr;
 }

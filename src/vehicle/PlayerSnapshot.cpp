@@ -8,9 +8,9 @@
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
-nlohmann::ordered_json PlayerSnapshot()
+nlohmann::ordered_json PlayerSnapshot(const World &world)
 {
-	const PlayerCar *car = PlayerCar::instance;
+	const PlayerCar *car = PlayerCar::InWorld(world);
 	if(!car)
 		return nullptr;
 	const PlayerCarController *controller = car->GetComponent<PlayerCarController>();

@@ -9,4 +9,6 @@
 // "isCrashed", "isControllerEnabled"}.
 // "isCrashed" is true from a ride-ending crash on; "isRespawning" while the blinking respawn
 // runs; "side" is the input manager's steering value (0 without one).
-nlohmann::ordered_json PlayerSnapshot();
+class World;
+
+nlohmann::ordered_json PlayerSnapshot(const World &world);

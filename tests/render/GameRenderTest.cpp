@@ -162,14 +162,14 @@ protected:
 	// A point in the world beside the player's car, between its lane's edge and the next lane.
 	glm::vec3 BesideThePlayer(float ahead) const
 	{
-		const glm::vec3 car = PlayerCar::instance->transform().Position();
+		const glm::vec3 car = PlayerCar::InWorld(*session->world)->transform().Position();
 		return {car.x < 0.f ? car.x + 3.f : car.x - 3.f, .02f, car.z + ahead};
 	}
 
 	// The nearest traffic car between 12 and 90 m ahead of the player and on screen.
 	const OtherCarMovement *NearestTrafficInView() const
 	{
-		const glm::vec3 car = PlayerCar::instance->transform().Position();
+		const glm::vec3 car = PlayerCar::InWorld(*session->world)->transform().Position();
 		const OtherCarMovement *nearest = nullptr;
 		for(const OtherCarMovement *other : session->world->FindObjectsOfType<OtherCarMovement>())
 		{
@@ -219,7 +219,7 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 		Open(c.environment);
 		Run(std::string(TO_THE_MODES) + "tap Mode_Btn_OneWay\ntap " + c.button +
 		    "\nuntil game.isGameStart == true timeout 15\nautopilot avoid\nwait 4\n");
-		ASSERT_NE(PlayerCar::instance, nullptr);
+		ASSERT_NE(PlayerCar::InWorld(*session->world), nullptr);
 		Capture();
 		const RegionLook frame = Look({0.f, 0.f}, glm::vec2(frameSize));
 		brightness[c.environment] = frame.Brightness();
@@ -237,7 +237,7 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 		    << "the road is grey: " << Describe(road);
 		EXPECT_LT(road.spread, .08f) << "the road beside the car is an even surface: " << Describe(road);
 
-		glm::vec3 car = PlayerCar::instance->transform().Position();
+		glm::vec3 car = PlayerCar::InWorld(*session->world)->transform().Position();
 		const RegionLook player = LookAround(car + glm::vec3(0.f, .6f, 0.f), 24.f);
 		EXPECT_GT(glm::length(player.mean - road.mean) + player.spread, .12f)
 		    << "the player's car stands out from the road: " << Describe(player);
@@ -251,7 +251,7 @@ TEST_F(GameRender, EachLevelShowsSkyRoadCarsAndTheHudDuringARide)
 		}
 		ASSERT_NE(nearest, nullptr) << "no traffic car came into view ahead";
 		Capture();
-		car = PlayerCar::instance->transform().Position();
+		car = PlayerCar::InWorld(*session->world)->transform().Position();
 		const RegionLook traffic =
 		    LookAround(nearest->transform().Position() + glm::vec3(0.f, .8f, 0.f), 5.f);
 		const RegionLook roadBeside =

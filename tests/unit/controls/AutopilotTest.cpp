@@ -176,7 +176,7 @@ TEST_F(AutopilotTest, AvoidChangesLaneBeforeASlowCarAhead)
 	Go();
 	world->RunFrames(1);
 	Car().SetPosition({2.f, 0.f, 0.f});
-	PlayerCar::instance->forwardSpeed = 1.6f; // 80 world units per second
+	PlayerCar::InWorld(*world)->forwardSpeed = 1.6f; // 80 world units per second
 	GameObject &van = world->Instantiate(vanTemplate, {2.f, 0.f, 300.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
 	ASSERT_EQ(DriveAutopilot(*world, Command(ScriptCommand::Kind::AutopilotAvoid)), "");
 	world->RunSeconds(6.0);
@@ -271,8 +271,8 @@ TEST_F(AutopilotRideTest, AvoidDrivesMostHundredSecondRidesWithoutAHit)
 			for(int frame = 0; frame < 100 * 60 && !isHit; ++frame)
 			{
 				world->RunFrames(1);
-				isHit =
-				    !SmoothFollow1::instance->canFollowTheCar || PlayerCar::instance->forwardSpeed <= 0.0101f;
+				isHit = !SmoothFollow1::instance->canFollowTheCar ||
+				        PlayerCar::InWorld(*world)->forwardSpeed <= 0.0101f;
 			}
 			clean += isHit ? 0 : 1;
 		}

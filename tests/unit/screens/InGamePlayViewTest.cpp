@@ -31,7 +31,7 @@ public:
 		};
 	}
 
-	PlayerCar &Car() const { return *PlayerCar::instance; }
+	PlayerCar &Car() const { return *PlayerCar::InWorld(*world); }
 	bool ControlsShown() const { return Object("InGamePlay/GamePlay").ActiveSelf(); }
 
 	float carSpeed = 0.3f; // speed units the car has in each road level

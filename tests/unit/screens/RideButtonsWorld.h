@@ -69,8 +69,8 @@ public:
 	}
 
 	InputManager &Input() const { return *InputManager::instance; }
-	PlayerCarController &Controller() const { return *PlayerCarController::instance; }
-	PlayerCar &Car() const { return *PlayerCar::instance; }
+	PlayerCarController &Controller() const { return *PlayerCarController::InWorld(*world); }
+	PlayerCar &Car() const { return *PlayerCar::InWorld(*world); }
 	bool IsShown(const Ref<GameObject> &object) const { return object->ActiveSelf(); }
 	glm::vec2 CentreOf(const std::string &path) const { return Widget<::Widget>(path).CanvasRect().Center(); }
 };

@@ -157,15 +157,16 @@ TEST(CarTemplates, RaceCarTemplateIsWiredAndItsCopyDrivesOnItsOwnParts)
 	EXPECT_FLOAT_EQ(controller.targetRotation.y, model.steeringAngle);
 	EXPECT_EQ(car.Tyres.size(), static_cast<size_t>(model.wheelSets));
 	EXPECT_TRUE(car.Tyres.front()->transform().IsChildOf(*body));
-	EXPECT_EQ(PlayerCarManeuvering::instance, copy->GetComponentInChildren<PlayerCarManeuvering>());
-	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxRoadWidth, model.roadHalfWidth);
-	EXPECT_EQ(PlayerCar::instance, &car);
+	ASSERT_NE(controller.maneuvering.Get(), nullptr);
+	EXPECT_EQ(controller.maneuvering.Get(), copy->GetComponentInChildren<PlayerCarManeuvering>());
+	EXPECT_FLOAT_EQ(controller.maneuvering->maxRoadWidth, model.roadHalfWidth);
+	EXPECT_EQ(PlayerCar::InWorld(world), &car);
 
 	// The animated parts sit below the body, away from forwardVector, so they never steer the car.
 	Transform *maneuvering = body->Find("Maneuvering");
 	ASSERT_NE(maneuvering, nullptr);
 	EXPECT_FALSE(controller.forwardVector->IsChildOf(*maneuvering));
-	EXPECT_FLOAT_EQ(PlayerCarManeuvering::instance->maxSteerAngle, model.motion.maxSteerAngle);
+	EXPECT_FLOAT_EQ(controller.maneuvering->maxSteerAngle, model.motion.maxSteerAngle);
 	const PlayerCarBodyController *tilt =
 	    maneuvering->Find("Shell")->gameObject().GetComponent<PlayerCarBodyController>();
 	ASSERT_NE(tilt, nullptr);

@@ -125,7 +125,7 @@ TEST_F(VehicleWorld, RoadEdgeDropsTheSpeedOnceAndThenOnlyHoldsTheSteering)
 	car->forwardSpeed = 2.f;
 	input->side = 1.f;
 	world->RunFrames(1);
-	EXPECT_TRUE(controller->isCarOnRightSideBoundry);
+	EXPECT_TRUE(controller->motion.isCarOnRightSideBoundry);
 	EXPECT_GE(car->forwardSpeed, 0.45f - 0.004f); // dropped into 45-50 km/h, then one coasting step
 	EXPECT_LE(car->forwardSpeed, 0.5f);
 	EXPECT_EQ(input->side, 0.f);
@@ -148,7 +148,7 @@ TEST_F(VehicleWorld, RoadEdgeDropsTheSpeedOnceAndThenOnlyHoldsTheSteering)
 	PlaceCar(ROAD_EDGE - 1.f, 200.f); // back inside releases the latch
 	input->side = 0.f;
 	world->RunFrames(1);
-	EXPECT_FALSE(controller->isCarOnRightSideBoundry);
+	EXPECT_FALSE(controller->motion.isCarOnRightSideBoundry);
 	PlaceCar(ROAD_EDGE + 0.2f, 300.f);
 	car->forwardSpeed = 2.f;
 	input->side = 1.f;
@@ -165,12 +165,12 @@ TEST_F(VehicleWorld, LeftRoadEdgeIsTheMirrorImage)
 	car->forwardSpeed = 2.f;
 	input->side = 0.5f; // steering inward from beyond the left edge is not a scrape
 	world->RunFrames(1);
-	EXPECT_FALSE(controller->isCarOnLeftSideBoundry);
+	EXPECT_FALSE(controller->motion.isCarOnLeftSideBoundry);
 	EXPECT_GT(car->forwardSpeed, 1.9f);
 	PlaceCar(-ROAD_EDGE - 0.5f, 200.f);
 	input->side = -0.5f;
 	world->RunFrames(1);
-	EXPECT_TRUE(controller->isCarOnLeftSideBoundry);
+	EXPECT_TRUE(controller->motion.isCarOnLeftSideBoundry);
 	EXPECT_LE(car->forwardSpeed, 0.5f);
 }
 
@@ -179,7 +179,7 @@ TEST_F(VehicleWorld, EnginePitchFollowsTheSpeed)
 	StartRide(GameMode::OneWay, true, 1);
 	car->forwardSpeed = 2.4f;
 	world->RunFrames(1);
-	EXPECT_NEAR(controller->pitch, (2.4f - 0.004f) * 0.5f, 1e-5f);
+	EXPECT_NEAR(controller->motion.pitch, (2.4f - 0.004f) * 0.5f, 1e-5f);
 }
 
 // Crashes -------------------------------------------------------------------------------------------
@@ -354,7 +354,7 @@ TEST_F(VehicleWorld, TimeTrialCrashReleasesTheCameraThenRespawnsAheadOfIt)
 		{
 			isBack = true;
 			EXPECT_FLOAT_EQ(car->transform().Position().x, 0.f);
-			EXPECT_FLOAT_EQ(controller->carGeneratePosition.z, cameraZ + 14.f);
+			EXPECT_FLOAT_EQ(controller->crashes.carGeneratePosition.z, cameraZ + 14.f);
 			EXPECT_GE(i, 4); // not before 0.1 s of game time
 		}
 	}
@@ -539,7 +539,7 @@ TEST_F(Horn, LeftmostLaneCarMovesRightWhenItsRightLaneIsClear)
 {
 	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
 	world->RunFrames(2);
-	EXPECT_EQ(controller->otherCarMovement.Get(), &other);
+	EXPECT_EQ(controller->horn.otherCarMovement.Get(), &other);
 	EXPECT_TRUE(other.rightSideTrigger->gameObject().ActiveSelf());
 	world->RunFrames(18); // past the 0.25 s side check
 	EXPECT_TRUE(other.rightIndicatorOfAICar->ActiveSelf());
@@ -583,6 +583,23 @@ TEST_F(Horn, CarReturnedToThePoolIsNotMovedAnyMore)
 	other.gameObject().SetActive(true);
 	world->RunFrames(60 * 3);
 	EXPECT_FLOAT_EQ(X(other), 6.f);
+}
+
+TEST_F(Horn, CarReturnedToThePoolWhileBlinkingComesBackWithItsIndicatorsOff)
+{
+	OtherCarMovement &other = HonkAt(GameMode::OneWay, -6.f);
+	world->RunFrames(20); // past the 0.25 s side check: the right indicator blinks
+	controller->isHorn = false;
+	ASSERT_TRUE(other.rightIndicatorOfAICar->ActiveSelf());
+	other.gameObject().SetActive(false); // passed and returned to the pool
+	world->RunFrames(1);
+	other.transform().SetPosition({6.f, 0.f, 400.f}); // spawned again elsewhere
+	other.gameObject().SetActive(true);
+	for(int frame = 0; frame < 60 * 3; ++frame)
+	{
+		world->RunFrames(1);
+		ASSERT_FALSE(other.rightIndicatorOfAICar->ActiveSelf()) << "frame " << frame << " of the new life";
+	}
 }
 
 TEST_F(Horn, CarStaysWhenTheLaneBesideIsTaken)
@@ -646,7 +663,7 @@ TEST_F(Horn, NothingAheadAsksNobody)
 	OtherCarMovement &other = AddTrafficCar({6.f, 0.f, 25.f}); // in another lane
 	controller->isHorn = true;
 	world->RunFrames(60);
-	EXPECT_EQ(controller->otherCarMovement.Get(), nullptr);
+	EXPECT_EQ(controller->horn.otherCarMovement.Get(), nullptr);
 	EXPECT_FLOAT_EQ(X(other), 6.f);
 }
 
@@ -654,7 +671,7 @@ TEST_F(CloseOvertakes, TheChainsTimeLeftRunsDownFromEachPassAndEndsWithTheChain)
 {
 	StartWithPasser(GameMode::OneWay);
 	const auto left = [this] {
-		return ComboTimerBar::ShareLeft(world->time.GameClock(), controller->comboTimerStartedAt,
+		return ComboTimerBar::ShareLeft(world->time.GameClock(), controller->overtakes.comboTimerStartedAt,
 		                                PlayerCarController::COMBO_CHAIN_SECONDS);
 	};
 	EXPECT_EQ(left(), 0.f) << "no chain yet";

@@ -5,10 +5,9 @@
 
 using PlayerCarManeuveringTest = CarAnimationWorld;
 
-TEST_F(PlayerCarManeuveringTest, CopiesTheGripAndPublishesItself)
+TEST_F(PlayerCarManeuveringTest, CopiesTheGrip)
 {
 	world->RunFrames(1);
-	EXPECT_EQ(PlayerCarManeuvering::instance, maneuvering);
 	EXPECT_FLOAT_EQ(maneuvering->tyreGrip, GRIP);
 }
 

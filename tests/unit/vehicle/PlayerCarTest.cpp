@@ -214,7 +214,7 @@ TEST_F(VehicleWorld, SkidOnAnotherComponentOutlivesADestroyedCar)
 	ui->StartRoutine(car->TyreSkid(car->leftTyreSkid, car->rightTyreSkid));
 	world->Destroy(car->gameObject());
 	world->RunFrames(60); // the skid's end finds no car and ends quietly
-	EXPECT_EQ(PlayerCar::instance, nullptr);
+	EXPECT_EQ(PlayerCar::InWorld(*world), nullptr);
 }
 
 TEST_F(VehicleWorld, HardTurnAboveOneHundredMarksTheOuterWheels)

@@ -55,7 +55,9 @@ protected:
 		GameObject &spark = world->CreateObject("GameOverSpark", &root.transform());
 		spark.SetActive(false);
 		GameObject &maneuvering = world->CreateObject("Maneuvering", &root.transform());
-		maneuvering.AddComponent<PlayerCarManeuvering>().maxRoadWidth = ROAD_EDGE;
+		PlayerCarManeuvering &edge = maneuvering.AddComponent<PlayerCarManeuvering>();
+		edge.maxRoadWidth = ROAD_EDGE;
+		controller.maneuvering = &edge;
 		GameObject &body = world->CreateObject("Body", &maneuvering.transform());
 		body.tag = "Car";
 		BoxCollider &collider = body.AddComponent<BoxCollider>();
@@ -108,8 +110,8 @@ protected:
 			camera->cameraVibration = &lens.AddComponent<CameraVibration>();
 		}
 		input->SetEnabled(false);
-		car = PlayerCar::instance;
-		controller = PlayerCarController::instance;
+		car = PlayerCar::InWorld(*world);
+		controller = PlayerCarController::InWorld(*world);
 		ASSERT_NE(car, nullptr);
 		ASSERT_NE(controller, nullptr);
 	}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Ref.h"
+
+class GameObject;
+class SoundManager;
+
+// What the player car's jobs do to the world around the car, gathered in one place: showing
+// its lamps and parts, the follow camera's shake and hold, and the sound manager.
+namespace CarEffects {
+	// Shows or hides the object; does nothing for an empty reference.
+	void Show(const Ref<GameObject> &object, bool shown);
+	// The follow camera's shake at a scrape or a crash.
+	void ShakeCamera();
+	// false: the follow camera holds where it is (a crash); true: it follows the car again.
+	void SetCameraFollows(bool follows);
+	// World z of the follow camera, or fallback without one.
+	float CameraZ(float fallback);
+	// The live sound manager, or null.
+	SoundManager *Sound();
+} // namespace CarEffects
