@@ -4,7 +4,9 @@
 // the window size and render scale of its arguments (width, height, scale in percent) with
 // the HUD. Each iteration draws a frame, runs one game tick while the frame
 // is still being rasterised (as the play loop does), then waits for the frame (glFinish) and
-// presents it, so the time is the whole frame's. Needs a display;
+// presents it, so the time is the whole frame's, split into the counters submit_ms, tick_ms,
+// wait_ms and present_ms. One frame before the timing counts the fragments of each part
+// (frags_* counters). Needs a display;
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/bench/slipstream_bench --benchmark_filter=NightRide --benchmark_repetitions=5
@@ -126,6 +128,7 @@ namespace {
 			if(!failed.empty())
 				Log::Error("night ride benchmark: the frame was not saved: " + failed);
 		}
+		const FragmentCounts fragments = CountFragments(*window, world);
 		// The work of every thread of the process, the rasteriser's included: steadier than the
 		// wall clock on a shared machine, and what a change to the drawing saves.
 		const auto processSeconds = [] {
@@ -134,17 +137,41 @@ namespace {
 			return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 		};
 		const double cpuBefore = processSeconds();
+		// Where the wall time of a frame goes: sending the frame's draws (the vertex stage and
+		// binning run there, before the rasterisers start), the tick run beside the rasterisers,
+		// the wait for what they have left, and the present.
+		double submitSeconds = 0., tickSeconds = 0., waitSeconds = 0., presentSeconds = 0.;
+		const auto wallSeconds = [] {
+			timespec now{};
+			clock_gettime(CLOCK_MONOTONIC, &now);
+			return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+		};
 		for(auto _ : state)
 		{
+			const double start = wallSeconds();
 			window->Render(world);
+			const double submitted = wallSeconds();
 			world.Tick();
+			const double ticked = wallSeconds();
 			glFinish();
+			const double drawn = wallSeconds();
 			window->Present();
+			const double presented = wallSeconds();
+			submitSeconds += submitted - start;
+			tickSeconds += ticked - submitted;
+			waitSeconds += drawn - ticked;
+			presentSeconds += presented - drawn;
 		}
 		const double cpuSeconds = processSeconds() - cpuBefore;
 		const FrameStats &stats = window->renderer().Stats();
 		state.counters["fps"] =
 		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+		const double perFrameMs =
+		    1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+		state.counters["submit_ms"] = submitSeconds * perFrameMs;
+		state.counters["tick_ms"] = tickSeconds * perFrameMs;
+		state.counters["wait_ms"] = waitSeconds * perFrameMs;
+		state.counters["present_ms"] = presentSeconds * perFrameMs;
 		state.counters["cpu_ms"] =
 		    cpuSeconds * 1e3 /
 		    static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -154,6 +181,7 @@ namespace {
 		state.counters["lights"] = stats.lights;
 		state.counters["vertices"] = static_cast<double>(stats.vertices);
 		state.counters["ui_quads"] = stats.uiQuads;
+		SetFragmentCounters(state, fragments);
 		state.counters["traffic"] = static_cast<double>(world.FindObjectsOfType<OtherCarMovement>().size());
 		session.reset();
 		Log::SetEchoLevel(Log::Level::Info);

@@ -206,6 +206,7 @@ namespace {
 		world.RunFrames(2);
 		window->Render(world);
 		glFinish();
+		const FragmentCounts fragments = CountFragments(*window, world);
 		float z = -10.f;
 		for(auto _ : state)
 		{
@@ -222,6 +223,7 @@ namespace {
 		state.counters["batches"] = stats.meshBatches;
 		state.counters["lights"] = stats.lights;
 		state.counters["ui_quads"] = stats.uiQuads;
+		SetFragmentCounters(state, fragments);
 		state.counters["fps"] =
 		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 	}

@@ -79,6 +79,8 @@ Renderer::~Renderer()
 	glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
 	const GLuint textureIds[] = {fontTexture, whiteTexture};
 	glDeleteTextures(2, textureIds);
+	if(fragmentQuery)
+		glDeleteQueries(1, &fragmentQuery);
 	ReleaseMultisampleTarget();
 	ReleaseScaledTarget();
 }
@@ -355,6 +357,24 @@ void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
 	++stats.drawCalls;
 }
 
+template <class Draws> void Renderer::Counted(int64_t &count, Draws &&draw)
+{
+	if(!isCountingFragments)
+	{
+		draw();
+		return;
+	}
+	if(!fragmentQuery)
+		glGenQueries(1, &fragmentQuery);
+	glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
+	draw();
+	glEndQuery(GL_SAMPLES_PASSED);
+	// Read at once, so one query serves every part: the wait is why counting is for measuring.
+	GLint64 passed = 0;
+	glGetQueryObjecti64v(fragmentQuery, GL_QUERY_RESULT, &passed);
+	count += passed;
+}
+
 bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged)
 {
 	stats = {};
@@ -420,15 +440,15 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 		glActiveTexture(GL_TEXTURE0);
 		glBindTexture(GL_TEXTURE_2D, scaled.color);
 		glBindVertexArray(emptyVertexArray);
-		DrawArrays(GL_TRIANGLES, 3, 1);
+		Counted(stats.fragments.stretch, [this] { DrawArrays(GL_TRIANGLES, 3, 1); });
 		glDepthMask(GL_TRUE);
 		glEnable(GL_DEPTH_TEST);
-		DrawUi(size);
+		Counted(stats.fragments.canvas, [this, size] { DrawUi(size); });
 		glBindVertexArray(0);
 	}
 	else
 	{
-		DrawUi(size);
+		Counted(stats.fragments.canvas, [this, size] { DrawUi(size); });
 		glBindVertexArray(0);
 		if(isMultisampled)
 		{
@@ -501,13 +521,15 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 	glCullFace(GL_BACK);
 	glFrontFace(GL_CCW);
 	glDisable(GL_BLEND);
-	DrawBatches(false);
+	Counted(stats.fragments.opaque, [this] { DrawBatches(false); });
 	// The sky after the opaque meshes, on the far plane: only the pixels they left free pay for it.
 	if(scene.clear == CameraClear::Sky)
-		DrawSky();
-	DrawShadows();
-	DrawBatches(true);
-	DrawParticles();
+		Counted(stats.fragments.sky, [this] { DrawSky(); });
+	Counted(stats.fragments.blended, [this] {
+		DrawShadows();
+		DrawBatches(true);
+		DrawParticles();
+	});
 	glDisable(GL_CULL_FACE);
 }
 

@@ -15,6 +15,19 @@ class Font;
 class World;
 
 // What the last frame cost the GPU, for the benchmark and the tests.
+// The fragments each part of a frame wrote (those that passed the depth test, or samples
+// with anti-aliasing), counted only while Renderer::SetCountingFragments is on: which
+// program the rasteriser spends its time in.
+struct FragmentCounts {
+	int64_t opaque = 0;  // the opaque mesh batches, both builds of the mesh program
+	int64_t sky = 0;     // the sky dome
+	int64_t blended = 0; // blob shadows, transparent meshes and particles
+	int64_t stretch = 0; // a scene drawn below full size, stretched over the window
+	int64_t canvas = 0;  // the canvas and the frame-time overlay
+
+	bool operator==(const FragmentCounts &) const = default;
+};
+
 struct FrameStats {
 	int drawCalls = 0;
 	int cameras = 0;
@@ -24,7 +37,8 @@ struct FrameStats {
 	int shadows = 0;
 	int particles = 0;
 	int uiQuads = 0;
-	int64_t vertices = 0; // vertices the indexed draws fetched (indices times instances)
+	int64_t vertices = 0;     // vertices the indexed draws fetched (indices times instances)
+	FragmentCounts fragments; // all zero unless the renderer counts them
 };
 
 // The OpenGL back end: draws a World into the current GL context. For each enabled camera
@@ -63,6 +77,10 @@ public:
 	static float ClampRenderScale(float scale);
 	void SetRenderScale(float scale) { renderScale = ClampRenderScale(scale); }
 	float RenderScale() const { return renderScale; }
+	// Counts the fragments of each part of the frames drawn while on (Stats().fragments). Each
+	// counted part waits for the rasteriser before the next is sent, so a counted frame is
+	// for measuring, never for timing or showing at speed.
+	void SetCountingFragments(bool isCounting) { isCountingFragments = isCounting; }
 	// Text drawn over the canvas in the top left corner (the frame-time overlay); empty: none.
 	void SetOverlayText(const std::string &text) { overlayText = text; }
 
@@ -102,6 +120,8 @@ private:
 	void ReleaseScaledTarget();
 	void Draw(GLenum mode, GLsizei count, GLenum indexType, const void *offset, GLsizei instances);
 	void DrawArrays(GLenum mode, GLsizei count, GLsizei instances);
+	// Runs draw; while counting, adds the fragments it wrote to count.
+	template <class Draws> void Counted(int64_t &count, Draws &&draw);
 
 	GlProgram meshProgram;         // untextured batches: lit and fogged per vertex
 	GlProgram texturedMeshProgram; // batches with a picture: textured, lit and fogged per pixel
@@ -137,6 +157,8 @@ private:
 		bool isRefused = false; // the driver refused it once: the scene is drawn at full size
 	} scaled;
 	float renderScale = 1.f;
+	bool isCountingFragments = false;
+	GLuint fragmentQuery = 0; // made on the first counted part
 	std::string overlayText;
 	GLuint fontTexture = 0;
 	GLuint whiteTexture = 0;
