@@ -92,11 +92,151 @@ struct EffectsArt {
 	float sparkLifetime = .6f; // s
 };
 
+// The kinds of scenery, each built by a builder of its own from its entry under "scenery" in
+// art.json. Sizes are shares of the item's size (its random size between minSize and maxSize)
+// unless they say m; every kind also gives how far along the road it may reach and stray.
+struct SceneryPlacement {
+	float halfLength = .6f; // of the size: half the item's extent along the road, kept within its segment
+	float jitter = .3f;     // of the spacing: how far an item strays along the road from its place
+};
+
+struct HouseArt {
+	SceneryPlacement placement;
+	float wallHeight = .6f;
+	float wallDepth = .9f;              // along the road
+	glm::vec3 roofSize{1.1f, .4f, 1.f}; // the roof's base; it sits on the walls
+	float roofLift = .2f;               // its centre above the walls' top
+	float ridgeWidth = .1f;             // m across the ridge
+	float ridgeLength = 1.f;
+	float paneInset = .02f;          // m: windows and door stand this far out of the face
+	float paneThickness = .1f;       // m
+	glm::vec2 windowZ{-.25f, .25f};  // the two windows along the road, from the middle
+	float windowY = .6f;             // of the wall height
+	glm::vec2 windowSize{.2f, .18f}; // along the road, high
+	float windowDarkening = .75f;    // the windows: the secondary colour this much darker
+	float doorY = .15f;
+	glm::vec2 doorSize{.15f, .3f};
+};
+
+struct TreeArt {
+	SceneryPlacement placement;
+	float trunkHeight = .5f;
+	float trunkWidth = .12f;
+	float crownY = .7f;
+	float crownRadius = .35f;
+	int crownRings = 3;
+	int crownSegments = 6;
+};
+
+struct PineArt {
+	SceneryPlacement placement;
+	float trunkHeight = .2f;
+	float trunkWidth = .1f;
+	int tiers = 3;           // cones stacked up the trunk
+	float tierBase = .15f;   // the lowest cone's base above the ground
+	float tierStep = .25f;   // each next cone's base higher by this
+	float tierRadius = .3f;  // the lowest cone's radius
+	float tierShrink = .07f; // each next cone's radius smaller by this
+	float tierHeight = .45f;
+	int tierSides = 6;
+	float snowTip = .6f; // the top cone: its colour mixed this far toward white
+};
+
+// Rocks and snow banks: a low sphere stretched into a mound.
+struct MoundArt {
+	SceneryPlacement placement;
+	glm::vec3 scale{1.f, .6f, .8f}; // across, high, along the road
+	int rings = 3;
+	int segments = 5;
+	float maxTurn = 6.28f; // radians: each mound turned about the upright by up to this
+};
+
+struct CactusArt {
+	SceneryPlacement placement;
+	float trunkWidth = .16f;
+	float height = 1.f;
+	glm::vec2 armY{.45f, .6f}; // the back and the front arm above the ground
+	float armReach = .16f;     // the arm's centre from the trunk, along the road
+	glm::vec3 armSize{.12f, .1f, .2f};
+	float uprightReach = .24f; // the arm's upright part from the trunk
+	float uprightLift = .12f;  // its centre above the arm
+	glm::vec3 uprightSize{.12f, .3f, .12f};
+};
+
+struct MesaArt {
+	SceneryPlacement placement;
+	float baseY = .15f;
+	glm::vec3 baseSize{1.f, .3f, .8f};
+	glm::vec2 baseTop{.8f, .6f};
+	float capY = .38f; // the cap, in the secondary colour
+	glm::vec3 capSize{.78f, .16f, .58f};
+	glm::vec2 capTop{.6f, .45f};
+};
+
+// City buildings, wall to wall in blocks.
+struct BuildingArt {
+	SceneryPlacement placement;
+	glm::vec2 heightShare{1.2f, 3.2f}; // of the building's width: lowest and highest
+	float parapetHeight = .6f;         // m above the roof
+	float parapetInset = .05f;         // of the width and depth: set back from the walls
+	float windowSpacing = 3.f;         // m between window columns
+	float floorHeight = 3.5f;          // m between window rows
+	float firstWindowY = 3.f;          // m: the lowest row's centre above the ground
+	float darkShare = .35f;            // of the windows left dark
+	float windowProud = .08f;          // m out of the wall
+	glm::vec2 windowSize{1.4f, 1.6f};  // m along the road, high
+};
+
+struct SceneryArt {
+	HouseArt house;
+	TreeArt tree;
+	PineArt pine;
+	MoundArt rock;
+	MoundArt snowbank{{1.f, .3f}, {.6f, .25f, 2.f}, 3, 7, 0.f};
+	CactusArt cactus;
+	MesaArt mesa;
+	BuildingArt building;
+};
+
+// The road's small parts, in m.
+struct RoadPartsArt {
+	float groundDrop = .02f;        // the ground just below the road surface
+	float lineLift = .015f;         // the painted lines just above it
+	float groundCell = 20.f;        // lighting cells across the ground
+	float postWidth = .12f;         // guard rail posts, square
+	float postInset = .1f;          // a post's centre inside the rail's line
+	float beamInset = .2f;          // the beam's centre inside the rail's line
+	float beamDrop = .15f;          // the beam's centre below the rail's top
+	glm::vec2 beamSize{.08f, .28f}; // across, high
+};
+
+// The street lamps' shape beside the rail, in m, and the pool of light each casts on the road.
+struct StreetLampArt {
+	float poleOffset = .4f; // the pole beyond the rail's line
+	float poleWidth = .2f;
+	float armReach = 2.f;  // the head's centre in from the pole, towards the road
+	float armCentre = 1.f; // the arm's centre in from the pole
+	float armLength = 2.2f;
+	float armThickness = .15f;
+	float lightDrop = .15f; // the point light below the lamp's height
+	float headLift = .1f;   // the head above the point light
+	glm::vec3 headSize{.8f, .12f, .4f};
+	float poolShare = .45f;                        // of the lamp's range: the pool's radius
+	float poolAlpha = .3f;                         // at its centre
+	std::vector<float> poolRings{.3f, .6f, .82f};  // shares of the radius; the fade ends at the last
+	std::vector<float> plainPoolRings{.45f, .82f}; // the same far away
+	int poolSegments = 12;
+	int plainPoolSegments = 6;
+};
+
 struct ArtContent {
 	RoadArt road;
 	WheelArt wheel;
 	LampArt lamps;
 	EffectsArt effects;
+	RoadPartsArt roadParts;
+	StreetLampArt streetLamps;
+	SceneryArt scenery;
 	std::vector<std::pair<std::string, BodyShape>> shapes;
 	std::vector<VehicleArt> traffic;
 	std::vector<VehicleArt> raceCars; // race cars and the ambulance
@@ -117,6 +257,16 @@ struct SceneryItem {
 	float streetWidth = 12.f; // buildings: m of cross street between blocks (spacing is a block's length)
 	std::vector<glm::vec4> colors; // picked per item; at least one
 };
+
+// Whether a scenery item's type names a kind the builders know (a key of SceneryArt's entry
+// in art.json).
+bool IsSceneryType(std::string_view type);
+
+// One scenery item of a kind placed one by one (not "building", which stands in blocks) of
+// this size, standing on the ground at the origin with the face it turns to the road towards -x:
+// what its builder adds along the road. Null for a type no builder knows.
+std::shared_ptr<const Mesh> SceneryItemMesh(const SceneryArt &art, std::string_view type, float size,
+                                            const glm::vec4 &main, const glm::vec4 &secondary, int seed = 1);
 
 struct EnvironmentArt {
 	int levelIndex = 1;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <span>
@@ -48,11 +49,7 @@ namespace {
 	constexpr float TOGGLE_TEXT_Y = 14.f;
 	constexpr float TOGGLE_TEXT_WIDTH = 600.f;
 	constexpr float TOGGLE_FONT_SIZE = 16.f;
-	constexpr float LIGHT_POOL_SHARE = .45f; // of a street lamp's range: the radius of its pool on the road
-	constexpr float GROUND_DROP = .02f;      // m: ground just below the road surface
-	constexpr float LINE_LIFT = .015f;       // m: painted lines just above it
-	constexpr float POST_WIDTH = .12f;       // m: guard rail posts, square
-	constexpr int SEGMENT_SLICES = 3;        // a road segment's art is drawn in slices of 100 m
+	constexpr int SEGMENT_SLICES = 3; // a road segment's art is drawn in slices of 100 m
 	// m from the camera to a slice's middle beyond which it is drawn without its rail posts:
 	// its nearest posts are then 100 m away, where a post is under a pixel wide.
 	constexpr float POST_DETAIL_DISTANCE = 150.f;
@@ -71,11 +68,6 @@ namespace {
 	constexpr float AXLE_SLAB_SHARE =
 	    .6f; // of the wheel radius: half the slab's depth, and its top above the axle
 	constexpr float AXLE_SLAB_LIFT = .02f; // m above the road
-	constexpr float GROUND_CELL = 20.f;    // m: lighting cells across the ground
-	constexpr float PARAPET_HEIGHT = .6f;  // m: a city building's parapet above its roof
-	constexpr float PARAPET_INSET_SHARE =
-	    .05f; // of a building's width and depth: the parapet set back from its walls
-	constexpr float WINDOW_DARKENING = .75f; // a house's windows: its secondary colour this much darker
 
 	// Art placement draws from its own generator seeded per environment, never the game's
 	// random service: the look must not change a replayed ride.
@@ -455,70 +447,134 @@ namespace {
 
 	// ---- Scenery -------------------------------------------------------------------------
 
-	void AddSceneryItem(MeshBuilder &mesh, const SceneryItem &item, Scatter &scatter, const glm::vec3 &at,
-	                    float side)
+	// One scenery item as its builder gets it: where it stands (at, on the side of the road side
+	// is -1 or 1), its size and its two colours.
+	struct Item {
+		glm::vec3 at;
+		float side;
+		float size;
+		glm::vec4 main;      // picked per item
+		glm::vec4 secondary; // roof, trunk, windows' frame: the last colour of the list
+	};
+
+	// Walls, a roof on them, two windows and a door facing the road.
+	void BuildHouse(MeshBuilder &mesh, const HouseArt &art, const Item &item, Scatter &)
 	{
-		const float s = scatter.Range(item.minSize, item.maxSize);
-		const glm::vec4 &last = item.colors.back();
-		const size_t count = item.colors.size();
-		// The last colour of a list is the secondary one (roof, trunk, windows' frame); the
-		// others are picked per item.
-		const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
-		const float face = at.x - side * s * .5f; // x of the face towards the road
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		const float face = at.x - item.side * s * .5f; // x of the face towards the road
+		const float paneX = face - item.side * art.paneInset;
+		const float wallH = s * art.wallHeight;
+		mesh.Box({at.x, at.y + wallH * .5f, at.z}, {s, wallH, s * art.wallDepth}, item.main);
+		mesh.TaperedBox({at.x, at.y + wallH + s * art.roofLift, at.z}, s * art.roofSize,
+		                {art.ridgeWidth, s * art.ridgeLength}, item.secondary);
+		for(const float dz : {art.windowZ.x, art.windowZ.y})
+			mesh.Box({paneX, at.y + wallH * art.windowY, at.z + dz * s},
+			         {art.paneThickness, s * art.windowSize.y, s * art.windowSize.x},
+			         Mix(item.secondary, glm::vec4(0.f, 0.f, 0.f, 1.f), art.windowDarkening));
+		mesh.Box({paneX, at.y + s * art.doorY, at.z},
+		         {art.paneThickness, s * art.doorSize.y, s * art.doorSize.x}, item.secondary);
+	}
+
+	// A trunk and a round crown.
+	void BuildTree(MeshBuilder &mesh, const TreeArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.trunkHeight * .5f, at.z},
+		         {s * art.trunkWidth, s * art.trunkHeight, s * art.trunkWidth}, item.secondary);
+		mesh.Sphere({at.x, at.y + s * art.crownY, at.z}, s * art.crownRadius, art.crownRings,
+		            art.crownSegments, item.main);
+	}
+
+	// A trunk and cones stacked up it, the top one snowy.
+	void BuildPine(MeshBuilder &mesh, const PineArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.trunkHeight * .5f, at.z},
+		         {s * art.trunkWidth, s * art.trunkHeight, s * art.trunkWidth}, item.secondary);
+		for(int tier = 0; tier < art.tiers; ++tier)
+		{
+			const float t = static_cast<float>(tier);
+			mesh.Cone({at.x, at.y + s * (art.tierBase + art.tierStep * t), at.z},
+			          s * (art.tierRadius - art.tierShrink * t), s * art.tierHeight, art.tierSides,
+			          tier + 1 == art.tiers ? Mix(item.main, glm::vec4(1.f), art.snowTip) : item.main);
+		}
+	}
+
+	// A sphere stretched into a mound and turned about the upright (rocks, snow banks).
+	void BuildMound(MeshBuilder &mesh, const MoundArt &art, const Item &item, Scatter &scatter)
+	{
+		glm::mat4 placement = glm::translate(glm::mat4(1.f), item.at);
+		placement = glm::rotate(placement, scatter.Range(0.f, art.maxTurn), glm::vec3(0.f, 1.f, 0.f));
+		mesh.SetPlacement(glm::scale(placement, item.size * art.scale));
+		mesh.Sphere(glm::vec3(0.f), .5f, art.rings, art.segments, item.main);
 		mesh.SetPlacement(glm::mat4(1.f));
-		if(item.type == "house")
+	}
+
+	// A trunk with an arm to each side along the road, each arm turning upward.
+	void BuildCactus(MeshBuilder &mesh, const CactusArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.height * .5f, at.z},
+		         {s * art.trunkWidth, s * art.height, s * art.trunkWidth}, item.main);
+		for(const float dz : {-1.f, 1.f})
 		{
-			const float wallH = s * .6f;
-			mesh.Box({at.x, at.y + wallH * .5f, at.z}, {s, wallH, s * .9f}, main);
-			mesh.TaperedBox({at.x, at.y + wallH + s * .2f, at.z}, {s * 1.1f, s * .4f, s}, {.1f, s}, last);
-			for(const float dz : {-.25f, .25f})
-				mesh.Box({face - side * .02f, at.y + wallH * .6f, at.z + dz * s}, {.1f, s * .18f, s * .2f},
-				         Mix(last, glm::vec4(0.f, 0.f, 0.f, 1.f), WINDOW_DARKENING));
-			mesh.Box({face - side * .02f, at.y + s * .15f, at.z}, {.1f, s * .3f, s * .15f}, last);
+			const float armY = at.y + s * (dz < 0.f ? art.armY.x : art.armY.y);
+			mesh.Box({at.x, armY, at.z + dz * s * art.armReach}, s * art.armSize, item.main);
+			mesh.Box({at.x, armY + s * art.uprightLift, at.z + dz * s * art.uprightReach},
+			         s * art.uprightSize, item.main);
 		}
-		else if(item.type == "tree")
-		{
-			mesh.Box({at.x, at.y + s * .25f, at.z}, {s * .12f, s * .5f, s * .12f}, last);
-			mesh.Sphere({at.x, at.y + s * .7f, at.z}, s * .35f, 3, 6, main);
-		}
-		else if(item.type == "pine")
-		{
-			mesh.Box({at.x, at.y + s * .1f, at.z}, {s * .1f, s * .2f, s * .1f}, last);
-			for(int tier = 0; tier < 3; ++tier)
-			{
-				const float t = static_cast<float>(tier);
-				mesh.Cone({at.x, at.y + s * (.15f + .25f * t), at.z}, s * (.3f - .07f * t), s * .45f, 6,
-				          tier == 2 ? Mix(main, glm::vec4(1.f), .6f) : main);
-			}
-		}
-		else if(item.type == "rock" || item.type == "snowbank")
-		{
-			const bool bank = item.type == "snowbank";
-			const glm::vec3 scale =
-			    bank ? glm::vec3(s * .6f, s * .25f, s * 2.f) : glm::vec3(s, s * .6f, s * .8f);
-			glm::mat4 placement = glm::translate(glm::mat4(1.f), at);
-			placement = glm::rotate(placement, scatter.Range(0.f, 6.28f) * (bank ? 0.f : 1.f),
-			                        glm::vec3(0.f, 1.f, 0.f));
-			mesh.SetPlacement(glm::scale(placement, scale));
-			mesh.Sphere(glm::vec3(0.f), .5f, 3, bank ? 7 : 5, main);
-			mesh.SetPlacement(glm::mat4(1.f));
-		}
-		else if(item.type == "cactus")
-		{
-			mesh.Box({at.x, at.y + s * .5f, at.z}, {s * .16f, s, s * .16f}, main);
-			for(const float dz : {-1.f, 1.f})
-			{
-				const float armY = at.y + s * (dz < 0.f ? .45f : .6f);
-				mesh.Box({at.x, armY, at.z + dz * s * .16f}, {s * .12f, s * .1f, s * .2f}, main);
-				mesh.Box({at.x, armY + s * .12f, at.z + dz * s * .24f}, {s * .12f, s * .3f, s * .12f}, main);
-			}
-		}
-		else if(item.type == "mesa")
-		{
-			mesh.TaperedBox({at.x, at.y + s * .15f, at.z}, {s, s * .3f, s * .8f}, {s * .8f, s * .6f}, main);
-			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f},
-			                {s * .6f, s * .45f}, last);
-		}
+	}
+
+	// A flat-topped hill with a cap of another colour.
+	void BuildMesa(MeshBuilder &mesh, const MesaArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.TaperedBox({at.x, at.y + s * art.baseY, at.z}, s * art.baseSize, s * art.baseTop, item.main);
+		mesh.TaperedBox({at.x, at.y + s * art.capY, at.z}, s * art.capSize, s * art.capTop, item.secondary);
+	}
+
+	// The kinds of scenery placed one by one, by the type an environment names: each with its
+	// builder and its entry in art.json. (Buildings stand in blocks: AddCityBlocks.)
+	struct SceneryKind {
+		std::string_view type;
+		std::function<void(MeshBuilder &, const SceneryArt &, const Item &, Scatter &)> build;
+		std::function<const SceneryPlacement &(const SceneryArt &)> placement;
+	};
+
+	template <class Art, class Builder>
+	SceneryKind Kind(std::string_view type, Art SceneryArt::*art, Builder build)
+	{
+		return {type,
+		        [art, build](MeshBuilder &mesh, const SceneryArt &scenery, const Item &item,
+		                     Scatter &scatter) { build(mesh, scenery.*art, item, scatter); },
+		        [art](const SceneryArt &scenery) -> const SceneryPlacement & {
+			        return (scenery.*art).placement;
+		        }};
+	}
+
+	const std::vector<SceneryKind> &SceneryKinds()
+	{
+		static const std::vector<SceneryKind> KINDS = {Kind("house", &SceneryArt::house, BuildHouse),
+		                                               Kind("tree", &SceneryArt::tree, BuildTree),
+		                                               Kind("pine", &SceneryArt::pine, BuildPine),
+		                                               Kind("rock", &SceneryArt::rock, BuildMound),
+		                                               Kind("snowbank", &SceneryArt::snowbank, BuildMound),
+		                                               Kind("cactus", &SceneryArt::cactus, BuildCactus),
+		                                               Kind("mesa", &SceneryArt::mesa, BuildMesa)};
+		return KINDS;
+	}
+
+	const SceneryKind *FindSceneryKind(std::string_view type)
+	{
+		for(const SceneryKind &kind : SceneryKinds())
+			if(kind.type == type)
+				return &kind;
+		return nullptr;
 	}
 
 	// One city building of a block: x runs from near (the face towards the road) to far, z from
@@ -538,7 +594,8 @@ namespace {
 	// neighbour's outline is inside the neighbour.
 	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b,
 	                     const CityBuilding *behind, float side, float ground, const glm::vec4 &color,
-	                     const glm::vec4 &roofColor, const EnvironmentArt &environment, Scatter &scatter)
+	                     const glm::vec4 &roofColor, const BuildingArt &art,
+	                     const EnvironmentArt &environment, Scatter &scatter)
 	{
 		const float top = ground + b.height;
 		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
@@ -562,10 +619,9 @@ namespace {
 		// as a lip over the façade's top from afar.
 		const float width = b.far - b.near;
 		const float depth = b.z1 - b.z0;
-		const float lipNear = b.near + PARAPET_INSET_SHARE * width,
-		            lipFar = b.far - PARAPET_INSET_SHARE * width;
-		const float lipZ0 = b.z0 + PARAPET_INSET_SHARE * depth, lipZ1 = b.z1 - PARAPET_INSET_SHARE * depth;
-		const float lipTop = top + PARAPET_HEIGHT;
+		const float lipNear = b.near + art.parapetInset * width, lipFar = b.far - art.parapetInset * width;
+		const float lipZ0 = b.z0 + art.parapetInset * depth, lipZ1 = b.z1 - art.parapetInset * depth;
+		const float lipTop = top + art.parapetHeight;
 		FacingQuad(mesh, side,
 		           {{lipNear, top, lipZ0},
 		            {lipNear, top, lipZ1},
@@ -578,31 +634,33 @@ namespace {
 		    back, roofColor);
 		// Lit windows on the face towards the road, in rows and columns, some left dark, each
 		// standing just proud of the wall.
-		const int columns = std::max(1, static_cast<int>(depth / 3.f));
-		const int rows = std::max(1, static_cast<int>((b.height - 3.f) / 3.5f));
-		const float x = b.near - .08f;
+		const int columns = std::max(1, static_cast<int>(depth / art.windowSpacing));
+		const int rows = std::max(1, static_cast<int>((b.height - art.firstWindowY) / art.floorHeight));
+		const float x = b.near - art.windowProud;
+		const glm::vec2 half = art.windowSize * .5f;
 		for(int r = 0; r < rows; ++r)
 			for(int c = 0; c < columns; ++c)
 			{
-				if(scatter.Next() < .35f)
+				if(scatter.Next() < art.darkShare)
 					continue;
-				const float y = ground + 3.f + 3.5f * static_cast<float>(r);
+				const float y = ground + art.firstWindowY + art.floorHeight * static_cast<float>(r);
 				const float z = b.z0 + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
 				FacingQuad(windows, side,
-				           {{x, y - .8f, z - .7f},
-				            {x, y - .8f, z + .7f},
-				            {x, y + .8f, z + .7f},
-				            {x, y + .8f, z - .7f}},
+				           {{x, y - half.y, z - half.x},
+				            {x, y - half.y, z + half.x},
+				            {x, y + half.y, z + half.x},
+				            {x, y + half.y, z - half.x}},
 				           towardsRoad, environment.windowColor);
 			}
 	}
 
-	// A guard rail post of POST_WIDTH square centred on |x| = u: the faces a rider on the road
+	// A guard rail post `width` square centred on |x| = u: the faces a rider on the road
 	// sees (towards the road, towards -z and the top), half a box's triangles: a segment has
 	// one every few metres on both sides.
-	void AddRailPost(MeshBuilder &mesh, float side, float u, float z, float height, const glm::vec4 &color)
+	void AddRailPost(MeshBuilder &mesh, float side, float u, float z, float width, float height,
+	                 const glm::vec4 &color)
 	{
-		const float h = POST_WIDTH * .5f;
+		const float h = width * .5f;
 		const float n = u - h, f = u + h, z0 = z - h, z1 = z + h;
 		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}},
 		           {-side, 0.f, 0.f}, color);
@@ -618,6 +676,8 @@ namespace {
 		float width = 0.f;
 		glm::vec4 color{1.f};
 		float cellLength = 10.f; // m along z between the lighting cells
+		float cellWidth = 20.f;  // m across
+		float drop = 0.f;        // m below the road surface
 	};
 
 	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
@@ -628,16 +688,16 @@ namespace {
 	// the cross streets to the full width, and along a block only between the road and each
 	// building's face, since what lies behind the walls never shows (drawn, it would be filled
 	// and then overdrawn by the walls).
-	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter,
-	                   float zFrom, float zTo, float side, const EnvironmentArt &environment,
-	                   const GroundArt &ground)
+	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item,
+	                   const BuildingArt &art, Scatter &scatter, float zFrom, float zTo, float side,
+	                   const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		const auto groundPatch = [&](float u0, float u1, float z0, float z1) {
 			if(u1 - u0 < .01f || z1 - z0 < .01f)
 				return;
-			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / GROUND_CELL)),
+			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / ground.cellWidth)),
 			                       std::max(1, static_cast<int>(std::lround((z1 - z0) / ground.cellLength))));
-			mesh.Plane({side * (u0 + u1) * .5f, -GROUND_DROP, (z0 + z1) * .5f}, {u1 - u0, z1 - z0},
+			mesh.Plane({side * (u0 + u1) * .5f, -ground.drop, (z0 + z1) * .5f}, {u1 - u0, z1 - z0},
 			           ground.color, cells);
 		};
 		const float outer = ground.inner + ground.width;
@@ -667,7 +727,7 @@ namespace {
 				const float width = scatter.Range(item.minSize, item.maxSize);
 				b.near = scatter.Range(item.nearX, item.farX) - width * .5f;
 				b.far = b.near + width;
-				b.height = width * scatter.Range(1.2f, 3.2f);
+				b.height = width * scatter.Range(art.heightShare.x, art.heightShare.y);
 				b.z0 = filled;
 				filled += scatter.Range(item.minSize, item.maxSize);
 				b.z1 = filled;
@@ -680,20 +740,12 @@ namespace {
 				row[i].z0 = start + row[i].z0 * fit;
 				row[i].z1 = start + row[i].z1 * fit;
 				const glm::vec4 &color = item.colors[colorCount > 1 ? scatter.Pick(colorCount - 1) : 0];
-				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP,
-				                color, item.colors.back(), environment, scatter);
+				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -ground.drop,
+				                color, item.colors.back(), art, environment, scatter);
 				groundPatch(ground.inner, std::min(row[i].near, outer), row[i].z0, row[i].z1);
 			}
 		}
 		groundPatch(ground.inner, outer, street, zTo);
-	}
-
-	// Half an item's extent along z, as a share of its size.
-	float HalfLengthShare(const std::string &type)
-	{
-		if(type == "snowbank")
-			return 1.f;
-		return .6f;
 	}
 
 	bool HasCityBlocks(const EnvironmentArt &environment)
@@ -704,8 +756,8 @@ namespace {
 	}
 
 	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items,
-	                Scatter &scatter, float zFrom, float zTo, const EnvironmentArt &environment,
-	                const GroundArt &ground)
+	                const SceneryArt &art, Scatter &scatter, float zFrom, float zTo,
+	                const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		for(const SceneryItem &item : items)
 		{
@@ -714,18 +766,30 @@ namespace {
 			if(item.type == "building")
 			{
 				for(const float side : {-1.f, 1.f})
-					AddCityBlocks(mesh, windows, item, scatter, zFrom, zTo, side, environment, ground);
+					AddCityBlocks(mesh, windows, item, art.building, scatter, zFrom, zTo, side, environment,
+					              ground);
 				continue;
 			}
+			const SceneryKind *kind = FindSceneryKind(item.type);
+			if(!kind)
+				continue;
+			const SceneryPlacement &placement = kind->placement(art);
 			for(const float side : {-1.f, 1.f})
 				for(float z = zFrom + item.spacing * .5f; z < zTo; z += item.spacing)
 				{
 					const float x = side * scatter.Range(item.nearX, item.farX);
 					// Items stay within their segment, so two segments never overlap their scenery.
-					const float margin = item.maxSize * HalfLengthShare(item.type);
+					const float margin = item.maxSize * placement.halfLength;
 					const float at =
-					    std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
-					AddSceneryItem(mesh, item, scatter, {x, -GROUND_DROP, at}, side);
+					    std::clamp(z + scatter.Range(-placement.jitter, placement.jitter) * item.spacing,
+					               zFrom + margin, zTo - margin);
+					const float size = scatter.Range(item.minSize, item.maxSize);
+					// The last colour of a list is the secondary one; the others are picked per item.
+					const size_t count = item.colors.size();
+					const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
+					mesh.SetPlacement(glm::mat4(1.f));
+					kind->build(mesh, art, {{x, -ground.drop, at}, side, size, main, item.colors.back()},
+					            scatter);
 				}
 		}
 	}
@@ -733,47 +797,56 @@ namespace {
 	// One segment's road, lines, shoulders, rails, ground and scenery, from its start (z = 0)
 	// to length.
 	// The guard rail posts go to posts, apart from the rest, so that far slices can leave them out.
-	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, MeshBuilder &posts, const RoadArt &road,
+	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, MeshBuilder &posts, const ArtContent &art,
 	                  const EnvironmentArt &environment, float length)
 	{
+		const RoadArt &road = art.road;
+		const RoadPartsArt &parts = art.roadParts;
 		const int cellsAlong = std::max(1, static_cast<int>(length / road.cellLength));
+		// A lighting cell across each lane.
+		const int lanes = static_cast<int>(road.laneLineX.size()) + 1;
 		const float rh = road.roadHalfWidth;
-		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {4, cellsAlong});
+		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {lanes, cellsAlong});
 		for(const float x : road.laneLineX)
 			for(float z = 0.f; z + road.dashLength <= length + .001f; z += road.dashPeriod)
-				mesh.Plane({x, LINE_LIFT, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength},
+				mesh.Plane({x, parts.lineLift, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength},
 				           road.lineColor);
 		const float railX = rh + road.shoulderWidth;
 		const float groundW = environment.groundWidth;
-		const int cellsAcross = std::max(1, static_cast<int>(groundW / GROUND_CELL));
+		const int cellsAcross = std::max(1, static_cast<int>(groundW / parts.groundCell));
 		// A city lays its ground round its blocks (AddCityBlocks).
 		const bool hasCityBlocks = HasCityBlocks(environment);
 		for(const float side : {-1.f, 1.f})
 		{
-			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length},
+			mesh.Plane({side * road.edgeLineX, parts.lineLift, length * .5f}, {road.lineWidth, length},
 			           road.edgeLineColor);
-			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -GROUND_DROP * .5f, length * .5f},
+			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -parts.groundDrop * .5f, length * .5f},
 			           {road.shoulderWidth, length}, road.shoulderColor, {1, cellsAlong});
 			if(!hasCityBlocks)
-				mesh.Plane({side * (railX + groundW * .5f), -GROUND_DROP, length * .5f}, {groundW, length},
-				           environment.groundColor, {cellsAcross, cellsAlong});
+				mesh.Plane({side * (railX + groundW * .5f), -parts.groundDrop, length * .5f},
+				           {groundW, length}, environment.groundColor, {cellsAcross, cellsAlong});
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
-				AddRailPost(posts, side, railX - .1f, z, road.railHeight, road.postColor);
-			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length},
-			         road.railColor);
+				AddRailPost(posts, side, railX - parts.postInset, z, parts.postWidth, road.railHeight,
+				            road.postColor);
+			mesh.Box({side * (railX - parts.beamInset), road.railHeight - parts.beamDrop, length * .5f},
+			         {parts.beamSize.x, parts.beamSize.y, length}, road.railColor);
 		}
 		Scatter scatter(environment.seed);
-		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment,
-		           {railX, groundW, environment.groundColor, road.cellLength});
+		AddScenery(
+		    mesh, windows, environment.scenery, art.scenery, scatter, 0.f, length, environment,
+		    {railX, groundW, environment.groundColor, road.cellLength, parts.groundCell, parts.groundDrop});
+		// The street lamps' poles and arms (their heads are lit: BuildLevelArt).
+		const StreetLampArt &lamp = art.streetLamps;
 		if(environment.lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment.lampSpacing * .5f; z < length; z += environment.lampSpacing)
 				{
-					const float x = side * (railX + .4f);
-					mesh.Box({x, environment.lampHeight * .5f, z}, {.2f, environment.lampHeight, .2f},
-					         road.postColor);
-					mesh.Box({x - side * 1.f, environment.lampHeight, z}, {2.2f, .15f, .2f}, road.postColor);
+					const float x = side * (railX + lamp.poleOffset);
+					mesh.Box({x, environment.lampHeight * .5f, z},
+					         {lamp.poleWidth, environment.lampHeight, lamp.poleWidth}, road.postColor);
+					mesh.Box({x - side * lamp.armCentre, environment.lampHeight, z},
+					         {lamp.armLength, lamp.armThickness, lamp.poleWidth}, road.postColor);
 				}
 	}
 
@@ -830,27 +903,23 @@ namespace {
 	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
 	// stage a twentieth: twelve pools a segment, blended over the road, are a night frame's
 	// largest transparent cost. The fall-off is (1 - x^2)^2 of the share x of the radius; past
-	// FADE_END it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
+	// the last ring it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
 	// and leaves a third of the pool's pixels unblended.
 	// A plain pool (for far away) has half the segments and one ring fewer: under a third of
 	// the triangles, with the same centre, reach and fade at its corners.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color,
-	                  bool isPlain = false)
+	                  const StreetLampArt &lamp, bool isPlain = false)
 	{
-		const int segments = isPlain ? 6 : 12;
-		constexpr float CENTRE_ALPHA = .3f;
-		constexpr float FADE_END = .82f;
+		const int segments = isPlain ? lamp.plainPoolSegments : lamp.poolSegments;
 		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
-		constexpr float FULL_RINGS[] = {.3f, .6f, FADE_END};
-		constexpr float PLAIN_RINGS[] = {.45f, FADE_END};
-		const std::span<const float> rings =
-		    isPlain ? std::span<const float>(PLAIN_RINGS) : std::span<const float>(FULL_RINGS);
+		const std::vector<float> &rings = isPlain ? lamp.plainPoolRings : lamp.poolRings;
+		const float fadeEnd = rings.back();
 		Mesh pool;
 		const auto vertex = [&](const glm::vec3 &position, float x) {
-			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
+			const float fade = x >= fadeEnd ? 0.f : (1.f - x * x) * (1.f - x * x);
 			pool.positions.push_back(position);
 			pool.normals.push_back({0.f, 1.f, 0.f});
-			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
+			pool.colors.push_back(glm::vec4(glm::vec3(color), lamp.poolAlpha * fade));
 			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) +
 			                   .5f);
 		};
@@ -877,6 +946,24 @@ namespace {
 		mesh.Append(pool);
 	}
 } // namespace
+
+bool IsSceneryType(std::string_view type)
+{
+	return type == "building" || FindSceneryKind(type);
+}
+
+std::shared_ptr<const Mesh> SceneryItemMesh(const SceneryArt &art, std::string_view type, float size,
+                                            const glm::vec4 &main, const glm::vec4 &secondary, int seed)
+{
+	const SceneryKind *kind = FindSceneryKind(type);
+	if(!kind)
+		return nullptr;
+	MeshBuilder mesh;
+	Scatter scatter(seed);
+	// On the right of the road (side 1), so its face towards the road looks to -x.
+	kind->build(mesh, art, {glm::vec3(0.f), 1.f, size, main, secondary}, scatter);
+	return mesh.BuildShared();
+}
 
 void BuildLightProbingToggle(World &world)
 {
@@ -1093,7 +1180,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	settings.sun = &sun;
 
 	MeshBuilder segmentBuilder, windowBuilder, postBuilder;
-	BuildSegment(segmentBuilder, windowBuilder, postBuilder, art.road, *environment, road.segmentLength);
+	BuildSegment(segmentBuilder, windowBuilder, postBuilder, art, *environment, road.segmentLength);
 	// Far slices leave out the guard rail posts: past POST_DETAIL_DISTANCE a post is under a
 	// pixel wide, yet the posts are over half of a segment's triangles.
 	const std::vector<std::shared_ptr<const Mesh>> plainSegmentMeshes =
@@ -1106,18 +1193,23 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
-	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f;
+	const StreetLampArt &lamp = art.streetLamps;
+	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + lamp.poleOffset - lamp.armReach;
+	const float lightY = environment->lampHeight - lamp.lightDrop;
 	MeshBuilder headBuilder, glowBuilder, plainGlowBuilder;
 	if(environment->lampSpacing > 0.f)
 		for(const float side : {-1.f, 1.f})
 			for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
 			    z += environment->lampSpacing)
 			{
-				headBuilder.Box({side * lampX, environment->lampHeight - .15f + .1f, z}, {.8f, .12f, .4f},
+				headBuilder.Box({side * lampX, lightY + lamp.headLift, z}, lamp.headSize,
 				                environment->lampColor);
+				// Just above the painted lines.
 				for(const bool isPlain : {false, true})
-					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder, {side * lampX, LINE_LIFT * 2.f, z},
-					             environment->lampRange * LIGHT_POOL_SHARE, environment->lampColor, isPlain);
+					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder,
+					             {side * lampX, art.roadParts.lineLift * 2.f, z},
+					             environment->lampRange * lamp.poolShare, environment->lampColor, lamp,
+					             isPlain);
 			}
 	const std::shared_ptr<const Mesh> lampHeads =
 	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
@@ -1149,10 +1241,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 				for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
 				    z += environment->lampSpacing)
 				{
-					GameObject &lamp = Child(world, segment->transform(), "StreetLamp",
-					                         {side * lampX, environment->lampHeight - .15f, z});
-					lamp.tag = "light";
-					Light &light = lamp.AddComponent<Light>();
+					GameObject &streetLamp =
+					    Child(world, segment->transform(), "StreetLamp", {side * lampX, lightY, z});
+					streetLamp.tag = "light";
+					Light &light = streetLamp.AddComponent<Light>();
 					light.type = LightType::Point;
 					light.color = environment->lampColor;
 					light.intensity = environment->lampIntensity;
@@ -1174,8 +1266,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Scatter scatter(environment->seed + 1);
 			// The backdrop stays level with the camera, so the far scenery lies ahead of it, beyond the road
 			// segments in view.
-			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength,
-			           3.f * road.segmentLength, *environment, GroundArt{});
+			GroundArt ground;
+			ground.drop = art.roadParts.groundDrop;
+			AddScenery(far, unused, environment->backdrop, art.scenery, scatter, road.segmentLength,
+			           3.f * road.segmentLength, *environment, ground);
 			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
 			const float groundY = -follow->transform().Position().y;
 			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(),

@@ -3,6 +3,7 @@
 #include "scenes/art/Art.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 	using nlohmann::json;
@@ -57,6 +58,198 @@ namespace {
 			reader.Positive(ContentReader::Join(path, key), out);
 	}
 
+	// The ranges of the art's part sizes: shares of a thing's size, offsets from its middle
+	// (either way), lengths in m, and the counts of a round part's sides.
+	constexpr ContentReader::Range SHARE{0, 10};
+	constexpr ContentReader::Range OFFSET{-10, 10};
+	constexpr ContentReader::Range METRES{0, 50};
+	constexpr ContentReader::Range SIDES{3, 64};
+
+	// A ring list: shares of a radius, rising, within it.
+	void ReadRings(ContentReader &reader, const json &object, const std::string &path, const char *key,
+	               std::vector<float> &out)
+	{
+		const json *rings = reader.Array(object, path, key);
+		if(!rings)
+			return;
+		const std::string at = ContentReader::Join(path, key);
+		std::vector<float> read;
+		for(size_t i = 0; i < rings->size(); ++i)
+		{
+			float share = 0.f;
+			if(reader.NumberValue((*rings)[i], ContentReader::Index(at, i), share, {0.01, 1}))
+				read.push_back(share);
+		}
+		if(read.empty() || read.size() > 8 || !std::is_sorted(read.begin(), read.end()) ||
+		   std::adjacent_find(read.begin(), read.end()) != read.end())
+			return reader.Error(at, "must list 1 to 8 rising shares of the radius");
+		out = read;
+	}
+
+	// One number, pair, triple, whole number or ring list of an art entry with its range.
+	struct Field {
+		const char *key;
+		std::variant<float *, glm::vec2 *, glm::vec3 *, int *, std::vector<float> *> out;
+		ContentReader::Range range;
+	};
+
+	// The object at key, every one of whose members must be among fields and every field
+	// present: a missing one, an unknown key, a value out of range is reported with its path.
+	void ReadFields(ContentReader &reader, const json &parent, const std::string &path, const char *key,
+	                const std::vector<Field> &fields)
+	{
+		const json *object = reader.Object(parent, path, key);
+		if(!object)
+			return;
+		const std::string at = ContentReader::Join(path, key);
+		std::string known;
+		for(const Field &field : fields)
+			known += (known.empty() ? "" : ", ") + std::string(field.key);
+		for(const auto &item : object->items())
+			if(std::none_of(fields.begin(), fields.end(),
+			                [&](const Field &f) { return item.key() == f.key; }))
+				reader.Error(ContentReader::Join(at, item.key()), "unknown key (known: " + known + ")");
+		for(const Field &field : fields)
+		{
+			if(float *const *number = std::get_if<float *>(&field.out))
+				reader.Number(*object, at, field.key, **number, field.range);
+			else if(glm::vec2 *const *pair = std::get_if<glm::vec2 *>(&field.out))
+				reader.Vector2(*object, at, field.key, **pair, field.range);
+			else if(glm::vec3 *const *triple = std::get_if<glm::vec3 *>(&field.out))
+				reader.Vector3(*object, at, field.key, **triple, field.range);
+			else if(int *const *whole = std::get_if<int *>(&field.out))
+				reader.Int(*object, at, field.key, **whole, field.range);
+			else
+				ReadRings(reader, *object, at, field.key, *std::get<std::vector<float> *>(field.out));
+		}
+	}
+
+	// A kind's fields with its placement along the road.
+	std::vector<Field> WithPlacement(SceneryPlacement &placement, std::vector<Field> fields)
+	{
+		fields.push_back({"halfLength", &placement.halfLength, {0, 5}});
+		fields.push_back({"jitter", &placement.jitter, {0, 1}});
+		return fields;
+	}
+
+	void ReadScenerySection(ContentReader &reader, const json &document, SceneryArt &scenery)
+	{
+		const json *section = reader.Object(document, "", "scenery");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "scenery",
+		                {"house", "tree", "pine", "rock", "snowbank", "cactus", "mesa", "building"});
+		HouseArt &h = scenery.house;
+		ReadFields(reader, *section, "scenery", "house",
+		           WithPlacement(h.placement, {{"wallHeight", &h.wallHeight, SHARE},
+		                                       {"wallDepth", &h.wallDepth, SHARE},
+		                                       {"roofSize", &h.roofSize, SHARE},
+		                                       {"roofLift", &h.roofLift, SHARE},
+		                                       {"ridgeWidth", &h.ridgeWidth, METRES},
+		                                       {"ridgeLength", &h.ridgeLength, SHARE},
+		                                       {"paneInset", &h.paneInset, METRES},
+		                                       {"paneThickness", &h.paneThickness, METRES},
+		                                       {"windowZ", &h.windowZ, OFFSET},
+		                                       {"windowY", &h.windowY, SHARE},
+		                                       {"windowSize", &h.windowSize, SHARE},
+		                                       {"windowDarkening", &h.windowDarkening, {0, 1}},
+		                                       {"doorY", &h.doorY, SHARE},
+		                                       {"doorSize", &h.doorSize, SHARE}}));
+		TreeArt &t = scenery.tree;
+		ReadFields(reader, *section, "scenery", "tree",
+		           WithPlacement(t.placement, {{"trunkHeight", &t.trunkHeight, SHARE},
+		                                       {"trunkWidth", &t.trunkWidth, SHARE},
+		                                       {"crownY", &t.crownY, SHARE},
+		                                       {"crownRadius", &t.crownRadius, SHARE},
+		                                       {"crownRings", &t.crownRings, {2, 32}},
+		                                       {"crownSegments", &t.crownSegments, SIDES}}));
+		PineArt &p = scenery.pine;
+		ReadFields(reader, *section, "scenery", "pine",
+		           WithPlacement(p.placement, {{"trunkHeight", &p.trunkHeight, SHARE},
+		                                       {"trunkWidth", &p.trunkWidth, SHARE},
+		                                       {"tiers", &p.tiers, {1, 16}},
+		                                       {"tierBase", &p.tierBase, SHARE},
+		                                       {"tierStep", &p.tierStep, SHARE},
+		                                       {"tierRadius", &p.tierRadius, SHARE},
+		                                       {"tierShrink", &p.tierShrink, SHARE},
+		                                       {"tierHeight", &p.tierHeight, SHARE},
+		                                       {"tierSides", &p.tierSides, SIDES},
+		                                       {"snowTip", &p.snowTip, {0, 1}}}));
+		if(p.tierRadius - p.tierShrink * static_cast<float>(p.tiers - 1) <= 0.f)
+			reader.Error("scenery.pine.tierShrink", "leaves the top cone without a radius");
+		for(const auto &[key, mound] :
+		    {std::pair<const char *, MoundArt *>{"rock", &scenery.rock}, {"snowbank", &scenery.snowbank}})
+			ReadFields(reader, *section, "scenery", key,
+			           WithPlacement(mound->placement, {{"scale", &mound->scale, SHARE},
+			                                            {"rings", &mound->rings, {2, 32}},
+			                                            {"segments", &mound->segments, SIDES},
+			                                            {"maxTurn", &mound->maxTurn, {0, 6.3}}}));
+		CactusArt &c = scenery.cactus;
+		ReadFields(reader, *section, "scenery", "cactus",
+		           WithPlacement(c.placement, {{"trunkWidth", &c.trunkWidth, SHARE},
+		                                       {"height", &c.height, SHARE},
+		                                       {"armY", &c.armY, SHARE},
+		                                       {"armReach", &c.armReach, SHARE},
+		                                       {"armSize", &c.armSize, SHARE},
+		                                       {"uprightReach", &c.uprightReach, SHARE},
+		                                       {"uprightLift", &c.uprightLift, SHARE},
+		                                       {"uprightSize", &c.uprightSize, SHARE}}));
+		MesaArt &m = scenery.mesa;
+		ReadFields(reader, *section, "scenery", "mesa",
+		           WithPlacement(m.placement, {{"baseY", &m.baseY, SHARE},
+		                                       {"baseSize", &m.baseSize, SHARE},
+		                                       {"baseTop", &m.baseTop, SHARE},
+		                                       {"capY", &m.capY, SHARE},
+		                                       {"capSize", &m.capSize, SHARE},
+		                                       {"capTop", &m.capTop, SHARE}}));
+		BuildingArt &b = scenery.building;
+		ReadFields(reader, *section, "scenery", "building",
+		           WithPlacement(b.placement, {{"heightShare", &b.heightShare, {0.1, 20}},
+		                                       {"parapetHeight", &b.parapetHeight, METRES},
+		                                       {"parapetInset", &b.parapetInset, {0, .4}},
+		                                       {"windowSpacing", &b.windowSpacing, {0.5, 50}},
+		                                       {"floorHeight", &b.floorHeight, {0.5, 50}},
+		                                       {"firstWindowY", &b.firstWindowY, METRES},
+		                                       {"darkShare", &b.darkShare, {0, 1}},
+		                                       {"windowProud", &b.windowProud, METRES},
+		                                       {"windowSize", &b.windowSize, METRES}}));
+		if(b.heightShare.y < b.heightShare.x)
+			reader.Error("scenery.building.heightShare", "the highest must not be below the lowest");
+	}
+
+	void ReadRoadParts(ContentReader &reader, const json &document, RoadPartsArt &r)
+	{
+		ReadFields(reader, document, "", "roadParts",
+		           {{"groundDrop", &r.groundDrop, {0, 1}},
+		            {"lineLift", &r.lineLift, {0, 1}},
+		            {"groundCell", &r.groundCell, {1, 1000}},
+		            {"postWidth", &r.postWidth, {0.01, 2}},
+		            {"postInset", &r.postInset, {0, 2}},
+		            {"beamInset", &r.beamInset, {0, 2}},
+		            {"beamDrop", &r.beamDrop, {0, 5}},
+		            {"beamSize", &r.beamSize, {0.01, 5}}});
+	}
+
+	void ReadStreetLamps(ContentReader &reader, const json &document, StreetLampArt &l)
+	{
+		ReadFields(reader, document, "", "streetLamps",
+		           {{"poleOffset", &l.poleOffset, METRES},
+		            {"poleWidth", &l.poleWidth, {0.01, 5}},
+		            {"armReach", &l.armReach, {-50, 50}},
+		            {"armCentre", &l.armCentre, {-50, 50}},
+		            {"armLength", &l.armLength, METRES},
+		            {"armThickness", &l.armThickness, {0.01, 5}},
+		            {"lightDrop", &l.lightDrop, {-5, 5}},
+		            {"headLift", &l.headLift, {-5, 5}},
+		            {"headSize", &l.headSize, {0.01, 10}},
+		            {"poolShare", &l.poolShare, {0.01, 5}},
+		            {"poolAlpha", &l.poolAlpha, {0, 1}},
+		            {"poolSegments", &l.poolSegments, SIDES},
+		            {"plainPoolSegments", &l.plainPoolSegments, SIDES},
+		            {"poolRings", &l.poolRings, {}},
+		            {"plainPoolRings", &l.plainPoolRings, {}}});
+	}
+
 	void ReadVehicles(ContentReader &reader, const json &document, const char *key, const ArtContent &art,
 	                  std::vector<VehicleArt> &out)
 	{
@@ -91,10 +284,7 @@ namespace {
 			ReadColors(reader, item, at, "colors", scenery.colors);
 			if(scenery.maxSize < scenery.minSize || scenery.farX < scenery.nearX)
 				reader.Error(at, "maxSize and farX must not be below minSize and nearX");
-			static constexpr const char *TYPES[] = {"house",  "tree",     "pine",     "rock",
-			                                        "cactus", "snowbank", "building", "mesa"};
-			if(std::none_of(std::begin(TYPES), std::end(TYPES),
-			                [&](const char *t) { return scenery.type == t; }))
+			if(!IsSceneryType(scenery.type))
 				reader.Error(at + ".type", "unknown scenery type \"" + scenery.type + "\"");
 			out.push_back(scenery);
 		});
@@ -131,7 +321,9 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	ArtContent art;
-	reader.OnlyKeys(document, "", {"road", "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
+	reader.OnlyKeys(document, "",
+	                {"road", "roadParts", "streetLamps", "scenery", "wheel", "lamps", "effects", "shapes",
+	                 "traffic", "raceCars"});
 
 	if(const json *road = reader.Object(document, "", "road"))
 	{
@@ -168,6 +360,10 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		if(r.dashLength >= r.dashPeriod)
 			reader.Error("road.dashLength", "must be shorter than dashPeriod");
 	}
+
+	ReadRoadParts(reader, document, art.roadParts);
+	ReadStreetLamps(reader, document, art.streetLamps);
+	ReadScenerySection(reader, document, art.scenery);
 
 	if(const json *wheel = reader.Object(document, "", "wheel"))
 	{
