@@ -28,6 +28,112 @@ struct BodyShape {
 	std::string feature;       // "", "lightBar", "taxiSign", "pickupBed", "trailer", "bus", "spoiler", "open"
 };
 
+// The parts every vehicle body has, as shares of its collider's box (width, height, length) unless
+// they say m.
+struct BodyPartsArt {
+	float lift = .25f;            // m: a body starts no lower than this above the road
+	float minHeight = .2f;        // m: nor higher than this below its top
+	float bevel = .08f;           // m
+	float bumperDepth = .12f;     // m, at both ends
+	float bumperHeight = .35f;    // of the lower body
+	float bumperWidth = .96f;     // of the width
+	float bumperOverlap = .02f;   // m: the lower body reaches this far into the bumpers
+	float roofHeight = .07f;      // of the height: the painted roof slab
+	float topFeatureHeight = .1f; // of the height: taxi sign, light bar
+	float cabinWidth = .92f;      // of the width
+	float minGlassHeight = .05f;  // m
+	float trimLightness = .75f;   // the light trim: the paint mixed this far toward white
+	float lampDepth = .05f;       // m, how far a lamp stands out of the body
+	float lampWidth = .18f;       // of the width: the unlit lamps on the body
+	float lampHeight = .15f;      // of the height, at most
+	float lampX = .34f;           // of the width: the lamps' centres from the middle
+	float lampY = .65f;           // of the lower body
+};
+
+// The features a body shape may name, each with its own parts.
+struct TrailerArt {                    // a cab at the front, a long box trailer behind it, on a dark chassis
+	float cabLength = .2f;             // of the length
+	float gap = .25f;                  // m between cab and trailer
+	glm::vec2 chassis{.8f, .16f};      // of the width and of the height
+	float glassBack = .1f;             // of the cab's length: the glass set back from its middle
+	float glassLength = .7f;           // of the cab's length
+	glm::vec2 glassTop{.9f, .55f};     // of the glass's width and of the cab's length
+	float trailerFloor = .18f;         // of the height
+	float stripeY = .19f;              // of the height: the painted stripe's base
+	float stripeDrop = .2f;            // of the height: what the stripe's centre leaves out below the top
+	glm::vec3 stripe{1.f, .08f, .98f}; // of the width, the height and the trailer's length
+};
+
+struct BusArt {                      // a full-height body with a window band
+	float sideInset = .06f;          // m narrower than the box
+	glm::vec2 windowBand{.5f, .85f}; // of the height: its bottom and top
+	float bandTrim = .3f;            // m shorter than the body
+	float beltDrop = .1f;            // m: the light belt's centre below the band
+	float beltHeight = .12f;         // m
+};
+
+struct OpenCabinArt {               // no roof: a raked windscreen and two seats
+	float screenHeight = .8f;       // of the cabin's height
+	float screenZ = .4f;            // of the cabin's length, ahead of its middle
+	float screenWidth = .85f;       // of the width
+	float screenDepth = .3f;        // m
+	glm::vec2 screenTop{.8f, .06f}; // of the width, m
+	float seatX = .22f;             // of the width
+	float seatY = .3f;              // of the screen's height
+	float seatZ = .1f;              // of the cabin's length, behind its middle
+	glm::vec3 seat{.3f, .6f, .35f}; // of the width, the screen's height, the cabin's length
+};
+
+struct TaxiSignArt {
+	float width = .35f;  // of the width
+	float length = .35f; // m
+};
+
+struct PickupBedArt {            // the load bed behind the cab: two side walls, a tailgate and a floor
+	float wallHeight = .18f;     // of the height
+	float wallThickness = .12f;  // m
+	float floorThickness = .02f; // m
+};
+
+struct SpoilerArt {
+	float lift = .12f;               // of the height above the cabin's bottom
+	float clearance = .04f;          // m below the body's top, at least
+	float z = .2f;                   // m ahead of the rear bumper
+	glm::vec3 wing{.9f, .06f, .35f}; // of the width, m, m
+	float strutX = .3f;              // of the width
+	glm::vec2 strut{.06f, .15f};     // m across and along
+};
+
+// Red and blue light bars: police cars carry one on the roof, the ambulance its warning bar.
+struct LightBarArt {
+	float roofWidth = .6f;            // of the width: a police car's bar
+	float warningWidth = .7f;         // of the width: the ambulance's bar
+	float warningHeight = .18f;       // m: the ambulance's bar, which the body leaves room for
+	glm::vec3 base{1.02f, .4f, .32f}; // of the bar's width and height, m
+	float lampDepth = .3f;            // m
+};
+
+struct FeaturesArt {
+	TrailerArt trailer;
+	BusArt bus;
+	OpenCabinArt open;
+	TaxiSignArt taxiSign;
+	PickupBedArt pickupBed;
+	SpoilerArt spoiler;
+	LightBarArt lightBar;
+};
+
+// Where the lamps and wheels of the cars go.
+struct VehicleLampsArt {
+	float height = .7f;      // of the lamp size: the lit lamps' height
+	float brakeWidth = 1.3f; // a traffic car's brake lamps: of the lamp size
+	float raceWidth = .2f;   // a race car's lamps: of its width
+	float wheelInset = .04f; // m: a race car's wheels inside its sides
+	float axleZ = .32f;      // of a race car's length: its axles from the middle
+	float axleSlab = .6f;    // of the wheel radius: half a traffic axle slab's depth, its top above the axle
+	float axleSlabLift = .02f; // m above the road
+};
+
 struct VehicleArt {
 	std::string name;  // template name ("OtherCar12", "Hatch")
 	std::string shape; // a key of ArtContent::shapes
@@ -235,6 +341,9 @@ struct ArtContent {
 	LampArt lamps;
 	EffectsArt effects;
 	RoadPartsArt roadParts;
+	BodyPartsArt body;
+	FeaturesArt features;
+	VehicleLampsArt vehicleLamps;
 	StreetLampArt streetLamps;
 	SceneryArt scenery;
 	std::vector<std::pair<std::string, BodyShape>> shapes;

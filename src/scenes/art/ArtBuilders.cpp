@@ -30,20 +30,6 @@
 #include <vector>
 
 namespace {
-	// Proportions of the parts of a body, as shares of the body's size, and small gaps in m.
-	constexpr float BUMPER_DEPTH = .12f;        // m, at both ends
-	constexpr float BUMPER_HEIGHT_SHARE = .35f; // of the lower body
-	constexpr float LAMP_DEPTH = .05f;          // m, how far a lamp stands out of the body
-	constexpr float BODY_LIFT = .25f;           // m: a body starts no lower than this above the road
-	constexpr float ROOF_SHARE = .07f;          // of the height: the painted roof slab
-	constexpr float TOP_FEATURE_SHARE = .1f;    // of the height: taxi sign, light bar
-	constexpr float CABIN_WIDTH_SHARE = .92f;   // of the width
-	constexpr float BEVEL = .08f;               // m
-	constexpr float WINDOW_BAND_LOW = .5f;      // bus: window band, shares of the height
-	constexpr float WINDOW_BAND_HIGH = .85f;
-	constexpr float TRUCK_CAB_SHARE = .2f;     // of the length
-	constexpr float TRAILER_GAP = .25f;        // m between cab and trailer
-	constexpr float WARNING_BAR_HEIGHT = .18f; // m
 	// The night level's light probing toggle text, canvas units (1280 x 720, origin bottom-left).
 	constexpr float TOGGLE_TEXT_X = 640.f;
 	constexpr float TOGGLE_TEXT_Y = 14.f;
@@ -65,9 +51,6 @@ namespace {
 	// m from the camera beyond which a traffic body is drawn plain (BodyDetail::Plain): its
 	// bevels there are under a pixel wide, its lamps' depth a fraction of one.
 	constexpr float BODY_DETAIL_DISTANCE = 60.f;
-	constexpr float AXLE_SLAB_SHARE =
-	    .6f; // of the wheel radius: half the slab's depth, and its top above the axle
-	constexpr float AXLE_SLAB_LIFT = .02f; // m above the road
 
 	// Art placement draws from its own generator seeded per environment, never the game's
 	// random service: the look must not change a replayed ride.
@@ -130,155 +113,256 @@ namespace {
 	// the same outline seen from ahead or behind in under half the triangles.
 	enum class BodyDetail { Full, Plain };
 
-	// A vehicle body filling the box (center, size) of its collider.
-	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint, const LampArt &lamps,
-	                                     const glm::vec3 &center, const glm::vec3 &size,
-	                                     BodyDetail detail = BodyDetail::Full)
-	{
-		MeshBuilder mesh;
-		const bool isPlain = detail == BodyDetail::Plain;
-		const auto roundedBox = [&](const glm::vec3 &c, const glm::vec3 &s, const glm::vec4 &color) {
+	// A vehicle body being built in the box (center, size) of its collider: what each of its
+	// parts' builders works from.
+	struct BodyFrame {
+		MeshBuilder &mesh;
+		const ArtContent &art;
+		const BodyShape &shape;
+		glm::vec4 paint;
+		glm::vec4 light; // the paint lightened: trailer walls, the bus's belt
+		bool isPlain;
+		float w, l;           // width and length
+		float top, bottom, h; // the painted body's top and bottom above the road, and its height
+		float cz, front, rear;
+		float lowerH;  // the lower body's height
+		float bodyTop; // what the body leaves of the box under a roof feature
+
+		// Bevelled near by, square far away.
+		void RoundedBox(const glm::vec3 &c, const glm::vec3 &s, const glm::vec4 &color) const
+		{
 			if(isPlain)
 				mesh.Box(c, s, color);
 			else
-				mesh.BevelledBox(c, s, BEVEL, color);
-		};
+				mesh.BevelledBox(c, s, art.body.bevel, color);
+		}
 		// A face across an end of the body at z, facing out (+z at the front, -z at the back).
-		const auto endFace = [&](const glm::vec3 &c, const glm::vec2 &s, float outwards,
-		                         const glm::vec4 &color) {
+		void EndFace(const glm::vec3 &c, const glm::vec2 &s, float outwards, const glm::vec4 &color) const
+		{
 			const float x0 = c.x - s.x * .5f, x1 = c.x + s.x * .5f, y0 = c.y - s.y * .5f,
 			            y1 = c.y + s.y * .5f;
 			FacingQuad(mesh, 1.f, {{x0, y0, c.z}, {x1, y0, c.z}, {x1, y1, c.z}, {x0, y1, c.z}},
 			           {0.f, 0.f, outwards}, color);
-		};
-		const float w = size.x, l = size.z;
-		const float top = center.y + size.y * .5f;
-		const float bottom = std::min(std::max(center.y - size.y * .5f, BODY_LIFT), top - .2f);
-		const float h = top - bottom;
-		const float cz = center.z;
-		const float front = cz + l * .5f, rear = cz - l * .5f;
-		const glm::vec4 light = Mix(paint, glm::vec4(1.f), .75f);
-
-		float lowerH = h * shape.lowerShare;
-		float bodyTop = top;
-		if(shape.feature == "taxiSign" || shape.feature == "lightBar")
-			bodyTop -= h * TOP_FEATURE_SHARE;
-		if(shape.feature == "warningLights")
-			bodyTop -= WARNING_BAR_HEIGHT;
-		if(shape.feature == "bus")
-			lowerH = bodyTop - bottom;
-
-		if(shape.feature == "trailer")
-		{
-			// A cab at the front, a long box trailer behind it, on a dark chassis.
-			const float cabL = l * TRUCK_CAB_SHARE;
-			const float cabZ = front - cabL * .5f;
-			const float cabH = h * shape.lowerShare;
-			mesh.Box({0.f, bottom + h * .08f, cz}, {w * .8f, h * .16f, l}, lamps.trimColor);
-			roundedBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH},
-			           paint);
-			mesh.TaperedBox({0.f, bottom + cabH + (bodyTop - bottom - cabH) * .5f, cabZ - cabL * .1f},
-			                {w * CABIN_WIDTH_SHARE, bodyTop - bottom - cabH, cabL * .7f},
-			                {w * CABIN_WIDTH_SHARE * .9f, cabL * .55f}, lamps.glassColor);
-			const float trailerL = l - cabL - TRAILER_GAP;
-			mesh.Box({0.f, bottom + h * .18f + (bodyTop - bottom - h * .18f) * .5f, rear + trailerL * .5f},
-			         {w, bodyTop - bottom - h * .18f, trailerL}, light);
-			mesh.Box({0.f, bottom + h * .19f + (bodyTop - bottom - h * .2f) * .5f, rear + trailerL * .5f},
-			         {w * 1.f, h * .08f, trailerL * .98f}, paint);
 		}
-		else
-		{
-			const float bodyL = l - 2.f * BUMPER_DEPTH + .02f;
-			roundedBox({0.f, bottom + lowerH * .5f, cz},
-			           {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL}, paint);
-			const float bumperH = std::min(lowerH, h * shape.lowerShare) * BUMPER_HEIGHT_SHARE;
-			for(const float end : {front - BUMPER_DEPTH * .5f, rear + BUMPER_DEPTH * .5f})
-				if(isPlain)
-				{
-					const float outwards = end > cz ? 1.f : -1.f;
-					endFace({0.f, bottom + bumperH * .5f, end + outwards * BUMPER_DEPTH * .5f},
-					        {w * .96f, bumperH}, outwards, lamps.trimColor);
-				}
-				else
-					mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH},
-					         lamps.trimColor);
-			if(shape.feature == "bus")
+	};
+
+	// The cabin's place along the body.
+	struct Cabin {
+		float z; // its middle
+		float length;
+		float bottom; // the lower body's top
+	};
+
+	// A truck: a cab at the front, a long box trailer behind it, on a dark chassis.
+	void BuildTrailerBody(const BodyFrame &f)
+	{
+		const TrailerArt &t = f.art.features.trailer;
+		const LampArt &lamps = f.art.lamps;
+		const float lampDepth = f.art.body.lampDepth;
+		const float cabinWidth = f.art.body.cabinWidth;
+		const float bottom = f.bottom, h = f.h, w = f.w, l = f.l;
+		const float cabL = l * t.cabLength;
+		const float cabZ = f.front - cabL * .5f;
+		const float cabH = h * f.shape.lowerShare;
+		f.mesh.Box({0.f, bottom + h * t.chassis.y * .5f, f.cz}, {w * t.chassis.x, h * t.chassis.y, l},
+		           lamps.trimColor);
+		f.RoundedBox({0.f, bottom + cabH * .5f, cabZ - lampDepth * .5f}, {w, cabH, cabL - lampDepth},
+		             f.paint);
+		f.mesh.TaperedBox({0.f, bottom + cabH + (f.bodyTop - bottom - cabH) * .5f, cabZ - cabL * t.glassBack},
+		                  {w * cabinWidth, f.bodyTop - bottom - cabH, cabL * t.glassLength},
+		                  {w * cabinWidth * t.glassTop.x, cabL * t.glassTop.y}, lamps.glassColor);
+		const float trailerL = l - cabL - t.gap;
+		const float floor = h * t.trailerFloor;
+		f.mesh.Box({0.f, bottom + floor + (f.bodyTop - bottom - floor) * .5f, f.rear + trailerL * .5f},
+		           {w, f.bodyTop - bottom - floor, trailerL}, f.light);
+		f.mesh.Box({0.f, bottom + h * t.stripeY + (f.bodyTop - bottom - h * t.stripeDrop) * .5f,
+		            f.rear + trailerL * .5f},
+		           {w * t.stripe.x, h * t.stripe.y, trailerL * t.stripe.z}, f.paint);
+	}
+
+	// The painted lower body and a bumper at each end. Its length.
+	float BuildLowerBody(const BodyFrame &f, float width)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const float bodyL = f.l - 2.f * body.bumperDepth + body.bumperOverlap;
+		f.RoundedBox({0.f, f.bottom + f.lowerH * .5f, f.cz}, {width, f.lowerH, bodyL}, f.paint);
+		const float bumperH = std::min(f.lowerH, f.h * f.shape.lowerShare) * body.bumperHeight;
+		for(const float end : {f.front - body.bumperDepth * .5f, f.rear + body.bumperDepth * .5f})
+			if(f.isPlain)
 			{
-				mesh.Box({0.f, bottom + h * (WINDOW_BAND_LOW + WINDOW_BAND_HIGH) * .5f, cz},
-				         {w, h * (WINDOW_BAND_HIGH - WINDOW_BAND_LOW), bodyL - .3f}, lamps.glassColor);
-				mesh.Box({0.f, bottom + h * WINDOW_BAND_LOW - .1f, cz}, {w, .12f, bodyL - .3f}, light);
-			}
-			else if(shape.feature == "open")
-			{
-				// No roof: a raked windscreen and two seats in the open cabin.
-				const float cabinZ = cz + l * shape.cabinOffset;
-				const float cl = l * shape.cabinLength;
-				const float screenH = (bodyTop - bottom - lowerH) * .8f;
-				mesh.TaperedBox({0.f, bottom + lowerH + screenH * .5f, cabinZ + cl * .4f},
-				                {w * .85f, screenH, .3f}, {w * .8f, .06f}, lamps.glassColor);
-				for(const float side : {-1.f, 1.f})
-					mesh.Box({side * w * .22f, bottom + lowerH + screenH * .3f, cabinZ - cl * .1f},
-					         {w * .3f, screenH * .6f, cl * .35f}, lamps.trimColor);
+				const float outwards = end > f.cz ? 1.f : -1.f;
+				f.EndFace({0.f, f.bottom + bumperH * .5f, end + outwards * body.bumperDepth * .5f},
+				          {f.w * body.bumperWidth, bumperH}, outwards, f.art.lamps.trimColor);
 			}
 			else
-			{
-				const float cabinZ = cz + l * shape.cabinOffset;
-				const float cl = l * shape.cabinLength;
-				const float cabinBottom = bottom + lowerH;
-				const float roofH = h * ROOF_SHARE;
-				const float glassH = std::max(bodyTop - cabinBottom - roofH, .05f);
-				const glm::vec2 roofSize(w * CABIN_WIDTH_SHARE * shape.cabinTopShare,
-				                         cl * shape.cabinTopShare);
-				mesh.TaperedBox({0.f, cabinBottom + glassH * .5f, cabinZ},
-				                {w * CABIN_WIDTH_SHARE, glassH, cl}, roofSize, lamps.glassColor);
-				mesh.Box({0.f, cabinBottom + glassH + roofH * .5f, cabinZ}, {roofSize.x, roofH, roofSize.y},
-				         paint);
-				if(shape.feature == "taxiSign")
-					mesh.Box({0.f, bodyTop + h * TOP_FEATURE_SHARE * .5f, cabinZ},
-					         {w * .35f, h * TOP_FEATURE_SHARE, .35f}, lamps.headColor);
-				if(shape.feature == "pickupBed")
-				{
-					// The load bed behind the cab: two side walls and a tailgate.
-					const float bedFront = cabinZ - cl * .5f;
-					const float bedL = bedFront - rear - BUMPER_DEPTH;
-					const float wallH = h * .18f;
-					for(const float side : {-1.f, 1.f})
-						mesh.Box({side * (w * .5f - .06f), cabinBottom + wallH * .5f,
-						          rear + BUMPER_DEPTH + bedL * .5f},
-						         {.12f, wallH, bedL}, paint);
-					mesh.Box({0.f, cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + .06f}, {w, wallH, .12f},
-					         paint);
-					mesh.Box({0.f, cabinBottom + .01f, rear + BUMPER_DEPTH + bedL * .5f},
-					         {w - .24f, .02f, bedL}, lamps.trimColor);
-				}
-				if(shape.feature == "spoiler")
-				{
-					const float wingY = std::min(cabinBottom + h * .12f, top - .04f);
-					mesh.Box({0.f, wingY, rear + BUMPER_DEPTH + .2f}, {w * .9f, .06f, .35f}, lamps.trimColor);
-					for(const float side : {-1.f, 1.f})
-						mesh.Box({side * w * .3f, (cabinBottom + wingY) * .5f, rear + BUMPER_DEPTH + .2f},
-						         {.06f, wingY - cabinBottom, .15f}, lamps.trimColor);
-				}
-			}
-		}
-		// Unlit lamps on the faces; the emissive ones on the lamp objects cover them when lit.
-		const float lampY = bottom + h * shape.lowerShare * .65f;
-		const glm::vec3 lampSize(w * .18f, std::min(lamps.size, h * .15f), LAMP_DEPTH);
+				f.mesh.Box({0.f, f.bottom + bumperH * .5f, end},
+				           {f.w * body.bumperWidth, bumperH, body.bumperDepth}, f.art.lamps.trimColor);
+		return bodyL;
+	}
+
+	// A bus: the window band round its full-height body, with a light belt under it.
+	void BuildBusBand(const BodyFrame &f, float bodyL)
+	{
+		const BusArt &bus = f.art.features.bus;
+		const glm::vec2 &band = bus.windowBand;
+		f.mesh.Box({0.f, f.bottom + f.h * (band.x + band.y) * .5f, f.cz},
+		           {f.w, f.h * (band.y - band.x), bodyL - bus.bandTrim}, f.art.lamps.glassColor);
+		f.mesh.Box({0.f, f.bottom + f.h * band.x - bus.beltDrop, f.cz},
+		           {f.w, bus.beltHeight, bodyL - bus.bandTrim}, f.light);
+	}
+
+	// No roof: a raked windscreen and two seats in the open cabin.
+	void BuildOpenCabin(const BodyFrame &f, const Cabin &cabin)
+	{
+		const OpenCabinArt &o = f.art.features.open;
+		const float screenH = (f.bodyTop - f.bottom - f.lowerH) * o.screenHeight;
+		f.mesh.TaperedBox({0.f, f.bottom + f.lowerH + screenH * .5f, cabin.z + cabin.length * o.screenZ},
+		                  {f.w * o.screenWidth, screenH, o.screenDepth}, {f.w * o.screenTop.x, o.screenTop.y},
+		                  f.art.lamps.glassColor);
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * f.w * o.seatX, f.bottom + f.lowerH + screenH * o.seatY,
+			            cabin.z - cabin.length * o.seatZ},
+			           {f.w * o.seat.x, screenH * o.seat.y, cabin.length * o.seat.z}, f.art.lamps.trimColor);
+	}
+
+	// A tapered glasshouse with a painted roof.
+	void BuildClosedCabin(const BodyFrame &f, const Cabin &cabin)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const float roofH = f.h * body.roofHeight;
+		const float glassH = std::max(f.bodyTop - cabin.bottom - roofH, body.minGlassHeight);
+		const glm::vec2 roofSize(f.w * body.cabinWidth * f.shape.cabinTopShare,
+		                         cabin.length * f.shape.cabinTopShare);
+		f.mesh.TaperedBox({0.f, cabin.bottom + glassH * .5f, cabin.z},
+		                  {f.w * body.cabinWidth, glassH, cabin.length}, roofSize, f.art.lamps.glassColor);
+		f.mesh.Box({0.f, cabin.bottom + glassH + roofH * .5f, cabin.z}, {roofSize.x, roofH, roofSize.y},
+		           f.paint);
+	}
+
+	// A taxi's sign on the roof, in the head lamps' colour.
+	void BuildTaxiSign(const BodyFrame &f, const Cabin &cabin)
+	{
+		const TaxiSignArt &sign = f.art.features.taxiSign;
+		const float height = f.h * f.art.body.topFeatureHeight;
+		f.mesh.Box({0.f, f.bodyTop + f.h * f.art.body.topFeatureHeight * .5f, cabin.z},
+		           {f.w * sign.width, height, sign.length}, f.art.lamps.headColor);
+	}
+
+	// The load bed behind the cab: two side walls, a tailgate and a floor.
+	void BuildPickupBed(const BodyFrame &f, const Cabin &cabin)
+	{
+		const PickupBedArt &bed = f.art.features.pickupBed;
+		const float bumperDepth = f.art.body.bumperDepth;
+		const float bedFront = cabin.z - cabin.length * .5f;
+		const float bedL = bedFront - f.rear - bumperDepth;
+		const float wallH = f.h * bed.wallHeight;
+		const float wall = bed.wallThickness;
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * (f.w * .5f - wall * .5f), cabin.bottom + wallH * .5f,
+			            f.rear + bumperDepth + bedL * .5f},
+			           {wall, wallH, bedL}, f.paint);
+		f.mesh.Box({0.f, cabin.bottom + wallH * .5f, f.rear + bumperDepth + wall * .5f}, {f.w, wallH, wall},
+		           f.paint);
+		f.mesh.Box({0.f, cabin.bottom + bed.floorThickness * .5f, f.rear + bumperDepth + bedL * .5f},
+		           {f.w - 2.f * wall, bed.floorThickness, bedL}, f.art.lamps.trimColor);
+	}
+
+	// A wing on two struts over the boot.
+	void BuildSpoiler(const BodyFrame &f, const Cabin &cabin)
+	{
+		const SpoilerArt &s = f.art.features.spoiler;
+		const float z = f.rear + f.art.body.bumperDepth + s.z;
+		const float wingY = std::min(cabin.bottom + f.h * s.lift, f.top - s.clearance);
+		f.mesh.Box({0.f, wingY, z}, {f.w * s.wing.x, s.wing.y, s.wing.z}, f.art.lamps.trimColor);
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * f.w * s.strutX, (cabin.bottom + wingY) * .5f, z},
+			           {s.strut.x, wingY - cabin.bottom, s.strut.y}, f.art.lamps.trimColor);
+	}
+
+	// Unlit head and tail lamps on the ends; the emissive ones on the lamp objects cover them
+	// when lit.
+	void BuildBodyLamps(const BodyFrame &f)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const LampArt &lamps = f.art.lamps;
+		const float lampY = f.bottom + f.h * f.shape.lowerShare * body.lampY;
+		const glm::vec3 lampSize(f.w * body.lampWidth, std::min(lamps.size, f.h * body.lampHeight),
+		                         body.lampDepth);
 		for(const float side : {-1.f, 1.f})
 		{
-			if(isPlain)
+			const float x = side * f.w * body.lampX;
+			if(f.isPlain)
 			{
-				endFace({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH}, lampSize, 1.f,
-				        lamps.headColor);
-				endFace({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH}, lampSize, -1.f,
-				        lamps.tailColor);
+				f.EndFace({x, lampY, f.front - body.bumperDepth + body.lampDepth}, lampSize, 1.f,
+				          lamps.headColor);
+				f.EndFace({x, lampY, f.rear + body.bumperDepth - body.lampDepth}, lampSize, -1.f,
+				          lamps.tailColor);
 				continue;
 			}
-			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize,
-			         lamps.headColor);
-			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize,
-			         lamps.tailColor);
+			f.mesh.Box({x, lampY, f.front - body.bumperDepth + body.lampDepth * .5f}, lampSize,
+			           lamps.headColor);
+			f.mesh.Box({x, lampY, f.rear + body.bumperDepth - body.lampDepth * .5f}, lampSize,
+			           lamps.tailColor);
 		}
+	}
+
+	// A vehicle body filling the box (center, size) of its collider: a lower body with its
+	// bumpers and a cabin, or what its shape's feature puts in their place, then the lamps.
+	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint,
+	                                     const ArtContent &art, const glm::vec3 &center,
+	                                     const glm::vec3 &size, BodyDetail detail = BodyDetail::Full)
+	{
+		MeshBuilder mesh;
+		const BodyPartsArt &body = art.body;
+		const float top = center.y + size.y * .5f;
+		const float bottom = std::min(std::max(center.y - size.y * .5f, body.lift), top - body.minHeight);
+		const float h = top - bottom;
+		BodyFrame f{mesh,
+		            art,
+		            shape,
+		            paint,
+		            Mix(paint, glm::vec4(1.f), body.trimLightness),
+		            detail == BodyDetail::Plain,
+		            size.x,
+		            size.z,
+		            top,
+		            bottom,
+		            h,
+		            center.z,
+		            center.z + size.z * .5f,
+		            center.z - size.z * .5f,
+		            h * shape.lowerShare,
+		            top};
+		const std::string &feature = shape.feature;
+		if(feature == "taxiSign" || feature == "lightBar")
+			f.bodyTop -= h * body.topFeatureHeight;
+		if(feature == "warningLights")
+			f.bodyTop -= art.features.lightBar.warningHeight;
+		if(feature == "bus")
+			f.lowerH = f.bodyTop - bottom;
+
+		if(feature == "trailer")
+			BuildTrailerBody(f);
+		else
+		{
+			const float bodyL = BuildLowerBody(f, feature == "bus" ? f.w - art.features.bus.sideInset : f.w);
+			const Cabin cabin{f.cz + f.l * shape.cabinOffset, f.l * shape.cabinLength, bottom + f.lowerH};
+			if(feature == "bus")
+				BuildBusBand(f, bodyL);
+			else if(feature == "open")
+				BuildOpenCabin(f, cabin);
+			else
+			{
+				BuildClosedCabin(f, cabin);
+				if(feature == "taxiSign")
+					BuildTaxiSign(f, cabin);
+				if(feature == "pickupBed")
+					BuildPickupBed(f, cabin);
+				if(feature == "spoiler")
+					BuildSpoiler(f, cabin);
+			}
+		}
+		BuildBodyLamps(f);
 		return mesh.BuildShared();
 	}
 
@@ -332,27 +416,29 @@ namespace {
 
 	// One half of a red and blue bar (its top at the object's origin): side -1 the left, red
 	// half, +1 the right, blue one.
-	std::shared_ptr<const Mesh> WarningLampMesh(float width, float height, float side, const LampArt &lamps)
+	std::shared_ptr<const Mesh> WarningLampMesh(float width, float height, float side, const ArtContent &art)
 	{
 		MeshBuilder mesh;
-		mesh.Box({side * width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f},
-		         side < 0.f ? lamps.warningColorA : lamps.warningColorB);
+		mesh.Box({side * width * .25f, -height * .5f, 0.f},
+		         {width * .5f, height, art.features.lightBar.lampDepth},
+		         side < 0.f ? art.lamps.warningColorA : art.lamps.warningColorB);
 		return mesh.BuildShared();
 	}
 
 	// A light bar on bar: a dark base and two emissive halves that take turns (WarningLights).
-	void AddWarningBar(World &world, GameObject &bar, float width, float height, const LampArt &lamps)
+	void AddWarningBar(World &world, GameObject &bar, float width, float height, const ArtContent &art)
 	{
 		MeshBuilder base;
-		base.Box({0.f, -height * .5f, 0.f}, {width * 1.02f, height * .4f, .32f}, lamps.trimColor);
+		const glm::vec3 &baseShare = art.features.lightBar.base;
+		base.Box({0.f, -height * .5f, 0.f}, {width * baseShare.x, height * baseShare.y, baseShare.z},
+		         art.lamps.trimColor);
 		AddRenderer(bar, base.BuildShared(), false, false);
 		WarningLights &flash = bar.AddComponent<WarningLights>();
-		flash.flashSeconds = lamps.warningFlashSeconds;
+		flash.flashSeconds = art.lamps.warningFlashSeconds;
 		for(const float side : {-1.f, 1.f})
 		{
 			GameObject &lamp = Child(world, bar.transform(), side < 0.f ? "LampA" : "LampB", glm::vec3(0.f));
-			flash.lamps.push_back(
-			    &AddRenderer(lamp, WarningLampMesh(width, height, side, lamps), true, false));
+			flash.lamps.push_back(&AddRenderer(lamp, WarningLampMesh(width, height, side, art), true, false));
 		}
 	}
 
@@ -1003,14 +1089,15 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 			continue;
 		const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
 		const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
-		const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
+		const float slab = art.vehicleLamps.axleSlab;
+		const float low = pa.y - r + art.vehicleLamps.axleSlabLift, high = pa.y + r * slab;
 		slabs.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z},
-		          {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE}, art.wheel.tyreColor);
+		          {std::abs(pa.x - pb.x), high - low, 2.f * r * slab}, art.wheel.tyreColor);
 	}
 	const Mesh slabMesh = slabs.Build();
 	const auto bodyWithSlabs = [&](BodyDetail detail) {
 		MeshBuilder body;
-		body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size, detail));
+		body.Append(*BodyMesh(shape, paint, art, collider->center, collider->size, detail));
 		body.Append(slabMesh);
 		return body.BuildShared();
 	};
@@ -1040,27 +1127,30 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	AddNightLighting(root, *bodyTransform, art.lamps);
 
 	// The lamps' objects sit on the body's front (indicators) and back (brake light) faces.
-	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
+	const float lampDepth = art.body.lampDepth;
+	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * art.vehicleLamps.height, lampDepth);
 	const float length = size.z;
 	// One mesh for both sides: a lamp at the front corner and one at the back.
 	const std::shared_ptr<const Mesh> indicator =
-	    LampMesh({{0.f, 0.f, -LAMP_DEPTH * .5f}, {0.f, 0.f, -length + LAMP_DEPTH * .5f}}, lampSize,
+	    LampMesh({{0.f, 0.f, -lampDepth * .5f}, {0.f, 0.f, -length + lampDepth * .5f}}, lampSize,
 	             art.lamps.indicatorColor);
 	for(const char *name : {"LeftIndicator", "RightIndicator"})
 		if(Transform *lamp = root.transform().Find(name))
 			AddRenderer(lamp->gameObject(), indicator, true, false);
 	if(Transform *brake = root.transform().Find("BrakeLight"))
 	{
-		const float x = size.x * .34f;
+		const float x = size.x * art.body.lampX;
 		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}},
-		                     lampSize * glm::vec3(1.3f, 1.f, 1.f), art.lamps.brakeColor),
+		            LampMesh({{-x, 0.f, lampDepth * .5f}, {x, 0.f, lampDepth * .5f}},
+		                     lampSize * glm::vec3(art.vehicleLamps.brakeWidth, 1.f, 1.f),
+		                     art.lamps.brakeColor),
 		            true, false);
 	}
 	if(shape.feature == "lightBar")
 	{
 		GameObject &bar = Child(world, *bodyTransform, "LightBar", {0.f, top, collider->center.z});
-		AddWarningBar(world, bar, size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps);
+		AddWarningBar(world, bar, size.x * art.features.lightBar.roofWidth,
+		              size.y * art.body.topFeatureHeight, art);
 	}
 }
 
@@ -1068,7 +1158,7 @@ std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::st
                                             const glm::vec4 &paint, const glm::vec3 &center,
                                             const glm::vec3 &size)
 {
-	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art.lamps, center, size);
+	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art, center, size);
 }
 
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
@@ -1088,7 +1178,7 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 size = collider->size;
 	const glm::vec3 center = collider->center;
 	// The painted body sits on the Shell, which tilts; the collider stays on the steered Body.
-	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art, center, size), false, true);
 	AddNightLighting(shell->gameObject(), *shell, art.lamps);
 
 	// Every wheel set has four wheels of its own rim colour; only the active set shows. The
@@ -1101,8 +1191,8 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 			                          ? glm::vec4(.7f)
 			                          : art.wheel.rimColors[i % art.wheel.rimColors.size()];
 			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
-			const float x = size.x * .5f - art.wheel.width * .5f - .04f;
-			const float z = size.z * .32f;
+			const float x = size.x * .5f - art.wheel.width * .5f - art.vehicleLamps.wheelInset;
+			const float z = size.z * art.vehicleLamps.axleZ;
 			for(const float side : {-1.f, 1.f})
 			{
 				GameObject &pivot =
@@ -1116,20 +1206,23 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 			}
 		}
 
-	const glm::vec3 lampSize(size.x * .2f, art.lamps.size * .7f, LAMP_DEPTH);
-	const float x = size.x * .34f;
+	const float lampDepth = art.body.lampDepth;
+	const glm::vec3 lampSize(size.x * art.vehicleLamps.raceWidth, art.lamps.size * art.vehicleLamps.height,
+	                         lampDepth);
+	const float x = size.x * art.body.lampX;
 	if(Transform *head = shell->Find("HeadLight"))
 		AddRenderer(head->gameObject(),
-		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize,
+		            LampMesh({{-x, 0.f, -lampDepth * .5f}, {x, 0.f, -lampDepth * .5f}}, lampSize,
 		                     art.lamps.headColor),
 		            true, false);
 	if(Transform *brake = shell->Find("BrakeLights"))
-		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize,
-		                     art.lamps.brakeColor),
-		            true, false);
+		AddRenderer(
+		    brake->gameObject(),
+		    LampMesh({{-x, 0.f, lampDepth * .5f}, {x, 0.f, lampDepth * .5f}}, lampSize, art.lamps.brakeColor),
+		    true, false);
 	if(Transform *warning = shell->Find("AmbulanceLights"))
-		AddWarningBar(world, warning->gameObject(), size.x * .7f, WARNING_BAR_HEIGHT, art.lamps);
+		AddWarningBar(world, warning->gameObject(), size.x * art.features.lightBar.warningWidth,
+		              art.features.lightBar.warningHeight, art);
 
 	uint32_t smokeSeed = 1;
 	for(const char *name : {"LeftTyreSmoke", "RightTyreSmoke"})

@@ -250,6 +250,103 @@ namespace {
 		            {"plainPoolRings", &l.plainPoolRings, {}}});
 	}
 
+	void ReadBodyParts(ContentReader &reader, const json &document, BodyPartsArt &b)
+	{
+		ReadFields(reader, document, "", "body",
+		           {{"lift", &b.lift, {0, 5}},
+		            {"minHeight", &b.minHeight, {0.01, 5}},
+		            {"bevel", &b.bevel, {0, 1}},
+		            {"bumperDepth", &b.bumperDepth, {0, 2}},
+		            {"bumperHeight", &b.bumperHeight, {0, 1}},
+		            {"bumperWidth", &b.bumperWidth, {0, 1}},
+		            {"bumperOverlap", &b.bumperOverlap, {0, 1}},
+		            {"roofHeight", &b.roofHeight, {0, 1}},
+		            {"topFeatureHeight", &b.topFeatureHeight, {0, 1}},
+		            {"cabinWidth", &b.cabinWidth, {0.01, 1}},
+		            {"minGlassHeight", &b.minGlassHeight, {0.01, 5}},
+		            {"trimLightness", &b.trimLightness, {0, 1}},
+		            {"lampDepth", &b.lampDepth, {0.001, 1}},
+		            {"lampWidth", &b.lampWidth, {0.01, 1}},
+		            {"lampHeight", &b.lampHeight, {0.01, 1}},
+		            {"lampX", &b.lampX, {0, .5}},
+		            {"lampY", &b.lampY, {0, 1}}});
+	}
+
+	void ReadFeatures(ContentReader &reader, const json &document, FeaturesArt &f)
+	{
+		const json *section = reader.Object(document, "", "features");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "features",
+		                {"trailer", "bus", "open", "taxiSign", "pickupBed", "spoiler", "lightBar"});
+		TrailerArt &t = f.trailer;
+		ReadFields(reader, *section, "features", "trailer",
+		           {{"cabLength", &t.cabLength, {0.01, 1}},
+		            {"gap", &t.gap, METRES},
+		            {"chassis", &t.chassis, {0, 1}},
+		            {"glassBack", &t.glassBack, OFFSET},
+		            {"glassLength", &t.glassLength, {0, 1}},
+		            {"glassTop", &t.glassTop, {0, 1}},
+		            {"trailerFloor", &t.trailerFloor, {0, 1}},
+		            {"stripeY", &t.stripeY, {0, 1}},
+		            {"stripeDrop", &t.stripeDrop, {0, 1}},
+		            {"stripe", &t.stripe, {0, 1.1}}});
+		BusArt &b = f.bus;
+		ReadFields(reader, *section, "features", "bus",
+		           {{"sideInset", &b.sideInset, {0, 1}},
+		            {"windowBand", &b.windowBand, {0, 1}},
+		            {"bandTrim", &b.bandTrim, METRES},
+		            {"beltDrop", &b.beltDrop, {-5, 5}},
+		            {"beltHeight", &b.beltHeight, {0, 5}}});
+		if(b.windowBand.y <= b.windowBand.x)
+			reader.Error("features.bus.windowBand", "its top must lie above its bottom");
+		OpenCabinArt &o = f.open;
+		ReadFields(reader, *section, "features", "open",
+		           {{"screenHeight", &o.screenHeight, {0, 1}},
+		            {"screenZ", &o.screenZ, {-.5, .5}},
+		            {"screenWidth", &o.screenWidth, {0, 1}},
+		            {"screenDepth", &o.screenDepth, {0.01, 5}},
+		            {"screenTop", &o.screenTop, {0, 5}},
+		            {"seatX", &o.seatX, {0, .5}},
+		            {"seatY", &o.seatY, {0, 1}},
+		            {"seatZ", &o.seatZ, {-.5, .5}},
+		            {"seat", &o.seat, {0, 1}}});
+		ReadFields(reader, *section, "features", "taxiSign",
+		           {{"width", &f.taxiSign.width, {0, 1}}, {"length", &f.taxiSign.length, {0.01, 5}}});
+		PickupBedArt &p = f.pickupBed;
+		ReadFields(reader, *section, "features", "pickupBed",
+		           {{"wallHeight", &p.wallHeight, {0, 1}},
+		            {"wallThickness", &p.wallThickness, {0.01, 1}},
+		            {"floorThickness", &p.floorThickness, {0.001, 1}}});
+		SpoilerArt &w = f.spoiler;
+		ReadFields(reader, *section, "features", "spoiler",
+		           {{"lift", &w.lift, {0, 1}},
+		            {"clearance", &w.clearance, {0, 1}},
+		            {"z", &w.z, METRES},
+		            {"wing", &w.wing, {0.001, 5}},
+		            {"strutX", &w.strutX, {0, .5}},
+		            {"strut", &w.strut, {0.001, 5}}});
+		LightBarArt &l = f.lightBar;
+		ReadFields(reader, *section, "features", "lightBar",
+		           {{"roofWidth", &l.roofWidth, {0.01, 1}},
+		            {"warningWidth", &l.warningWidth, {0.01, 1}},
+		            {"warningHeight", &l.warningHeight, {0.01, 2}},
+		            {"base", &l.base, {0.01, 2}},
+		            {"lampDepth", &l.lampDepth, {0.01, 2}}});
+	}
+
+	void ReadVehicleLamps(ContentReader &reader, const json &document, VehicleLampsArt &v)
+	{
+		ReadFields(reader, document, "", "vehicleLamps",
+		           {{"height", &v.height, {0.01, 1}},
+		            {"brakeWidth", &v.brakeWidth, {0.01, 5}},
+		            {"raceWidth", &v.raceWidth, {0.01, .5}},
+		            {"wheelInset", &v.wheelInset, {0, 1}},
+		            {"axleZ", &v.axleZ, {0, .5}},
+		            {"axleSlab", &v.axleSlab, {0, 1}},
+		            {"axleSlabLift", &v.axleSlabLift, {0, 1}}});
+	}
+
 	void ReadVehicles(ContentReader &reader, const json &document, const char *key, const ArtContent &art,
 	                  std::vector<VehicleArt> &out)
 	{
@@ -322,8 +419,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		return std::nullopt;
 	ArtContent art;
 	reader.OnlyKeys(document, "",
-	                {"road", "roadParts", "streetLamps", "scenery", "wheel", "lamps", "effects", "shapes",
-	                 "traffic", "raceCars"});
+	                {"road", "roadParts", "streetLamps", "scenery", "body", "features", "vehicleLamps",
+	                 "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
 
 	if(const json *road = reader.Object(document, "", "road"))
 	{
@@ -364,6 +461,9 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	ReadRoadParts(reader, document, art.roadParts);
 	ReadStreetLamps(reader, document, art.streetLamps);
 	ReadScenerySection(reader, document, art.scenery);
+	ReadBodyParts(reader, document, art.body);
+	ReadFeatures(reader, document, art.features);
+	ReadVehicleLamps(reader, document, art.vehicleLamps);
 
 	if(const json *wheel = reader.Object(document, "", "wheel"))
 	{

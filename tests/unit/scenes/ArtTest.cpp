@@ -191,6 +191,20 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 	     "art.json: streetLamps.poolRings: must list 1 to 8 rising shares", "rings out of order"},
 	    {true, [](nlohmann::json &d) { d["roadParts"]["postWidth"] = 0; },
 	     "art.json: roadParts.postWidth: must lie between 0.01 and 2, not 0", "a post with no width"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["features"]["bus"]["windowBand"] = {0.85, 0.5};
+	     },
+	     "art.json: features.bus.windowBand: its top must lie above its bottom", "a window band upside down"},
+	    {true, [](nlohmann::json &d) { d["body"]["lampX"] = 0.7; },
+	     "art.json: body.lampX: must lie between 0 and 0.5, not 0.7", "lamps outside the body"},
+	    {true, [](nlohmann::json &d) { d["features"].erase("spoiler"); },
+	     "art.json: features.spoiler: missing field", "a feature's parts left out"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["features"]["trailer"]["stripe"] = {1, 0.08};
+	     },
+	     "art.json: features.trailer.stripe: must be an array of 3 numbers", "a size with a part missing"},
 	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
 	     "environments.json: environments[1].fogEnd: must lie beyond fogStart",
 	     "fog that ends before it starts"},
@@ -272,6 +286,48 @@ TEST(ArtScenery, EachKindIsBuiltFromItsEntry)
 	EXPECT_EQ(SceneryItemMesh(shipped, "volcano", SIZE, main, secondary), nullptr);
 	EXPECT_TRUE(IsSceneryType("building")) << "buildings stand in blocks, built with the road";
 	EXPECT_FALSE(IsSceneryType("volcano"));
+}
+
+// A feature's entry shapes the bodies that carry the feature and no other.
+TEST(ArtVehicles, EachFeatureIsBuiltFromItsEntry)
+{
+	World world;
+	ArtContent shipped = LoadArtContent();
+	ASSERT_FALSE(shipped.shapes.empty());
+	// A car of every shape, so that each shape's body can be built on its own.
+	for(const auto &[name, shape] : shipped.shapes)
+		shipped.raceCars.push_back({"Test_" + name, name, glm::vec4(.5f, .2f, .2f, 1.f)});
+	const glm::vec3 center{0.f, .75f, 0.f}, size{1.9f, 1.5f, 4.6f};
+	const auto body = [&](const ArtContent &art, const std::string &shape) {
+		return RaceCarBodyMesh(art, "Test_" + shape, glm::vec4(.5f, .2f, .2f, 1.f), center, size)->positions;
+	};
+	struct Case {
+		const char *feature;
+		std::function<void(ArtContent &)> change;
+	};
+	const Case cases[] = {
+	    {"trailer", [](ArtContent &a) { a.features.trailer.cabLength += .05f; }},
+	    {"bus", [](ArtContent &a) { a.features.bus.windowBand.y -= .05f; }},
+	    {"open", [](ArtContent &a) { a.features.open.screenHeight -= .1f; }},
+	    {"taxiSign", [](ArtContent &a) { a.features.taxiSign.width += .1f; }},
+	    {"pickupBed", [](ArtContent &a) { a.features.pickupBed.wallHeight += .05f; }},
+	    {"spoiler", [](ArtContent &a) { a.features.spoiler.z += .1f; }},
+	    {"warningLights", [](ArtContent &a) { a.features.lightBar.warningHeight += .05f; }},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.feature);
+		ArtContent changed = shipped;
+		c.change(changed);
+		int carriers = 0;
+		for(const auto &[name, shape] : shipped.shapes)
+		{
+			const bool carries = shape.feature == c.feature;
+			carriers += carries;
+			EXPECT_EQ(body(shipped, name) != body(changed, name), carries) << name;
+		}
+		EXPECT_GT(carriers, 0) << "a shipped shape carries it";
+	}
 }
 
 TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
