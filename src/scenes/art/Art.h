@@ -314,6 +314,7 @@ struct RoadPartsArt {
 	float beamInset = .2f;          // the beam's centre inside the rail's line
 	float beamDrop = .15f;          // the beam's centre below the rail's top
 	glm::vec2 beamSize{.08f, .28f}; // across, high
+	float backdropLength = 3.f;     // segment lengths the far scenery spans, from the first segment's end
 };
 
 // The street lamps' shape beside the rail, in m, and the pool of light each casts on the road.
@@ -329,10 +330,38 @@ struct StreetLampArt {
 	glm::vec3 headSize{.8f, .12f, .4f};
 	float poolShare = .45f;                        // of the lamp's range: the pool's radius
 	float poolAlpha = .3f;                         // at its centre
+	float poolLift = .03f;                         // m above the road: over the painted lines
 	std::vector<float> poolRings{.3f, .6f, .82f};  // shares of the radius; the fade ends at the last
 	std::vector<float> plainPoolRings{.45f, .82f}; // the same far away
 	int poolSegments = 12;
 	int plainPoolSegments = 6;
+};
+
+// How the particle effects move: the tyre smoke, the crash sparks and the wreck's smoke (their
+// colours, rates, sizes and lifetimes are EffectsArt's). Angles in degrees, speeds in m/s.
+struct ParticleMotionArt {
+	float pitch = -90.f; // the emitter turned about x: -90 puffs straight up
+	float speed = 1.2f;
+	float spread = 70.f;            // the whole opening of the emission cone
+	float lifetimeVariation = .25f; // of the lifetime, either way
+	float rise = .6f;               // m/s²: upward (below 0: falling)
+	float drag = 1.5f;              // 1/s
+};
+
+struct ParticlesArt {
+	ParticleMotionArt tyreSmoke;
+	ParticleMotionArt sparks{-120.f, 0.f, 150.f, .4f, -9.8f, .5f}; // their speed is EffectsArt's
+	float sparkBurstSeconds = .05f;
+	glm::vec2 sparkSize{.22f, .06f};       // m across at emission and at the end
+	glm::vec3 sparkEndTint{1.f, .4f, .2f}; // the spark colour's channels at the end
+	// The wreck's smoke: its emitter points straight up whatever the sparks' pitch.
+	ParticleMotionArt wreckSmoke{-90.f, 1.6f, 40.f, .5f, .8f, .8f};
+	float wreckRate = .6f;     // of the tyre smoke's rate
+	float wreckLifetime = 2.f; // of its lifetime
+	float wreckSize = 2.f;     // of its sizes
+	glm::vec4 wreckStartColor{.18f, .17f, .17f, .7f};
+	glm::vec4 wreckEndColor{.3f, .3f, .3f, 0.f};
+	int wreckMaxParticles = 120;
 };
 
 struct ArtContent {
@@ -340,6 +369,7 @@ struct ArtContent {
 	WheelArt wheel;
 	LampArt lamps;
 	EffectsArt effects;
+	ParticlesArt particles;
 	RoadPartsArt roadParts;
 	BodyPartsArt body;
 	FeaturesArt features;
@@ -414,6 +444,9 @@ std::optional<ArtContent> ArtContentFromJson(const nlohmann::json &document, std
 std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const nlohmann::json &document,
                                                                 std::string_view fileName);
 ArtContent LoadArtContent();
+// The one place a level finds its art set: the environment of levelIndex, or, logged, the first
+// one when no environment has that level; null when there are none.
+const EnvironmentArt *FindEnvironmentArt(const std::vector<EnvironmentArt> &environments, int levelIndex);
 std::vector<EnvironmentArt> LoadEnvironments();
 
 // Gives a traffic template (BuildTrafficCarTemplate's root) its look: the body mesh on

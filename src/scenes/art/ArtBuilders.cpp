@@ -30,6 +30,13 @@
 #include <vector>
 
 namespace {
+	// What a vehicle whose model has no art (logged) or no rim colours is drawn in.
+	constexpr glm::vec4 PLAIN_PAINT{.6f, .6f, .6f, 1.f};
+	constexpr glm::vec4 PLAIN_RIM{.7f};
+	// m: a strip of ground narrower or shorter than this is left out.
+	constexpr float MIN_GROUND_PATCH = .01f;
+	// The wreck's smoke draws from a generator of its own, seeded apart from the tyre smoke's.
+	constexpr uint32_t WRECK_SMOKE_SEED = 7;
 	// The night level's light probing toggle text, canvas units (1280 x 720, origin bottom-left).
 	constexpr float TOGGLE_TEXT_X = 640.f;
 	constexpr float TOGGLE_TEXT_Y = 14.f;
@@ -452,71 +459,77 @@ namespace {
 
 	// Tyre smoke: a looping emitter that puffs upward while its object is shown, left behind in
 	// the world as the car drives on.
-	void AddTyreSmoke(GameObject &emitter, const EffectsArt &effects, uint32_t seed)
+	void AddTyreSmoke(GameObject &emitter, const ArtContent &art, uint32_t seed)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-90.f, 0.f, 0.f});
+		const EffectsArt &effects = art.effects;
+		const ParticleMotionArt &motion = art.particles.tyreSmoke;
+		emitter.transform().localRotation = Transform::FromEuler({motion.pitch, 0.f, 0.f});
 		ParticleSystem &smoke = emitter.AddComponent<ParticleSystem>();
 		smoke.isPlayingOnAwake = true;
 		smoke.isLooping = true;
 		smoke.emissionRate = effects.smokeRate;
 		smoke.lifetime = effects.smokeLifetime;
-		smoke.lifetimeVariation = effects.smokeLifetime * .25f;
-		smoke.startSpeed = 1.2f;
-		smoke.spreadAngle = 70.f;
+		smoke.lifetimeVariation = effects.smokeLifetime * motion.lifetimeVariation;
+		smoke.startSpeed = motion.speed;
+		smoke.spreadAngle = motion.spread;
 		smoke.startSize = effects.smokeStartSize;
 		smoke.endSize = effects.smokeEndSize;
 		smoke.startColor = effects.smokeColor;
 		smoke.endColor = glm::vec4(glm::vec3(effects.smokeColor), 0.f);
-		smoke.gravity = {0.f, .6f, 0.f};
-		smoke.drag = 1.5f;
+		smoke.gravity = {0.f, motion.rise, 0.f};
+		smoke.drag = motion.drag;
 		smoke.seed = seed;
 	}
 
 	// The crash sparks: one burst when the object is first shown, up and back over the car,
 	// toward the camera behind it; and the wreck's smoke.
-	void AddCrashSparks(World &world, GameObject &emitter, const EffectsArt &effects)
+	void AddCrashSparks(World &world, GameObject &emitter, const ArtContent &art)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-120.f, 0.f, 0.f});
+		const EffectsArt &effects = art.effects;
+		const ParticlesArt &particles = art.particles;
+		const ParticleMotionArt &motion = particles.sparks;
+		emitter.transform().localRotation = Transform::FromEuler({motion.pitch, 0.f, 0.f});
 		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
 		sparks.isPlayingOnAwake = true;
 		sparks.isLooping = false;
-		sparks.duration = .05f;
+		sparks.duration = particles.sparkBurstSeconds;
 		sparks.emissionRate = 0.f;
 		sparks.burstCount = effects.sparkCount;
 		sparks.maxParticles = std::max(effects.sparkCount, 1);
 		sparks.lifetime = effects.sparkLifetime;
-		sparks.lifetimeVariation = effects.sparkLifetime * .4f;
+		sparks.lifetimeVariation = effects.sparkLifetime * motion.lifetimeVariation;
 		sparks.startSpeed = effects.sparkSpeed;
-		sparks.spreadAngle = 150.f;
-		sparks.startSize = .22f;
-		sparks.endSize = .06f;
+		sparks.spreadAngle = motion.spread;
+		sparks.startSize = particles.sparkSize.x;
+		sparks.endSize = particles.sparkSize.y;
 		sparks.startColor = effects.sparkColor;
-		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * glm::vec3(1.f, .4f, .2f), 0.f);
-		sparks.gravity = {0.f, -9.8f, 0.f};
-		sparks.drag = .5f;
+		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * particles.sparkEndTint, 0.f);
+		sparks.gravity = {0.f, motion.rise, 0.f};
+		sparks.drag = motion.drag;
 		// Blended rather than added: added to a white lorry or a bright sky they would vanish.
 		sparks.isAdditive = false;
 
 		// Dark smoke rising from the wreck until the summary, shown with the sparks.
+		const ParticleMotionArt &wreck = particles.wreckSmoke;
 		GameObject &smokeObject = world.CreateObject("Smoke", &emitter.transform());
 		smokeObject.transform().localRotation =
-		    glm::inverse(emitter.transform().localRotation) * Transform::FromEuler({-90.f, 0.f, 0.f});
+		    glm::inverse(emitter.transform().localRotation) * Transform::FromEuler({wreck.pitch, 0.f, 0.f});
 		ParticleSystem &smoke = smokeObject.AddComponent<ParticleSystem>();
 		smoke.isPlayingOnAwake = true;
 		smoke.isLooping = true;
-		smoke.emissionRate = effects.smokeRate * .6f;
-		smoke.lifetime = effects.smokeLifetime * 2.f;
-		smoke.lifetimeVariation = effects.smokeLifetime * .5f;
-		smoke.startSpeed = 1.6f;
-		smoke.spreadAngle = 40.f;
-		smoke.startSize = effects.smokeStartSize * 2.f;
-		smoke.endSize = effects.smokeEndSize * 2.f;
-		smoke.startColor = glm::vec4(.18f, .17f, .17f, .7f);
-		smoke.endColor = glm::vec4(.3f, .3f, .3f, 0.f);
-		smoke.gravity = {0.f, .8f, 0.f};
-		smoke.drag = .8f;
-		smoke.maxParticles = 120;
-		smoke.seed = 7;
+		smoke.emissionRate = effects.smokeRate * particles.wreckRate;
+		smoke.lifetime = effects.smokeLifetime * particles.wreckLifetime;
+		smoke.lifetimeVariation = effects.smokeLifetime * wreck.lifetimeVariation;
+		smoke.startSpeed = wreck.speed;
+		smoke.spreadAngle = wreck.spread;
+		smoke.startSize = effects.smokeStartSize * particles.wreckSize;
+		smoke.endSize = effects.smokeEndSize * particles.wreckSize;
+		smoke.startColor = particles.wreckStartColor;
+		smoke.endColor = particles.wreckEndColor;
+		smoke.gravity = {0.f, wreck.rise, 0.f};
+		smoke.drag = wreck.drag;
+		smoke.maxParticles = particles.wreckMaxParticles;
+		smoke.seed = WRECK_SMOKE_SEED;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
@@ -779,7 +792,7 @@ namespace {
 	                   const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		const auto groundPatch = [&](float u0, float u1, float z0, float z1) {
-			if(u1 - u0 < .01f || z1 - z0 < .01f)
+			if(u1 - u0 < MIN_GROUND_PATCH || z1 - z0 < MIN_GROUND_PATCH)
 				return;
 			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / ground.cellWidth)),
 			                       std::max(1, static_cast<int>(std::lround((z1 - z0) / ground.cellLength))));
@@ -1075,7 +1088,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	}
 	const VehicleArt *vehicle = art.Traffic(root.name);
 	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
-	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	const glm::vec4 paint = vehicle ? vehicle->color : PLAIN_PAINT;
 	// Under the body, a dark slab across each axle from one tyre's middle to the other's, as
 	// deep as fits inside a tyre: hidden by the tyres close by, it stands for the wheels where
 	// they are too far away to be drawn.
@@ -1108,8 +1121,8 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 
-	const auto [wheel, plainWheel] = TrafficWheelMeshes(
-	    art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	const auto [wheel, plainWheel] =
+	    TrafficWheelMeshes(art.wheel, art.wheel.rimColors.empty() ? PLAIN_RIM : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;
@@ -1174,7 +1187,7 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	}
 	const VehicleArt *vehicle = art.RaceCar(root.name);
 	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
-	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	const glm::vec4 paint = vehicle ? vehicle->color : PLAIN_PAINT;
 	const glm::vec3 size = collider->size;
 	const glm::vec3 center = collider->center;
 	// The painted body sits on the Shell, which tilts; the collider stays on the steered Body.
@@ -1187,9 +1200,8 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 		for(size_t i = 0; i < tyres->ChildCount(); ++i)
 		{
 			Transform &set = *tyres->GetChild(i);
-			const glm::vec4 rim = art.wheel.rimColors.empty()
-			                          ? glm::vec4(.7f)
-			                          : art.wheel.rimColors[i % art.wheel.rimColors.size()];
+			const glm::vec4 rim =
+			    art.wheel.rimColors.empty() ? PLAIN_RIM : art.wheel.rimColors[i % art.wheel.rimColors.size()];
 			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
 			const float x = size.x * .5f - art.wheel.width * .5f - art.vehicleLamps.wheelInset;
 			const float z = size.z * art.vehicleLamps.axleZ;
@@ -1227,9 +1239,22 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	uint32_t smokeSeed = 1;
 	for(const char *name : {"LeftTyreSmoke", "RightTyreSmoke"})
 		if(Transform *smoke = bodyTransform->Find(name))
-			AddTyreSmoke(smoke->gameObject(), art.effects, smokeSeed++);
+			AddTyreSmoke(smoke->gameObject(), art, smokeSeed++);
 	if(Transform *spark = root.transform().Find("GameOverSpark"))
-		AddCrashSparks(world, spark->gameObject(), art.effects);
+		AddCrashSparks(world, spark->gameObject(), art);
+}
+
+const EnvironmentArt *FindEnvironmentArt(const std::vector<EnvironmentArt> &environments, int levelIndex)
+{
+	if(environments.empty())
+		return nullptr;
+	const auto found = std::find_if(environments.begin(), environments.end(),
+	                                [&](const EnvironmentArt &e) { return e.levelIndex == levelIndex; });
+	if(found != environments.end())
+		return &*found;
+	Log::Error("Level art: no environment for level " + std::to_string(levelIndex) + "; using \"" +
+	           environments.front().name + "\"");
+	return &environments.front();
 }
 
 void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
@@ -1241,14 +1266,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 		           " keeps the default sky");
 		return;
 	}
-	const EnvironmentArt *environment = &environments.front();
-	const auto found = std::find_if(environments.begin(), environments.end(),
-	                                [&](const EnvironmentArt &e) { return e.levelIndex == levelIndex; });
-	if(found == environments.end())
-		Log::Error("Level art: no environment for level " + std::to_string(levelIndex) + "; using \"" +
-		           environment->name + "\"");
-	else
-		environment = &*found;
+	const EnvironmentArt *environment = FindEnvironmentArt(environments, levelIndex);
 	const ArtContent art = LoadArtContent();
 
 	World::Batch batch(world);
@@ -1297,10 +1315,8 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			{
 				headBuilder.Box({side * lampX, lightY + lamp.headLift, z}, lamp.headSize,
 				                environment->lampColor);
-				// Just above the painted lines.
 				for(const bool isPlain : {false, true})
-					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder,
-					             {side * lampX, art.roadParts.lineLift * 2.f, z},
+					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder, {side * lampX, lamp.poolLift, z},
 					             environment->lampRange * lamp.poolShare, environment->lampColor, lamp,
 					             isPlain);
 			}
@@ -1362,7 +1378,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			GroundArt ground;
 			ground.drop = art.roadParts.groundDrop;
 			AddScenery(far, unused, environment->backdrop, art.scenery, scatter, road.segmentLength,
-			           3.f * road.segmentLength, *environment, ground);
+			           art.roadParts.backdropLength * road.segmentLength, *environment, ground);
 			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
 			const float groundY = -follow->transform().Position().y;
 			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(),

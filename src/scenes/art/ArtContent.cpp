@@ -86,10 +86,11 @@ namespace {
 		out = read;
 	}
 
-	// One number, pair, triple, whole number or ring list of an art entry with its range.
+	// One number, pair, triple, whole number, ring list or colour of an art entry with its range
+	// (a colour's channels have theirs: ContentReader::Color).
 	struct Field {
 		const char *key;
-		std::variant<float *, glm::vec2 *, glm::vec3 *, int *, std::vector<float> *> out;
+		std::variant<float *, glm::vec2 *, glm::vec3 *, int *, std::vector<float> *, glm::vec4 *> out;
 		ContentReader::Range range;
 	};
 
@@ -119,6 +120,8 @@ namespace {
 				reader.Vector3(*object, at, field.key, **triple, field.range);
 			else if(int *const *whole = std::get_if<int *>(&field.out))
 				reader.Int(*object, at, field.key, **whole, field.range);
+			else if(glm::vec4 *const *color = std::get_if<glm::vec4 *>(&field.out))
+				reader.Color(*object, at, field.key, **color);
 			else
 				ReadRings(reader, *object, at, field.key, *std::get<std::vector<float> *>(field.out));
 		}
@@ -227,7 +230,8 @@ namespace {
 		            {"postInset", &r.postInset, {0, 2}},
 		            {"beamInset", &r.beamInset, {0, 2}},
 		            {"beamDrop", &r.beamDrop, {0, 5}},
-		            {"beamSize", &r.beamSize, {0.01, 5}}});
+		            {"beamSize", &r.beamSize, {0.01, 5}},
+		            {"backdropLength", &r.backdropLength, {0.1, 20}}});
 	}
 
 	void ReadStreetLamps(ContentReader &reader, const json &document, StreetLampArt &l)
@@ -244,6 +248,7 @@ namespace {
 		            {"headSize", &l.headSize, {0.01, 10}},
 		            {"poolShare", &l.poolShare, {0.01, 5}},
 		            {"poolAlpha", &l.poolAlpha, {0, 1}},
+		            {"poolLift", &l.poolLift, {0, 1}},
 		            {"poolSegments", &l.poolSegments, SIDES},
 		            {"plainPoolSegments", &l.plainPoolSegments, SIDES},
 		            {"poolRings", &l.poolRings, {}},
@@ -347,6 +352,38 @@ namespace {
 		            {"axleSlabLift", &v.axleSlabLift, {0, 1}}});
 	}
 
+	std::vector<Field> MotionFields(ParticleMotionArt &m, std::vector<Field> fields)
+	{
+		fields.insert(fields.end(), {{"pitch", &m.pitch, {-180, 180}},
+		                             {"spread", &m.spread, {0, 360}},
+		                             {"lifetimeVariation", &m.lifetimeVariation, {0, 1}},
+		                             {"rise", &m.rise, {-100, 100}},
+		                             {"drag", &m.drag, {0, 100}}});
+		return fields;
+	}
+
+	void ReadParticles(ContentReader &reader, const json &document, ParticlesArt &p)
+	{
+		const json *section = reader.Object(document, "", "particles");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "particles", {"tyreSmoke", "sparks", "wreckSmoke"});
+		ReadFields(reader, *section, "particles", "tyreSmoke",
+		           MotionFields(p.tyreSmoke, {{"speed", &p.tyreSmoke.speed, {0, 100}}}));
+		ReadFields(reader, *section, "particles", "sparks",
+		           MotionFields(p.sparks, {{"burstSeconds", &p.sparkBurstSeconds, {0.001, 10}},
+		                                   {"size", &p.sparkSize, {0.001, 10}},
+		                                   {"endTint", &p.sparkEndTint, ContentReader::COLOR_CHANNEL}}));
+		ReadFields(reader, *section, "particles", "wreckSmoke",
+		           MotionFields(p.wreckSmoke, {{"speed", &p.wreckSmoke.speed, {0, 100}},
+		                                       {"rate", &p.wreckRate, {0.01, 100}},
+		                                       {"lifetime", &p.wreckLifetime, {0.01, 100}},
+		                                       {"size", &p.wreckSize, {0.01, 100}},
+		                                       {"maxParticles", &p.wreckMaxParticles, {1, 10000}},
+		                                       {"startColor", &p.wreckStartColor, {}},
+		                                       {"endColor", &p.wreckEndColor, {}}}));
+	}
+
 	void ReadVehicles(ContentReader &reader, const json &document, const char *key, const ArtContent &art,
 	                  std::vector<VehicleArt> &out)
 	{
@@ -420,7 +457,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	ArtContent art;
 	reader.OnlyKeys(document, "",
 	                {"road", "roadParts", "streetLamps", "scenery", "body", "features", "vehicleLamps",
-	                 "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
+	                 "particles", "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
 
 	if(const json *road = reader.Object(document, "", "road"))
 	{
@@ -464,6 +501,7 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	ReadBodyParts(reader, document, art.body);
 	ReadFeatures(reader, document, art.features);
 	ReadVehicleLamps(reader, document, art.vehicleLamps);
+	ReadParticles(reader, document, art.particles);
 
 	if(const json *wheel = reader.Object(document, "", "wheel"))
 	{

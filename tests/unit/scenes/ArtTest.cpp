@@ -205,6 +205,13 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 		     d["features"]["trailer"]["stripe"] = {1, 0.08};
 	     },
 	     "art.json: features.trailer.stripe: must be an array of 3 numbers", "a size with a part missing"},
+	    {true, [](nlohmann::json &d) { d["particles"]["sparks"]["spread"] = 400; },
+	     "art.json: particles.sparks.spread: must lie between 0 and 360, not 400", "a cone past a full turn"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["particles"]["wreckSmoke"]["startColour"] = {0, 0, 0};
+	     },
+	     "art.json: particles.wreckSmoke.startColour: unknown key", "a misspelt colour"},
 	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
 	     "environments.json: environments[1].fogEnd: must lie beyond fogStart",
 	     "fog that ends before it starts"},
