@@ -532,8 +532,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		               {"warningColorA", &l.warningColorA},
 		               {"warningColorB", &l.warningColorB},
 		               {"nightShadedColor", &l.nightShadedColor}});
-		ReadPositive(reader, *lamps, "lamps", "size", l.size);
-		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
+		ReadPositive(reader, *lamps, "lamps", "size", l.size, {0.01, 2});
+		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds, {0.01, 10});
 	}
 
 	if(const json *effects = reader.Object(document, "", "effects"))

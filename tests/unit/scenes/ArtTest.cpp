@@ -212,6 +212,8 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 		     d["particles"]["wreckSmoke"]["startColour"] = {0, 0, 0};
 	     },
 	     "art.json: particles.wreckSmoke.startColour: unknown key", "a misspelt colour"},
+	    {true, [](nlohmann::json &d) { d["lamps"]["size"] = 5; },
+	     "art.json: lamps.size: must lie between 0.01 and 2, not 5", "a lamp bigger than a car"},
 	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
 	     "environments.json: environments[1].fogEnd: must lie beyond fogStart",
 	     "fog that ends before it starts"},
