@@ -41,13 +41,6 @@ namespace {
 	constexpr size_t ENVIRONMENT_COUNT = 4;
 	constexpr size_t DEFAULT_COLOR_COUNT = 4;
 	constexpr size_t DEFAULT_WHEEL_COUNT = 3;
-	constexpr int DISC_SIDES = 48;
-	constexpr int BACKDROP_PANELS = 20;
-	constexpr float BACKDROP_ARC = 220.f; // degrees of wall behind the turntable
-	constexpr float FLOOR_SIZE = 60.f;    // m
-	constexpr int FLOOR_CELLS = 20;
-	constexpr float STRIPE_WIDTH = .25f; // m: the turntable's stripe, so its turning shows
-	constexpr float RING_WIDTH = .2f;    // m: the lit ring round the turntable
 	constexpr float PI = 3.14159265358979f;
 
 	// The lockable environments' buttons and their numbers.
@@ -73,7 +66,11 @@ namespace {
 		                 "fieldOfView",     "backdropRadius", "backdropHeight",     "floorColor",
 		                 "turntableColor",  "accentColor",    "backdropColor",      "skyTopColor",
 		                 "skyHorizonColor", "ambientColor",   "keyLightColor",      "keyLightIntensity",
-		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange"});
+		                 "keyLightAngles",  "fillLightColor", "fillLightIntensity", "fillLightRange",
+		                 "turntableSides",  "ringWidth",      "stripeWidth",        "stripeThickness",
+		                 "stripeLength",    "stripeShade",    "accentShade",        "backdropPanels",
+		                 "backdropArc",     "backdropShade",  "floorSize",          "floorCells",
+		                 "fillLightLeft",   "fillLightRight", "rimLight",           "rimLightShare"});
 		reader.Int(object, path, "rotationSpeed", out.rotationSpeed, MAY_BE_ABSENT);
 		reader.Vector2(object, path, "keyLightAngles", out.keyLightAngles, "[pitch, yaw] in degrees",
 		               MAY_BE_ABSENT);
@@ -103,6 +100,30 @@ namespace {
 		               {"keyLightColor", &out.keyLightColor},
 		               {"fillLightColor", &out.fillLightColor}},
 		              MAY_BE_ABSENT);
+		// The props: each number within what still builds a showroom round the turntable.
+		reader.Int(object, path, "turntableSides", out.turntableSides, ContentReader::Range{3, 256},
+		           MAY_BE_ABSENT);
+		reader.Int(object, path, "backdropPanels", out.backdropPanels, ContentReader::Range{1, 256},
+		           MAY_BE_ABSENT);
+		reader.Int(object, path, "floorCells", out.floorCells, ContentReader::Range{1, 200}, MAY_BE_ABSENT);
+		reader.Numbers(object, path,
+		               {{"ringWidth", &out.ringWidth, {0, 10}},
+		                {"stripeWidth", &out.stripeWidth, {0.001, 10}},
+		                {"stripeThickness", &out.stripeThickness, {0.0001, 1}},
+		                {"stripeLength", &out.stripeLength, {0, 2}},
+		                {"stripeShade", &out.stripeShade, ContentReader::COLOR_CHANNEL},
+		                {"accentShade", &out.accentShade, ContentReader::COLOR_CHANNEL},
+		                {"backdropArc", &out.backdropArc, {1, 360}},
+		                {"floorSize", &out.floorSize, {1, 10000}},
+		                {"rimLightShare", &out.rimLightShare, {0, 10}}},
+		               MAY_BE_ABSENT);
+		reader.Vector2(object, path, "backdropShade", out.backdropShade, ContentReader::COLOR_CHANNEL,
+		               "[at the ends, added at the middle]", MAY_BE_ABSENT);
+		for(const auto &[key, light] :
+		    {std::pair{"fillLightLeft", &out.fillLightLeft}, std::pair{"fillLightRight", &out.fillLightRight},
+		     std::pair{"rimLight", &out.rimLight}})
+			reader.Vector3(object, path, key, *light, ContentReader::Range{-100, 100}, "[x, y, z] in m",
+			               MAY_BE_ABSENT);
 		if(out.cameraPitch < 315.f || out.cameraPitch > 355.f)
 			reader.Error(path + ".cameraPitch", "must lie within 315-355 degrees, where the drag keeps it");
 		if(out.carSpacing <= 0.f || out.cameraDistance <= 0.f || out.turntableRadius <= 0.f)
@@ -154,12 +175,13 @@ namespace {
 	}
 
 	// A disc standing on the floor: a cylinder (built along x) turned upright.
-	std::shared_ptr<const Mesh> Disc(float radius, float height, const glm::vec4 &color, float lift)
+	std::shared_ptr<const Mesh> Disc(float radius, float height, int sides, const glm::vec4 &color,
+	                                 float lift)
 	{
 		MeshBuilder builder;
 		builder.SetPlacement(glm::translate(glm::mat4(1.f), {0.f, lift + height * .5f, 0.f}) *
 		                     glm::rotate(glm::mat4(1.f), PI * .5f, {0.f, 0.f, 1.f}));
-		builder.Cylinder(glm::vec3(0.f), radius, height, DISC_SIDES, color);
+		builder.Cylinder(glm::vec3(0.f), radius, height, sides, color);
 		return builder.BuildShared();
 	}
 
@@ -167,20 +189,21 @@ namespace {
 	std::shared_ptr<const Mesh> Backdrop(const ShowroomContent &room)
 	{
 		MeshBuilder builder;
-		const float start = (180.f - BACKDROP_ARC * .5f) * PI / 180.f;
-		const float step = BACKDROP_ARC / static_cast<float>(BACKDROP_PANELS) * PI / 180.f;
+		const int panels = room.backdropPanels;
+		const float start = (180.f - room.backdropArc * .5f) * PI / 180.f;
+		const float step = room.backdropArc / static_cast<float>(panels) * PI / 180.f;
 		const float r = room.backdropRadius;
 		const float h = room.backdropHeight;
-		for(int i = 0; i < BACKDROP_PANELS; ++i)
+		for(int i = 0; i < panels; ++i)
 		{
 			const float a0 = start + step * static_cast<float>(i);
 			const float a1 = a0 + step;
 			const glm::vec3 p0(r * std::sin(a0), 0.f, r * std::cos(a0));
 			const glm::vec3 p1(r * std::sin(a1), 0.f, r * std::cos(a1));
 			// Lighter towards the middle of the arc, like a lit studio wall.
-			const float middle = 1.f - std::fabs(static_cast<float>(i) + .5f - BACKDROP_PANELS * .5f) /
-			                               (BACKDROP_PANELS * .5f);
-			const glm::vec4 color = room.backdropColor * (.8f + .5f * middle);
+			const float middle = 1.f - std::fabs(static_cast<float>(i) + .5f - panels * .5f) / (panels * .5f);
+			const glm::vec4 color =
+			    room.backdropColor * (room.backdropShade.x + room.backdropShade.y * middle);
 			builder.Quad(p0, p1, p1 + glm::vec3(0.f, h, 0.f), p0 + glm::vec3(0.f, h, 0.f),
 			             glm::vec4(glm::vec3(color), 1.f));
 		}
@@ -415,13 +438,14 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 	sun.intensity = room.keyLightIntensity;
 	settings.sun = &sun;
 	// Two fill lights at the front corners and a rim light behind, so the body reads all round.
-	AddLight(world, root, "FillLightLeft", {-6.f, 4.f, 5.f}, room, 1.f);
-	AddLight(world, root, "FillLightRight", {6.f, 4.f, 5.f}, room, 1.f);
-	AddLight(world, root, "RimLight", {0.f, 5.f, -7.f}, room, .7f);
+	AddLight(world, root, "FillLightLeft", room.fillLightLeft, room, 1.f);
+	AddLight(world, root, "FillLightRight", room.fillLightRight, room, 1.f);
+	AddLight(world, root, "RimLight", room.rimLight, room, room.rimLightShare);
 
 	AddMesh(Child(world, root, "Floor", glm::vec3(0.f)),
 	        MeshBuilder()
-	            .Plane(glm::vec3(0.f), {FLOOR_SIZE, FLOOR_SIZE}, room.floorColor, {FLOOR_CELLS, FLOOR_CELLS})
+	            .Plane(glm::vec3(0.f), {room.floorSize, room.floorSize}, room.floorColor,
+	                   {room.floorCells, room.floorCells})
 	            .BuildShared());
 	// The wall's arc stands opposite the camera.
 	GameObject &backdrop = Child(world, root, "Backdrop", glm::vec3(0.f));
@@ -430,18 +454,20 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 
 	GameObject &stage = Child(world, root, "Stage", glm::vec3(0.f));
 	AddMesh(Child(world, stage.transform(), "Ring", glm::vec3(0.f)),
-	        Disc(room.turntableRadius + RING_WIDTH, room.turntableHeight * .5f, room.accentColor, 0.f));
+	        Disc(room.turntableRadius + room.ringWidth, room.turntableHeight * .5f, room.turntableSides,
+	             room.accentColor, 0.f));
 	GameObject &turntable = Child(world, stage.transform(), "Turntable", glm::vec3(0.f));
-	MeshRenderer &disc =
-	    AddMesh(turntable, Disc(room.turntableRadius, room.turntableHeight, room.turntableColor, 0.f));
+	MeshRenderer &disc = AddMesh(turntable, Disc(room.turntableRadius, room.turntableHeight,
+	                                             room.turntableSides, room.turntableColor, 0.f));
 	AddMesh(Child(world, turntable.transform(), "Stripe", glm::vec3(0.f)),
 	        MeshBuilder()
-	            .Box({0.f, room.turntableHeight + .003f, 0.f},
-	                 {STRIPE_WIDTH, .006f, room.turntableRadius * 1.9f}, room.accentColor * .7f)
+	            .Box({0.f, room.turntableHeight + room.stripeThickness * .5f, 0.f},
+	                 {room.stripeWidth, room.stripeThickness, room.turntableRadius * room.stripeLength},
+	                 room.accentColor * room.stripeShade)
 	            .BuildShared());
 	CarRotation &cycler = showroom.AddComponent<CarRotation>();
 	cycler.carBody = &disc;
-	cycler.carColors = {room.turntableColor, room.accentColor * .5f};
+	cycler.carColors = {room.turntableColor, room.accentColor * room.accentShade};
 
 	GameObject &carsHolder = Child(world, stage.transform(), "Cars", {0.f, room.turntableHeight, 0.f});
 

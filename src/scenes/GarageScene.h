@@ -55,6 +55,23 @@ struct ShowroomContent {
 	glm::vec4 fillLightColor{.6f, .75f, 1.f, 1.f};
 	float fillLightIntensity = .9f;
 	float fillLightRange = 16.f; // m
+	// The props' shapes.
+	int turntableSides = 48;       // of the turntable and the ring round it
+	float ringWidth = .2f;         // m: the lit ring round the turntable
+	float stripeWidth = .25f;      // m: the turntable's stripe, so its turning shows
+	float stripeThickness = .006f; // m
+	float stripeLength = 1.9f;     // of the turntable's radius
+	float stripeShade = .7f;       // the stripe: the accent colour times this
+	float accentShade = .5f;       // the turntable's second colour: the accent colour times this
+	int backdropPanels = 20;
+	float backdropArc = 220.f;               // degrees of wall behind the turntable
+	glm::vec2 backdropShade{.8f, .5f};       // a panel's colour at the arc's ends and what its middle adds
+	float floorSize = 60.f;                  // m
+	int floorCells = 20;                     // lighting cells along each side
+	glm::vec3 fillLightLeft{-6.f, 4.f, 5.f}; // m: the fill lights at the front corners, the rim light behind
+	glm::vec3 fillLightRight{6.f, 4.f, 5.f};
+	glm::vec3 rimLight{0.f, 5.f, -7.f};
+	float rimLightShare = .7f; // of the fill lights' intensity
 };
 
 struct GarageContent {

@@ -23,36 +23,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <span>
 #include <vector>
 
 namespace {
-	// Proportions of the parts of a body, as shares of the body's size, and small gaps in m.
-	constexpr float BUMPER_DEPTH = .12f;        // m, at both ends
-	constexpr float BUMPER_HEIGHT_SHARE = .35f; // of the lower body
-	constexpr float LAMP_DEPTH = .05f;          // m, how far a lamp stands out of the body
-	constexpr float BODY_LIFT = .25f;           // m: a body starts no lower than this above the road
-	constexpr float ROOF_SHARE = .07f;          // of the height: the painted roof slab
-	constexpr float TOP_FEATURE_SHARE = .1f;    // of the height: taxi sign, light bar
-	constexpr float CABIN_WIDTH_SHARE = .92f;   // of the width
-	constexpr float BEVEL = .08f;               // m
-	constexpr float WINDOW_BAND_LOW = .5f;      // bus: window band, shares of the height
-	constexpr float WINDOW_BAND_HIGH = .85f;
-	constexpr float TRUCK_CAB_SHARE = .2f;     // of the length
-	constexpr float TRAILER_GAP = .25f;        // m between cab and trailer
-	constexpr float WARNING_BAR_HEIGHT = .18f; // m
+	// What a vehicle whose model has no art (logged) or no rim colours is drawn in.
+	constexpr glm::vec4 PLAIN_PAINT{.6f, .6f, .6f, 1.f};
+	constexpr glm::vec4 PLAIN_RIM{.7f};
+	// m: a strip of ground narrower or shorter than this is left out.
+	constexpr float MIN_GROUND_PATCH = .01f;
+	// The wreck's smoke draws from a generator of its own, seeded apart from the tyre smoke's.
+	constexpr uint32_t WRECK_SMOKE_SEED = 7;
 	// The night level's light probing toggle text, canvas units (1280 x 720, origin bottom-left).
 	constexpr float TOGGLE_TEXT_X = 640.f;
 	constexpr float TOGGLE_TEXT_Y = 14.f;
 	constexpr float TOGGLE_TEXT_WIDTH = 600.f;
 	constexpr float TOGGLE_FONT_SIZE = 16.f;
-	constexpr float LIGHT_POOL_SHARE = .45f; // of a street lamp's range: the radius of its pool on the road
-	constexpr float GROUND_DROP = .02f;      // m: ground just below the road surface
-	constexpr float LINE_LIFT = .015f;       // m: painted lines just above it
-	constexpr float POST_WIDTH = .12f;       // m: guard rail posts, square
-	constexpr int SEGMENT_SLICES = 3;        // a road segment's art is drawn in slices of 100 m
+	constexpr int SEGMENT_SLICES = 3; // a road segment's art is drawn in slices of 100 m
 	// m from the camera to a slice's middle beyond which it is drawn without its rail posts:
 	// its nearest posts are then 100 m away, where a post is under a pixel wide.
 	constexpr float POST_DETAIL_DISTANCE = 150.f;
@@ -68,14 +58,6 @@ namespace {
 	// m from the camera beyond which a traffic body is drawn plain (BodyDetail::Plain): its
 	// bevels there are under a pixel wide, its lamps' depth a fraction of one.
 	constexpr float BODY_DETAIL_DISTANCE = 60.f;
-	constexpr float AXLE_SLAB_SHARE =
-	    .6f; // of the wheel radius: half the slab's depth, and its top above the axle
-	constexpr float AXLE_SLAB_LIFT = .02f; // m above the road
-	constexpr float GROUND_CELL = 20.f;    // m: lighting cells across the ground
-	constexpr float PARAPET_HEIGHT = .6f;  // m: a city building's parapet above its roof
-	constexpr float PARAPET_INSET_SHARE =
-	    .05f; // of a building's width and depth: the parapet set back from its walls
-	constexpr float WINDOW_DARKENING = .75f; // a house's windows: its secondary colour this much darker
 
 	// Art placement draws from its own generator seeded per environment, never the game's
 	// random service: the look must not change a replayed ride.
@@ -138,155 +120,256 @@ namespace {
 	// the same outline seen from ahead or behind in under half the triangles.
 	enum class BodyDetail { Full, Plain };
 
-	// A vehicle body filling the box (center, size) of its collider.
-	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint, const LampArt &lamps,
-	                                     const glm::vec3 &center, const glm::vec3 &size,
-	                                     BodyDetail detail = BodyDetail::Full)
-	{
-		MeshBuilder mesh;
-		const bool isPlain = detail == BodyDetail::Plain;
-		const auto roundedBox = [&](const glm::vec3 &c, const glm::vec3 &s, const glm::vec4 &color) {
+	// A vehicle body being built in the box (center, size) of its collider: what each of its
+	// parts' builders works from.
+	struct BodyFrame {
+		MeshBuilder &mesh;
+		const ArtContent &art;
+		const BodyShape &shape;
+		glm::vec4 paint;
+		glm::vec4 light; // the paint lightened: trailer walls, the bus's belt
+		bool isPlain;
+		float w, l;           // width and length
+		float top, bottom, h; // the painted body's top and bottom above the road, and its height
+		float cz, front, rear;
+		float lowerH;  // the lower body's height
+		float bodyTop; // what the body leaves of the box under a roof feature
+
+		// Bevelled near by, square far away.
+		void RoundedBox(const glm::vec3 &c, const glm::vec3 &s, const glm::vec4 &color) const
+		{
 			if(isPlain)
 				mesh.Box(c, s, color);
 			else
-				mesh.BevelledBox(c, s, BEVEL, color);
-		};
+				mesh.BevelledBox(c, s, art.body.bevel, color);
+		}
 		// A face across an end of the body at z, facing out (+z at the front, -z at the back).
-		const auto endFace = [&](const glm::vec3 &c, const glm::vec2 &s, float outwards,
-		                         const glm::vec4 &color) {
+		void EndFace(const glm::vec3 &c, const glm::vec2 &s, float outwards, const glm::vec4 &color) const
+		{
 			const float x0 = c.x - s.x * .5f, x1 = c.x + s.x * .5f, y0 = c.y - s.y * .5f,
 			            y1 = c.y + s.y * .5f;
 			FacingQuad(mesh, 1.f, {{x0, y0, c.z}, {x1, y0, c.z}, {x1, y1, c.z}, {x0, y1, c.z}},
 			           {0.f, 0.f, outwards}, color);
-		};
-		const float w = size.x, l = size.z;
-		const float top = center.y + size.y * .5f;
-		const float bottom = std::min(std::max(center.y - size.y * .5f, BODY_LIFT), top - .2f);
-		const float h = top - bottom;
-		const float cz = center.z;
-		const float front = cz + l * .5f, rear = cz - l * .5f;
-		const glm::vec4 light = Mix(paint, glm::vec4(1.f), .75f);
-
-		float lowerH = h * shape.lowerShare;
-		float bodyTop = top;
-		if(shape.feature == "taxiSign" || shape.feature == "lightBar")
-			bodyTop -= h * TOP_FEATURE_SHARE;
-		if(shape.feature == "warningLights")
-			bodyTop -= WARNING_BAR_HEIGHT;
-		if(shape.feature == "bus")
-			lowerH = bodyTop - bottom;
-
-		if(shape.feature == "trailer")
-		{
-			// A cab at the front, a long box trailer behind it, on a dark chassis.
-			const float cabL = l * TRUCK_CAB_SHARE;
-			const float cabZ = front - cabL * .5f;
-			const float cabH = h * shape.lowerShare;
-			mesh.Box({0.f, bottom + h * .08f, cz}, {w * .8f, h * .16f, l}, lamps.trimColor);
-			roundedBox({0.f, bottom + cabH * .5f, cabZ - LAMP_DEPTH * .5f}, {w, cabH, cabL - LAMP_DEPTH},
-			           paint);
-			mesh.TaperedBox({0.f, bottom + cabH + (bodyTop - bottom - cabH) * .5f, cabZ - cabL * .1f},
-			                {w * CABIN_WIDTH_SHARE, bodyTop - bottom - cabH, cabL * .7f},
-			                {w * CABIN_WIDTH_SHARE * .9f, cabL * .55f}, lamps.glassColor);
-			const float trailerL = l - cabL - TRAILER_GAP;
-			mesh.Box({0.f, bottom + h * .18f + (bodyTop - bottom - h * .18f) * .5f, rear + trailerL * .5f},
-			         {w, bodyTop - bottom - h * .18f, trailerL}, light);
-			mesh.Box({0.f, bottom + h * .19f + (bodyTop - bottom - h * .2f) * .5f, rear + trailerL * .5f},
-			         {w * 1.f, h * .08f, trailerL * .98f}, paint);
 		}
-		else
-		{
-			const float bodyL = l - 2.f * BUMPER_DEPTH + .02f;
-			roundedBox({0.f, bottom + lowerH * .5f, cz},
-			           {shape.feature == "bus" ? w - .06f : w, lowerH, bodyL}, paint);
-			const float bumperH = std::min(lowerH, h * shape.lowerShare) * BUMPER_HEIGHT_SHARE;
-			for(const float end : {front - BUMPER_DEPTH * .5f, rear + BUMPER_DEPTH * .5f})
-				if(isPlain)
-				{
-					const float outwards = end > cz ? 1.f : -1.f;
-					endFace({0.f, bottom + bumperH * .5f, end + outwards * BUMPER_DEPTH * .5f},
-					        {w * .96f, bumperH}, outwards, lamps.trimColor);
-				}
-				else
-					mesh.Box({0.f, bottom + bumperH * .5f, end}, {w * .96f, bumperH, BUMPER_DEPTH},
-					         lamps.trimColor);
-			if(shape.feature == "bus")
+	};
+
+	// The cabin's place along the body.
+	struct Cabin {
+		float z; // its middle
+		float length;
+		float bottom; // the lower body's top
+	};
+
+	// A truck: a cab at the front, a long box trailer behind it, on a dark chassis.
+	void BuildTrailerBody(const BodyFrame &f)
+	{
+		const TrailerArt &t = f.art.features.trailer;
+		const LampArt &lamps = f.art.lamps;
+		const float lampDepth = f.art.body.lampDepth;
+		const float cabinWidth = f.art.body.cabinWidth;
+		const float bottom = f.bottom, h = f.h, w = f.w, l = f.l;
+		const float cabL = l * t.cabLength;
+		const float cabZ = f.front - cabL * .5f;
+		const float cabH = h * f.shape.lowerShare;
+		f.mesh.Box({0.f, bottom + h * t.chassis.y * .5f, f.cz}, {w * t.chassis.x, h * t.chassis.y, l},
+		           lamps.trimColor);
+		f.RoundedBox({0.f, bottom + cabH * .5f, cabZ - lampDepth * .5f}, {w, cabH, cabL - lampDepth},
+		             f.paint);
+		f.mesh.TaperedBox({0.f, bottom + cabH + (f.bodyTop - bottom - cabH) * .5f, cabZ - cabL * t.glassBack},
+		                  {w * cabinWidth, f.bodyTop - bottom - cabH, cabL * t.glassLength},
+		                  {w * cabinWidth * t.glassTop.x, cabL * t.glassTop.y}, lamps.glassColor);
+		const float trailerL = l - cabL - t.gap;
+		const float floor = h * t.trailerFloor;
+		f.mesh.Box({0.f, bottom + floor + (f.bodyTop - bottom - floor) * .5f, f.rear + trailerL * .5f},
+		           {w, f.bodyTop - bottom - floor, trailerL}, f.light);
+		f.mesh.Box({0.f, bottom + h * t.stripeY + (f.bodyTop - bottom - h * t.stripeDrop) * .5f,
+		            f.rear + trailerL * .5f},
+		           {w * t.stripe.x, h * t.stripe.y, trailerL * t.stripe.z}, f.paint);
+	}
+
+	// The painted lower body and a bumper at each end. Its length.
+	float BuildLowerBody(const BodyFrame &f, float width)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const float bodyL = f.l - 2.f * body.bumperDepth + body.bumperOverlap;
+		f.RoundedBox({0.f, f.bottom + f.lowerH * .5f, f.cz}, {width, f.lowerH, bodyL}, f.paint);
+		const float bumperH = std::min(f.lowerH, f.h * f.shape.lowerShare) * body.bumperHeight;
+		for(const float end : {f.front - body.bumperDepth * .5f, f.rear + body.bumperDepth * .5f})
+			if(f.isPlain)
 			{
-				mesh.Box({0.f, bottom + h * (WINDOW_BAND_LOW + WINDOW_BAND_HIGH) * .5f, cz},
-				         {w, h * (WINDOW_BAND_HIGH - WINDOW_BAND_LOW), bodyL - .3f}, lamps.glassColor);
-				mesh.Box({0.f, bottom + h * WINDOW_BAND_LOW - .1f, cz}, {w, .12f, bodyL - .3f}, light);
-			}
-			else if(shape.feature == "open")
-			{
-				// No roof: a raked windscreen and two seats in the open cabin.
-				const float cabinZ = cz + l * shape.cabinOffset;
-				const float cl = l * shape.cabinLength;
-				const float screenH = (bodyTop - bottom - lowerH) * .8f;
-				mesh.TaperedBox({0.f, bottom + lowerH + screenH * .5f, cabinZ + cl * .4f},
-				                {w * .85f, screenH, .3f}, {w * .8f, .06f}, lamps.glassColor);
-				for(const float side : {-1.f, 1.f})
-					mesh.Box({side * w * .22f, bottom + lowerH + screenH * .3f, cabinZ - cl * .1f},
-					         {w * .3f, screenH * .6f, cl * .35f}, lamps.trimColor);
+				const float outwards = end > f.cz ? 1.f : -1.f;
+				f.EndFace({0.f, f.bottom + bumperH * .5f, end + outwards * body.bumperDepth * .5f},
+				          {f.w * body.bumperWidth, bumperH}, outwards, f.art.lamps.trimColor);
 			}
 			else
-			{
-				const float cabinZ = cz + l * shape.cabinOffset;
-				const float cl = l * shape.cabinLength;
-				const float cabinBottom = bottom + lowerH;
-				const float roofH = h * ROOF_SHARE;
-				const float glassH = std::max(bodyTop - cabinBottom - roofH, .05f);
-				const glm::vec2 roofSize(w * CABIN_WIDTH_SHARE * shape.cabinTopShare,
-				                         cl * shape.cabinTopShare);
-				mesh.TaperedBox({0.f, cabinBottom + glassH * .5f, cabinZ},
-				                {w * CABIN_WIDTH_SHARE, glassH, cl}, roofSize, lamps.glassColor);
-				mesh.Box({0.f, cabinBottom + glassH + roofH * .5f, cabinZ}, {roofSize.x, roofH, roofSize.y},
-				         paint);
-				if(shape.feature == "taxiSign")
-					mesh.Box({0.f, bodyTop + h * TOP_FEATURE_SHARE * .5f, cabinZ},
-					         {w * .35f, h * TOP_FEATURE_SHARE, .35f}, lamps.headColor);
-				if(shape.feature == "pickupBed")
-				{
-					// The load bed behind the cab: two side walls and a tailgate.
-					const float bedFront = cabinZ - cl * .5f;
-					const float bedL = bedFront - rear - BUMPER_DEPTH;
-					const float wallH = h * .18f;
-					for(const float side : {-1.f, 1.f})
-						mesh.Box({side * (w * .5f - .06f), cabinBottom + wallH * .5f,
-						          rear + BUMPER_DEPTH + bedL * .5f},
-						         {.12f, wallH, bedL}, paint);
-					mesh.Box({0.f, cabinBottom + wallH * .5f, rear + BUMPER_DEPTH + .06f}, {w, wallH, .12f},
-					         paint);
-					mesh.Box({0.f, cabinBottom + .01f, rear + BUMPER_DEPTH + bedL * .5f},
-					         {w - .24f, .02f, bedL}, lamps.trimColor);
-				}
-				if(shape.feature == "spoiler")
-				{
-					const float wingY = std::min(cabinBottom + h * .12f, top - .04f);
-					mesh.Box({0.f, wingY, rear + BUMPER_DEPTH + .2f}, {w * .9f, .06f, .35f}, lamps.trimColor);
-					for(const float side : {-1.f, 1.f})
-						mesh.Box({side * w * .3f, (cabinBottom + wingY) * .5f, rear + BUMPER_DEPTH + .2f},
-						         {.06f, wingY - cabinBottom, .15f}, lamps.trimColor);
-				}
-			}
-		}
-		// Unlit lamps on the faces; the emissive ones on the lamp objects cover them when lit.
-		const float lampY = bottom + h * shape.lowerShare * .65f;
-		const glm::vec3 lampSize(w * .18f, std::min(lamps.size, h * .15f), LAMP_DEPTH);
+				f.mesh.Box({0.f, f.bottom + bumperH * .5f, end},
+				           {f.w * body.bumperWidth, bumperH, body.bumperDepth}, f.art.lamps.trimColor);
+		return bodyL;
+	}
+
+	// A bus: the window band round its full-height body, with a light belt under it.
+	void BuildBusBand(const BodyFrame &f, float bodyL)
+	{
+		const BusArt &bus = f.art.features.bus;
+		const glm::vec2 &band = bus.windowBand;
+		f.mesh.Box({0.f, f.bottom + f.h * (band.x + band.y) * .5f, f.cz},
+		           {f.w, f.h * (band.y - band.x), bodyL - bus.bandTrim}, f.art.lamps.glassColor);
+		f.mesh.Box({0.f, f.bottom + f.h * band.x - bus.beltDrop, f.cz},
+		           {f.w, bus.beltHeight, bodyL - bus.bandTrim}, f.light);
+	}
+
+	// No roof: a raked windscreen and two seats in the open cabin.
+	void BuildOpenCabin(const BodyFrame &f, const Cabin &cabin)
+	{
+		const OpenCabinArt &o = f.art.features.open;
+		const float screenH = (f.bodyTop - f.bottom - f.lowerH) * o.screenHeight;
+		f.mesh.TaperedBox({0.f, f.bottom + f.lowerH + screenH * .5f, cabin.z + cabin.length * o.screenZ},
+		                  {f.w * o.screenWidth, screenH, o.screenDepth}, {f.w * o.screenTop.x, o.screenTop.y},
+		                  f.art.lamps.glassColor);
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * f.w * o.seatX, f.bottom + f.lowerH + screenH * o.seatY,
+			            cabin.z - cabin.length * o.seatZ},
+			           {f.w * o.seat.x, screenH * o.seat.y, cabin.length * o.seat.z}, f.art.lamps.trimColor);
+	}
+
+	// A tapered glasshouse with a painted roof.
+	void BuildClosedCabin(const BodyFrame &f, const Cabin &cabin)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const float roofH = f.h * body.roofHeight;
+		const float glassH = std::max(f.bodyTop - cabin.bottom - roofH, body.minGlassHeight);
+		const glm::vec2 roofSize(f.w * body.cabinWidth * f.shape.cabinTopShare,
+		                         cabin.length * f.shape.cabinTopShare);
+		f.mesh.TaperedBox({0.f, cabin.bottom + glassH * .5f, cabin.z},
+		                  {f.w * body.cabinWidth, glassH, cabin.length}, roofSize, f.art.lamps.glassColor);
+		f.mesh.Box({0.f, cabin.bottom + glassH + roofH * .5f, cabin.z}, {roofSize.x, roofH, roofSize.y},
+		           f.paint);
+	}
+
+	// A taxi's sign on the roof, in the head lamps' colour.
+	void BuildTaxiSign(const BodyFrame &f, const Cabin &cabin)
+	{
+		const TaxiSignArt &sign = f.art.features.taxiSign;
+		const float height = f.h * f.art.body.topFeatureHeight;
+		f.mesh.Box({0.f, f.bodyTop + f.h * f.art.body.topFeatureHeight * .5f, cabin.z},
+		           {f.w * sign.width, height, sign.length}, f.art.lamps.headColor);
+	}
+
+	// The load bed behind the cab: two side walls, a tailgate and a floor.
+	void BuildPickupBed(const BodyFrame &f, const Cabin &cabin)
+	{
+		const PickupBedArt &bed = f.art.features.pickupBed;
+		const float bumperDepth = f.art.body.bumperDepth;
+		const float bedFront = cabin.z - cabin.length * .5f;
+		const float bedL = bedFront - f.rear - bumperDepth;
+		const float wallH = f.h * bed.wallHeight;
+		const float wall = bed.wallThickness;
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * (f.w * .5f - wall * .5f), cabin.bottom + wallH * .5f,
+			            f.rear + bumperDepth + bedL * .5f},
+			           {wall, wallH, bedL}, f.paint);
+		f.mesh.Box({0.f, cabin.bottom + wallH * .5f, f.rear + bumperDepth + wall * .5f}, {f.w, wallH, wall},
+		           f.paint);
+		f.mesh.Box({0.f, cabin.bottom + bed.floorThickness * .5f, f.rear + bumperDepth + bedL * .5f},
+		           {f.w - 2.f * wall, bed.floorThickness, bedL}, f.art.lamps.trimColor);
+	}
+
+	// A wing on two struts over the boot.
+	void BuildSpoiler(const BodyFrame &f, const Cabin &cabin)
+	{
+		const SpoilerArt &s = f.art.features.spoiler;
+		const float z = f.rear + f.art.body.bumperDepth + s.z;
+		const float wingY = std::min(cabin.bottom + f.h * s.lift, f.top - s.clearance);
+		f.mesh.Box({0.f, wingY, z}, {f.w * s.wing.x, s.wing.y, s.wing.z}, f.art.lamps.trimColor);
+		for(const float side : {-1.f, 1.f})
+			f.mesh.Box({side * f.w * s.strutX, (cabin.bottom + wingY) * .5f, z},
+			           {s.strut.x, wingY - cabin.bottom, s.strut.y}, f.art.lamps.trimColor);
+	}
+
+	// Unlit head and tail lamps on the ends; the emissive ones on the lamp objects cover them
+	// when lit.
+	void BuildBodyLamps(const BodyFrame &f)
+	{
+		const BodyPartsArt &body = f.art.body;
+		const LampArt &lamps = f.art.lamps;
+		const float lampY = f.bottom + f.h * f.shape.lowerShare * body.lampY;
+		const glm::vec3 lampSize(f.w * body.lampWidth, std::min(lamps.size, f.h * body.lampHeight),
+		                         body.lampDepth);
 		for(const float side : {-1.f, 1.f})
 		{
-			if(isPlain)
+			const float x = side * f.w * body.lampX;
+			if(f.isPlain)
 			{
-				endFace({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH}, lampSize, 1.f,
-				        lamps.headColor);
-				endFace({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH}, lampSize, -1.f,
-				        lamps.tailColor);
+				f.EndFace({x, lampY, f.front - body.bumperDepth + body.lampDepth}, lampSize, 1.f,
+				          lamps.headColor);
+				f.EndFace({x, lampY, f.rear + body.bumperDepth - body.lampDepth}, lampSize, -1.f,
+				          lamps.tailColor);
 				continue;
 			}
-			mesh.Box({side * w * .34f, lampY, front - BUMPER_DEPTH + LAMP_DEPTH * .5f}, lampSize,
-			         lamps.headColor);
-			mesh.Box({side * w * .34f, lampY, rear + BUMPER_DEPTH - LAMP_DEPTH * .5f}, lampSize,
-			         lamps.tailColor);
+			f.mesh.Box({x, lampY, f.front - body.bumperDepth + body.lampDepth * .5f}, lampSize,
+			           lamps.headColor);
+			f.mesh.Box({x, lampY, f.rear + body.bumperDepth - body.lampDepth * .5f}, lampSize,
+			           lamps.tailColor);
 		}
+	}
+
+	// A vehicle body filling the box (center, size) of its collider: a lower body with its
+	// bumpers and a cabin, or what its shape's feature puts in their place, then the lamps.
+	std::shared_ptr<const Mesh> BodyMesh(const BodyShape &shape, const glm::vec4 &paint,
+	                                     const ArtContent &art, const glm::vec3 &center,
+	                                     const glm::vec3 &size, BodyDetail detail = BodyDetail::Full)
+	{
+		MeshBuilder mesh;
+		const BodyPartsArt &body = art.body;
+		const float top = center.y + size.y * .5f;
+		const float bottom = std::min(std::max(center.y - size.y * .5f, body.lift), top - body.minHeight);
+		const float h = top - bottom;
+		BodyFrame f{mesh,
+		            art,
+		            shape,
+		            paint,
+		            Mix(paint, glm::vec4(1.f), body.trimLightness),
+		            detail == BodyDetail::Plain,
+		            size.x,
+		            size.z,
+		            top,
+		            bottom,
+		            h,
+		            center.z,
+		            center.z + size.z * .5f,
+		            center.z - size.z * .5f,
+		            h * shape.lowerShare,
+		            top};
+		const std::string &feature = shape.feature;
+		if(feature == "taxiSign" || feature == "lightBar")
+			f.bodyTop -= h * body.topFeatureHeight;
+		if(feature == "warningLights")
+			f.bodyTop -= art.features.lightBar.warningHeight;
+		if(feature == "bus")
+			f.lowerH = f.bodyTop - bottom;
+
+		if(feature == "trailer")
+			BuildTrailerBody(f);
+		else
+		{
+			const float bodyL = BuildLowerBody(f, feature == "bus" ? f.w - art.features.bus.sideInset : f.w);
+			const Cabin cabin{f.cz + f.l * shape.cabinOffset, f.l * shape.cabinLength, bottom + f.lowerH};
+			if(feature == "bus")
+				BuildBusBand(f, bodyL);
+			else if(feature == "open")
+				BuildOpenCabin(f, cabin);
+			else
+			{
+				BuildClosedCabin(f, cabin);
+				if(feature == "taxiSign")
+					BuildTaxiSign(f, cabin);
+				if(feature == "pickupBed")
+					BuildPickupBed(f, cabin);
+				if(feature == "spoiler")
+					BuildSpoiler(f, cabin);
+			}
+		}
+		BuildBodyLamps(f);
 		return mesh.BuildShared();
 	}
 
@@ -340,27 +423,29 @@ namespace {
 
 	// One half of a red and blue bar (its top at the object's origin): side -1 the left, red
 	// half, +1 the right, blue one.
-	std::shared_ptr<const Mesh> WarningLampMesh(float width, float height, float side, const LampArt &lamps)
+	std::shared_ptr<const Mesh> WarningLampMesh(float width, float height, float side, const ArtContent &art)
 	{
 		MeshBuilder mesh;
-		mesh.Box({side * width * .25f, -height * .5f, 0.f}, {width * .5f, height, .3f},
-		         side < 0.f ? lamps.warningColorA : lamps.warningColorB);
+		mesh.Box({side * width * .25f, -height * .5f, 0.f},
+		         {width * .5f, height, art.features.lightBar.lampDepth},
+		         side < 0.f ? art.lamps.warningColorA : art.lamps.warningColorB);
 		return mesh.BuildShared();
 	}
 
 	// A light bar on bar: a dark base and two emissive halves that take turns (WarningLights).
-	void AddWarningBar(World &world, GameObject &bar, float width, float height, const LampArt &lamps)
+	void AddWarningBar(World &world, GameObject &bar, float width, float height, const ArtContent &art)
 	{
 		MeshBuilder base;
-		base.Box({0.f, -height * .5f, 0.f}, {width * 1.02f, height * .4f, .32f}, lamps.trimColor);
+		const glm::vec3 &baseShare = art.features.lightBar.base;
+		base.Box({0.f, -height * .5f, 0.f}, {width * baseShare.x, height * baseShare.y, baseShare.z},
+		         art.lamps.trimColor);
 		AddRenderer(bar, base.BuildShared(), false, false);
 		WarningLights &flash = bar.AddComponent<WarningLights>();
-		flash.flashSeconds = lamps.warningFlashSeconds;
+		flash.flashSeconds = art.lamps.warningFlashSeconds;
 		for(const float side : {-1.f, 1.f})
 		{
 			GameObject &lamp = Child(world, bar.transform(), side < 0.f ? "LampA" : "LampB", glm::vec3(0.f));
-			flash.lamps.push_back(
-			    &AddRenderer(lamp, WarningLampMesh(width, height, side, lamps), true, false));
+			flash.lamps.push_back(&AddRenderer(lamp, WarningLampMesh(width, height, side, art), true, false));
 		}
 	}
 
@@ -374,71 +459,77 @@ namespace {
 
 	// Tyre smoke: a looping emitter that puffs upward while its object is shown, left behind in
 	// the world as the car drives on.
-	void AddTyreSmoke(GameObject &emitter, const EffectsArt &effects, uint32_t seed)
+	void AddTyreSmoke(GameObject &emitter, const ArtContent &art, uint32_t seed)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-90.f, 0.f, 0.f});
+		const EffectsArt &effects = art.effects;
+		const ParticleMotionArt &motion = art.particles.tyreSmoke;
+		emitter.transform().localRotation = Transform::FromEuler({motion.pitch, 0.f, 0.f});
 		ParticleSystem &smoke = emitter.AddComponent<ParticleSystem>();
 		smoke.isPlayingOnAwake = true;
 		smoke.isLooping = true;
 		smoke.emissionRate = effects.smokeRate;
 		smoke.lifetime = effects.smokeLifetime;
-		smoke.lifetimeVariation = effects.smokeLifetime * .25f;
-		smoke.startSpeed = 1.2f;
-		smoke.spreadAngle = 70.f;
+		smoke.lifetimeVariation = effects.smokeLifetime * motion.lifetimeVariation;
+		smoke.startSpeed = motion.speed;
+		smoke.spreadAngle = motion.spread;
 		smoke.startSize = effects.smokeStartSize;
 		smoke.endSize = effects.smokeEndSize;
 		smoke.startColor = effects.smokeColor;
 		smoke.endColor = glm::vec4(glm::vec3(effects.smokeColor), 0.f);
-		smoke.gravity = {0.f, .6f, 0.f};
-		smoke.drag = 1.5f;
+		smoke.gravity = {0.f, motion.rise, 0.f};
+		smoke.drag = motion.drag;
 		smoke.seed = seed;
 	}
 
 	// The crash sparks: one burst when the object is first shown, up and back over the car,
 	// toward the camera behind it; and the wreck's smoke.
-	void AddCrashSparks(World &world, GameObject &emitter, const EffectsArt &effects)
+	void AddCrashSparks(World &world, GameObject &emitter, const ArtContent &art)
 	{
-		emitter.transform().localRotation = Transform::FromEuler({-120.f, 0.f, 0.f});
+		const EffectsArt &effects = art.effects;
+		const ParticlesArt &particles = art.particles;
+		const ParticleMotionArt &motion = particles.sparks;
+		emitter.transform().localRotation = Transform::FromEuler({motion.pitch, 0.f, 0.f});
 		ParticleSystem &sparks = emitter.AddComponent<ParticleSystem>();
 		sparks.isPlayingOnAwake = true;
 		sparks.isLooping = false;
-		sparks.duration = .05f;
+		sparks.duration = particles.sparkBurstSeconds;
 		sparks.emissionRate = 0.f;
 		sparks.burstCount = effects.sparkCount;
 		sparks.maxParticles = std::max(effects.sparkCount, 1);
 		sparks.lifetime = effects.sparkLifetime;
-		sparks.lifetimeVariation = effects.sparkLifetime * .4f;
+		sparks.lifetimeVariation = effects.sparkLifetime * motion.lifetimeVariation;
 		sparks.startSpeed = effects.sparkSpeed;
-		sparks.spreadAngle = 150.f;
-		sparks.startSize = .22f;
-		sparks.endSize = .06f;
+		sparks.spreadAngle = motion.spread;
+		sparks.startSize = particles.sparkSize.x;
+		sparks.endSize = particles.sparkSize.y;
 		sparks.startColor = effects.sparkColor;
-		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * glm::vec3(1.f, .4f, .2f), 0.f);
-		sparks.gravity = {0.f, -9.8f, 0.f};
-		sparks.drag = .5f;
+		sparks.endColor = glm::vec4(glm::vec3(effects.sparkColor) * particles.sparkEndTint, 0.f);
+		sparks.gravity = {0.f, motion.rise, 0.f};
+		sparks.drag = motion.drag;
 		// Blended rather than added: added to a white lorry or a bright sky they would vanish.
 		sparks.isAdditive = false;
 
 		// Dark smoke rising from the wreck until the summary, shown with the sparks.
+		const ParticleMotionArt &wreck = particles.wreckSmoke;
 		GameObject &smokeObject = world.CreateObject("Smoke", &emitter.transform());
 		smokeObject.transform().localRotation =
-		    glm::inverse(emitter.transform().localRotation) * Transform::FromEuler({-90.f, 0.f, 0.f});
+		    glm::inverse(emitter.transform().localRotation) * Transform::FromEuler({wreck.pitch, 0.f, 0.f});
 		ParticleSystem &smoke = smokeObject.AddComponent<ParticleSystem>();
 		smoke.isPlayingOnAwake = true;
 		smoke.isLooping = true;
-		smoke.emissionRate = effects.smokeRate * .6f;
-		smoke.lifetime = effects.smokeLifetime * 2.f;
-		smoke.lifetimeVariation = effects.smokeLifetime * .5f;
-		smoke.startSpeed = 1.6f;
-		smoke.spreadAngle = 40.f;
-		smoke.startSize = effects.smokeStartSize * 2.f;
-		smoke.endSize = effects.smokeEndSize * 2.f;
-		smoke.startColor = glm::vec4(.18f, .17f, .17f, .7f);
-		smoke.endColor = glm::vec4(.3f, .3f, .3f, 0.f);
-		smoke.gravity = {0.f, .8f, 0.f};
-		smoke.drag = .8f;
-		smoke.maxParticles = 120;
-		smoke.seed = 7;
+		smoke.emissionRate = effects.smokeRate * particles.wreckRate;
+		smoke.lifetime = effects.smokeLifetime * particles.wreckLifetime;
+		smoke.lifetimeVariation = effects.smokeLifetime * wreck.lifetimeVariation;
+		smoke.startSpeed = wreck.speed;
+		smoke.spreadAngle = wreck.spread;
+		smoke.startSize = effects.smokeStartSize * particles.wreckSize;
+		smoke.endSize = effects.smokeEndSize * particles.wreckSize;
+		smoke.startColor = particles.wreckStartColor;
+		smoke.endColor = particles.wreckEndColor;
+		smoke.gravity = {0.f, wreck.rise, 0.f};
+		smoke.drag = wreck.drag;
+		smoke.maxParticles = particles.wreckMaxParticles;
+		smoke.seed = WRECK_SMOKE_SEED;
 	}
 
 	const BodyShape &ShapeOf(const ArtContent &art, const VehicleArt *vehicle, const std::string &name)
@@ -455,70 +546,134 @@ namespace {
 
 	// ---- Scenery -------------------------------------------------------------------------
 
-	void AddSceneryItem(MeshBuilder &mesh, const SceneryItem &item, Scatter &scatter, const glm::vec3 &at,
-	                    float side)
+	// One scenery item as its builder gets it: where it stands (at, on the side of the road side
+	// is -1 or 1), its size and its two colours.
+	struct Item {
+		glm::vec3 at;
+		float side;
+		float size;
+		glm::vec4 main;      // picked per item
+		glm::vec4 secondary; // roof, trunk, windows' frame: the last colour of the list
+	};
+
+	// Walls, a roof on them, two windows and a door facing the road.
+	void BuildHouse(MeshBuilder &mesh, const HouseArt &art, const Item &item, Scatter &)
 	{
-		const float s = scatter.Range(item.minSize, item.maxSize);
-		const glm::vec4 &last = item.colors.back();
-		const size_t count = item.colors.size();
-		// The last colour of a list is the secondary one (roof, trunk, windows' frame); the
-		// others are picked per item.
-		const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
-		const float face = at.x - side * s * .5f; // x of the face towards the road
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		const float face = at.x - item.side * s * .5f; // x of the face towards the road
+		const float paneX = face - item.side * art.paneInset;
+		const float wallH = s * art.wallHeight;
+		mesh.Box({at.x, at.y + wallH * .5f, at.z}, {s, wallH, s * art.wallDepth}, item.main);
+		mesh.TaperedBox({at.x, at.y + wallH + s * art.roofLift, at.z}, s * art.roofSize,
+		                {art.ridgeWidth, s * art.ridgeLength}, item.secondary);
+		for(const float dz : {art.windowZ.x, art.windowZ.y})
+			mesh.Box({paneX, at.y + wallH * art.windowY, at.z + dz * s},
+			         {art.paneThickness, s * art.windowSize.y, s * art.windowSize.x},
+			         Mix(item.secondary, glm::vec4(0.f, 0.f, 0.f, 1.f), art.windowDarkening));
+		mesh.Box({paneX, at.y + s * art.doorY, at.z},
+		         {art.paneThickness, s * art.doorSize.y, s * art.doorSize.x}, item.secondary);
+	}
+
+	// A trunk and a round crown.
+	void BuildTree(MeshBuilder &mesh, const TreeArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.trunkHeight * .5f, at.z},
+		         {s * art.trunkWidth, s * art.trunkHeight, s * art.trunkWidth}, item.secondary);
+		mesh.Sphere({at.x, at.y + s * art.crownY, at.z}, s * art.crownRadius, art.crownRings,
+		            art.crownSegments, item.main);
+	}
+
+	// A trunk and cones stacked up it, the top one snowy.
+	void BuildPine(MeshBuilder &mesh, const PineArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.trunkHeight * .5f, at.z},
+		         {s * art.trunkWidth, s * art.trunkHeight, s * art.trunkWidth}, item.secondary);
+		for(int tier = 0; tier < art.tiers; ++tier)
+		{
+			const float t = static_cast<float>(tier);
+			mesh.Cone({at.x, at.y + s * (art.tierBase + art.tierStep * t), at.z},
+			          s * (art.tierRadius - art.tierShrink * t), s * art.tierHeight, art.tierSides,
+			          tier + 1 == art.tiers ? Mix(item.main, glm::vec4(1.f), art.snowTip) : item.main);
+		}
+	}
+
+	// A sphere stretched into a mound and turned about the upright (rocks, snow banks).
+	void BuildMound(MeshBuilder &mesh, const MoundArt &art, const Item &item, Scatter &scatter)
+	{
+		glm::mat4 placement = glm::translate(glm::mat4(1.f), item.at);
+		placement = glm::rotate(placement, scatter.Range(0.f, art.maxTurn), glm::vec3(0.f, 1.f, 0.f));
+		mesh.SetPlacement(glm::scale(placement, item.size * art.scale));
+		mesh.Sphere(glm::vec3(0.f), .5f, art.rings, art.segments, item.main);
 		mesh.SetPlacement(glm::mat4(1.f));
-		if(item.type == "house")
+	}
+
+	// A trunk with an arm to each side along the road, each arm turning upward.
+	void BuildCactus(MeshBuilder &mesh, const CactusArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.Box({at.x, at.y + s * art.height * .5f, at.z},
+		         {s * art.trunkWidth, s * art.height, s * art.trunkWidth}, item.main);
+		for(const float dz : {-1.f, 1.f})
 		{
-			const float wallH = s * .6f;
-			mesh.Box({at.x, at.y + wallH * .5f, at.z}, {s, wallH, s * .9f}, main);
-			mesh.TaperedBox({at.x, at.y + wallH + s * .2f, at.z}, {s * 1.1f, s * .4f, s}, {.1f, s}, last);
-			for(const float dz : {-.25f, .25f})
-				mesh.Box({face - side * .02f, at.y + wallH * .6f, at.z + dz * s}, {.1f, s * .18f, s * .2f},
-				         Mix(last, glm::vec4(0.f, 0.f, 0.f, 1.f), WINDOW_DARKENING));
-			mesh.Box({face - side * .02f, at.y + s * .15f, at.z}, {.1f, s * .3f, s * .15f}, last);
+			const float armY = at.y + s * (dz < 0.f ? art.armY.x : art.armY.y);
+			mesh.Box({at.x, armY, at.z + dz * s * art.armReach}, s * art.armSize, item.main);
+			mesh.Box({at.x, armY + s * art.uprightLift, at.z + dz * s * art.uprightReach},
+			         s * art.uprightSize, item.main);
 		}
-		else if(item.type == "tree")
-		{
-			mesh.Box({at.x, at.y + s * .25f, at.z}, {s * .12f, s * .5f, s * .12f}, last);
-			mesh.Sphere({at.x, at.y + s * .7f, at.z}, s * .35f, 3, 6, main);
-		}
-		else if(item.type == "pine")
-		{
-			mesh.Box({at.x, at.y + s * .1f, at.z}, {s * .1f, s * .2f, s * .1f}, last);
-			for(int tier = 0; tier < 3; ++tier)
-			{
-				const float t = static_cast<float>(tier);
-				mesh.Cone({at.x, at.y + s * (.15f + .25f * t), at.z}, s * (.3f - .07f * t), s * .45f, 6,
-				          tier == 2 ? Mix(main, glm::vec4(1.f), .6f) : main);
-			}
-		}
-		else if(item.type == "rock" || item.type == "snowbank")
-		{
-			const bool bank = item.type == "snowbank";
-			const glm::vec3 scale =
-			    bank ? glm::vec3(s * .6f, s * .25f, s * 2.f) : glm::vec3(s, s * .6f, s * .8f);
-			glm::mat4 placement = glm::translate(glm::mat4(1.f), at);
-			placement = glm::rotate(placement, scatter.Range(0.f, 6.28f) * (bank ? 0.f : 1.f),
-			                        glm::vec3(0.f, 1.f, 0.f));
-			mesh.SetPlacement(glm::scale(placement, scale));
-			mesh.Sphere(glm::vec3(0.f), .5f, 3, bank ? 7 : 5, main);
-			mesh.SetPlacement(glm::mat4(1.f));
-		}
-		else if(item.type == "cactus")
-		{
-			mesh.Box({at.x, at.y + s * .5f, at.z}, {s * .16f, s, s * .16f}, main);
-			for(const float dz : {-1.f, 1.f})
-			{
-				const float armY = at.y + s * (dz < 0.f ? .45f : .6f);
-				mesh.Box({at.x, armY, at.z + dz * s * .16f}, {s * .12f, s * .1f, s * .2f}, main);
-				mesh.Box({at.x, armY + s * .12f, at.z + dz * s * .24f}, {s * .12f, s * .3f, s * .12f}, main);
-			}
-		}
-		else if(item.type == "mesa")
-		{
-			mesh.TaperedBox({at.x, at.y + s * .15f, at.z}, {s, s * .3f, s * .8f}, {s * .8f, s * .6f}, main);
-			mesh.TaperedBox({at.x, at.y + s * .38f, at.z}, {s * .78f, s * .16f, s * .58f},
-			                {s * .6f, s * .45f}, last);
-		}
+	}
+
+	// A flat-topped hill with a cap of another colour.
+	void BuildMesa(MeshBuilder &mesh, const MesaArt &art, const Item &item, Scatter &)
+	{
+		const float s = item.size;
+		const glm::vec3 &at = item.at;
+		mesh.TaperedBox({at.x, at.y + s * art.baseY, at.z}, s * art.baseSize, s * art.baseTop, item.main);
+		mesh.TaperedBox({at.x, at.y + s * art.capY, at.z}, s * art.capSize, s * art.capTop, item.secondary);
+	}
+
+	// The kinds of scenery placed one by one, by the type an environment names: each with its
+	// builder and its entry in art.json. (Buildings stand in blocks: AddCityBlocks.)
+	struct SceneryKind {
+		std::string_view type;
+		std::function<void(MeshBuilder &, const SceneryArt &, const Item &, Scatter &)> build;
+		std::function<const SceneryPlacement &(const SceneryArt &)> placement;
+	};
+
+	template <class Art, class Builder>
+	SceneryKind Kind(std::string_view type, Art SceneryArt::*art, Builder build)
+	{
+		return {type,
+		        [art, build](MeshBuilder &mesh, const SceneryArt &scenery, const Item &item,
+		                     Scatter &scatter) { build(mesh, scenery.*art, item, scatter); },
+		        [art](const SceneryArt &scenery) -> const SceneryPlacement & {
+			        return (scenery.*art).placement;
+		        }};
+	}
+
+	const std::vector<SceneryKind> &SceneryKinds()
+	{
+		static const std::vector<SceneryKind> KINDS = {Kind("house", &SceneryArt::house, BuildHouse),
+		                                               Kind("tree", &SceneryArt::tree, BuildTree),
+		                                               Kind("pine", &SceneryArt::pine, BuildPine),
+		                                               Kind("rock", &SceneryArt::rock, BuildMound),
+		                                               Kind("snowbank", &SceneryArt::snowbank, BuildMound),
+		                                               Kind("cactus", &SceneryArt::cactus, BuildCactus),
+		                                               Kind("mesa", &SceneryArt::mesa, BuildMesa)};
+		return KINDS;
+	}
+
+	const SceneryKind *FindSceneryKind(std::string_view type)
+	{
+		for(const SceneryKind &kind : SceneryKinds())
+			if(kind.type == type)
+				return &kind;
+		return nullptr;
 	}
 
 	// One city building of a block: x runs from near (the face towards the road) to far, z from
@@ -538,7 +693,8 @@ namespace {
 	// neighbour's outline is inside the neighbour.
 	void AddCityBuilding(MeshBuilder &mesh, MeshBuilder &windows, const CityBuilding &b,
 	                     const CityBuilding *behind, float side, float ground, const glm::vec4 &color,
-	                     const glm::vec4 &roofColor, const EnvironmentArt &environment, Scatter &scatter)
+	                     const glm::vec4 &roofColor, const BuildingArt &art,
+	                     const EnvironmentArt &environment, Scatter &scatter)
 	{
 		const float top = ground + b.height;
 		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
@@ -562,10 +718,9 @@ namespace {
 		// as a lip over the façade's top from afar.
 		const float width = b.far - b.near;
 		const float depth = b.z1 - b.z0;
-		const float lipNear = b.near + PARAPET_INSET_SHARE * width,
-		            lipFar = b.far - PARAPET_INSET_SHARE * width;
-		const float lipZ0 = b.z0 + PARAPET_INSET_SHARE * depth, lipZ1 = b.z1 - PARAPET_INSET_SHARE * depth;
-		const float lipTop = top + PARAPET_HEIGHT;
+		const float lipNear = b.near + art.parapetInset * width, lipFar = b.far - art.parapetInset * width;
+		const float lipZ0 = b.z0 + art.parapetInset * depth, lipZ1 = b.z1 - art.parapetInset * depth;
+		const float lipTop = top + art.parapetHeight;
 		FacingQuad(mesh, side,
 		           {{lipNear, top, lipZ0},
 		            {lipNear, top, lipZ1},
@@ -578,31 +733,33 @@ namespace {
 		    back, roofColor);
 		// Lit windows on the face towards the road, in rows and columns, some left dark, each
 		// standing just proud of the wall.
-		const int columns = std::max(1, static_cast<int>(depth / 3.f));
-		const int rows = std::max(1, static_cast<int>((b.height - 3.f) / 3.5f));
-		const float x = b.near - .08f;
+		const int columns = std::max(1, static_cast<int>(depth / art.windowSpacing));
+		const int rows = std::max(1, static_cast<int>((b.height - art.firstWindowY) / art.floorHeight));
+		const float x = b.near - art.windowProud;
+		const glm::vec2 half = art.windowSize * .5f;
 		for(int r = 0; r < rows; ++r)
 			for(int c = 0; c < columns; ++c)
 			{
-				if(scatter.Next() < .35f)
+				if(scatter.Next() < art.darkShare)
 					continue;
-				const float y = ground + 3.f + 3.5f * static_cast<float>(r);
+				const float y = ground + art.firstWindowY + art.floorHeight * static_cast<float>(r);
 				const float z = b.z0 + (static_cast<float>(c) + .5f) * depth / static_cast<float>(columns);
 				FacingQuad(windows, side,
-				           {{x, y - .8f, z - .7f},
-				            {x, y - .8f, z + .7f},
-				            {x, y + .8f, z + .7f},
-				            {x, y + .8f, z - .7f}},
+				           {{x, y - half.y, z - half.x},
+				            {x, y - half.y, z + half.x},
+				            {x, y + half.y, z + half.x},
+				            {x, y + half.y, z - half.x}},
 				           towardsRoad, environment.windowColor);
 			}
 	}
 
-	// A guard rail post of POST_WIDTH square centred on |x| = u: the faces a rider on the road
+	// A guard rail post `width` square centred on |x| = u: the faces a rider on the road
 	// sees (towards the road, towards -z and the top), half a box's triangles: a segment has
 	// one every few metres on both sides.
-	void AddRailPost(MeshBuilder &mesh, float side, float u, float z, float height, const glm::vec4 &color)
+	void AddRailPost(MeshBuilder &mesh, float side, float u, float z, float width, float height,
+	                 const glm::vec4 &color)
 	{
-		const float h = POST_WIDTH * .5f;
+		const float h = width * .5f;
 		const float n = u - h, f = u + h, z0 = z - h, z1 = z + h;
 		FacingQuad(mesh, side, {{n, 0.f, z0}, {n, 0.f, z1}, {n, height, z1}, {n, height, z0}},
 		           {-side, 0.f, 0.f}, color);
@@ -618,6 +775,8 @@ namespace {
 		float width = 0.f;
 		glm::vec4 color{1.f};
 		float cellLength = 10.f; // m along z between the lighting cells
+		float cellWidth = 20.f;  // m across
+		float drop = 0.f;        // m below the road surface
 	};
 
 	// Buildings wall to wall in blocks about item.spacing long, with a cross street of
@@ -628,16 +787,16 @@ namespace {
 	// the cross streets to the full width, and along a block only between the road and each
 	// building's face, since what lies behind the walls never shows (drawn, it would be filled
 	// and then overdrawn by the walls).
-	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item, Scatter &scatter,
-	                   float zFrom, float zTo, float side, const EnvironmentArt &environment,
-	                   const GroundArt &ground)
+	void AddCityBlocks(MeshBuilder &mesh, MeshBuilder &windows, const SceneryItem &item,
+	                   const BuildingArt &art, Scatter &scatter, float zFrom, float zTo, float side,
+	                   const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		const auto groundPatch = [&](float u0, float u1, float z0, float z1) {
-			if(u1 - u0 < .01f || z1 - z0 < .01f)
+			if(u1 - u0 < MIN_GROUND_PATCH || z1 - z0 < MIN_GROUND_PATCH)
 				return;
-			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / GROUND_CELL)),
+			const glm::ivec2 cells(std::max(1, static_cast<int>((u1 - u0) / ground.cellWidth)),
 			                       std::max(1, static_cast<int>(std::lround((z1 - z0) / ground.cellLength))));
-			mesh.Plane({side * (u0 + u1) * .5f, -GROUND_DROP, (z0 + z1) * .5f}, {u1 - u0, z1 - z0},
+			mesh.Plane({side * (u0 + u1) * .5f, -ground.drop, (z0 + z1) * .5f}, {u1 - u0, z1 - z0},
 			           ground.color, cells);
 		};
 		const float outer = ground.inner + ground.width;
@@ -667,7 +826,7 @@ namespace {
 				const float width = scatter.Range(item.minSize, item.maxSize);
 				b.near = scatter.Range(item.nearX, item.farX) - width * .5f;
 				b.far = b.near + width;
-				b.height = width * scatter.Range(1.2f, 3.2f);
+				b.height = width * scatter.Range(art.heightShare.x, art.heightShare.y);
 				b.z0 = filled;
 				filled += scatter.Range(item.minSize, item.maxSize);
 				b.z1 = filled;
@@ -680,20 +839,12 @@ namespace {
 				row[i].z0 = start + row[i].z0 * fit;
 				row[i].z1 = start + row[i].z1 * fit;
 				const glm::vec4 &color = item.colors[colorCount > 1 ? scatter.Pick(colorCount - 1) : 0];
-				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -GROUND_DROP,
-				                color, item.colors.back(), environment, scatter);
+				AddCityBuilding(mesh, windows, row[i], i > 0 ? &row[i - 1] : nullptr, side, -ground.drop,
+				                color, item.colors.back(), art, environment, scatter);
 				groundPatch(ground.inner, std::min(row[i].near, outer), row[i].z0, row[i].z1);
 			}
 		}
 		groundPatch(ground.inner, outer, street, zTo);
-	}
-
-	// Half an item's extent along z, as a share of its size.
-	float HalfLengthShare(const std::string &type)
-	{
-		if(type == "snowbank")
-			return 1.f;
-		return .6f;
 	}
 
 	bool HasCityBlocks(const EnvironmentArt &environment)
@@ -704,8 +855,8 @@ namespace {
 	}
 
 	void AddScenery(MeshBuilder &mesh, MeshBuilder &windows, const std::vector<SceneryItem> &items,
-	                Scatter &scatter, float zFrom, float zTo, const EnvironmentArt &environment,
-	                const GroundArt &ground)
+	                const SceneryArt &art, Scatter &scatter, float zFrom, float zTo,
+	                const EnvironmentArt &environment, const GroundArt &ground)
 	{
 		for(const SceneryItem &item : items)
 		{
@@ -714,18 +865,30 @@ namespace {
 			if(item.type == "building")
 			{
 				for(const float side : {-1.f, 1.f})
-					AddCityBlocks(mesh, windows, item, scatter, zFrom, zTo, side, environment, ground);
+					AddCityBlocks(mesh, windows, item, art.building, scatter, zFrom, zTo, side, environment,
+					              ground);
 				continue;
 			}
+			const SceneryKind *kind = FindSceneryKind(item.type);
+			if(!kind)
+				continue;
+			const SceneryPlacement &placement = kind->placement(art);
 			for(const float side : {-1.f, 1.f})
 				for(float z = zFrom + item.spacing * .5f; z < zTo; z += item.spacing)
 				{
 					const float x = side * scatter.Range(item.nearX, item.farX);
 					// Items stay within their segment, so two segments never overlap their scenery.
-					const float margin = item.maxSize * HalfLengthShare(item.type);
+					const float margin = item.maxSize * placement.halfLength;
 					const float at =
-					    std::clamp(z + scatter.Range(-.3f, .3f) * item.spacing, zFrom + margin, zTo - margin);
-					AddSceneryItem(mesh, item, scatter, {x, -GROUND_DROP, at}, side);
+					    std::clamp(z + scatter.Range(-placement.jitter, placement.jitter) * item.spacing,
+					               zFrom + margin, zTo - margin);
+					const float size = scatter.Range(item.minSize, item.maxSize);
+					// The last colour of a list is the secondary one; the others are picked per item.
+					const size_t count = item.colors.size();
+					const glm::vec4 &main = item.colors[count > 1 ? scatter.Pick(count - 1) : 0];
+					mesh.SetPlacement(glm::mat4(1.f));
+					kind->build(mesh, art, {{x, -ground.drop, at}, side, size, main, item.colors.back()},
+					            scatter);
 				}
 		}
 	}
@@ -733,47 +896,56 @@ namespace {
 	// One segment's road, lines, shoulders, rails, ground and scenery, from its start (z = 0)
 	// to length.
 	// The guard rail posts go to posts, apart from the rest, so that far slices can leave them out.
-	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, MeshBuilder &posts, const RoadArt &road,
+	void BuildSegment(MeshBuilder &mesh, MeshBuilder &windows, MeshBuilder &posts, const ArtContent &art,
 	                  const EnvironmentArt &environment, float length)
 	{
+		const RoadArt &road = art.road;
+		const RoadPartsArt &parts = art.roadParts;
 		const int cellsAlong = std::max(1, static_cast<int>(length / road.cellLength));
+		// A lighting cell across each lane.
+		const int lanes = static_cast<int>(road.laneLineX.size()) + 1;
 		const float rh = road.roadHalfWidth;
-		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {4, cellsAlong});
+		mesh.Plane({0.f, 0.f, length * .5f}, {rh * 2.f, length}, road.asphaltColor, {lanes, cellsAlong});
 		for(const float x : road.laneLineX)
 			for(float z = 0.f; z + road.dashLength <= length + .001f; z += road.dashPeriod)
-				mesh.Plane({x, LINE_LIFT, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength},
+				mesh.Plane({x, parts.lineLift, z + road.dashLength * .5f}, {road.lineWidth, road.dashLength},
 				           road.lineColor);
 		const float railX = rh + road.shoulderWidth;
 		const float groundW = environment.groundWidth;
-		const int cellsAcross = std::max(1, static_cast<int>(groundW / GROUND_CELL));
+		const int cellsAcross = std::max(1, static_cast<int>(groundW / parts.groundCell));
 		// A city lays its ground round its blocks (AddCityBlocks).
 		const bool hasCityBlocks = HasCityBlocks(environment);
 		for(const float side : {-1.f, 1.f})
 		{
-			mesh.Plane({side * road.edgeLineX, LINE_LIFT, length * .5f}, {road.lineWidth, length},
+			mesh.Plane({side * road.edgeLineX, parts.lineLift, length * .5f}, {road.lineWidth, length},
 			           road.edgeLineColor);
-			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -GROUND_DROP * .5f, length * .5f},
+			mesh.Plane({side * (rh + road.shoulderWidth * .5f), -parts.groundDrop * .5f, length * .5f},
 			           {road.shoulderWidth, length}, road.shoulderColor, {1, cellsAlong});
 			if(!hasCityBlocks)
-				mesh.Plane({side * (railX + groundW * .5f), -GROUND_DROP, length * .5f}, {groundW, length},
-				           environment.groundColor, {cellsAcross, cellsAlong});
+				mesh.Plane({side * (railX + groundW * .5f), -parts.groundDrop, length * .5f},
+				           {groundW, length}, environment.groundColor, {cellsAcross, cellsAlong});
 			// Guard rail: posts and a beam that runs the whole segment, so rails meet seamlessly.
 			for(float z = road.postSpacing * .5f; z < length; z += road.postSpacing)
-				AddRailPost(posts, side, railX - .1f, z, road.railHeight, road.postColor);
-			mesh.Box({side * (railX - .2f), road.railHeight - .15f, length * .5f}, {.08f, .28f, length},
-			         road.railColor);
+				AddRailPost(posts, side, railX - parts.postInset, z, parts.postWidth, road.railHeight,
+				            road.postColor);
+			mesh.Box({side * (railX - parts.beamInset), road.railHeight - parts.beamDrop, length * .5f},
+			         {parts.beamSize.x, parts.beamSize.y, length}, road.railColor);
 		}
 		Scatter scatter(environment.seed);
-		AddScenery(mesh, windows, environment.scenery, scatter, 0.f, length, environment,
-		           {railX, groundW, environment.groundColor, road.cellLength});
+		AddScenery(
+		    mesh, windows, environment.scenery, art.scenery, scatter, 0.f, length, environment,
+		    {railX, groundW, environment.groundColor, road.cellLength, parts.groundCell, parts.groundDrop});
+		// The street lamps' poles and arms (their heads are lit: BuildLevelArt).
+		const StreetLampArt &lamp = art.streetLamps;
 		if(environment.lampSpacing > 0.f)
 			for(const float side : {-1.f, 1.f})
 				for(float z = environment.lampSpacing * .5f; z < length; z += environment.lampSpacing)
 				{
-					const float x = side * (railX + .4f);
-					mesh.Box({x, environment.lampHeight * .5f, z}, {.2f, environment.lampHeight, .2f},
-					         road.postColor);
-					mesh.Box({x - side * 1.f, environment.lampHeight, z}, {2.2f, .15f, .2f}, road.postColor);
+					const float x = side * (railX + lamp.poleOffset);
+					mesh.Box({x, environment.lampHeight * .5f, z},
+					         {lamp.poleWidth, environment.lampHeight, lamp.poleWidth}, road.postColor);
+					mesh.Box({x - side * lamp.armCentre, environment.lampHeight, z},
+					         {lamp.armLength, lamp.armThickness, lamp.poleWidth}, road.postColor);
 				}
 	}
 
@@ -830,27 +1002,23 @@ namespace {
 	// A few rings at the fall-off's knees read as well as many flat bands and cost the vertex
 	// stage a twentieth: twelve pools a segment, blended over the road, are a night frame's
 	// largest transparent cost. The fall-off is (1 - x^2)^2 of the share x of the radius; past
-	// FADE_END it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
+	// the last ring it adds under a twentieth of the lamp's colour, so the fan ends there, at nothing,
 	// and leaves a third of the pool's pixels unblended.
 	// A plain pool (for far away) has half the segments and one ring fewer: under a third of
 	// the triangles, with the same centre, reach and fade at its corners.
 	void AddLightPool(MeshBuilder &mesh, const glm::vec3 &center, float radius, const glm::vec4 &color,
-	                  bool isPlain = false)
+	                  const StreetLampArt &lamp, bool isPlain = false)
 	{
-		const int segments = isPlain ? 6 : 12;
-		constexpr float CENTRE_ALPHA = .3f;
-		constexpr float FADE_END = .82f;
+		const int segments = isPlain ? lamp.plainPoolSegments : lamp.poolSegments;
 		// Ring radii as shares of the pool's: where the fall-off bends, then its end.
-		constexpr float FULL_RINGS[] = {.3f, .6f, FADE_END};
-		constexpr float PLAIN_RINGS[] = {.45f, FADE_END};
-		const std::span<const float> rings =
-		    isPlain ? std::span<const float>(PLAIN_RINGS) : std::span<const float>(FULL_RINGS);
+		const std::vector<float> &rings = isPlain ? lamp.plainPoolRings : lamp.poolRings;
+		const float fadeEnd = rings.back();
 		Mesh pool;
 		const auto vertex = [&](const glm::vec3 &position, float x) {
-			const float fade = x >= FADE_END ? 0.f : (1.f - x * x) * (1.f - x * x);
+			const float fade = x >= fadeEnd ? 0.f : (1.f - x * x) * (1.f - x * x);
 			pool.positions.push_back(position);
 			pool.normals.push_back({0.f, 1.f, 0.f});
-			pool.colors.push_back(glm::vec4(glm::vec3(color), CENTRE_ALPHA * fade));
+			pool.colors.push_back(glm::vec4(glm::vec3(color), lamp.poolAlpha * fade));
 			pool.uvs.push_back(glm::vec2(position.x - center.x, position.z - center.z) / (2.f * radius) +
 			                   .5f);
 		};
@@ -878,6 +1046,24 @@ namespace {
 	}
 } // namespace
 
+bool IsSceneryType(std::string_view type)
+{
+	return type == "building" || FindSceneryKind(type);
+}
+
+std::shared_ptr<const Mesh> SceneryItemMesh(const SceneryArt &art, std::string_view type, float size,
+                                            const glm::vec4 &main, const glm::vec4 &secondary, int seed)
+{
+	const SceneryKind *kind = FindSceneryKind(type);
+	if(!kind)
+		return nullptr;
+	MeshBuilder mesh;
+	Scatter scatter(seed);
+	// On the right of the road (side 1), so its face towards the road looks to -x.
+	kind->build(mesh, art, {glm::vec3(0.f), 1.f, size, main, secondary}, scatter);
+	return mesh.BuildShared();
+}
+
 void BuildLightProbingToggle(World &world)
 {
 	// A small grey line at the bottom of the screen, under every other widget.
@@ -902,7 +1088,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	}
 	const VehicleArt *vehicle = art.Traffic(root.name);
 	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
-	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	const glm::vec4 paint = vehicle ? vehicle->color : PLAIN_PAINT;
 	// Under the body, a dark slab across each axle from one tyre's middle to the other's, as
 	// deep as fits inside a tyre: hidden by the tyres close by, it stands for the wheels where
 	// they are too far away to be drawn.
@@ -916,14 +1102,15 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 			continue;
 		const glm::vec3 pa = bodyTransform->InverseTransformPoint(a->Position());
 		const glm::vec3 pb = bodyTransform->InverseTransformPoint(b->Position());
-		const float low = pa.y - r + AXLE_SLAB_LIFT, high = pa.y + r * AXLE_SLAB_SHARE;
+		const float slab = art.vehicleLamps.axleSlab;
+		const float low = pa.y - r + art.vehicleLamps.axleSlabLift, high = pa.y + r * slab;
 		slabs.Box({(pa.x + pb.x) * .5f, (low + high) * .5f, pa.z},
-		          {std::abs(pa.x - pb.x), high - low, 2.f * r * AXLE_SLAB_SHARE}, art.wheel.tyreColor);
+		          {std::abs(pa.x - pb.x), high - low, 2.f * r * slab}, art.wheel.tyreColor);
 	}
 	const Mesh slabMesh = slabs.Build();
 	const auto bodyWithSlabs = [&](BodyDetail detail) {
 		MeshBuilder body;
-		body.Append(*BodyMesh(shape, paint, art.lamps, collider->center, collider->size, detail));
+		body.Append(*BodyMesh(shape, paint, art, collider->center, collider->size, detail));
 		body.Append(slabMesh);
 		return body.BuildShared();
 	};
@@ -934,8 +1121,8 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	const glm::vec3 size = collider->size;
 	const float top = collider->center.y + size.y * .5f;
 
-	const auto [wheel, plainWheel] = TrafficWheelMeshes(
-	    art.wheel, art.wheel.rimColors.empty() ? glm::vec4(.7f) : art.wheel.rimColors.front());
+	const auto [wheel, plainWheel] =
+	    TrafficWheelMeshes(art.wheel, art.wheel.rimColors.empty() ? PLAIN_RIM : art.wheel.rimColors.front());
 	// The driver turns each "Tyre_*" with the car's speed; the wheel itself is its "Hub", whose
 	// spinner adds a steady turn of its own on top.
 	uint32_t wheelSeed = 1;
@@ -953,27 +1140,30 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 	AddNightLighting(root, *bodyTransform, art.lamps);
 
 	// The lamps' objects sit on the body's front (indicators) and back (brake light) faces.
-	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * .7f, LAMP_DEPTH);
+	const float lampDepth = art.body.lampDepth;
+	const glm::vec3 lampSize(art.lamps.size, art.lamps.size * art.vehicleLamps.height, lampDepth);
 	const float length = size.z;
 	// One mesh for both sides: a lamp at the front corner and one at the back.
 	const std::shared_ptr<const Mesh> indicator =
-	    LampMesh({{0.f, 0.f, -LAMP_DEPTH * .5f}, {0.f, 0.f, -length + LAMP_DEPTH * .5f}}, lampSize,
+	    LampMesh({{0.f, 0.f, -lampDepth * .5f}, {0.f, 0.f, -length + lampDepth * .5f}}, lampSize,
 	             art.lamps.indicatorColor);
 	for(const char *name : {"LeftIndicator", "RightIndicator"})
 		if(Transform *lamp = root.transform().Find(name))
 			AddRenderer(lamp->gameObject(), indicator, true, false);
 	if(Transform *brake = root.transform().Find("BrakeLight"))
 	{
-		const float x = size.x * .34f;
+		const float x = size.x * art.body.lampX;
 		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}},
-		                     lampSize * glm::vec3(1.3f, 1.f, 1.f), art.lamps.brakeColor),
+		            LampMesh({{-x, 0.f, lampDepth * .5f}, {x, 0.f, lampDepth * .5f}},
+		                     lampSize * glm::vec3(art.vehicleLamps.brakeWidth, 1.f, 1.f),
+		                     art.lamps.brakeColor),
 		            true, false);
 	}
 	if(shape.feature == "lightBar")
 	{
 		GameObject &bar = Child(world, *bodyTransform, "LightBar", {0.f, top, collider->center.z});
-		AddWarningBar(world, bar, size.x * .6f, size.y * TOP_FEATURE_SHARE, art.lamps);
+		AddWarningBar(world, bar, size.x * art.features.lightBar.roofWidth,
+		              size.y * art.body.topFeatureHeight, art);
 	}
 }
 
@@ -981,7 +1171,7 @@ std::shared_ptr<const Mesh> RaceCarBodyMesh(const ArtContent &art, const std::st
                                             const glm::vec4 &paint, const glm::vec3 &center,
                                             const glm::vec3 &size)
 {
-	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art.lamps, center, size);
+	return BodyMesh(ShapeOf(art, art.RaceCar(name), name), paint, art, center, size);
 }
 
 void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
@@ -997,11 +1187,11 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 	}
 	const VehicleArt *vehicle = art.RaceCar(root.name);
 	const BodyShape &shape = ShapeOf(art, vehicle, root.name);
-	const glm::vec4 paint = vehicle ? vehicle->color : glm::vec4(.6f, .6f, .6f, 1.f);
+	const glm::vec4 paint = vehicle ? vehicle->color : PLAIN_PAINT;
 	const glm::vec3 size = collider->size;
 	const glm::vec3 center = collider->center;
 	// The painted body sits on the Shell, which tilts; the collider stays on the steered Body.
-	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art.lamps, center, size), false, true);
+	AddRenderer(shell->gameObject(), BodyMesh(shape, paint, art, center, size), false, true);
 	AddNightLighting(shell->gameObject(), *shell, art.lamps);
 
 	// Every wheel set has four wheels of its own rim colour; only the active set shows. The
@@ -1010,12 +1200,11 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 		for(size_t i = 0; i < tyres->ChildCount(); ++i)
 		{
 			Transform &set = *tyres->GetChild(i);
-			const glm::vec4 rim = art.wheel.rimColors.empty()
-			                          ? glm::vec4(.7f)
-			                          : art.wheel.rimColors[i % art.wheel.rimColors.size()];
+			const glm::vec4 rim =
+			    art.wheel.rimColors.empty() ? PLAIN_RIM : art.wheel.rimColors[i % art.wheel.rimColors.size()];
 			const std::shared_ptr<const Mesh> wheel = WheelMesh(art.wheel, rim);
-			const float x = size.x * .5f - art.wheel.width * .5f - .04f;
-			const float z = size.z * .32f;
+			const float x = size.x * .5f - art.wheel.width * .5f - art.vehicleLamps.wheelInset;
+			const float z = size.z * art.vehicleLamps.axleZ;
 			for(const float side : {-1.f, 1.f})
 			{
 				GameObject &pivot =
@@ -1029,27 +1218,43 @@ void AttachRaceCarArt(World &world, GameObject &root, const ArtContent &art)
 			}
 		}
 
-	const glm::vec3 lampSize(size.x * .2f, art.lamps.size * .7f, LAMP_DEPTH);
-	const float x = size.x * .34f;
+	const float lampDepth = art.body.lampDepth;
+	const glm::vec3 lampSize(size.x * art.vehicleLamps.raceWidth, art.lamps.size * art.vehicleLamps.height,
+	                         lampDepth);
+	const float x = size.x * art.body.lampX;
 	if(Transform *head = shell->Find("HeadLight"))
 		AddRenderer(head->gameObject(),
-		            LampMesh({{-x, 0.f, -LAMP_DEPTH * .5f}, {x, 0.f, -LAMP_DEPTH * .5f}}, lampSize,
+		            LampMesh({{-x, 0.f, -lampDepth * .5f}, {x, 0.f, -lampDepth * .5f}}, lampSize,
 		                     art.lamps.headColor),
 		            true, false);
 	if(Transform *brake = shell->Find("BrakeLights"))
-		AddRenderer(brake->gameObject(),
-		            LampMesh({{-x, 0.f, LAMP_DEPTH * .5f}, {x, 0.f, LAMP_DEPTH * .5f}}, lampSize,
-		                     art.lamps.brakeColor),
-		            true, false);
+		AddRenderer(
+		    brake->gameObject(),
+		    LampMesh({{-x, 0.f, lampDepth * .5f}, {x, 0.f, lampDepth * .5f}}, lampSize, art.lamps.brakeColor),
+		    true, false);
 	if(Transform *warning = shell->Find("AmbulanceLights"))
-		AddWarningBar(world, warning->gameObject(), size.x * .7f, WARNING_BAR_HEIGHT, art.lamps);
+		AddWarningBar(world, warning->gameObject(), size.x * art.features.lightBar.warningWidth,
+		              art.features.lightBar.warningHeight, art);
 
 	uint32_t smokeSeed = 1;
 	for(const char *name : {"LeftTyreSmoke", "RightTyreSmoke"})
 		if(Transform *smoke = bodyTransform->Find(name))
-			AddTyreSmoke(smoke->gameObject(), art.effects, smokeSeed++);
+			AddTyreSmoke(smoke->gameObject(), art, smokeSeed++);
 	if(Transform *spark = root.transform().Find("GameOverSpark"))
-		AddCrashSparks(world, spark->gameObject(), art.effects);
+		AddCrashSparks(world, spark->gameObject(), art);
+}
+
+const EnvironmentArt *FindEnvironmentArt(const std::vector<EnvironmentArt> &environments, int levelIndex)
+{
+	if(environments.empty())
+		return nullptr;
+	const auto found = std::find_if(environments.begin(), environments.end(),
+	                                [&](const EnvironmentArt &e) { return e.levelIndex == levelIndex; });
+	if(found != environments.end())
+		return &*found;
+	Log::Error("Level art: no environment for level " + std::to_string(levelIndex) + "; using \"" +
+	           environments.front().name + "\"");
+	return &environments.front();
 }
 
 void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
@@ -1061,14 +1266,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 		           " keeps the default sky");
 		return;
 	}
-	const EnvironmentArt *environment = &environments.front();
-	const auto found = std::find_if(environments.begin(), environments.end(),
-	                                [&](const EnvironmentArt &e) { return e.levelIndex == levelIndex; });
-	if(found == environments.end())
-		Log::Error("Level art: no environment for level " + std::to_string(levelIndex) + "; using \"" +
-		           environment->name + "\"");
-	else
-		environment = &*found;
+	const EnvironmentArt *environment = FindEnvironmentArt(environments, levelIndex);
 	const ArtContent art = LoadArtContent();
 
 	World::Batch batch(world);
@@ -1093,7 +1291,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	settings.sun = &sun;
 
 	MeshBuilder segmentBuilder, windowBuilder, postBuilder;
-	BuildSegment(segmentBuilder, windowBuilder, postBuilder, art.road, *environment, road.segmentLength);
+	BuildSegment(segmentBuilder, windowBuilder, postBuilder, art, *environment, road.segmentLength);
 	// Far slices leave out the guard rail posts: past POST_DETAIL_DISTANCE a post is under a
 	// pixel wide, yet the posts are over half of a segment's triangles.
 	const std::vector<std::shared_ptr<const Mesh>> plainSegmentMeshes =
@@ -1106,18 +1304,21 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	// The lamps of a segment: the heads (emissive) and the pools of light they cast on the road
 	// (transparent, emissive) are meshes of their own, untagged, so they stay lit when the night
 	// lighting effect takes the tagged light objects over and switches them off.
-	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + .4f - 2.f;
+	const StreetLampArt &lamp = art.streetLamps;
+	const float lampX = art.road.roadHalfWidth + art.road.shoulderWidth + lamp.poleOffset - lamp.armReach;
+	const float lightY = environment->lampHeight - lamp.lightDrop;
 	MeshBuilder headBuilder, glowBuilder, plainGlowBuilder;
 	if(environment->lampSpacing > 0.f)
 		for(const float side : {-1.f, 1.f})
 			for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
 			    z += environment->lampSpacing)
 			{
-				headBuilder.Box({side * lampX, environment->lampHeight - .15f + .1f, z}, {.8f, .12f, .4f},
+				headBuilder.Box({side * lampX, lightY + lamp.headLift, z}, lamp.headSize,
 				                environment->lampColor);
 				for(const bool isPlain : {false, true})
-					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder, {side * lampX, LINE_LIFT * 2.f, z},
-					             environment->lampRange * LIGHT_POOL_SHARE, environment->lampColor, isPlain);
+					AddLightPool(isPlain ? plainGlowBuilder : glowBuilder, {side * lampX, lamp.poolLift, z},
+					             environment->lampRange * lamp.poolShare, environment->lampColor, lamp,
+					             isPlain);
 			}
 	const std::shared_ptr<const Mesh> lampHeads =
 	    headBuilder.VertexCount() ? headBuilder.BuildShared() : nullptr;
@@ -1149,10 +1350,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 				for(float z = environment->lampSpacing * .5f; z < road.segmentLength;
 				    z += environment->lampSpacing)
 				{
-					GameObject &lamp = Child(world, segment->transform(), "StreetLamp",
-					                         {side * lampX, environment->lampHeight - .15f, z});
-					lamp.tag = "light";
-					Light &light = lamp.AddComponent<Light>();
+					GameObject &streetLamp =
+					    Child(world, segment->transform(), "StreetLamp", {side * lampX, lightY, z});
+					streetLamp.tag = "light";
+					Light &light = streetLamp.AddComponent<Light>();
 					light.type = LightType::Point;
 					light.color = environment->lampColor;
 					light.intensity = environment->lampIntensity;
@@ -1174,8 +1375,10 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 			Scatter scatter(environment->seed + 1);
 			// The backdrop stays level with the camera, so the far scenery lies ahead of it, beyond the road
 			// segments in view.
-			AddScenery(far, unused, environment->backdrop, scatter, road.segmentLength,
-			           3.f * road.segmentLength, *environment, GroundArt{});
+			GroundArt ground;
+			ground.drop = art.roadParts.groundDrop;
+			AddScenery(far, unused, environment->backdrop, art.scenery, scatter, road.segmentLength,
+			           art.roadParts.backdropLength * road.segmentLength, *environment, ground);
 			// The backdrop keeps its height while it follows; the far scenery stands on the ground.
 			const float groundY = -follow->transform().Position().y;
 			AddRenderer(Child(world, follow->transform(), "Horizon", {0.f, groundY, 0.f}), far.BuildShared(),

@@ -3,6 +3,7 @@
 #include "scenes/art/Art.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 	using nlohmann::json;
@@ -57,6 +58,332 @@ namespace {
 			reader.Positive(ContentReader::Join(path, key), out);
 	}
 
+	// The ranges of the art's part sizes: shares of a thing's size, offsets from its middle
+	// (either way), lengths in m, and the counts of a round part's sides.
+	constexpr ContentReader::Range SHARE{0, 10};
+	constexpr ContentReader::Range OFFSET{-10, 10};
+	constexpr ContentReader::Range METRES{0, 50};
+	constexpr ContentReader::Range SIDES{3, 64};
+
+	// A ring list: shares of a radius, rising, within it.
+	void ReadRings(ContentReader &reader, const json &object, const std::string &path, const char *key,
+	               std::vector<float> &out)
+	{
+		const json *rings = reader.Array(object, path, key);
+		if(!rings)
+			return;
+		const std::string at = ContentReader::Join(path, key);
+		std::vector<float> read;
+		for(size_t i = 0; i < rings->size(); ++i)
+		{
+			float share = 0.f;
+			if(reader.NumberValue((*rings)[i], ContentReader::Index(at, i), share, {0.01, 1}))
+				read.push_back(share);
+		}
+		if(read.empty() || read.size() > 8 || !std::is_sorted(read.begin(), read.end()) ||
+		   std::adjacent_find(read.begin(), read.end()) != read.end())
+			return reader.Error(at, "must list 1 to 8 rising shares of the radius");
+		out = read;
+	}
+
+	// One number, pair, triple, whole number, ring list or colour of an art entry with its range
+	// (a colour's channels have theirs: ContentReader::Color).
+	struct Field {
+		const char *key;
+		std::variant<float *, glm::vec2 *, glm::vec3 *, int *, std::vector<float> *, glm::vec4 *> out;
+		ContentReader::Range range;
+	};
+
+	// The object at key, every one of whose members must be among fields and every field
+	// present: a missing one, an unknown key, a value out of range is reported with its path.
+	void ReadFields(ContentReader &reader, const json &parent, const std::string &path, const char *key,
+	                const std::vector<Field> &fields)
+	{
+		const json *object = reader.Object(parent, path, key);
+		if(!object)
+			return;
+		const std::string at = ContentReader::Join(path, key);
+		std::string known;
+		for(const Field &field : fields)
+			known += (known.empty() ? "" : ", ") + std::string(field.key);
+		for(const auto &item : object->items())
+			if(std::none_of(fields.begin(), fields.end(),
+			                [&](const Field &f) { return item.key() == f.key; }))
+				reader.Error(ContentReader::Join(at, item.key()), "unknown key (known: " + known + ")");
+		for(const Field &field : fields)
+		{
+			if(float *const *number = std::get_if<float *>(&field.out))
+				reader.Number(*object, at, field.key, **number, field.range);
+			else if(glm::vec2 *const *pair = std::get_if<glm::vec2 *>(&field.out))
+				reader.Vector2(*object, at, field.key, **pair, field.range);
+			else if(glm::vec3 *const *triple = std::get_if<glm::vec3 *>(&field.out))
+				reader.Vector3(*object, at, field.key, **triple, field.range);
+			else if(int *const *whole = std::get_if<int *>(&field.out))
+				reader.Int(*object, at, field.key, **whole, field.range);
+			else if(glm::vec4 *const *color = std::get_if<glm::vec4 *>(&field.out))
+				reader.Color(*object, at, field.key, **color);
+			else
+				ReadRings(reader, *object, at, field.key, *std::get<std::vector<float> *>(field.out));
+		}
+	}
+
+	// A kind's fields with its placement along the road.
+	std::vector<Field> WithPlacement(SceneryPlacement &placement, std::vector<Field> fields)
+	{
+		fields.push_back({"halfLength", &placement.halfLength, {0, 5}});
+		fields.push_back({"jitter", &placement.jitter, {0, 1}});
+		return fields;
+	}
+
+	void ReadScenerySection(ContentReader &reader, const json &document, SceneryArt &scenery)
+	{
+		const json *section = reader.Object(document, "", "scenery");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "scenery",
+		                {"house", "tree", "pine", "rock", "snowbank", "cactus", "mesa", "building"});
+		HouseArt &h = scenery.house;
+		ReadFields(reader, *section, "scenery", "house",
+		           WithPlacement(h.placement, {{"wallHeight", &h.wallHeight, SHARE},
+		                                       {"wallDepth", &h.wallDepth, SHARE},
+		                                       {"roofSize", &h.roofSize, SHARE},
+		                                       {"roofLift", &h.roofLift, SHARE},
+		                                       {"ridgeWidth", &h.ridgeWidth, METRES},
+		                                       {"ridgeLength", &h.ridgeLength, SHARE},
+		                                       {"paneInset", &h.paneInset, METRES},
+		                                       {"paneThickness", &h.paneThickness, METRES},
+		                                       {"windowZ", &h.windowZ, OFFSET},
+		                                       {"windowY", &h.windowY, SHARE},
+		                                       {"windowSize", &h.windowSize, SHARE},
+		                                       {"windowDarkening", &h.windowDarkening, {0, 1}},
+		                                       {"doorY", &h.doorY, SHARE},
+		                                       {"doorSize", &h.doorSize, SHARE}}));
+		TreeArt &t = scenery.tree;
+		ReadFields(reader, *section, "scenery", "tree",
+		           WithPlacement(t.placement, {{"trunkHeight", &t.trunkHeight, SHARE},
+		                                       {"trunkWidth", &t.trunkWidth, SHARE},
+		                                       {"crownY", &t.crownY, SHARE},
+		                                       {"crownRadius", &t.crownRadius, SHARE},
+		                                       {"crownRings", &t.crownRings, {2, 32}},
+		                                       {"crownSegments", &t.crownSegments, SIDES}}));
+		PineArt &p = scenery.pine;
+		ReadFields(reader, *section, "scenery", "pine",
+		           WithPlacement(p.placement, {{"trunkHeight", &p.trunkHeight, SHARE},
+		                                       {"trunkWidth", &p.trunkWidth, SHARE},
+		                                       {"tiers", &p.tiers, {1, 16}},
+		                                       {"tierBase", &p.tierBase, SHARE},
+		                                       {"tierStep", &p.tierStep, SHARE},
+		                                       {"tierRadius", &p.tierRadius, SHARE},
+		                                       {"tierShrink", &p.tierShrink, SHARE},
+		                                       {"tierHeight", &p.tierHeight, SHARE},
+		                                       {"tierSides", &p.tierSides, SIDES},
+		                                       {"snowTip", &p.snowTip, {0, 1}}}));
+		if(p.tierRadius - p.tierShrink * static_cast<float>(p.tiers - 1) <= 0.f)
+			reader.Error("scenery.pine.tierShrink", "leaves the top cone without a radius");
+		for(const auto &[key, mound] :
+		    {std::pair<const char *, MoundArt *>{"rock", &scenery.rock}, {"snowbank", &scenery.snowbank}})
+			ReadFields(reader, *section, "scenery", key,
+			           WithPlacement(mound->placement, {{"scale", &mound->scale, SHARE},
+			                                            {"rings", &mound->rings, {2, 32}},
+			                                            {"segments", &mound->segments, SIDES},
+			                                            {"maxTurn", &mound->maxTurn, {0, 6.3}}}));
+		CactusArt &c = scenery.cactus;
+		ReadFields(reader, *section, "scenery", "cactus",
+		           WithPlacement(c.placement, {{"trunkWidth", &c.trunkWidth, SHARE},
+		                                       {"height", &c.height, SHARE},
+		                                       {"armY", &c.armY, SHARE},
+		                                       {"armReach", &c.armReach, SHARE},
+		                                       {"armSize", &c.armSize, SHARE},
+		                                       {"uprightReach", &c.uprightReach, SHARE},
+		                                       {"uprightLift", &c.uprightLift, SHARE},
+		                                       {"uprightSize", &c.uprightSize, SHARE}}));
+		MesaArt &m = scenery.mesa;
+		ReadFields(reader, *section, "scenery", "mesa",
+		           WithPlacement(m.placement, {{"baseY", &m.baseY, SHARE},
+		                                       {"baseSize", &m.baseSize, SHARE},
+		                                       {"baseTop", &m.baseTop, SHARE},
+		                                       {"capY", &m.capY, SHARE},
+		                                       {"capSize", &m.capSize, SHARE},
+		                                       {"capTop", &m.capTop, SHARE}}));
+		BuildingArt &b = scenery.building;
+		ReadFields(reader, *section, "scenery", "building",
+		           WithPlacement(b.placement, {{"heightShare", &b.heightShare, {0.1, 20}},
+		                                       {"parapetHeight", &b.parapetHeight, METRES},
+		                                       {"parapetInset", &b.parapetInset, {0, .4}},
+		                                       {"windowSpacing", &b.windowSpacing, {0.5, 50}},
+		                                       {"floorHeight", &b.floorHeight, {0.5, 50}},
+		                                       {"firstWindowY", &b.firstWindowY, METRES},
+		                                       {"darkShare", &b.darkShare, {0, 1}},
+		                                       {"windowProud", &b.windowProud, METRES},
+		                                       {"windowSize", &b.windowSize, METRES}}));
+		if(b.heightShare.y < b.heightShare.x)
+			reader.Error("scenery.building.heightShare", "the highest must not be below the lowest");
+	}
+
+	void ReadRoadParts(ContentReader &reader, const json &document, RoadPartsArt &r)
+	{
+		ReadFields(reader, document, "", "roadParts",
+		           {{"groundDrop", &r.groundDrop, {0, 1}},
+		            {"lineLift", &r.lineLift, {0, 1}},
+		            {"groundCell", &r.groundCell, {1, 1000}},
+		            {"postWidth", &r.postWidth, {0.01, 2}},
+		            {"postInset", &r.postInset, {0, 2}},
+		            {"beamInset", &r.beamInset, {0, 2}},
+		            {"beamDrop", &r.beamDrop, {0, 5}},
+		            {"beamSize", &r.beamSize, {0.01, 5}},
+		            {"backdropLength", &r.backdropLength, {0.1, 20}}});
+	}
+
+	void ReadStreetLamps(ContentReader &reader, const json &document, StreetLampArt &l)
+	{
+		ReadFields(reader, document, "", "streetLamps",
+		           {{"poleOffset", &l.poleOffset, METRES},
+		            {"poleWidth", &l.poleWidth, {0.01, 5}},
+		            {"armReach", &l.armReach, {-50, 50}},
+		            {"armCentre", &l.armCentre, {-50, 50}},
+		            {"armLength", &l.armLength, METRES},
+		            {"armThickness", &l.armThickness, {0.01, 5}},
+		            {"lightDrop", &l.lightDrop, {-5, 5}},
+		            {"headLift", &l.headLift, {-5, 5}},
+		            {"headSize", &l.headSize, {0.01, 10}},
+		            {"poolShare", &l.poolShare, {0.01, 5}},
+		            {"poolAlpha", &l.poolAlpha, {0, 1}},
+		            {"poolLift", &l.poolLift, {0, 1}},
+		            {"poolSegments", &l.poolSegments, SIDES},
+		            {"plainPoolSegments", &l.plainPoolSegments, SIDES},
+		            {"poolRings", &l.poolRings, {}},
+		            {"plainPoolRings", &l.plainPoolRings, {}}});
+	}
+
+	void ReadBodyParts(ContentReader &reader, const json &document, BodyPartsArt &b)
+	{
+		ReadFields(reader, document, "", "body",
+		           {{"lift", &b.lift, {0, 5}},
+		            {"minHeight", &b.minHeight, {0.01, 5}},
+		            {"bevel", &b.bevel, {0, 1}},
+		            {"bumperDepth", &b.bumperDepth, {0, 2}},
+		            {"bumperHeight", &b.bumperHeight, {0, 1}},
+		            {"bumperWidth", &b.bumperWidth, {0, 1}},
+		            {"bumperOverlap", &b.bumperOverlap, {0, 1}},
+		            {"roofHeight", &b.roofHeight, {0, 1}},
+		            {"topFeatureHeight", &b.topFeatureHeight, {0, 1}},
+		            {"cabinWidth", &b.cabinWidth, {0.01, 1}},
+		            {"minGlassHeight", &b.minGlassHeight, {0.01, 5}},
+		            {"trimLightness", &b.trimLightness, {0, 1}},
+		            {"lampDepth", &b.lampDepth, {0.001, 1}},
+		            {"lampWidth", &b.lampWidth, {0.01, 1}},
+		            {"lampHeight", &b.lampHeight, {0.01, 1}},
+		            {"lampX", &b.lampX, {0, .5}},
+		            {"lampY", &b.lampY, {0, 1}}});
+	}
+
+	void ReadFeatures(ContentReader &reader, const json &document, FeaturesArt &f)
+	{
+		const json *section = reader.Object(document, "", "features");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "features",
+		                {"trailer", "bus", "open", "taxiSign", "pickupBed", "spoiler", "lightBar"});
+		TrailerArt &t = f.trailer;
+		ReadFields(reader, *section, "features", "trailer",
+		           {{"cabLength", &t.cabLength, {0.01, 1}},
+		            {"gap", &t.gap, METRES},
+		            {"chassis", &t.chassis, {0, 1}},
+		            {"glassBack", &t.glassBack, OFFSET},
+		            {"glassLength", &t.glassLength, {0, 1}},
+		            {"glassTop", &t.glassTop, {0, 1}},
+		            {"trailerFloor", &t.trailerFloor, {0, 1}},
+		            {"stripeY", &t.stripeY, {0, 1}},
+		            {"stripeDrop", &t.stripeDrop, {0, 1}},
+		            {"stripe", &t.stripe, {0, 1.1}}});
+		BusArt &b = f.bus;
+		ReadFields(reader, *section, "features", "bus",
+		           {{"sideInset", &b.sideInset, {0, 1}},
+		            {"windowBand", &b.windowBand, {0, 1}},
+		            {"bandTrim", &b.bandTrim, METRES},
+		            {"beltDrop", &b.beltDrop, {-5, 5}},
+		            {"beltHeight", &b.beltHeight, {0, 5}}});
+		if(b.windowBand.y <= b.windowBand.x)
+			reader.Error("features.bus.windowBand", "its top must lie above its bottom");
+		OpenCabinArt &o = f.open;
+		ReadFields(reader, *section, "features", "open",
+		           {{"screenHeight", &o.screenHeight, {0, 1}},
+		            {"screenZ", &o.screenZ, {-.5, .5}},
+		            {"screenWidth", &o.screenWidth, {0, 1}},
+		            {"screenDepth", &o.screenDepth, {0.01, 5}},
+		            {"screenTop", &o.screenTop, {0, 5}},
+		            {"seatX", &o.seatX, {0, .5}},
+		            {"seatY", &o.seatY, {0, 1}},
+		            {"seatZ", &o.seatZ, {-.5, .5}},
+		            {"seat", &o.seat, {0, 1}}});
+		ReadFields(reader, *section, "features", "taxiSign",
+		           {{"width", &f.taxiSign.width, {0, 1}}, {"length", &f.taxiSign.length, {0.01, 5}}});
+		PickupBedArt &p = f.pickupBed;
+		ReadFields(reader, *section, "features", "pickupBed",
+		           {{"wallHeight", &p.wallHeight, {0, 1}},
+		            {"wallThickness", &p.wallThickness, {0.01, 1}},
+		            {"floorThickness", &p.floorThickness, {0.001, 1}}});
+		SpoilerArt &w = f.spoiler;
+		ReadFields(reader, *section, "features", "spoiler",
+		           {{"lift", &w.lift, {0, 1}},
+		            {"clearance", &w.clearance, {0, 1}},
+		            {"z", &w.z, METRES},
+		            {"wing", &w.wing, {0.001, 5}},
+		            {"strutX", &w.strutX, {0, .5}},
+		            {"strut", &w.strut, {0.001, 5}}});
+		LightBarArt &l = f.lightBar;
+		ReadFields(reader, *section, "features", "lightBar",
+		           {{"roofWidth", &l.roofWidth, {0.01, 1}},
+		            {"warningWidth", &l.warningWidth, {0.01, 1}},
+		            {"warningHeight", &l.warningHeight, {0.01, 2}},
+		            {"base", &l.base, {0.01, 2}},
+		            {"lampDepth", &l.lampDepth, {0.01, 2}}});
+	}
+
+	void ReadVehicleLamps(ContentReader &reader, const json &document, VehicleLampsArt &v)
+	{
+		ReadFields(reader, document, "", "vehicleLamps",
+		           {{"height", &v.height, {0.01, 1}},
+		            {"brakeWidth", &v.brakeWidth, {0.01, 5}},
+		            {"raceWidth", &v.raceWidth, {0.01, .5}},
+		            {"wheelInset", &v.wheelInset, {0, 1}},
+		            {"axleZ", &v.axleZ, {0, .5}},
+		            {"axleSlab", &v.axleSlab, {0, 1}},
+		            {"axleSlabLift", &v.axleSlabLift, {0, 1}}});
+	}
+
+	std::vector<Field> MotionFields(ParticleMotionArt &m, std::vector<Field> fields)
+	{
+		fields.insert(fields.end(), {{"pitch", &m.pitch, {-180, 180}},
+		                             {"spread", &m.spread, {0, 360}},
+		                             {"lifetimeVariation", &m.lifetimeVariation, {0, 1}},
+		                             {"rise", &m.rise, {-100, 100}},
+		                             {"drag", &m.drag, {0, 100}}});
+		return fields;
+	}
+
+	void ReadParticles(ContentReader &reader, const json &document, ParticlesArt &p)
+	{
+		const json *section = reader.Object(document, "", "particles");
+		if(!section)
+			return;
+		reader.OnlyKeys(*section, "particles", {"tyreSmoke", "sparks", "wreckSmoke"});
+		ReadFields(reader, *section, "particles", "tyreSmoke",
+		           MotionFields(p.tyreSmoke, {{"speed", &p.tyreSmoke.speed, {0, 100}}}));
+		ReadFields(reader, *section, "particles", "sparks",
+		           MotionFields(p.sparks, {{"burstSeconds", &p.sparkBurstSeconds, {0.001, 10}},
+		                                   {"size", &p.sparkSize, {0.001, 10}},
+		                                   {"endTint", &p.sparkEndTint, ContentReader::COLOR_CHANNEL}}));
+		ReadFields(reader, *section, "particles", "wreckSmoke",
+		           MotionFields(p.wreckSmoke, {{"speed", &p.wreckSmoke.speed, {0, 100}},
+		                                       {"rate", &p.wreckRate, {0.01, 100}},
+		                                       {"lifetime", &p.wreckLifetime, {0.01, 100}},
+		                                       {"size", &p.wreckSize, {0.01, 100}},
+		                                       {"maxParticles", &p.wreckMaxParticles, {1, 10000}},
+		                                       {"startColor", &p.wreckStartColor, {}},
+		                                       {"endColor", &p.wreckEndColor, {}}}));
+	}
+
 	void ReadVehicles(ContentReader &reader, const json &document, const char *key, const ArtContent &art,
 	                  std::vector<VehicleArt> &out)
 	{
@@ -91,10 +418,7 @@ namespace {
 			ReadColors(reader, item, at, "colors", scenery.colors);
 			if(scenery.maxSize < scenery.minSize || scenery.farX < scenery.nearX)
 				reader.Error(at, "maxSize and farX must not be below minSize and nearX");
-			static constexpr const char *TYPES[] = {"house",  "tree",     "pine",     "rock",
-			                                        "cactus", "snowbank", "building", "mesa"};
-			if(std::none_of(std::begin(TYPES), std::end(TYPES),
-			                [&](const char *t) { return scenery.type == t; }))
+			if(!IsSceneryType(scenery.type))
 				reader.Error(at + ".type", "unknown scenery type \"" + scenery.type + "\"");
 			out.push_back(scenery);
 		});
@@ -131,7 +455,9 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	ArtContent art;
-	reader.OnlyKeys(document, "", {"road", "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
+	reader.OnlyKeys(document, "",
+	                {"road", "roadParts", "streetLamps", "scenery", "body", "features", "vehicleLamps",
+	                 "particles", "wheel", "lamps", "effects", "shapes", "traffic", "raceCars"});
 
 	if(const json *road = reader.Object(document, "", "road"))
 	{
@@ -169,6 +495,14 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 			reader.Error("road.dashLength", "must be shorter than dashPeriod");
 	}
 
+	ReadRoadParts(reader, document, art.roadParts);
+	ReadStreetLamps(reader, document, art.streetLamps);
+	ReadScenerySection(reader, document, art.scenery);
+	ReadBodyParts(reader, document, art.body);
+	ReadFeatures(reader, document, art.features);
+	ReadVehicleLamps(reader, document, art.vehicleLamps);
+	ReadParticles(reader, document, art.particles);
+
 	if(const json *wheel = reader.Object(document, "", "wheel"))
 	{
 		reader.OnlyKeys(*wheel, "wheel", {"radius", "width", "sides", "tyreColor", "rimColors"});
@@ -198,8 +532,8 @@ std::optional<ArtContent> ArtContentFromJson(const json &document, std::string_v
 		               {"warningColorA", &l.warningColorA},
 		               {"warningColorB", &l.warningColorB},
 		               {"nightShadedColor", &l.nightShadedColor}});
-		ReadPositive(reader, *lamps, "lamps", "size", l.size);
-		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds);
+		ReadPositive(reader, *lamps, "lamps", "size", l.size, {0.01, 2});
+		ReadPositive(reader, *lamps, "lamps", "warningFlashSeconds", l.warningFlashSeconds, {0.01, 10});
 	}
 
 	if(const json *effects = reader.Object(document, "", "effects"))

@@ -57,6 +57,16 @@ TEST(GarageContent, NamesTheFileAndKeyOfEveryProblem)
 	     "the name is the button's"},
 	    {"/showroom/cameraPitch", 10, "showroom.cameraPitch: must lie within 315-355",
 	     "the drag would snap it into range"},
+	    {"/showroom/turntableSides", 2, "showroom.turntableSides: must lie between 3 and 256",
+	     "a turntable needs three sides"},
+	    {"/showroom/backdropShade",
+	     {0.8},
+	     "showroom.backdropShade: must be an array of 2 numbers",
+	     "a shade with a part missing"},
+	    {"/showroom/rimLight",
+	     {0, 500, 0},
+	     "showroom.rimLight[1]: must lie between -100 and 100",
+	     "a light far outside the showroom"},
 	};
 	for(const Case &c : cases)
 	{

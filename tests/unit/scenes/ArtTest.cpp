@@ -15,6 +15,7 @@
 #include "scenes/CarTemplates.h"
 #include "scenes/RoadScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -170,6 +171,49 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 	     "art.json: shapes.saloon: shares must lie in 0-1", "a cabin longer than the body"},
 	    {true, [](nlohmann::json &d) { d["road"]["dashLength"] = 20; },
 	     "art.json: road.dashLength: must be shorter", "dashes that would run together"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["house"]["wallHeight"] = 40; },
+	     "art.json: scenery.house.wallHeight: must lie between 0 and 10, not 40", "a part far out of size"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["tree"].erase("crownRadius"); },
+	     "art.json: scenery.tree.crownRadius: missing field", "a kind's size left out"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["igloo"] = d["scenery"]["house"]; },
+	     "art.json: scenery.igloo: unknown key", "a kind no builder knows"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["mesa"]["capTop"] = nlohmann::json::array({0.6}); },
+	     "art.json: scenery.mesa.capTop: must be an array of 2 numbers", "a size with a part missing"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["pine"]["tiers"] = 6; },
+	     "art.json: scenery.pine.tierShrink: leaves the top cone without a radius",
+	     "cones shrinking to nothing"},
+	    {true, [](nlohmann::json &d) { d["scenery"]["rock"]["segments"] = 2; },
+	     "art.json: scenery.rock.segments: must lie between 3 and 64", "a round part needs three sides"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["streetLamps"]["poolRings"] = {0.6, 0.3};
+	     },
+	     "art.json: streetLamps.poolRings: must list 1 to 8 rising shares", "rings out of order"},
+	    {true, [](nlohmann::json &d) { d["roadParts"]["postWidth"] = 0; },
+	     "art.json: roadParts.postWidth: must lie between 0.01 and 2, not 0", "a post with no width"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["features"]["bus"]["windowBand"] = {0.85, 0.5};
+	     },
+	     "art.json: features.bus.windowBand: its top must lie above its bottom", "a window band upside down"},
+	    {true, [](nlohmann::json &d) { d["body"]["lampX"] = 0.7; },
+	     "art.json: body.lampX: must lie between 0 and 0.5, not 0.7", "lamps outside the body"},
+	    {true, [](nlohmann::json &d) { d["features"].erase("spoiler"); },
+	     "art.json: features.spoiler: missing field", "a feature's parts left out"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["features"]["trailer"]["stripe"] = {1, 0.08};
+	     },
+	     "art.json: features.trailer.stripe: must be an array of 3 numbers", "a size with a part missing"},
+	    {true, [](nlohmann::json &d) { d["particles"]["sparks"]["spread"] = 400; },
+	     "art.json: particles.sparks.spread: must lie between 0 and 360, not 400", "a cone past a full turn"},
+	    {true,
+	     [](nlohmann::json &d) {
+		     d["particles"]["wreckSmoke"]["startColour"] = {0, 0, 0};
+	     },
+	     "art.json: particles.wreckSmoke.startColour: unknown key", "a misspelt colour"},
+	    {true, [](nlohmann::json &d) { d["lamps"]["size"] = 5; },
+	     "art.json: lamps.size: must lie between 0.01 and 2, not 5", "a lamp bigger than a car"},
 	    {false, [](nlohmann::json &d) { d["environments"][1]["fogEnd"] = 1; },
 	     "environments.json: environments[1].fogEnd: must lie beyond fogStart",
 	     "fog that ends before it starts"},
@@ -194,6 +238,105 @@ TEST(ArtContent, LoadersNameTheFileAndTheKeyOfEachProblem)
 		EXPECT_TRUE(Log::Contains(c.message)) << "expected a line containing: " << c.message;
 	}
 	Log::SetEcho(true);
+}
+
+// Each kind of scenery is built from its own entry: it stands in the ground, keeps within its
+// size, wears its picked colour, and a number of its entry moves the part it names.
+TEST(ArtScenery, EachKindIsBuiltFromItsEntry)
+{
+	World world;
+	const SceneryArt shipped = LoadArtContent().scenery;
+	const glm::vec4 main{.2f, .5f, .2f, 1.f}, secondary{.5f, .3f, .1f, 1.f};
+	constexpr float SIZE = 6.f;
+	struct Case {
+		const char *type;
+		std::function<void(SceneryArt &)> change;
+		std::function<bool(const Bounds &before, const Bounds &after)> moved;
+		const char *why;
+	};
+	const auto taller = [](const Bounds &a, const Bounds &b) { return b.max.y > a.max.y + .1f; };
+	const Case cases[] = {
+	    {"house", [](SceneryArt &a) { a.house.wallHeight *= 1.5f; }, taller, "the walls carry the roof up"},
+	    {"tree", [](SceneryArt &a) { a.tree.crownY *= 1.5f; }, taller, "the crown sits higher"},
+	    {"pine", [](SceneryArt &a) { ++a.pine.tiers; }, taller, "one more cone on top"},
+	    {"rock", [](SceneryArt &a) { a.rock.scale.y *= 2.f; }, taller, "a higher mound"},
+	    {"snowbank", [](SceneryArt &a) { a.snowbank.scale.z *= 1.5f; },
+	     [](const Bounds &a, const Bounds &b) { return b.Size().z > a.Size().z + .1f; }, "a longer bank"},
+	    {"cactus",
+	     [](SceneryArt &a) {
+		     a.cactus.armReach *= 2.f;
+		     a.cactus.uprightReach *= 2.f;
+	     },
+	     [](const Bounds &a, const Bounds &b) { return b.Size().z > a.Size().z + .1f; },
+	     "arms reaching further"},
+	    {"mesa", [](SceneryArt &a) { a.mesa.capY *= 1.5f; }, taller, "the cap lifted"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		const std::shared_ptr<const Mesh> mesh = SceneryItemMesh(shipped, c.type, SIZE, main, secondary);
+		ASSERT_NE(mesh, nullptr) << c.type;
+		ASSERT_GT(mesh->TriangleCount(), 0u);
+		const Bounds bounds = mesh->LocalBounds();
+		// Mounds lie half buried; everything else stands on the ground.
+		EXPECT_LE(bounds.min.y, .05f * SIZE) << "on the ground, not floating";
+		EXPECT_GE(bounds.min.y, -SIZE * .5f);
+		EXPECT_GT(bounds.max.y, 0.f);
+		EXPECT_LE(bounds.Size().x, 1.2f * SIZE);
+		EXPECT_LE(bounds.max.y, 1.2f * SIZE);
+		EXPECT_NE(std::find(mesh->colors.begin(), mesh->colors.end(), main), mesh->colors.end())
+		    << "in its picked colour";
+		SceneryArt changed = shipped;
+		c.change(changed);
+		const std::shared_ptr<const Mesh> after = SceneryItemMesh(changed, c.type, SIZE, main, secondary);
+		ASSERT_NE(after, nullptr);
+		EXPECT_TRUE(c.moved(bounds, after->LocalBounds()));
+	}
+	EXPECT_EQ(SceneryItemMesh(shipped, "volcano", SIZE, main, secondary), nullptr);
+	EXPECT_TRUE(IsSceneryType("building")) << "buildings stand in blocks, built with the road";
+	EXPECT_FALSE(IsSceneryType("volcano"));
+}
+
+// A feature's entry shapes the bodies that carry the feature and no other.
+TEST(ArtVehicles, EachFeatureIsBuiltFromItsEntry)
+{
+	World world;
+	ArtContent shipped = LoadArtContent();
+	ASSERT_FALSE(shipped.shapes.empty());
+	// A car of every shape, so that each shape's body can be built on its own.
+	for(const auto &[name, shape] : shipped.shapes)
+		shipped.raceCars.push_back({"Test_" + name, name, glm::vec4(.5f, .2f, .2f, 1.f)});
+	const glm::vec3 center{0.f, .75f, 0.f}, size{1.9f, 1.5f, 4.6f};
+	const auto body = [&](const ArtContent &art, const std::string &shape) {
+		return RaceCarBodyMesh(art, "Test_" + shape, glm::vec4(.5f, .2f, .2f, 1.f), center, size)->positions;
+	};
+	struct Case {
+		const char *feature;
+		std::function<void(ArtContent &)> change;
+	};
+	const Case cases[] = {
+	    {"trailer", [](ArtContent &a) { a.features.trailer.cabLength += .05f; }},
+	    {"bus", [](ArtContent &a) { a.features.bus.windowBand.y -= .05f; }},
+	    {"open", [](ArtContent &a) { a.features.open.screenHeight -= .1f; }},
+	    {"taxiSign", [](ArtContent &a) { a.features.taxiSign.width += .1f; }},
+	    {"pickupBed", [](ArtContent &a) { a.features.pickupBed.wallHeight += .05f; }},
+	    {"spoiler", [](ArtContent &a) { a.features.spoiler.z += .1f; }},
+	    {"warningLights", [](ArtContent &a) { a.features.lightBar.warningHeight += .05f; }},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.feature);
+		ArtContent changed = shipped;
+		c.change(changed);
+		int carriers = 0;
+		for(const auto &[name, shape] : shipped.shapes)
+		{
+			const bool carries = shape.feature == c.feature;
+			carriers += carries;
+			EXPECT_EQ(body(shipped, name) != body(changed, name), carries) << name;
+		}
+		EXPECT_GT(carriers, 0) << "a shipped shape carries it";
+	}
 }
 
 TEST(ArtVehicles, EveryTrafficTemplateIsDressedWithinItsCollider)
