@@ -44,15 +44,6 @@ namespace {
 	    {"DailyReward", GameMode::DailyReward, true},
 	};
 
-	// The road levels of the four environments, by the order of the environment choice.
-	constexpr int SUBURB_LEVEL = 1;
-	constexpr int DESERT_LEVEL = 2;
-	constexpr int SNOWY_LEVEL = 3;
-	constexpr int CITY_NIGHT_LEVEL = 4;
-	// Environment numbers of the two lockable environments (their lock keys are
-	// "Environment" + number).
-	constexpr int SNOWY_ENVIRONMENT = 2;
-	constexpr int CITY_NIGHT_ENVIRONMENT = 3;
 	constexpr int LOCKED = 1; // the stored lock value of a locked environment; absent means locked
 
 	SoundManager *Sounds()
@@ -369,34 +360,21 @@ void UIManager::LoadCurrentEnvironment(int levelNo, bool flag)
 	StartRoutine("LoadLevel", LoadLevel(levelNo, true));
 }
 
-void UIManager::OnSuberb()
+void UIManager::OnEnvironment(int environmentId)
 {
+	if(environmentId < 0 || environmentId >= static_cast<int>(environments.size()))
+	{
+		Log::Error("UIManager: no environment " + std::to_string(environmentId) + " (" +
+		           std::to_string(environments.size()) + " tiles); no ride starts");
+		return;
+	}
 	if(SoundManager *sound = Sounds())
 		sound->PlayGameStartSound();
-	LoadCurrentEnvironment(SUBURB_LEVEL, false);
-}
-
-void UIManager::OnDesert()
-{
-	if(SoundManager *sound = Sounds())
-		sound->PlayGameStartSound();
-	LoadCurrentEnvironment(DESERT_LEVEL, false);
-}
-
-void UIManager::OnSnowy()
-{
-	if(SoundManager *sound = Sounds())
-		sound->PlayGameStartSound();
-	ChooseLockableEnvironment(SNOWY_ENVIRONMENT, SNOWY_LEVEL, false, "the snowy road",
-	                          PurchaseFlow::UNLOCK_SNOWY_QUESTION);
-}
-
-void UIManager::OnCityNight()
-{
-	if(SoundManager *sound = Sounds())
-		sound->PlayGameStartSound();
-	ChooseLockableEnvironment(CITY_NIGHT_ENVIRONMENT, CITY_NIGHT_LEVEL, true, "the city at night",
-	                          PurchaseFlow::UNLOCK_CITY_NIGHT_QUESTION);
+	const RideEnvironment &environment = environments[static_cast<size_t>(environmentId)];
+	if(environment.isLockable)
+		ChooseLockableEnvironment(environment);
+	else
+		LoadCurrentEnvironment(environment.level, environment.isNight);
 }
 
 bool UIManager::IsEnvironmentLocked(int environmentId) const
@@ -405,8 +383,7 @@ bool UIManager::IsEnvironmentLocked(int environmentId) const
 	return world().prefs().GetInt(key, LOCKED) == LOCKED;
 }
 
-void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight,
-                                          std::string_view name, const char *question)
+void UIManager::ChooseLockableEnvironment(const RideEnvironment &environment)
 {
 	// The pressed entry carries the lock and the price; without one (a layout with no garage
 	// store) the stored lock decides and a locked environment cannot be bought here.
@@ -416,18 +393,19 @@ void UIManager::ChooseLockableEnvironment(int environmentId, int levelNo, bool i
 	{
 		if(entry->IsLocked())
 		{
-			purchaseFlow.OnUnlockEnvironment({entry->price, entry->environmentId, true}, question);
+			purchaseFlow.OnUnlockEnvironment({entry->price, entry->environmentId, true},
+			                                 environment.unlockQuestion);
 			return;
 		}
 	}
-	else if(IsEnvironmentLocked(environmentId))
+	else if(IsEnvironmentLocked(environment.environmentId))
 	{
-		Log::Info(std::string(name) + " is locked (store key \"" + PrefKeys::EnvironmentPrefix +
-		          std::to_string(environmentId) +
+		Log::Info(environment.caption + " is locked (store key \"" + PrefKeys::EnvironmentPrefix +
+		          std::to_string(environment.environmentId) +
 		          "\" is 1 or absent) and its button has no entry to buy it with");
 		return;
 	}
-	LoadCurrentEnvironment(levelNo, isCityNight);
+	LoadCurrentEnvironment(environment.level, environment.isNight);
 }
 
 void UIManager::OnOptions()

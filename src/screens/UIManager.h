@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameObject;
 class Label;
@@ -19,6 +20,20 @@ class InGamePlayView;
 class CarSelectionView;
 class PopUpView;
 class VideoView;
+
+// One tile of the environment choice, as the scene reads it from the content: the environment's
+// number (its place in the list), its road level and what its tile does.
+struct RideEnvironment {
+	int environmentId = 0;      // the stored lock is "Environment<environmentId>"
+	int level = 1;              // the world's road level
+	std::string button;         // the tile's object name ("EnvSnowy")
+	std::string caption;        // the tile's text, also in the log
+	std::string recordName;     // the name ride records give it
+	bool isLockable = false;    // bought on its tile; else always open
+	int price = 0;              // money, when lockable
+	bool isNight = false;       // GameManager::isCityNight for its ride
+	std::string unlockQuestion; // the pop-up's question while locked
+};
 
 // The one controller of the game's screens. It holds every screen, switches between them,
 // turns the choice of mode and environment into a level load, and runs pause, continue,
@@ -65,6 +80,8 @@ public:
 	// The name of the level whose headlights flash by high beam (the city at night), set by
 	// the scene; the horn/light button compares the loaded level's name with it.
 	std::string highBeamLevelName;
+	// The environment tiles, by environmentId; set by the scene from content/environments.json.
+	std::vector<RideEnvironment> environments;
 
 	// A tilt calibration is in force; the same flag as Calibration::isCalibrate, read by the
 	// tilt input. No side effect on writing.
@@ -90,10 +107,9 @@ public:
 	void OnOk();              // density panel: on to the environment choice
 	void OnCancel();          // density panel: back to the mode choice
 	void OnEnvironmentBack(); // environment choice -> mode choice
-	void OnSuberb();          // the four environments: start the ride's level load
-	void OnDesert();
-	void OnSnowy(); // unlocked: the ride; locked: asks to unlock it in the pop-up
-	void OnCityNight();
+	// An environment tile: an open environment starts its ride's level load; a locked one asks
+	// to unlock it in the pop-up. An id that is no entry of environments logs and does nothing.
+	void OnEnvironment(int environmentId);
 	void OnOptions();          // home -> options
 	void OnPauseOptions();     // pause -> options over the pause screen
 	void OnOptionsBack();      // options -> where they were opened from
@@ -209,12 +225,13 @@ private:
 	GameObject *VideoObject() const;
 	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
 	bool IsEnvironmentLocked(int environmentId) const;
-	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
-	                               const char *question);
+	void ChooseLockableEnvironment(const RideEnvironment &environment);
 	// The anti-aliasing of the graphics level in force (2 samples at "High", none at "Normal").
 	void ApplyGraphicsQuality();
 	// The display name of the car the ride was driven with, for the leaderboard.
 	std::string RideCarName() const;
+	// The record name of the loaded level's environment, or empty when it is none.
+	std::string RideEnvironmentName() const;
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
 	// Money still needed for the pending purchase (PurchaseFlow's shortfall hook).

@@ -216,7 +216,7 @@ void UIManager::Gameover()
 	// The ride goes on the leaderboard as its summary opens, once however often it is asked.
 	if(panelGameOver && !IsShown(panelGameOver))
 	{
-		const int rank = LeaderBoard::RecordRide(world(), RideCarName());
+		const int rank = LeaderBoard::RecordRide(world(), RideCarName(), RideEnvironmentName());
 		if(GameOverView *view = panelGameOver->GetComponent<GameOverView>())
 			view->rideRank = rank;
 	}
@@ -235,6 +235,14 @@ void UIManager::Gameover()
 void UIManager::GameOverNow()
 {
 	PoliceCarSound::GameOverCheck = false;
+}
+
+std::string UIManager::RideEnvironmentName() const
+{
+	for(const RideEnvironment &environment : environments)
+		if(environment.level == world().LevelIndex())
+			return environment.recordName;
+	return {};
 }
 
 std::string UIManager::RideCarName() const
