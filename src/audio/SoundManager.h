@@ -67,7 +67,7 @@ public:
 	void SetCanPlaySound(bool value);
 
 	// Volumes, called when a slider of the options screen moves -----------------------------------
-	// The loaded level's ride music (index 1-4; none in other levels) and the menu music take
+	// The loaded level's ride music (road levels only; none in the menu) and the menu music take
 	// the music slider's value (the stored one without a slider), which is written to
 	// "MusicVolume".
 	void SetMusicVolume();
@@ -80,7 +80,7 @@ public:
 	// Music (nothing while music is off, but see PlayMenuMusic) ----------------------------------
 	// Plays (true) or pauses (false) the menu music; while music is off it stops it either way.
 	void PlayMenuMusic(bool flag);
-	// Plays (true) or stops (false) the loaded level's ride music (index 1-4; none otherwise).
+	// Plays (true) or stops (false) the loaded level's ride music (road levels only; none otherwise).
 	void PlayInGamePlayMusic(bool flag);
 
 	// Looping effects: true plays, false pauses or stops as noted (nothing while sound is off,
