@@ -17,6 +17,7 @@
 #include "screens/CarSelectionView.h"
 #include "screens/GameOverView.h"
 #include "screens/InGamePlayView.h"
+#include "screens/OptionView.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -252,4 +253,16 @@ std::string UIManager::RideCarName() const
 	   garage && carId >= 0 && static_cast<size_t>(carId) < garage->cars.size() && garage->cars[carId])
 		return garage->cars[carId]->displayName;
 	return "Car " + std::to_string(carId + 1);
+}
+
+void UIManager::OnPauseOptions()
+{
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	isFromInGamePlay = true;
+	// The in-race part first: the options fill themselves when shown and look at it.
+	if(optionViewObject)
+		SetShown(optionViewObject->inGamePlayOptions, true);
+	SetShown(OptionsObject(), true);
+	SetShown(HudObject(), false);
 }
