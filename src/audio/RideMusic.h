@@ -13,7 +13,7 @@
 // BuildRideMusic.
 class RideMusic : public Component {
 public:
-	int levelIndex = 0; // 1-4, the road level this music belongs to
+	int levelIndex = 0; // 1 and up, the road level this music belongs to
 
 	bool IsRegistered() const { return isRegistered; }
 

@@ -16,6 +16,7 @@
 
 namespace {
 	StaticReset resetInstance{[] { SoundManager::instance = nullptr; }};
+	constexpr int FIRST_ROAD_LEVEL = 1; // level 0 is the menu
 
 	// Volumes read from the store when there is no slider to hold them; a damaged value must
 	// not reach the sources as a NaN or above full volume.
@@ -335,39 +336,26 @@ void SoundManager::PlayCountDownFinal()
 
 // Scene wiring -----------------------------------------------------------------------------------
 
-Ref<AudioSource> *SoundManager::RideMusicField(int levelIndex)
+AudioSource *SoundManager::RideMusicOf(int levelIndex) const
 {
-	switch(levelIndex)
-	{
-	case 1:
-		return &inGamePlayMusic1;
-	case 2:
-		return &inGamePlayMusic2;
-	case 3:
-		return &inGamePlayMusic3;
-	case 4:
-		return &inGamePlayMusic4;
-	default:
-		return nullptr;
-	}
+	const auto found = rideMusic.find(levelIndex);
+	return found == rideMusic.end() ? nullptr : found->second.Get();
 }
 
 AudioSource *SoundManager::CurrentRideMusic()
 {
-	Ref<AudioSource> *field = RideMusicField(world().LevelIndex());
-	return field ? field->Get() : nullptr;
+	return RideMusicOf(world().LevelIndex());
 }
 
 void SoundManager::RegisterRideMusic(int levelIndex, AudioSource &source)
 {
-	Ref<AudioSource> *field = RideMusicField(levelIndex);
-	if(!field)
+	if(levelIndex < FIRST_ROAD_LEVEL)
 	{
 		Log::Error("sound manager: ride music for level " + std::to_string(levelIndex) + " on '" +
-		           source.gameObject().Path() + "' refused; only the road levels 1 to 4 have ride music");
+		           source.gameObject().Path() + "' refused; only the road levels, 1 and up, have ride music");
 		return;
 	}
-	*field = &source;
+	rideMusic[levelIndex] = &source;
 	// The level's music arrives after the volumes were applied; it must not start at its
 	// scene volume when the player has turned the music down.
 	source.volume = MusicVolumeValue();

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+#include <map>
 #include <vector>
 
 class AudioSource;
@@ -23,12 +24,9 @@ public:
 
 	// Audio sources, set by the scene (BuildSoundManager) -------------------------------------
 	Ref<AudioSource> menuMusic; // also plays during pause and on the summary
-	// Ride music of the levels with index 1 to 4; each road level wires its own
-	// (BuildRideMusic), so the one of a level that is not loaded reads as null.
-	Ref<AudioSource> inGamePlayMusic1;
-	Ref<AudioSource> inGamePlayMusic2;
-	Ref<AudioSource> inGamePlayMusic3;
-	Ref<AudioSource> inGamePlayMusic4;
+	// Ride music by road level (1 and up); each road level wires its own (BuildRideMusic), so
+	// the one of a level that is not loaded reads as null.
+	std::map<int, Ref<AudioSource>> rideMusic;
 	Ref<AudioSource> BusSound;    // shared by every bus in the traffic
 	Ref<AudioSource> TruckSound;  // shared by every truck
 	Ref<AudioSource> PoliceSound; // siren of police traffic cars
@@ -69,7 +67,7 @@ public:
 	void SetCanPlaySound(bool value);
 
 	// Volumes, called when a slider of the options screen moves -----------------------------------
-	// The loaded level's ride music (index 1-4; none in other levels) and the menu music take
+	// The loaded level's ride music (road levels only; none in the menu) and the menu music take
 	// the music slider's value (the stored one without a slider), which is written to
 	// "MusicVolume".
 	void SetMusicVolume();
@@ -82,7 +80,7 @@ public:
 	// Music (nothing while music is off, but see PlayMenuMusic) ----------------------------------
 	// Plays (true) or pauses (false) the menu music; while music is off it stops it either way.
 	void PlayMenuMusic(bool flag);
-	// Plays (true) or stops (false) the loaded level's ride music (index 1-4; none otherwise).
+	// Plays (true) or stops (false) the loaded level's ride music (road levels only; none otherwise).
 	void PlayInGamePlayMusic(bool flag);
 
 	// Looping effects: true plays, false pauses or stops as noted (nothing while sound is off,
@@ -117,12 +115,12 @@ public:
 	void PlayCountDownFinal();
 
 	// Scene wiring --------------------------------------------------------------------------------
-	// The ride music field of a level index 1-4, or null for any other index.
-	Ref<AudioSource> *RideMusicField(int levelIndex);
+	// The ride music of a road level, or null (not loaded, or no road level).
+	AudioSource *RideMusicOf(int levelIndex) const;
 	// The ride music of the loaded level, or null.
 	AudioSource *CurrentRideMusic();
-	// A road level's ride music joins the switchboard: the field of its index points at it and
-	// it takes the current music volume. An index outside 1-4 is refused with an error.
+	// A road level's ride music joins the switchboard: it becomes the music of its level and
+	// takes the current music volume. The menu's index (0) or below is refused with an error.
 	void RegisterRideMusic(int levelIndex, AudioSource &source);
 
 protected:

@@ -24,7 +24,7 @@ namespace {
 
 void DiffuseLighting::Start()
 {
-	IsNightLevel = world().LevelIndex() == NIGHT_LEVEL_INDEX;
+	IsNightLevel = world().LevelHasTrait(world().LevelIndex(), NIGHT_TRAIT);
 	if(!IsNightLevel)
 		return;
 	framecounter = static_cast<int>(world().random.Value() * static_cast<float>(FrameSaver));

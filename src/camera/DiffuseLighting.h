@@ -36,9 +36,9 @@ public:
 	glm::vec4 ctoadd{0.f};              // the capped sum the colour fades toward
 	glm::vec4 Lastctoadd{0.f};          // the last sum, uncapped
 	glm::vec4 CurrentFadColor{0.f};     // the light shown now
-	bool IsNightLevel = false;          // set before the first frame: the level index is 4
+	bool IsNightLevel = false;          // set before the first frame: the level has NIGHT_TRAIT
 
-	static constexpr int NIGHT_LEVEL_INDEX = 4; // the city at night
+	static constexpr const char *NIGHT_TRAIT = "night"; // the level trait of a night environment
 	static constexpr glm::vec4 UNLIT_COLOR{1.25f, 1.25f, 1.25f,
 	                                       0.f}; // the material colour with Enabled false
 

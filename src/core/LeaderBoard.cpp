@@ -21,9 +21,6 @@ namespace {
 	    {GameMode::FreeRide, "Free Ride", "FreeRide"},
 	    {GameMode::DailyReward, "Daily Reward", "DailyReward"},
 	};
-
-	// The road levels' names as the environment choice shows them, by level index.
-	constexpr const char *ENVIRONMENT_NAMES[] = {"", "Suburb", "Desert", "Snowy", "City Night"};
 } // namespace
 
 std::string LeaderBoard::ModeDisplayName(int mode)
@@ -73,7 +70,7 @@ bool LeaderBoard::Counts(int mode, float score)
 	return true;
 }
 
-int LeaderBoard::RecordRide(World &world, std::string car)
+int LeaderBoard::RecordRide(World &world, std::string car, std::string environment)
 {
 	const GameManager *game = GameManager::Instance();
 	if(!game || !Counts(game->currentMode, game->currentScore))
@@ -83,10 +80,7 @@ int LeaderBoard::RecordRide(World &world, std::string car)
 	ride.score = game->currentScore;
 	ride.distance = game->totalDistanceCovered;
 	ride.car = std::move(car);
-	const int level = world.LevelIndex();
-	ride.environment = level > 0 && level < static_cast<int>(std::size(ENVIRONMENT_NAMES))
-	                       ? ENVIRONMENT_NAMES[level]
-	                       : world.LevelName();
+	ride.environment = environment.empty() ? world.LevelName() : std::move(environment);
 	ride.date = UtcClock::Format(world.clock.Now());
 	return world.prefs().AddRide(std::move(ride));
 }

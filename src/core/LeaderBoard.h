@@ -28,9 +28,10 @@ namespace LeaderBoard {
 	bool Counts(int mode, float score);
 
 	// Adds the ride that just ended (the game's mode, score and distance, the car's display
-	// name, the loaded environment, the clock's time) to the world's store. Returns its rank in
-	// its mode, or 0 when it does not count or ranks below the kept rides.
-	int RecordRide(World &world, std::string car);
+	// name, the environment's record name, or the level's name when it is empty, the clock's
+	// time) to the world's store. Returns its rank in its mode, or 0 when it does not count or
+	// ranks below the kept rides.
+	int RecordRide(World &world, std::string car, std::string environment);
 	// The kept rides of mode in the world's store, best first.
 	std::vector<RideRecord> Rows(World &world, int mode);
 	// "2026-12-23 10:00" from a stored date; a text of another form is shown as it is.

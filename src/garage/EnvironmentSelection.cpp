@@ -8,10 +8,6 @@
 
 #include <string>
 
-namespace {
-	constexpr int ENVIRONMENT_COUNT = 4; // all environments open: the achievement's condition
-}
-
 void EnvironmentSelection::SetIsLocked(bool value)
 {
 	isLocked = value;
@@ -58,5 +54,6 @@ void EnvironmentSelectionView::CheckForAllEnvironmentsUnlockAchivement()
 		++unlocked;
 	}
 	if(GameManager *game = GameManager::Instance())
-		game->isAllEnvironmentsUnLocked = unlocked == ENVIRONMENT_COUNT;
+		game->isAllEnvironmentsUnLocked =
+		    !Environments.empty() && unlocked == static_cast<int>(Environments.size());
 }

@@ -13,7 +13,7 @@ class EnvironmentSelection : public Component {
 public:
 	int price = 0;                   // money
 	Ref<GameObject> environmentLock; // the lock overlay
-	int environmentId = 0;           // 0 to 3; also its index in both environment arrays
+	int environmentId = 0;           // its place in the environment list; its index in both arrays
 
 	bool IsLocked() const { return isLocked; }
 	// Stores the value, then UpgradeManager::UpdateEnvironmentDetails(*this) writes the key.
@@ -37,6 +37,6 @@ public:
 	// all-environments check and returns true; the caller then reloads the screen. Otherwise
 	// nothing changes and it returns false. An id outside Environments logs an error and fails.
 	bool UnLockEnvironment(int environmentId, int environmentPrice);
-	// GameManager.isAllEnvironmentsUnLocked = the leading run of unlocked entries counts 4.
+	// GameManager.isAllEnvironmentsUnLocked = the leading run of unlocked entries is every entry.
 	void CheckForAllEnvironmentsUnlockAchivement();
 };

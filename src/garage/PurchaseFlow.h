@@ -74,8 +74,6 @@ public:
 	static constexpr const char *UPGRADE_CAR_QUESTION = "Do You Want To Upgrade Car??";
 	static constexpr const char *CHANGE_WHEELS_QUESTION = "Do You Want To Change Car Wheels??";
 	static constexpr const char *PURCHASE_CAR_QUESTION = "Do You Want To Purchase This Car??";
-	static constexpr const char *UNLOCK_SNOWY_QUESTION = "Do You Want To Unlock Snowy??";
-	static constexpr const char *UNLOCK_CITY_NIGHT_QUESTION = "Do You Want To Unlock City Night??";
 	static constexpr const char *QUIT_QUESTION = "Quit Slipstream?";
 	// "Not enough money: <shortfall> more needed"
 	static std::string ShortOfMoneyMessage(int shortfall);
@@ -87,7 +85,7 @@ public:
 	void OnUpgradeCar(const std::string &upgradeButtonName);
 	void OnUpgradeCarWheel(const WheelChoice &button);
 	void OnBUY();
-	// A locked environment asks its question (UNLOCK_SNOWY_QUESTION or UNLOCK_CITY_NIGHT_QUESTION).
+	// A locked environment asks its question (its tile's unlockQuestion in environments.json).
 	void OnUnlockEnvironment(const EnvironmentChoice &button, const std::string &question);
 	// The graphics question is written by the options screen; this marks it pending and shows it.
 	void OnGFXQuality(const std::string &question);

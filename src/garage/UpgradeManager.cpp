@@ -17,8 +17,7 @@
 #include <string>
 
 namespace {
-	constexpr int ALWAYS_OPEN_ENVIRONMENTS = 2; // environments 0 and 1 are never locked
-	constexpr int STORED_LOCKED = 1;            // "Environment<n>" value of a locked environment
+	constexpr int STORED_LOCKED = 1; // "Environment<n>" value of a locked environment
 	constexpr int STORED_OPEN = 0;
 } // namespace
 
@@ -219,8 +218,10 @@ void UpgradeManager::SetEnvironmentLocks()
 	for(int i = 0; i < static_cast<int>(environmentSelection.size()); ++i)
 	{
 		const std::string key = PrefKeys::EnvironmentPrefix + std::to_string(i);
-		const bool isLocked =
-		    i >= ALWAYS_OPEN_ENVIRONMENTS && prefs.GetInt(key, STORED_LOCKED) == STORED_LOCKED;
+		// An environment that is always open is never locked, whatever the store holds.
+		const bool isLockable = static_cast<size_t>(i) < environmentLockable.size() &&
+		                        environmentLockable[static_cast<size_t>(i)];
+		const bool isLocked = isLockable && prefs.GetInt(key, STORED_LOCKED) == STORED_LOCKED;
 		if(EnvironmentSelection *entry = environmentSelection[static_cast<size_t>(i)].Get())
 		{
 			if(entry->environmentId != i)

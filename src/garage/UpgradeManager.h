@@ -19,8 +19,9 @@ class PlayerCar;
 class UpgradeManager : public Singleton<UpgradeManager> {
 public:
 	std::vector<Ref<EnvironmentSelection>> environmentSelection; // environment i at index i; scene
-	UpgradeList upgrades;                                        // upgrade record of all cars, by car id
-	VisualAppearanceList visualAppearance;                       // appearance record of all cars, by car id
+	std::vector<bool> environmentLockable;   // whether environment i can be locked (else always open); scene
+	UpgradeList upgrades;                    // upgrade record of all cars, by car id
+	VisualAppearanceList visualAppearance;   // appearance record of all cars, by car id
 	std::vector<Ref<GameObject>> PlayerCars; // race car templates, each with a PlayerCar on its root
 	std::vector<Ref<GameObject>> PlayerCarsForSelection; // garage cars (CarIndividual), same order
 	std::vector<bool> isTyreMaterialsLocked; // starting wheel-set locks of every car (true = locked); scene

@@ -391,7 +391,7 @@ std::vector<GameObject *> World::AllObjects() const
 
 // Levels ----------------------------------------------------------------------------------------
 
-void World::RegisterLevel(int index, std::string name, LevelBuilder build)
+void World::RegisterLevel(int index, std::string name, LevelBuilder build, std::vector<std::string> traits)
 {
 	if(index < 0)
 	{
@@ -401,7 +401,15 @@ void World::RegisterLevel(int index, std::string name, LevelBuilder build)
 	}
 	if(static_cast<size_t>(index) >= levels.size())
 		levels.resize(static_cast<size_t>(index) + 1);
-	levels[static_cast<size_t>(index)] = {std::move(name), std::move(build)};
+	levels[static_cast<size_t>(index)] = {std::move(name), std::move(build), std::move(traits)};
+}
+
+bool World::LevelHasTrait(int index, std::string_view trait) const
+{
+	if(index < 0 || index >= LevelCount())
+		return false;
+	const std::vector<std::string> &traits = levels[static_cast<size_t>(index)].traits;
+	return std::find(traits.begin(), traits.end(), trait) != traits.end();
 }
 
 std::string World::LevelName() const

@@ -98,7 +98,10 @@ public:
 
 	// Levels ----------------------------------------------------------------------------------
 	using LevelBuilder = std::function<void(World &)>;
-	void RegisterLevel(int index, std::string name, LevelBuilder build);
+	// traits are words the game gives the level ("night"); the runtime only keeps them.
+	void RegisterLevel(int index, std::string name, LevelBuilder build, std::vector<std::string> traits = {});
+	// Whether the registered level index carries trait; false for a level not registered.
+	bool LevelHasTrait(int index, std::string_view trait) const;
 	int LevelCount() const { return static_cast<int>(levels.size()); }
 	int LevelIndex() const { return currentLevel; }
 	std::string LevelName() const;
@@ -151,6 +154,7 @@ private:
 	struct Level {
 		std::string name;
 		LevelBuilder build;
+		std::vector<std::string> traits;
 	};
 
 	std::unique_ptr<PrefStore> ownedStore;

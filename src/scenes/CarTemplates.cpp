@@ -20,7 +20,6 @@ namespace {
 	using nlohmann::json;
 
 	constexpr const char *CARS_FILE = "cars.json";
-	constexpr int RACE_CAR_COUNT = 6; // the roster of the garage
 
 	// Where the small parts sit on a body, as shares of its size (width, height, length).
 	constexpr float LAMP_HEIGHT_SHARE = 0.45f; // head and brake lamps, of the height
@@ -230,8 +229,9 @@ std::vector<CarModel> CarModelsFromJson(const json &document, std::string_view f
 	}
 	if(const json *raceCars = reader.Member(document, "", "raceCars"))
 	{
-		if(!raceCars->is_array() || raceCars->size() != RACE_CAR_COUNT)
-			reader.Error("raceCars", "must be an array of " + std::to_string(RACE_CAR_COUNT) + " cars");
+		// The garage's roster is this list, in its order: as many cars as it names.
+		if(!raceCars->is_array() || raceCars->empty())
+			reader.Error("raceCars", "must be an array of at least one car");
 		else
 			for(size_t i = 0; i < raceCars->size(); ++i)
 				models.push_back(ReadCar(reader, (*raceCars)[i], ContentReader::Index("raceCars", i), false));

@@ -38,22 +38,13 @@ using json = nlohmann::json;
 
 namespace {
 	constexpr const char *GARAGE_FILE = "garage.json";
-	constexpr size_t ENVIRONMENT_COUNT = 4;
 	constexpr size_t DEFAULT_COLOR_COUNT = 4;
 	constexpr size_t DEFAULT_WHEEL_COUNT = 3;
 	constexpr float PI = 3.14159265358979f;
 
-	// The lockable environments' buttons and their numbers.
-	struct EnvironmentButton {
-		const char *name;
-		int environmentId;
-	};
-	constexpr EnvironmentButton ENVIRONMENT_BUTTONS[] = {
-	    {"EnvSuburb", 0}, {"EnvDesert", 1}, {"EnvSnowy", 2}, {"EnvCityNight", 3}};
-
 	// Every showroom value and a colour's paint have a built-in default.
 	constexpr ContentReader::Presence MAY_BE_ABSENT = ContentReader::Presence::Optional;
-	constexpr const char *FREE_GARAGE = "the garage sells its colours, wheels and environments for nothing";
+	constexpr const char *FREE_GARAGE = "the garage sells its colours and wheels for nothing";
 
 	void ReadShowroom(ContentReader &reader, const json &object, ShowroomContent &out)
 	{
@@ -151,7 +142,6 @@ namespace {
 	GarageContent Defaults()
 	{
 		GarageContent content;
-		content.environmentPrices.assign(ENVIRONMENT_COUNT, 0);
 		for(size_t i = 0; i < DEFAULT_COLOR_COUNT; ++i)
 			content.colors.push_back({"Color" + std::to_string(i), std::nullopt, 0});
 		for(size_t i = 0; i < DEFAULT_WHEEL_COUNT; ++i)
@@ -271,20 +261,7 @@ std::optional<GarageContent> GarageContentFromJson(const json &document, std::st
 	if(!reader.IsObject(document, ""))
 		return std::nullopt;
 	GarageContent content;
-	reader.OnlyKeys(document, "", {"environmentPrices", "bodyColors", "wheelSets", "showroom"});
-	if(const json *prices = reader.Member(document, "", "environmentPrices"))
-	{
-		if(!prices->is_array() || prices->size() != ENVIRONMENT_COUNT)
-			reader.Error("environmentPrices",
-			             "must list " + std::to_string(ENVIRONMENT_COUNT) + " whole numbers");
-		else
-			for(size_t i = 0; i < prices->size(); ++i)
-			{
-				int price = 0;
-				if(reader.IntValue((*prices)[i], ContentReader::Index("environmentPrices", i), price, 0))
-					content.environmentPrices.push_back(price);
-			}
-	}
+	reader.OnlyKeys(document, "", {"bodyColors", "wheelSets", "showroom"});
 	ForEachOffer(reader, document, "bodyColors", "must be a list of colours",
 	             [&](const json &entry, const std::string &path) {
 		             reader.OnlyKeys(entry, path, {"name", "paint", "price"});
@@ -536,7 +513,7 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 		           " wheel sets but the cars have " + std::to_string(roster.startingWheelLocks.size()));
 }
 
-void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager, const GarageContent &content)
+void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager)
 {
 	GameObject *group = manager.environmentViewObject.Get();
 	if(!group)
@@ -545,21 +522,20 @@ void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager, const
 		return;
 	}
 	EnvironmentSelectionView &view = group->AddComponent<EnvironmentSelectionView>();
-	for(const EnvironmentButton &entry : ENVIRONMENT_BUTTONS)
+	for(const RideEnvironment &entry : manager.environments)
 	{
-		Transform *button = group->transform().Find(entry.name);
+		upgrades.environmentLockable.push_back(entry.isLockable);
+		Transform *button = group->transform().Find(entry.button);
 		if(!button)
 		{
-			Log::Error(std::string("Environments: no button ") + entry.name +
-			           "; its lock is kept all the same");
+			Log::Error("Environments: no button " + entry.button + "; its lock is kept all the same");
 			upgrades.environmentSelection.push_back(nullptr);
 			view.Environments.push_back(nullptr);
 			continue;
 		}
 		EnvironmentSelection &selection = button->gameObject().AddComponent<EnvironmentSelection>();
 		selection.environmentId = entry.environmentId;
-		const size_t id = static_cast<size_t>(entry.environmentId);
-		selection.price = id < content.environmentPrices.size() ? content.environmentPrices[id] : 0;
+		selection.price = entry.price;
 		if(Transform *lock = button->Find("Lock"))
 		{
 			selection.environmentLock = &lock->gameObject();

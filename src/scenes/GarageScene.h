@@ -75,7 +75,6 @@ struct ShowroomContent {
 };
 
 struct GarageContent {
-	std::vector<int> environmentPrices; // by environment number, 4
 	std::vector<GarageColorOffer> colors;
 	std::vector<GarageWheelOffer> wheels;
 	ShowroomContent showroom;
@@ -105,4 +104,4 @@ void BuildShowroom(World &world, Transform &mainParent, UpgradeManager &upgrades
 // The environment screen's entries: an EnvironmentSelection with its price and lock overlay on
 // each environment button of manager's environment screen, the EnvironmentSelectionView on
 // their group, and the same entries in upgrades.environmentSelection.
-void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager, const GarageContent &content);
+void BuildEnvironmentEntries(UpgradeManager &upgrades, UIManager &manager);

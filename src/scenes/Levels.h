@@ -3,14 +3,14 @@
 
 class World;
 
-// Registers every level of the game with the world: 0 is the menu level, 1 to 4 the road
-// environments (suburb, desert, snowy road, city at night).
+// Registers every level of the game with the world: 0 is the menu level, then one road level per
+// environment of content/environments.json, in its order (suburb, desert, snowy road, city at
+// night); a night environment's level carries DiffuseLighting::NIGHT_TRAIT.
 void RegisterLevels(World &world);
 
 namespace Levels {
 	constexpr int MENU = 0;
 	constexpr const char *MENU_NAME = "Menu";
-	constexpr int ROAD_LEVELS = 4;
 	// Road level i is named "Environment<i>"; the city at night, level 4, is "Environment4".
 	constexpr const char *ROAD_NAME_PREFIX = "Environment";
 } // namespace Levels

@@ -53,7 +53,7 @@ GameObject &BuildMainParentTemplate(World &world)
 	// screen's buttons. Both are kept by the garage data store.
 	const GarageContent garage = LoadGarageContent();
 	BuildShowroom(world, root.transform(), upgrades, ui, models, garage);
-	BuildEnvironmentEntries(upgrades, ui, garage);
+	BuildEnvironmentEntries(upgrades, ui);
 	return root;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "scenes/EnvironmentList.h"
 #include "scenes/GarageScene.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/UiControls.h"
@@ -140,16 +141,22 @@ namespace {
 		ui.AddLabel("Title", choice, "Select Environment");
 		GameObject &entries = ui.Group("Environments", choice);
 		manager.environmentViewObject = &entries;
-		ui.AddButton("EnvSuburb", entries, "Suburb").onClick.Add(UiCall(&UIManager::OnSuberb));
-		ui.AddButton("EnvDesert", entries, "Desert").onClick.Add(UiCall(&UIManager::OnDesert));
-		// The two lockable environments carry a lock overlay with their price, shown by their
-		// entry while locked.
-		for(const auto &[name, caption, handler] :
-		    {std::tuple{"EnvSnowy", "Snowy Road", &UIManager::OnSnowy},
-		     std::tuple{"EnvCityNight", "City Night", &UIManager::OnCityNight}})
+		// One tile per environment of the content, in its order; the lockable ones carry a lock
+		// overlay with their price, shown by their entry while locked.
+		manager.environments.clear();
+		for(const EnvironmentEntry &environment : LoadEnvironmentList())
 		{
-			Button &button = ui.AddButton(name, entries, caption);
-			button.onClick.Add(UiCall(handler));
+			const int id = static_cast<int>(manager.environments.size());
+			manager.environments.push_back(
+			    {id, environment.levelIndex, environment.button, environment.caption, environment.recordName,
+			     environment.isLockable, environment.price, environment.isNight, environment.unlockQuestion});
+			Button &button = ui.AddButton(environment.button, entries, environment.caption);
+			button.onClick.Add([id] {
+				if(UIManager *live = UIManager::Instance())
+					live->OnEnvironment(id);
+			});
+			if(!environment.isLockable)
+				continue;
 			Sprite &lock = ui.AddSprite("Lock", button.gameObject(), "dim", 4);
 			lock.isHitTarget = false;
 			// A padlock drawn from two shapes: the shackle is an outline only.

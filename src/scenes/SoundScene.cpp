@@ -21,7 +21,7 @@ namespace {
 	using Json = nlohmann::json;
 
 	constexpr int FIRST_ROAD_LEVEL = 1;
-	constexpr int LAST_ROAD_LEVEL = 4;
+	constexpr int LAST_ROAD_LEVEL = 999; // a level number; environments.json says which are roads
 
 	// The sound manager's single sources, by field name, in declaration order. The ride music
 	// comes from each road level, the traffic horns from their own list.

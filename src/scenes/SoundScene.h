@@ -23,7 +23,7 @@ struct SoundSourceEntry {
 	float volume = 1.f; // base volume, 0-1, until a volume slider applies
 };
 struct RideMusicEntry {
-	int level = 0; // road level index, 1-4
+	int level = 0; // road level index, 1 and up: one per environment of environments.json
 	SoundSourceEntry source;
 };
 struct SoundContent {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameObject;
 class Label;
@@ -19,6 +20,20 @@ class InGamePlayView;
 class CarSelectionView;
 class PopUpView;
 class VideoView;
+
+// One tile of the environment choice, as the scene reads it from the content: the environment's
+// number (its place in the list), its road level and what its tile does.
+struct RideEnvironment {
+	int environmentId = 0;      // the stored lock is "Environment<environmentId>"
+	int level = 1;              // the world's road level
+	std::string button;         // the tile's object name ("EnvSnowy")
+	std::string caption;        // the tile's text, also in the log
+	std::string recordName;     // the name ride records give it
+	bool isLockable = false;    // bought on its tile; else always open
+	int price = 0;              // money, when lockable
+	bool isNight = false;       // GameManager::isCityNight for its ride
+	std::string unlockQuestion; // the pop-up's question while locked
+};
 
 // The one controller of the game's screens. It holds every screen, switches between them,
 // turns the choice of mode and environment into a level load, and runs pause, continue,
@@ -65,6 +80,8 @@ public:
 	// The name of the level whose headlights flash by high beam (the city at night), set by
 	// the scene; the horn/light button compares the loaded level's name with it.
 	std::string highBeamLevelName;
+	// The environment tiles, by environmentId; set by the scene from content/environments.json.
+	std::vector<RideEnvironment> environments;
 
 	// A tilt calibration is in force; the same flag as Calibration::isCalibrate, read by the
 	// tilt input. No side effect on writing.
@@ -76,49 +93,77 @@ public:
 	// section of a snapshot.
 	nlohmann::ordered_json ScreenStates() const;
 
-	// Navigation ------------------------------------------------------------------------------
-	void OnPlay();      // home -> loading -> garage
+	// Each screen's handlers live in a file of their own, named below; the file names the
+	// screen, the handler names the button (scripts and the scene bind them by name).
+
+	// Home (UIManagerHome.cpp) ------------------------------------------------------------------
+	void OnPlay();        // home -> loading -> garage
+	void OnOptions();     // home -> options
+	void OnAchivements(); // home -> achievements
+	void OnLeaderBoard(); // home -> leaderboard
+	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
+	void OnQuit();
+
+	// Garage navigation (UIManagerGarage.cpp, with the purchases below) -------------------------
 	void OnBack();      // garage -> loading -> home
 	void OnLeftArrow(); // garage arrows: the turntable changes car (CarSelectionView); start sound
 	void OnRightArrow();
 	void OnStartGame(); // garage -> mode choice
-	void OnModeBack();  // mode choice -> garage
+
+	// Mode choice and its traffic density panel (UIManagerModes.cpp) ----------------------------
+	void OnModeBack(); // mode choice -> garage
 	// A mode button: the pressed button's object name after its first 9 characters picks the
 	// mode ("Mode_Btn_OneWay" -> OneWay). FreeRide asks for the density first; DailyReward is
 	// refused while unavailable. Called outside a button's handler it does nothing.
 	void OnModeSelection();
-	void OnOk();              // density panel: on to the environment choice
-	void OnCancel();          // density panel: back to the mode choice
-	void OnEnvironmentBack(); // environment choice -> mode choice
-	void OnSuberb();          // the four environments: start the ride's level load
-	void OnDesert();
-	void OnSnowy(); // unlocked: the ride; locked: asks to unlock it in the pop-up
-	void OnCityNight();
-	void OnOptions();          // home -> options
-	void OnPauseOptions();     // pause -> options over the pause screen
-	void OnOptionsBack();      // options -> where they were opened from
-	void OnVideo();            // options -> the video page over them
-	void OnVideoBack();        // video page -> the options under it
-	void OnAchivements();      // home -> achievements
-	void OnAchievementsBack(); // achievements -> home
-	void OnLeaderBoard();      // home -> leaderboard
-	void OnLeaderBoardBack();  // leaderboard -> home
-	// A leaderboard tab: the pressed button's name after "LeaderBoardTab" names the mode
-	// ("LeaderBoardTabTwoWay" -> TwoWay). Called outside a button's handler it does nothing.
-	void OnLeaderBoardTab();
-	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
-	void OnQuit();
+	void OnOk();     // density panel: on to the environment choice
+	void OnCancel(); // density panel: back to the mode choice
 
+	// Environment choice (UIManagerEnvironment.cpp) ---------------------------------------------
+	void OnEnvironmentBack(); // environment choice -> mode choice
+	// An environment tile: an open environment starts its ride's level load; a locked one asks
+	// to unlock it in the pop-up. An id that is no entry of environments logs and does nothing.
+	void OnEnvironment(int environmentId);
 	void ShowwEnvironmentPanel();
 	// isCityNight = flag; hides the environment choice; starts LoadLevel(levelNo, true).
 	void LoadCurrentEnvironment(int levelNo, bool flag);
 
-	// The ride ---------------------------------------------------------------------------------
-	void OnPause();    // ignored while the follow camera does not follow the car
-	void OnContinue(); // a fresh countdown; isGamePause stays set until "Go!!"
-	void OnRestart();  // fade, reload the level, count down again; ignored in DailyReward
-	void OnMainMenu(); // level 0, home
-	void OnGarage();   // level 0, garage
+	// Options and the video page (UIManagerOptions.cpp) -----------------------------------------
+	void OnOptionsBack();       // options -> where they were opened from
+	void OnVideo();             // options -> the video page over them
+	void OnVideoBack();         // video page -> the options under it
+	void OnAcceleration();      // throttle row
+	void OnSteering();          // steering row
+	void OnFlasher();           // lights allowed on the horn/light button (stored)
+	void OnHorn();              // horn allowed (stored)
+	void OnMusicOnOff();        // music switch (stored), slider shown with it, menu music follows
+	void OnSoundOnOff();        // sound switch (stored), slider shown with it
+	void OnMusicVolumeChange(); // music slider moved: clamp to 0.1-1, apply and store
+	void OnSoundVolumeChange(); // sound slider moved
+
+	// Calibration (UIManagerCalibration.cpp) -----------------------------------------------------
+	void OnCalibrate();        // shows the calibration screen
+	void OnCalibrateBack();    // hides it
+	void OnStartCalibration(); // starts StartCalibration
+	void ResetCalibration();   // only after a calibration: back to the uncalibrated dead zone 0.2
+	// 3 s of game time: every frame the device's sideways tilt becomes the calibrated neutral
+	// value, shown as a countdown 4, 3, 2, 1; then the calibration screen shows it is done.
+	Routine StartCalibration();
+
+	// Achievements (UIManagerAchievements.cpp) and leaderboard (UIManagerLeaderBoard.cpp) -------
+	void OnAchievementsBack(); // achievements -> home
+	void OnLeaderBoardBack();  // leaderboard -> home
+	// A leaderboard tab: the pressed button's name after "LeaderBoardTab" names the mode
+	// ("LeaderBoardTabTwoWay" -> TwoWay). Called outside a button's handler it does nothing.
+	void OnLeaderBoardTab();
+
+	// The ride: pause and summary (UIManagerRide.cpp) ------------------------------------------
+	void OnPause();        // ignored while the follow camera does not follow the car
+	void OnPauseOptions(); // pause -> options over the pause screen
+	void OnContinue();     // a fresh countdown; isGamePause stays set until "Go!!"
+	void OnRestart();      // fade, reload the level, count down again; ignored in DailyReward
+	void OnMainMenu();     // level 0, home
+	void OnGarage();       // level 0, garage
 	// Opens the summary: the HUD is hidden, the summary shown. Called by the follow camera
 	// after a fatal crash and by the HUD's timer.
 	void Gameover();
@@ -154,24 +199,7 @@ public:
 	void ChangeGFXQuality();
 	CarSelectionView *Garage() const;
 
-	// Options and calibration ------------------------------------------------------------------
-	void OnAcceleration();      // throttle row
-	void OnSteering();          // steering row
-	void OnFlasher();           // lights allowed on the horn/light button (stored)
-	void OnHorn();              // horn allowed (stored)
-	void OnMusicOnOff();        // music switch (stored), slider shown with it, menu music follows
-	void OnSoundOnOff();        // sound switch (stored), slider shown with it
-	void OnMusicVolumeChange(); // music slider moved: clamp to 0.1-1, apply and store
-	void OnSoundVolumeChange(); // sound slider moved
-	void OnCalibrate();         // shows the calibration screen
-	void OnCalibrateBack();     // hides it
-	void OnStartCalibration();  // starts StartCalibration
-	void ResetCalibration();    // only after a calibration: back to the uncalibrated dead zone 0.2
-	// 3 s of game time: every frame the device's sideways tilt becomes the calibrated neutral
-	// value, shown as a countdown 4, 3, 2, 1; then the calibration screen shows it is done.
-	Routine StartCalibration();
-
-	// In-race buttons (press and release of the HUD's controls) ---------------------------------
+	// The HUD's in-race buttons, press and release (UIManagerHud.cpp) ---------------------------
 	void OnLeftSide(); // only with "Touch" steering and "Auto" throttle: steer left
 	void OnRightSide();
 	void OnLeftSideRelease(); // straightens only while the steering still points left
@@ -209,12 +237,13 @@ private:
 	GameObject *VideoObject() const;
 	// A lockable environment's stored lock (Environment<id>: 1 or absent locked).
 	bool IsEnvironmentLocked(int environmentId) const;
-	void ChooseLockableEnvironment(int environmentId, int levelNo, bool isCityNight, std::string_view name,
-	                               const char *question);
+	void ChooseLockableEnvironment(const RideEnvironment &environment);
 	// The anti-aliasing of the graphics level in force (2 samples at "High", none at "Normal").
 	void ApplyGraphicsQuality();
 	// The display name of the car the ride was driven with, for the leaderboard.
 	std::string RideCarName() const;
+	// The record name of the loaded level's environment, or empty when it is none.
+	std::string RideEnvironmentName() const;
 	// Points the pop-up's hooks at this manager's screens (the live copy, not the template).
 	void WirePurchaseFlow();
 	// Money still needed for the pending purchase (PurchaseFlow's shortfall hook).

@@ -35,6 +35,11 @@ namespace {
 			             "it directly");
 		return found;
 	}
+
+	SoundManager *Sounds()
+	{
+		return SoundManager::instance;
+	}
 } // namespace
 
 CarSelectionView *UIManager::Garage() const
@@ -244,4 +249,37 @@ void UIManager::ReloadScreen()
 		view->SetActive(false);
 		view->SetActive(true);
 	}
+}
+
+void UIManager::OnBack()
+{
+	SetShown(carSelectionObject, false);
+	SetShown(panelLoading, true);
+	StartRoutine("Loading", Loading(panelHome));
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+}
+
+void UIManager::OnLeftArrow()
+{
+	if(CarSelectionView *garage = Garage())
+		garage->OnLeftArrow();
+	if(SoundManager *sound = Sounds())
+		sound->PlayGameStartSound();
+}
+
+void UIManager::OnRightArrow()
+{
+	if(CarSelectionView *garage = Garage())
+		garage->OnRightArrow();
+	if(SoundManager *sound = Sounds())
+		sound->PlayGameStartSound();
+}
+
+void UIManager::OnStartGame()
+{
+	SetShown(carSelectionObject, false);
+	SetShown(panelModeSelection, true);
+	if(SoundManager *sound = Sounds())
+		sound->PlayButtonSound();
 }

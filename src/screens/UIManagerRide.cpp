@@ -17,6 +17,7 @@
 #include "screens/CarSelectionView.h"
 #include "screens/GameOverView.h"
 #include "screens/InGamePlayView.h"
+#include "screens/OptionView.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -216,7 +217,7 @@ void UIManager::Gameover()
 	// The ride goes on the leaderboard as its summary opens, once however often it is asked.
 	if(panelGameOver && !IsShown(panelGameOver))
 	{
-		const int rank = LeaderBoard::RecordRide(world(), RideCarName());
+		const int rank = LeaderBoard::RecordRide(world(), RideCarName(), RideEnvironmentName());
 		if(GameOverView *view = panelGameOver->GetComponent<GameOverView>())
 			view->rideRank = rank;
 	}
@@ -237,6 +238,14 @@ void UIManager::GameOverNow()
 	PoliceCarSound::GameOverCheck = false;
 }
 
+std::string UIManager::RideEnvironmentName() const
+{
+	for(const RideEnvironment &environment : environments)
+		if(environment.level == world().LevelIndex())
+			return environment.recordName;
+	return {};
+}
+
 std::string UIManager::RideCarName() const
 {
 	const int carId = world().prefs().GetInt(PrefKeys::CurrentCar, 0);
@@ -244,4 +253,16 @@ std::string UIManager::RideCarName() const
 	   garage && carId >= 0 && static_cast<size_t>(carId) < garage->cars.size() && garage->cars[carId])
 		return garage->cars[carId]->displayName;
 	return "Car " + std::to_string(carId + 1);
+}
+
+void UIManager::OnPauseOptions()
+{
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	isFromInGamePlay = true;
+	// The in-race part first: the options fill themselves when shown and look at it.
+	if(optionViewObject)
+		SetShown(optionViewObject->inGamePlayOptions, true);
+	SetShown(OptionsObject(), true);
+	SetShown(HudObject(), false);
 }

@@ -1362,7 +1362,7 @@ void BuildLevelArt(World &world, int levelIndex, const RoadContent &road)
 	}
 
 	// A development aid: a player never sees its line nor has its key.
-	if(levelIndex == DiffuseLighting::NIGHT_LEVEL_INDEX && world.device.isDebug)
+	if(world.LevelHasTrait(levelIndex, DiffuseLighting::NIGHT_TRAIT) && world.device.isDebug)
 		BuildLightProbingToggle(world);
 
 	if(!environment->backdrop.empty())

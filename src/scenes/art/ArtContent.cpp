@@ -610,7 +610,8 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 		     "isFogEnabled", "fogColor",     "fogStart",      "fogEnd",          "ambientColor",
 		     "sunColor",     "sunIntensity", "sunAngles",     "shadowColor",     "groundColor",
 		     "groundWidth",  "seed",         "scenery",       "backdrop",        "lampSpacing",
-		     "lampHeight",   "lampColor",    "lampIntensity", "lampRange",       "windowColor"});
+		     "lampHeight",   "lampColor",    "lampIntensity", "lampRange",       "windowColor",
+		     "isNight",      "tile"}); // the last two: the environment list's (scenes/EnvironmentList)
 		EnvironmentArt e;
 		reader.Int(item, path, "levelIndex", e.levelIndex, ContentReader::Range{1, 99});
 		reader.String(item, path, "name", e.name);

@@ -228,7 +228,7 @@ TEST_F(SoundManagerTest, MusicOffStopsTheMenuMusicAndLeavesTheRideMusic)
 	world->LoadLevelNow(1);
 	world->RunFrames(1);
 	sm.PlayInGamePlayMusic(true);
-	AudioSource &ride = *sm.inGamePlayMusic1;
+	AudioSource &ride = *sm.RideMusicOf(1);
 	AudioSystem::Current().Update(1.f);
 	sm.SetCanPlayMusic(false);
 
@@ -307,7 +307,7 @@ TEST_F(SoundManagerTest, RideMusicFollowsTheLoadedLevel)
 		const Strings expected = level == 0 ? Strings{} : Strings{"InGamePlayMusic" + std::to_string(level)};
 		EXPECT_EQ(PlayingSources(), expected);
 		for(int other = 1; other <= 4; ++other)
-			EXPECT_EQ(static_cast<bool>(*sm.RideMusicField(other)), other == level)
+			EXPECT_EQ(sm.RideMusicOf(other) != nullptr, other == level)
 			    << "the music of a level that is not loaded is gone with it";
 		sm.PlayInGamePlayMusic(false);
 		EXPECT_EQ(PlayingSources(), Strings{});
@@ -323,10 +323,10 @@ TEST_F(SoundManagerTest, MusicVolumeReachesTheMenuAndTheLoadedRideMusic)
 
 	world->LoadLevelNow(3);
 	world->RunFrames(1);
-	ASSERT_TRUE(sm.inGamePlayMusic3);
-	EXPECT_FLOAT_EQ(sm.inGamePlayMusic3->volume, 0.4f) << "a level's music arrives at the current volume";
+	ASSERT_TRUE(sm.RideMusicOf(3));
+	EXPECT_FLOAT_EQ(sm.RideMusicOf(3)->volume, 0.4f) << "a level's music arrives at the current volume";
 	options->musicVolume->SetValue(0.8f);
-	EXPECT_FLOAT_EQ(sm.inGamePlayMusic3->volume, 0.8f);
+	EXPECT_FLOAT_EQ(sm.RideMusicOf(3)->volume, 0.8f);
 	EXPECT_FLOAT_EQ(Source("menuMusic").volume, 0.8f);
 	EXPECT_FLOAT_EQ(Source("engineSound").volume, 1.f) << "effects keep the sound volume";
 }
@@ -397,9 +397,9 @@ TEST_F(SoundManagerTest, RideMusicBuiltBeforeItsSoundManagerStillRegisters)
 	SoundManager &sm = Start();
 	world->RunFrames(1);
 	EXPECT_TRUE(music->GetComponent<RideMusic>()->IsRegistered());
-	EXPECT_EQ(sm.inGamePlayMusic4.Get(), music->GetComponent<AudioSource>());
+	EXPECT_EQ(sm.RideMusicOf(4), music->GetComponent<AudioSource>());
 
 	// Refused indexes name the problem.
 	sm.RegisterRideMusic(0, *music->GetComponent<AudioSource>());
-	EXPECT_TRUE(Log::Contains("only the road levels 1 to 4 have ride music"));
+	EXPECT_TRUE(Log::Contains("only the road levels, 1 and up, have ride music"));
 }

@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace {
-	constexpr int NIGHT = DiffuseLighting::NIGHT_LEVEL_INDEX;
+	constexpr int NIGHT = 4; // the one level of the fixture with the night trait
 
 	// Levels 1 to 4, each built by the test's builder: lamps tagged "light" and a car body
 	// with a renderer and the effect.
@@ -25,10 +25,14 @@ namespace {
 			world.reset();
 			world = std::make_unique<World>();
 			for(int i = 1; i <= NIGHT; ++i)
-				world->RegisterLevel(i, "Environment" + std::to_string(i), [build](World &w) {
-					World::Batch batch(w);
-					build(w);
-				});
+				world->RegisterLevel(
+				    i, "Environment" + std::to_string(i),
+				    [build](World &w) {
+					    World::Batch batch(w);
+					    build(w);
+				    },
+				    i == NIGHT ? std::vector<std::string>{DiffuseLighting::NIGHT_TRAIT}
+				               : std::vector<std::string>{});
 			world->LoadLevelNow(level);
 		}
 

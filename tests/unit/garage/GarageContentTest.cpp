@@ -9,7 +9,6 @@ namespace {
 	nlohmann::json ValidDocument()
 	{
 		return nlohmann::json::parse(R"({
-			"environmentPrices": [0, 0, 20000, 40000],
 			"bodyColors": [{"name": "Factory", "price": 0}, {"name": "Black", "paint": [0.1, 0.1, 0.1], "price": 1000}],
 			"wheelSets": [{"name": "SilverRims", "price": 0}],
 			"showroom": {"carSpacing": 12, "rotationSpeed": 12}
@@ -29,7 +28,6 @@ TEST(GarageContent, ReadsTheOffersPricesAndShowroom)
 {
 	const std::optional<GarageContent> content = GarageContentFromJson(ValidDocument(), "garage.json");
 	ASSERT_TRUE(content);
-	EXPECT_EQ(content->environmentPrices, (std::vector<int>{0, 0, 20000, 40000}));
 	ASSERT_EQ(content->colors.size(), 2u);
 	EXPECT_EQ(content->colors[0].name, "Factory");
 	EXPECT_FALSE(content->colors[0].paint) << "no paint: the car's own";
@@ -49,8 +47,10 @@ TEST(GarageContent, NamesTheFileAndKeyOfEveryProblem)
 		const char *why;
 	};
 	const Case cases[] = {
-	    {"/environmentPrices", nullptr, "garage.json: environmentPrices: missing", "a missing list"},
-	    {"/environmentPrices", {0, 0, 1}, "environmentPrices: must list 4", "one price per environment"},
+	    {"/environmentPrices",
+	     {0, 0, 1},
+	     "garage.json: environmentPrices: unknown key",
+	     "an environment's price is its tile's, in environments.json"},
 	    {"/bodyColors/1/price", -5, "bodyColors[1].price: must be a whole number", "no negative prices"},
 	    {"/bodyColors/0/hue", 3, "bodyColors[0].hue: unknown key", "a misspelt key"},
 	    {"/wheelSets/0/name", "", "wheelSets[0].name: must be a non-empty string",

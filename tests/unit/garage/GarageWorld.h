@@ -59,6 +59,7 @@ protected:
 			entry.environmentLock = &world->CreateObject("Lock", &entry.transform());
 			environments.push_back(&entry);
 			upgrades->environmentSelection.push_back(&entry);
+			upgrades->environmentLockable.push_back(i >= 2); // the first two are always open
 		}
 	}
 

@@ -113,11 +113,11 @@ TEST_F(PurchaseFlowTest, EachKindAsksItsQuestionAndConfirmRunsOnlyItsAction)
 	     },
 	     "Do You Want To Change Car Wheels??", PurchaseFlow::Kind::Wheel, "locked wheel set"},
 	    {[this] {
-		     flow.OnUnlockEnvironment({3000, 2, true}, PurchaseFlow::UNLOCK_SNOWY_QUESTION);
+		     flow.OnUnlockEnvironment({3000, 2, true}, "Do You Want To Unlock Snowy??");
 	     },
 	     "Do You Want To Unlock Snowy??", PurchaseFlow::Kind::Environment, "snowy road"},
 	    {[this] {
-		     flow.OnUnlockEnvironment({6000, 3, true}, PurchaseFlow::UNLOCK_CITY_NIGHT_QUESTION);
+		     flow.OnUnlockEnvironment({6000, 3, true}, "Do You Want To Unlock City Night??");
 	     },
 	     "Do You Want To Unlock City Night??", PurchaseFlow::Kind::Environment, "city at night"},
 	    {[this] { flow.OnGFXQuality("Quality?"); }, "Quality?", PurchaseFlow::Kind::Quality,

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "scenes/CarTemplates.h"
+#include "scenes/Levels.h"
 #include "scenes/RoadScene.h"
 
 #include <algorithm>
@@ -555,6 +556,7 @@ TEST(ArtLevels, TheLightProbingLineIsBuiltOnlyForDevelopers)
 		SCOPED_TRACE(c.why);
 		World world;
 		world.device.isDebug = c.isDebug;
+		RegisterLevels(world); // the night environment's level carries the night trait
 		{
 			World::Batch batch(world);
 			BuildRoadAndTraffic(world, road, traffic);

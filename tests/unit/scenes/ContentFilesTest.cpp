@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "scenes/CarTemplates.h"
+#include "scenes/EnvironmentList.h"
 #include "scenes/GarageScene.h"
 #include "scenes/RideCamera.h"
 #include "scenes/RoadScene.h"
@@ -34,6 +35,8 @@ TEST(ContentFiles, EveryShippedFileLoadsThroughItsLoaderWithoutAnError)
 	    {"controls.json", [] { LoadControlsContent(); }},
 	    {"art.json", [] { EXPECT_FALSE(LoadArtContent().traffic.empty()); }},
 	    {"environments.json", [] { EXPECT_EQ(LoadEnvironments().size(), 4u); }},
+	    {"environments.json",
+	     [] { EXPECT_TRUE(CheckRideMusicCovers(LoadEnvironmentList(), LoadSoundContent())); }},
 	    {"garage.json", [] { EXPECT_FALSE(LoadGarageContent().colors.empty()); }},
 	    {"achievements.json", [] { EXPECT_FALSE(LoadAchievementList().groups.empty()); }},
 	    {"ui.json", [] { LoadUiContent(); }},

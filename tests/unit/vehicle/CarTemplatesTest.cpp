@@ -96,7 +96,8 @@ TEST(CarTemplates, BrokenContentIsReportedWithItsKeyPath)
 	     "a missing field"},
 	    {[](nlohmann::json &d) { d["raceCars"][1]["sideSpeed"] = "fast"; }, "raceCars[1].sideSpeed",
 	     "a mistyped field"},
-	    {[](nlohmann::json &d) { d["raceCars"].erase(5); }, "raceCars", "five race cars instead of six"},
+	    {[](nlohmann::json &d) { d["raceCars"] = nlohmann::json::array(); },
+	     "raceCars: must be an array of at least one", "a garage with no car"},
 	    {[](nlohmann::json &d) { d["ambulance"].erase("maxForwardSpeed"); }, "ambulance.maxForwardSpeed",
 	     "the ambulance needs its own top speed"},
 	    {[](nlohmann::json &d) {

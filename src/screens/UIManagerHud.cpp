@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The UIManager's handlers of the options and calibration screens and of the HUD's in-race
-// buttons: they forward to the options view or set the input, car and sound state directly.
+// The UIManager's handlers of the HUD's in-race buttons: they set the input, car and sound state
+// directly.
 #include "audio/SoundManager.h"
 #include "camera/CarLights.h"
 #include "controls/ControlSchemes.h"
@@ -22,11 +22,6 @@
 #include <string>
 
 namespace {
-	constexpr float CALIBRATION_SECONDS = 3.f; // s of game time the tilt is recorded
-	// The countdown of the calibration runs from this down to 1 (whole numbers, cut toward zero).
-	constexpr float CALIBRATION_COUNT_FROM = CALIBRATION_SECONDS + 1.f;
-	// The dead zone of the uncalibrated tilt after a reset (the launch value is smaller).
-	constexpr float RESET_CALIBRATION_VALUE = 0.2f; // g
 	// The pedal acts only while the car is below top speed, and lets go only above a crawl.
 	constexpr float SPEED_RELEASE_MINIMUM = 0.5f; // speed units
 	constexpr float STEER_LEFT = -1.f;
@@ -37,12 +32,6 @@ namespace {
 	SoundManager *Sounds()
 	{
 		return SoundManager::instance;
-	}
-
-	void OtherButtonsSound()
-	{
-		if(SoundManager *sound = Sounds())
-			sound->OtherButtonsSound();
 	}
 
 	void SetShownRef(const Ref<GameObject> &object, bool shown)
@@ -62,116 +51,6 @@ namespace {
 		return car->GetComponentInParent<CarLights>();
 	}
 } // namespace
-
-// Options ---------------------------------------------------------------------------------------
-
-void UIManager::OnAcceleration()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnAcceleration();
-}
-
-void UIManager::OnSteering()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnSteering();
-}
-
-void UIManager::OnFlasher()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnFlasher();
-	else if(GameManager *game = GameManager::Instance())
-		game->SetCanPlayerCarLight(!game->CanPlayerCarLight());
-}
-
-void UIManager::OnHorn()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnHorn();
-	else if(GameManager *game = GameManager::Instance())
-		game->SetCanPlayerCarHorn(!game->CanPlayerCarHorn());
-}
-
-void UIManager::OnMusicOnOff()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnMusicOnOff();
-}
-
-void UIManager::OnSoundOnOff()
-{
-	OtherButtonsSound();
-	if(optionViewObject)
-		optionViewObject->OnSoundOnOff();
-}
-
-void UIManager::OnMusicVolumeChange()
-{
-	if(optionViewObject)
-		optionViewObject->OnMusicVolumeChange();
-}
-
-void UIManager::OnSoundVolumeChange()
-{
-	if(optionViewObject)
-		optionViewObject->OnSoundVolumeChange();
-}
-
-// Calibration -----------------------------------------------------------------------------------
-
-void UIManager::OnCalibrate()
-{
-	SetShown(CalibrationObject(), true);
-}
-
-void UIManager::OnCalibrateBack()
-{
-	SetShown(CalibrationObject(), false);
-}
-
-void UIManager::OnStartCalibration()
-{
-	StartRoutine("StartCalibration", StartCalibration());
-}
-
-Routine UIManager::StartCalibration()
-{
-	if(calibrationViewObject)
-	{
-		SetShownRef(calibrationViewObject->startCalibration, false);
-		SetShownRef(calibrationViewObject->countDownParent, true);
-	}
-	const float rate = 1.f / CALIBRATION_SECONDS;
-	float i = 0.f;
-	while(i < 1.f)
-	{
-		const float shown = CALIBRATION_COUNT_FROM + (1.f - CALIBRATION_COUNT_FROM) * std::min(i, 1.f);
-		if(calibrationViewObject && calibrationViewObject->countDown)
-			calibrationViewObject->countDown->SetText(std::to_string(static_cast<int>(shown)));
-		i += world().time.DeltaTime() * rate;
-		SetIsCalibrate(true);
-		Constants::CALIBRATE_ACCELERATION_VALUE = world().input.Acceleration().x;
-		co_await NextFrame{};
-	}
-	if(calibrationViewObject)
-		calibrationViewObject->OnStartCalibration();
-	DebugView::Log("Calibration Over");
-}
-
-void UIManager::ResetCalibration()
-{
-	if(!calibrationViewObject || !calibrationViewObject->canClickOnReset)
-		return;
-	SetIsCalibrate(false);
-	Constants::CALIBRATE_ACCELERATION_VALUE = RESET_CALIBRATION_VALUE;
-	calibrationViewObject->OnResetCalibration();
-}
 
 // In-race buttons -------------------------------------------------------------------------------
 

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The UIManager's handler of the achievements screen.
+#include "audio/SoundManager.h"
+#include "screens/UIManager.h"
+
+#include <string>
+
+namespace {
+	SoundManager *Sounds()
+	{
+		return SoundManager::instance;
+	}
+} // namespace
+
+void UIManager::OnAchievementsBack()
+{
+	if(SoundManager *sound = Sounds())
+		sound->BackButtonSound();
+	SetShown(panelAchievements, false);
+	SetShown(panelHome, true);
+}
