@@ -211,6 +211,11 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
 	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
 	broadphase = std::make_unique<btDbvtBroadphase>();
+	// Pairs are looked for once a step (the moving tree against itself and the scenery), not
+	// each time a moved box leaves its fattened bounds: a cast's sync and the step's bounds
+	// pass would otherwise search twice a frame for every car. The pairs handed to the
+	// box-box test are those whose bounds meet at the step either way.
+	broadphase->m_deferedcollide = true;
 	collisionWorld =
 	    std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
 	// Scenery bounds are refreshed by SyncBody when they move, not by the world every step.
