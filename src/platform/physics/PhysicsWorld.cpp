@@ -91,7 +91,7 @@ namespace {
 		if(!object)
 			return nullptr;
 		for(const auto &component : object->Components())
-			if(auto *body = dynamic_cast<RigidBody *>(component.get()))
+			if(auto *body = ComponentTypes::As<RigidBody>(*component))
 				if(body->IsActiveAndEnabled())
 					return body;
 		return nullptr;
