@@ -300,6 +300,7 @@ void PhysicsWorld::Unregister(Collider &collider)
 void PhysicsWorld::AddRigidBody(GameObject &object)
 {
 	rigidObjects.insert(std::upper_bound(rigidObjects.begin(), rigidObjects.end(), &object), &object);
+	++object.physicsRigidBodies;
 	++rigidObjectsVersion;
 }
 
@@ -309,14 +310,16 @@ void PhysicsWorld::RemoveRigidBody(GameObject &object)
 	if(found != rigidObjects.end() && *found == &object)
 	{
 		rigidObjects.erase(found);
+		--object.physicsRigidBodies;
 		++rigidObjectsVersion;
 	}
 }
 
 GameObject *PhysicsWorld::RigidRootOf(const GameObject &object) const
 {
+	// The object's own count says whether it is in rigidObjects, without searching the list.
 	for(const Transform *t = &object.transform(); t; t = t->Parent())
-		if(std::binary_search(rigidObjects.begin(), rigidObjects.end(), &t->gameObject()))
+		if(t->gameObject().physicsRigidBodies > 0)
 			return &t->gameObject();
 	return nullptr;
 }
