@@ -82,10 +82,15 @@ namespace {
 		{
 			if(box->isTrigger)
 				continue;
-			const OrientedBox world = box->WorldBox();
-			const glm::vec3 centre = object.transform().InverseTransformPoint(world.center);
-			half.x = std::max(half.x, std::abs(centre.x) + world.halfExtents.x);
-			half.y = std::max(half.y, std::abs(centre.z) + world.halfExtents.z);
+			// The box's centre in the object's own space, composed from the local placements
+			// in between (the world placements of a moving car would only be undone again);
+			// its extents as the physics world takes them, through the lossy scale.
+			glm::vec3 centre = box->center;
+			for(const Transform *t = &box->transform(); t && t != &object.transform(); t = t->Parent())
+				centre = t->localPosition + t->localRotation * (t->localScale * centre);
+			const glm::vec3 halfExtents = box->size * glm::abs(box->transform().LossyScale()) * 0.5f;
+			half.x = std::max(half.x, std::abs(centre.x) + halfExtents.x);
+			half.y = std::max(half.y, std::abs(centre.z) + halfExtents.z);
 			found = true;
 		}
 		return found ? half : DEFAULT_HALF_SIZE;

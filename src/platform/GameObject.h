@@ -74,9 +74,13 @@ private:
 	bool isDestroyed = false;
 	bool isPendingDestroy = false;
 	bool isPersistent = false; // kept across level loads (set on roots)
+	// Live rigid bodies on this object that its World's physics world counts (kept by
+	// PhysicsWorld alone), so that finding a collider's rigid root is a walk up the parents.
+	int physicsRigidBodies = 0;
 
 	friend class World;
 	friend class Transform;
+	friend class PhysicsWorld;
 };
 
 #include "platform/Component.h"

@@ -17,7 +17,7 @@ RigidBody *Collider::AttachedRigidBody() const
 {
 	for(const Transform *t = &transform(); t; t = t->Parent())
 		for(const auto &component : t->gameObject().Components())
-			if(auto *body = dynamic_cast<RigidBody *>(component.get()))
+			if(auto *body = ComponentTypes::As<RigidBody>(*component))
 				if(body->IsActiveAndEnabled())
 					return body;
 	return nullptr;

@@ -91,7 +91,7 @@ namespace {
 		if(!object)
 			return nullptr;
 		for(const auto &component : object->Components())
-			if(auto *body = dynamic_cast<RigidBody *>(component.get()))
+			if(auto *body = ComponentTypes::As<RigidBody>(*component))
 				if(body->IsActiveAndEnabled())
 					return body;
 		return nullptr;
@@ -211,6 +211,11 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
 	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
 	broadphase = std::make_unique<btDbvtBroadphase>();
+	// Pairs are looked for once a step (the moving tree against itself and the scenery), not
+	// each time a moved box leaves its fattened bounds: a cast's sync and the step's bounds
+	// pass would otherwise search twice a frame for every car. The pairs handed to the
+	// box-box test are those whose bounds meet at the step either way.
+	broadphase->m_deferedcollide = true;
 	collisionWorld =
 	    std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
 	// Scenery bounds are refreshed by SyncBody when they move, not by the world every step.
@@ -295,6 +300,7 @@ void PhysicsWorld::Unregister(Collider &collider)
 void PhysicsWorld::AddRigidBody(GameObject &object)
 {
 	rigidObjects.insert(std::upper_bound(rigidObjects.begin(), rigidObjects.end(), &object), &object);
+	++object.physicsRigidBodies;
 	++rigidObjectsVersion;
 }
 
@@ -304,14 +310,16 @@ void PhysicsWorld::RemoveRigidBody(GameObject &object)
 	if(found != rigidObjects.end() && *found == &object)
 	{
 		rigidObjects.erase(found);
+		--object.physicsRigidBodies;
 		++rigidObjectsVersion;
 	}
 }
 
 GameObject *PhysicsWorld::RigidRootOf(const GameObject &object) const
 {
+	// The object's own count says whether it is in rigidObjects, without searching the list.
 	for(const Transform *t = &object.transform(); t; t = t->Parent())
-		if(std::binary_search(rigidObjects.begin(), rigidObjects.end(), &t->gameObject()))
+		if(t->gameObject().physicsRigidBodies > 0)
 			return &t->gameObject();
 	return nullptr;
 }
