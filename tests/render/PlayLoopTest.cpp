@@ -162,8 +162,10 @@ TEST(PlayLoop, RefusesADisplayItCannotReachOrADriverThatShowsNothing)
 TEST_F(RenderTest, HangUpEndsThePlayLoopCleanlyWithItsLastWritesSaved)
 {
 	world.reset(); // the game brings its own
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slipstream-hangup";
-	std::filesystem::remove_all(folder);
+	// A folder of its own: test runs of other checkouts may share this machine's /tmp.
+	std::string pattern = (std::filesystem::temp_directory_path() / "slipstream-hangup-XXXXXX").string();
+	ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+	const std::filesystem::path folder = pattern;
 	const std::string storePath = (folder / "prefs.db").string();
 	std::string error;
 	std::unique_ptr<GameSession> session = GameSession::Start({storePath}, error);

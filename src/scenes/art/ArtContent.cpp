@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ContentReader.h"
+#include "platform/DataFolder.h"
 #include "scenes/art/Art.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -658,9 +662,29 @@ std::optional<std::vector<EnvironmentArt>> EnvironmentsFromJson(const json &docu
 
 ArtContent LoadArtContent()
 {
+	// Building a level asks for the art once per car and prop: the file is read and checked once
+	// and kept while it is the same file, so an edited or another content folder is read afresh.
+	// Process-wide because the content folder is; it holds only what the file says.
+	struct KeptArt {
+		std::string path;
+		std::filesystem::file_time_type written;
+		std::uintmax_t size = 0;
+		ArtContent art;
+	};
+	static std::optional<KeptArt> kept;
+	const std::string path = ContentFolder() + "/" + ART_FILE;
+	std::error_code error;
+	const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+	const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+	if(!error && kept && kept->path == path && kept->written == written && kept->size == size)
+		return kept->art;
 	if(const std::optional<json> document = LoadContentFile(ART_FILE, DEFAULT_ART))
 		if(std::optional<ArtContent> art = ArtContentFromJson(*document, ART_FILE))
+		{
+			if(!error)
+				kept = KeptArt{path, written, size, *art};
 			return *art;
+		}
 	return ArtContent{};
 }
 
