@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "audio/SoundManager.h"
 
+#include "audio/VolumeSliders.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/StaticState.h"
@@ -8,7 +9,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Slider.h"
-#include "screens/OptionView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +30,9 @@ void SoundManager::Awake()
 {
 	canPlayHorn = true;
 	instance = this;
+	RideLinks::sounds = this;
 	if(!optionViewObject)
-		optionViewObject = world().FindObjectOfType<OptionView>(true);
+		optionViewObject = world().FindObjectOfType<VolumeSliders>(true);
 	if(!optionViewObject)
 		Log::Warning("sound manager: no options screen (OptionView) found; the volumes come from the store "
 		             "until one is wired to SoundManager::optionViewObject");
@@ -73,10 +74,10 @@ void SoundManager::Awake()
 
 	PrefStore &store = world().prefs();
 	_canPlayMusic = RestoreSwitch(PrefKeys::CanPlayMusic);
-	if(OptionView *options = optionViewObject.Get(); options && options->musicVolume)
+	if(VolumeSliders *options = optionViewObject.Get(); options && options->musicVolume)
 		options->musicVolume->SetValueWithoutNotify(store.GetFloat(PrefKeys::MusicVolume, 1.f));
 	_canPlaySound = RestoreSwitch(PrefKeys::CanPlaySound);
-	if(OptionView *options = optionViewObject.Get(); options && options->soundVolume)
+	if(VolumeSliders *options = optionViewObject.Get(); options && options->soundVolume)
 		options->soundVolume->SetValueWithoutNotify(store.GetFloat(PrefKeys::SoundVolume, 1.f));
 	SetMusicVolume();
 	SetSoundVolume();
@@ -88,6 +89,8 @@ void SoundManager::OnDestroy()
 	// A destroyed manager must not stay published: every caller goes through instance.
 	if(instance == this)
 		instance = nullptr;
+	if(RideLinks::sounds == this)
+		RideLinks::sounds = nullptr;
 }
 
 bool SoundManager::RestoreSwitch(const char *key)
@@ -112,14 +115,14 @@ void SoundManager::SetCanPlaySound(bool value)
 
 float SoundManager::MusicVolumeValue() const
 {
-	if(const OptionView *options = optionViewObject.Get(); options && options->musicVolume)
+	if(const VolumeSliders *options = optionViewObject.Get(); options && options->musicVolume)
 		return options->musicVolume->Value();
 	return StoredVolume(world().prefs(), PrefKeys::MusicVolume);
 }
 
 float SoundManager::SoundVolumeValue() const
 {
-	if(const OptionView *options = optionViewObject.Get(); options && options->soundVolume)
+	if(const VolumeSliders *options = optionViewObject.Get(); options && options->soundVolume)
 		return options->soundVolume->Value();
 	return StoredVolume(world().prefs(), PrefKeys::SoundVolume);
 }
@@ -255,6 +258,11 @@ void SoundManager::PlayOtherCarHorn(bool flag)
 	// stack horns; the next "on" starts a fresh one.
 	StopSource(LastHorn());
 	canPlayHorn = true;
+}
+
+AudioSource *SoundManager::EngineSource() const
+{
+	return engineSound.Get();
 }
 
 AudioSource *SoundManager::LastHorn() const

@@ -11,7 +11,6 @@
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Animator.h"
-#include "screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +57,7 @@ void SmoothFollow1::Awake()
 {
 	thisTransform = &transform();
 	instance = this;
+	RideLinks::camera = this;
 	const GameManager *game = GameManager::Instance();
 	const bool isDailyRide = game && game->currentMode == GameMode::DailyReward;
 	if(isDailyRide && playerAmbulance)
@@ -108,6 +108,16 @@ void SmoothFollow1::AdoptPlayerCar(GameObject &copy)
 	target = marker;
 }
 
+glm::vec3 SmoothFollow1::CameraPosition() const
+{
+	return transform().Position();
+}
+
+GameObject *SmoothFollow1::FollowedCar() const
+{
+	return playerCar.Get();
+}
+
 void SmoothFollow1::CameraVibrate()
 {
 	if(cameraVibration)
@@ -128,6 +138,8 @@ void SmoothFollow1::OnDestroy()
 {
 	if(instance == this)
 		instance = nullptr;
+	if(RideLinks::camera == this)
+		RideLinks::camera = nullptr;
 }
 
 void SmoothFollow1::Follow()
@@ -163,8 +175,8 @@ void SmoothFollow1::DriveOn()
 		if(game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay))
 		{
 			canFollowTheCar = true;
-			if(UIManager *ui = UIManager::Instance())
-				ui->Gameover();
+			if(RideScreens *screens = RideLinks::screens)
+				screens->Gameover();
 		}
 		return;
 	}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -13,7 +14,7 @@ class Animator;
 // `height` above it, keeping its own sideways position and its scene orientation. Once the
 // player car's crash handling releases it, it drives on by itself; in the endless modes it
 // ends the ride by opening the summary when it is more than 40 units from the wreck.
-class SmoothFollow1 : public Component {
+class SmoothFollow1 : public Component, public FollowCamera {
 public:
 	static inline SmoothFollow1 *instance = nullptr; // the level's follow camera; null when none is live
 
@@ -33,7 +34,12 @@ public:
 	// playerCar and target follow the copy. With no carClone it logs an error and creates nothing.
 	void InitializeTheCar();
 	// Fires the trigger "isCameraVibrate" on cameraVibration (a crash or a scrape of the road edge).
-	void CameraVibrate();
+	void CameraVibrate() override;
+
+	// The follow camera's face to the player car and the traffic (RideLinks::camera).
+	void SetFollowsCar(bool follows) override { canFollowTheCar = follows; }
+	glm::vec3 CameraPosition() const override;
+	GameObject *FollowedCar() const override;
 
 protected:
 	void Awake() override;

@@ -69,6 +69,7 @@ namespace {
 void InGamePlayView::Awake()
 {
 	instance = this;
+	RideLinks::hud = this;
 	currentTime = Constants::SECONDS_FOR_TIMER;
 	countDownScale = countDown ? countDown->GetComponent<TweenScale>() : nullptr;
 }
@@ -77,6 +78,8 @@ void InGamePlayView::OnDestroy()
 {
 	if(instance == this)
 		instance = nullptr;
+	if(RideLinks::hud == this)
+		RideLinks::hud = nullptr;
 }
 
 void InGamePlayView::OnEnable()

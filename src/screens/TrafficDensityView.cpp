@@ -10,10 +10,13 @@ namespace {
 void TrafficDensityView::Awake()
 {
 	instance = this;
+	RideLinks::trafficDensity = this;
 }
 
 void TrafficDensityView::OnDestroy()
 {
 	if(instance == this)
 		instance = nullptr;
+	if(RideLinks::trafficDensity == this)
+		RideLinks::trafficDensity = nullptr;
 }

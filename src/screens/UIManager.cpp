@@ -103,6 +103,18 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 // Lifecycle -----------------------------------------------------------------------------------
 
+void UIManager::Awake()
+{
+	RideLinks::screens = this;
+}
+
+void UIManager::OnDestroy()
+{
+	if(RideLinks::screens == this)
+		RideLinks::screens = nullptr;
+	Singleton<UIManager>::OnDestroy();
+}
+
 void UIManager::OnEnable()
 {
 	WirePurchaseFlow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "core/Singleton.h"
 #include "garage/PurchaseFlow.h"
 #include "platform/Ref.h"
@@ -29,11 +30,12 @@ class VideoView;
 //
 // Showing a screen is activating its object, hiding it deactivating it; a screen counts as
 // shown while its own object's active flag is set.
-class UIManager : public Singleton<UIManager> {
+class UIManager : public Singleton<UIManager>, public RideScreens {
 public:
 	// The chosen mode has traffic in one direction only: false only for TwoWay. Read by the
 	// traffic spawner and the player car. True before any choice (mode 0 is not TwoWay).
 	bool isSingleWay = true;
+	bool IsSingleWay() const override { return isSingleWay; }
 
 	// Screens, set by the scene ---------------------------------------------------------------
 	Ref<GameObject> panelHome;
@@ -121,7 +123,7 @@ public:
 	void OnGarage();   // level 0, garage
 	// Opens the summary: the HUD is hidden, the summary shown. Called by the follow camera
 	// after a fatal crash and by the HUD's timer.
-	void Gameover();
+	void Gameover() override;
 	// Lets traffic vehicle sounds play again; called 4 s after a restart's countdown begins
 	// and 4 s after OnMainMenu.
 	void GameOverNow();
@@ -191,6 +193,9 @@ public:
 	void OnGamePause() {}
 
 protected:
+	// Publishes the manager as the ride's screens in RideLinks while it lives.
+	void Awake() override;
+	void OnDestroy() override;
 	void OnEnable() override;
 	void Start() override;
 	void Update() override;

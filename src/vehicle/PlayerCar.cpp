@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCar.h"
 
-#include "audio/SoundManager.h"
 #include "controls/InputManager.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/RideLinks.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
-#include "screens/UIManager.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/DrivingRules.h"
 #include "vehicle/RideStatistics.h"
@@ -20,15 +19,15 @@ namespace {
 
 	void TyreSkidSound(bool isOn)
 	{
-		if(SoundManager *sound = SoundManager::instance)
+		if(CarSounds *sound = RideLinks::sounds)
 			sound->PlayTyreSkidSound(isOn);
 	}
 
 	// The road is two-way only in TwoWay; the screen controller keeps that as isSingleWay.
 	bool IsSingleWayRoad()
 	{
-		if(UIManager *screens = UIManager::Instance())
-			return screens->isSingleWay;
+		if(const RideScreens *screens = RideLinks::screens)
+			return screens->IsSingleWay();
 		return GameManager::Instance()->currentMode != GameMode::TwoWay;
 	}
 } // namespace

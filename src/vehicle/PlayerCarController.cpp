@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarController.h"
 
-#include "audio/SoundManager.h"
-#include "camera/SmoothFollow1.h"
 #include "controls/InputManager.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
+#include "core/RideLinks.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
 #include "platform/StaticState.h"
@@ -22,7 +21,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/TweenPosition.h"
-#include "screens/InGamePlayView.h"
 #include "traffic/CheckSideTraffic.h"
 #include "traffic/OtherCarMovement.h"
 #include "vehicle/DrivingRules.h"
@@ -81,19 +79,19 @@ namespace {
 
 	void ShakeCamera()
 	{
-		if(SmoothFollow1 *camera = SmoothFollow1::instance)
+		if(FollowCamera *camera = RideLinks::camera)
 			camera->CameraVibrate();
 	}
 
 	void SetCameraFollows(bool follows)
 	{
-		if(SmoothFollow1 *camera = SmoothFollow1::instance)
-			camera->canFollowTheCar = follows;
+		if(FollowCamera *camera = RideLinks::camera)
+			camera->SetFollowsCar(follows);
 	}
 
-	SoundManager *Sound()
+	CarSounds *Sound()
 	{
-		return SoundManager::instance;
+		return RideLinks::sounds;
 	}
 
 	void SwitchSensor(CheckSideTraffic *sensor, bool on)
@@ -295,7 +293,7 @@ void PlayerCarController::ClampTheSidePositionOfCar()
 	{
 		*latch = true;
 		ShakeCamera();
-		if(SoundManager *sound = Sound())
+		if(CarSounds *sound = Sound())
 			sound->PlayCollideCarSound();
 		car->forwardSpeed = world().random.Range(EDGE_SPEED_MIN, EDGE_SPEED_MAX);
 	}
@@ -305,8 +303,8 @@ void PlayerCarController::ClampTheSidePositionOfCar()
 void PlayerCarController::SetSound()
 {
 	pitch = EnginePitch(car->forwardSpeed);
-	if(SoundManager *sound = Sound())
-		if(AudioSource *engine = sound->engineSound.Get())
+	if(CarSounds *sound = Sound())
+		if(AudioSource *engine = sound->EngineSource())
 			engine->pitch = pitch;
 }
 
@@ -402,8 +400,7 @@ Routine PlayerCarController::DespawanTheCar(Ref<GameObject> carObject, bool, flo
 	co_await WaitForSeconds{RESPAWN_FIRST_WAIT};
 
 	const glm::vec3 here = thisTransform ? thisTransform->Position() : transform().Position();
-	const float cameraZ =
-	    SmoothFollow1::instance ? SmoothFollow1::instance->transform().Position().z : here.z;
+	const float cameraZ = RideLinks::camera ? RideLinks::camera->CameraPosition().z : here.z;
 	carGeneratePosition = glm::vec3(0.f, here.y, cameraZ + RESPAWN_AHEAD_OF_CAMERA);
 	transform().SetPosition(carGeneratePosition);
 	SetCameraFollows(true);
@@ -429,7 +426,7 @@ Routine PlayerCarController::DespawanTheCar(Ref<GameObject> carObject, bool, flo
 	Show(carObject, true);
 	if(carCollider)
 		carCollider->SetEnabled(true);
-	if(SoundManager *sound = Sound())
+	if(CarSounds *sound = Sound())
 		sound->PlayOtherCarHorn(false);
 	co_await WaitForSeconds{RESPAWN_SETTLE_SECONDS};
 
@@ -475,13 +472,13 @@ void PlayerCarController::CloseOvertake()
 {
 	GameManager &game = *GameManager::Instance();
 	game.comboOvertakes += 1;
-	if(SoundManager *sound = Sound())
+	if(CarSounds *sound = Sound())
 	{
 		sound->ChangeCarSound(world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide());
 	}
 	CheckForSpeedyOvertakeAchivements();
-	if(InGamePlayView *hud = InGamePlayView::instance)
+	if(OvertakeHud *hud = RideLinks::hud)
 	{
 		if(Label *combo = hud->totalComboOvertakes.Get())
 			combo->SetText(NumberFormat::General(game.comboOvertakes));
@@ -490,7 +487,7 @@ void PlayerCarController::CloseOvertake()
 				panel->PlayForward();
 	}
 	game.currentScore += static_cast<float>(ComboOvertakePoints(game.comboOvertakes));
-	InGamePlayView *hud = InGamePlayView::instance;
+	OvertakeHud *hud = RideLinks::hud;
 	if(flag)
 		DisplayOverTakePoint(hud ? hud->overtakePoint1 : nullptr, hud ? hud->overtakePointText1 : nullptr);
 	else
@@ -504,13 +501,13 @@ void PlayerCarController::CloseOvertake()
 void PlayerCarController::CloseOvertakeInDailyBonusMode()
 {
 	GameManager &game = *GameManager::Instance();
-	if(SoundManager *sound = Sound())
+	if(CarSounds *sound = Sound())
 	{
 		sound->ChangeCarSound(world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide());
 	}
 	game.comboOvertakes = 1;
-	InGamePlayView *hud = InGamePlayView::instance;
+	OvertakeHud *hud = RideLinks::hud;
 	if(flag)
 		DisplayOverTakePoint(hud ? hud->overtakePoint1 : nullptr, hud ? hud->overtakePointText1 : nullptr);
 	else
@@ -590,7 +587,7 @@ Routine PlayerCarController::StopAnimation(Ref<Tween> overtakeAnimation)
 Routine PlayerCarController::WaitForComboOvertakes()
 {
 	co_await WaitForSeconds{COMBO_SECONDS};
-	if(InGamePlayView *hud = InGamePlayView::instance)
+	if(OvertakeHud *hud = RideLinks::hud)
 		if(TweenPosition *panel = hud->comboOvertakesParent.Get())
 			panel->PlayReverse();
 	GameManager::Instance()->comboOvertakes = 0;
@@ -754,7 +751,7 @@ void PlayerCarController::StopTheCar()
 
 void PlayerCarController::OnGameOver()
 {
-	if(SoundManager *sound = Sound())
+	if(CarSounds *sound = Sound())
 	{
 		sound->PlayAmbulanceSiren(false);
 		sound->PlayCarHorn(false);

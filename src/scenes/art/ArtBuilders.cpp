@@ -4,7 +4,6 @@
 // renderer draws all segments of a kind in one batch).
 #include "camera/CamFollow.h"
 #include "camera/DiffuseLighting.h"
-#include "camera/Disable.h"
 #include "camera/Rotaion.h"
 #include "camera/WarningLights.h"
 #include "platform/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "scenes/RoadScene.h"
 #include "scenes/art/Art.h"
+#include "screens/Disable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -233,6 +233,7 @@ TEST_P(BatchSizesFollowTheDistanceAndKeepTheirBounds, Case)
 		slider.SetValueWithoutNotify(c.density);
 		view.trafficDensityValue = &slider;
 		TrafficDensityView::instance = &view;
+		RideLinks::trafficDensity = &view;
 	}
 	TrackAndOtherCarHandler &handler = AddHandler();
 	game->totalDistanceCovered = c.distance;

@@ -50,11 +50,13 @@ protected:
 		camera = &cameraObject.AddComponent<SmoothFollow1>();
 		camera->playerCar = player;
 		SmoothFollow1::instance = camera;
+		RideLinks::camera = camera;
 
 		GameObject &soundObject = world->CreateObject("Sound");
 		soundObject.SetActive(false);
 		sound = &soundObject.AddComponent<SoundManager>();
 		SoundManager::instance = sound;
+		RideLinks::sounds = sound;
 
 		traffic = TestTraffic();
 		templates.clear();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The night level's light probing toggle: the F key and its on-screen text.
-#include "camera/Disable.h"
+#include "screens/Disable.h"
 
 #include "camera/DiffuseLighting.h"
 #include "platform/World.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/Disable.h"
+#include "screens/Disable.h"
 
 #include "camera/DiffuseLighting.h"
 #include "platform/World.h"
