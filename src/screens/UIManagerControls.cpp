@@ -2,7 +2,6 @@
 // The UIManager's handlers of the options and calibration screens and of the HUD's in-race
 // buttons: they forward to the options view or set the input, car and sound state directly.
 #include "audio/SoundManager.h"
-#include "camera/CarLights.h"
 #include "controls/ControlSchemes.h"
 #include "controls/InputManager.h"
 #include "core/Constants.h"
@@ -15,6 +14,7 @@
 #include "screens/DebugView.h"
 #include "screens/OptionView.h"
 #include "screens/UIManager.h"
+#include "vehicle/CarLights.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 

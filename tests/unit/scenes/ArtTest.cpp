@@ -4,7 +4,6 @@
 #include "scenes/art/Art.h"
 
 #include "camera/CamFollow.h"
-#include "camera/WarningLights.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -14,6 +13,7 @@
 #include "platform/render/RenderSettings.h"
 #include "scenes/CarTemplates.h"
 #include "scenes/RoadScene.h"
+#include "vehicle/WarningLights.h"
 
 #include <cmath>
 #include <fstream>

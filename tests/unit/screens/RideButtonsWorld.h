@@ -2,11 +2,11 @@
 #pragma once
 
 #include "ScreenWorld.h"
-#include "camera/CarLights.h"
 #include "controls/InputManager.h"
 #include "platform/Log.h"
 #include "platform/ui/Sprite.h"
 #include "screens/OptionView.h"
+#include "vehicle/CarLights.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
