@@ -65,9 +65,8 @@ namespace {
 	{
 		if(PlayerCarController::instance && &PlayerCarController::instance->world() == &world)
 			return &PlayerCarController::instance->gameObject();
-		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world &&
-		   SmoothFollow1::instance->playerCar)
-			return SmoothFollow1::instance->playerCar.Get();
+		if(const SmoothFollow1 *camera = world.Service<SmoothFollow1>(); camera && camera->playerCar)
+			return camera->playerCar.Get();
 		return nullptr;
 	}
 

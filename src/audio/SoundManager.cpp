@@ -4,7 +4,6 @@
 #include "audio/VolumeSliders.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PrefStore.h"
@@ -15,8 +14,6 @@
 #include <string>
 
 namespace {
-	StaticReset resetInstance{[] { SoundManager::instance = nullptr; }};
-
 	// Volumes read from the store when there is no slider to hold them; a damaged value must
 	// not reach the sources as a NaN or above full volume.
 	float StoredVolume(const PrefStore &store, const char *key)
@@ -29,8 +26,8 @@ namespace {
 void SoundManager::Awake()
 {
 	canPlayHorn = true;
-	instance = this;
-	RideLinks::sounds = this;
+	world().Publish<SoundManager>(*this);
+	world().Publish<CarSounds>(*this);
 	if(!optionViewObject)
 		optionViewObject = world().FindObjectOfType<VolumeSliders>(true);
 	if(!optionViewObject)
@@ -86,11 +83,9 @@ void SoundManager::Awake()
 
 void SoundManager::OnDestroy()
 {
-	// A destroyed manager must not stay published: every caller goes through instance.
-	if(instance == this)
-		instance = nullptr;
-	if(RideLinks::sounds == this)
-		RideLinks::sounds = nullptr;
+	// A destroyed manager must not stay published: every caller looks it up in the World.
+	world().Withdraw<SoundManager>(*this);
+	world().Withdraw<CarSounds>(*this);
 }
 
 bool SoundManager::RestoreSwitch(const char *key)

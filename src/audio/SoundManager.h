@@ -14,13 +14,13 @@ class VolumeSliders;
 // sounds through these operations, which honour the two switches: music (CanPlayMusic) and
 // sound effects (CanPlaySound). Each sound is an AudioSource set up by the scene (clip,
 // looping, base volume); the switchboard only starts, pauses and stops them and sets their
-// volumes. At creation it publishes itself in `instance` (and as the car sounds in RideLinks), restores the
-// switches and the two volume sliders of the options screen from the store, applies the volumes and starts
-// the menu music.
+// volumes. At creation it publishes itself in its World (as itself and as the car sounds, CarSounds),
+// restores the switches and the two volume sliders of the options screen from the store, applies the volumes
+// and starts the menu music.
 class SoundManager : public Component, public CarSounds {
 public:
-	// The sound manager made last; null before one exists and after it is destroyed.
-	static inline SoundManager *instance = nullptr;
+	// The sound manager is published in its World (as itself and as the CarSounds) from its
+	// creation to its destruction: world().Service<SoundManager>().
 
 	// Audio sources, set by the scene (BuildSoundManager) -------------------------------------
 	Ref<AudioSource> menuMusic; // also plays during pause and on the summary

@@ -16,7 +16,8 @@ class Animator;
 // ends the ride by opening the summary when it is more than 40 units from the wreck.
 class SmoothFollow1 : public Component, public FollowCamera {
 public:
-	static inline SmoothFollow1 *instance = nullptr; // the level's follow camera; null when none is live
+	// The level's follow camera is published in its World (as itself and as the FollowCamera)
+	// from its Awake to its OnDestroy: world().Service<SmoothFollow1>().
 
 	Ref<Transform> target;           // the player car's child "camPosition": the point followed
 	float distance = 10.f;           // world units behind the target
@@ -36,7 +37,7 @@ public:
 	// Fires the trigger "isCameraVibrate" on cameraVibration (a crash or a scrape of the road edge).
 	void CameraVibrate() override;
 
-	// The follow camera's face to the player car and the traffic (RideLinks::camera).
+	// The follow camera's face to the player car and the traffic (published as FollowCamera).
 	void SetFollowsCar(bool follows) override { canFollowTheCar = follows; }
 	glm::vec3 CameraPosition() const override;
 	GameObject *FollowedCar() const override;

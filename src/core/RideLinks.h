@@ -15,9 +15,10 @@ class TweenPosition;
 // The player car, the traffic and the follow camera talk to parts of a ride that live in
 // folders above them (the sound switchboard, the follow camera, the HUD, the screen
 // controller, the traffic density panel). They may not name those classes, so each of those
-// parts implements one of the small faces below and publishes itself in RideLinks while it is
-// awake; the lower code asks RideLinks and does nothing when a face is missing (a test world,
-// a menu level). A face is published exactly when its class's own `instance` is.
+// parts implements one of the small faces below and publishes itself as that face in its
+// World from its Awake to its OnDestroy (World::Publish); the lower code looks the face up
+// (world().Service<CarSounds>()) and does nothing when none is published (a test world, a
+// menu level).
 
 // The car sounds of a ride (audio's SoundManager).
 class CarSounds {
@@ -87,13 +88,4 @@ public:
 
 protected:
 	~RideScreens() = default;
-};
-
-// The faces published now; each is null while its part is not awake. Reset with the World.
-struct RideLinks {
-	static inline CarSounds *sounds = nullptr;
-	static inline FollowCamera *camera = nullptr;
-	static inline OvertakeHud *hud = nullptr;
-	static inline TrafficDensitySetting *trafficDensity = nullptr;
-	static inline RideScreens *screens = nullptr;
 };

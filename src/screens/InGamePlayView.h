@@ -23,9 +23,8 @@ class TweenScale;
 // starts its routines afresh; hiding it stops them.
 class InGamePlayView : public Component, public OvertakeHud {
 public:
-	// The HUD, published when it first wakes (and as the overtake readouts in RideLinks, through
-	// which the player car writes them).
-	static inline InGamePlayView *instance = nullptr;
+	// Published in its World as the overtake readouts (OvertakeHud) from its first waking, so
+	// that the player car writes them.
 
 	// One layout per control combination, each named after it ("AutoTilt" ... "ManualAnalog").
 	std::vector<Ref<GameObject>> controlingModes;

@@ -12,8 +12,8 @@ class Slider;
 // persistent UI, so the value holds for the rest of the run (it is not stored).
 class TrafficDensityView : public Component, public TrafficDensitySetting {
 public:
-	// The view, published when it first wakes (the panel's first showing).
-	static inline TrafficDensityView *instance = nullptr;
+	// Published in its World as the TrafficDensitySetting when it first wakes (the panel's
+	// first showing).
 
 	// trafficDensityValue (TrafficDensitySetting): the slider, 0-1; its starting value is the scene's.
 

@@ -57,7 +57,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 
@@ -105,13 +105,12 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 void UIManager::Awake()
 {
-	RideLinks::screens = this;
+	world().Publish<RideScreens>(*this);
 }
 
 void UIManager::OnDestroy()
 {
-	if(RideLinks::screens == this)
-		RideLinks::screens = nullptr;
+	world().Withdraw<RideScreens>(*this);
 	Singleton<UIManager>::OnDestroy();
 }
 

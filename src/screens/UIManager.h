@@ -193,7 +193,7 @@ public:
 	void OnGamePause() {}
 
 protected:
-	// Publishes the manager as the ride's screens in RideLinks while it lives.
+	// Publishes the manager in its World as the ride's screens (RideScreens) while it lives.
 	void Awake() override;
 	void OnDestroy() override;
 	void OnEnable() override;

@@ -36,7 +36,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 
 	void OtherButtonsSound()

@@ -29,7 +29,7 @@ void CarGeneration::GenerateCars(int noOfCars)
 {
 	if(carPrefab.empty())
 		return;
-	const RideScreens *screens = RideLinks::screens;
+	const RideScreens *screens = world().Service<RideScreens>();
 	const bool isSingleWay = !screens || screens->IsSingleWay();
 	carGeneratePosition = transform().Position();
 	distanceBetweenCars = distance;

@@ -81,7 +81,8 @@ void OtherCarMovement::OnEnable()
 void OtherCarMovement::Start()
 {
 	canMove = true;
-	playerCurrentCar = RideLinks::camera ? RideLinks::camera->FollowedCar() : nullptr;
+	const FollowCamera *camera = world().Service<FollowCamera>();
+	playerCurrentCar = camera ? camera->FollowedCar() : nullptr;
 }
 
 void OtherCarMovement::OnDisable()
@@ -204,15 +205,15 @@ void OtherCarMovement::OnCollisionEnter(const Collision &collision)
 	speed = 0;
 	if(brakeLight)
 		brakeLight->SetActive(true);
-	if(RideLinks::sounds)
-		RideLinks::sounds->PlayCollideCarSound();
+	if(CarSounds *sound = world().Service<CarSounds>())
+		sound->PlayCollideCarSound();
 	// Hazard lights for the rest of the car's life: a blink still running would switch one off.
 	StopRoutine(BLINK_ROUTINE);
 	for(GameObject *indicator : {leftIndicatorOfAICar.Get(), rightIndicatorOfAICar.Get()})
 		if(indicator)
 			indicator->SetActive(true);
-	if(RideLinks::sounds)
-		RideLinks::sounds->PlayOtherCarHorn(true);
+	if(CarSounds *sound = world().Service<CarSounds>())
+		sound->PlayOtherCarHorn(true);
 	if(isInOppositeSide)
 		return;
 	const Transform *player = playerCurrentCar      ? &playerCurrentCar->transform()

@@ -50,7 +50,7 @@ void TrackAndOtherCarHandler::Awake()
 	float density = 0.f;
 	if(mode == GameMode::FreeRide)
 	{
-		const TrafficDensitySetting *view = RideLinks::trafficDensity;
+		const TrafficDensitySetting *view = world().Service<TrafficDensitySetting>();
 		if(view && view->trafficDensityValue)
 			density = view->trafficDensityValue->Value();
 		else
@@ -110,7 +110,7 @@ void TrackAndOtherCarHandler::MoveTrackAhead()
 
 Routine TrackAndOtherCarHandler::GenerateAICars(int numOfCars)
 {
-	if(const FollowCamera *camera = RideLinks::camera; camera && camera->FollowedCar())
+	if(const FollowCamera *camera = world().Service<FollowCamera>(); camera && camera->FollowedCar())
 		carGeneratePosition = camera->FollowedCar()->transform().Position();
 	else
 		Log::Warning("traffic batch of '" + gameObject().Path() +
@@ -138,7 +138,7 @@ Routine TrackAndOtherCarHandler::GenerateAICars(int numOfCars)
 
 Routine TrackAndOtherCarHandler::GenerateCars(int numOfCars)
 {
-	if(const FollowCamera *camera = RideLinks::camera; camera && camera->FollowedCar())
+	if(const FollowCamera *camera = world().Service<FollowCamera>(); camera && camera->FollowedCar())
 		carGeneratePosition = camera->FollowedCar()->transform().Position();
 	else
 		Log::Warning("traffic batch of '" + gameObject().Path() +

@@ -19,14 +19,14 @@ namespace {
 
 	void TyreSkidSound(bool isOn)
 	{
-		if(CarSounds *sound = RideLinks::sounds)
+		if(CarSounds *sound = World::Current().Service<CarSounds>())
 			sound->PlayTyreSkidSound(isOn);
 	}
 
 	// The road is two-way only in TwoWay; the screen controller keeps that as isSingleWay.
 	bool IsSingleWayRoad()
 	{
-		if(const RideScreens *screens = RideLinks::screens)
+		if(const RideScreens *screens = World::Current().Service<RideScreens>())
 			return screens->IsSingleWay();
 		return GameManager::Instance()->currentMode != GameMode::TwoWay;
 	}

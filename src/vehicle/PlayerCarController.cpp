@@ -79,19 +79,19 @@ namespace {
 
 	void ShakeCamera()
 	{
-		if(FollowCamera *camera = RideLinks::camera)
+		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
 			camera->CameraVibrate();
 	}
 
 	void SetCameraFollows(bool follows)
 	{
-		if(FollowCamera *camera = RideLinks::camera)
+		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
 			camera->SetFollowsCar(follows);
 	}
 
 	CarSounds *Sound()
 	{
-		return RideLinks::sounds;
+		return World::Current().Service<CarSounds>();
 	}
 
 	void SwitchSensor(CheckSideTraffic *sensor, bool on)
@@ -400,7 +400,8 @@ Routine PlayerCarController::DespawanTheCar(Ref<GameObject> carObject, bool, flo
 	co_await WaitForSeconds{RESPAWN_FIRST_WAIT};
 
 	const glm::vec3 here = thisTransform ? thisTransform->Position() : transform().Position();
-	const float cameraZ = RideLinks::camera ? RideLinks::camera->CameraPosition().z : here.z;
+	const FollowCamera *camera = world().Service<FollowCamera>();
+	const float cameraZ = camera ? camera->CameraPosition().z : here.z;
 	carGeneratePosition = glm::vec3(0.f, here.y, cameraZ + RESPAWN_AHEAD_OF_CAMERA);
 	transform().SetPosition(carGeneratePosition);
 	SetCameraFollows(true);
@@ -478,7 +479,7 @@ void PlayerCarController::CloseOvertake()
 		sound->CloseOvertakeWhoosh(PassSide());
 	}
 	CheckForSpeedyOvertakeAchivements();
-	if(OvertakeHud *hud = RideLinks::hud)
+	if(OvertakeHud *hud = world().Service<OvertakeHud>())
 	{
 		if(Label *combo = hud->totalComboOvertakes.Get())
 			combo->SetText(NumberFormat::General(game.comboOvertakes));
@@ -487,7 +488,7 @@ void PlayerCarController::CloseOvertake()
 				panel->PlayForward();
 	}
 	game.currentScore += static_cast<float>(ComboOvertakePoints(game.comboOvertakes));
-	OvertakeHud *hud = RideLinks::hud;
+	OvertakeHud *hud = world().Service<OvertakeHud>();
 	if(flag)
 		DisplayOverTakePoint(hud ? hud->overtakePoint1 : nullptr, hud ? hud->overtakePointText1 : nullptr);
 	else
@@ -507,7 +508,7 @@ void PlayerCarController::CloseOvertakeInDailyBonusMode()
 		sound->CloseOvertakeWhoosh(PassSide());
 	}
 	game.comboOvertakes = 1;
-	OvertakeHud *hud = RideLinks::hud;
+	OvertakeHud *hud = world().Service<OvertakeHud>();
 	if(flag)
 		DisplayOverTakePoint(hud ? hud->overtakePoint1 : nullptr, hud ? hud->overtakePointText1 : nullptr);
 	else
@@ -587,7 +588,7 @@ Routine PlayerCarController::StopAnimation(Ref<Tween> overtakeAnimation)
 Routine PlayerCarController::WaitForComboOvertakes()
 {
 	co_await WaitForSeconds{COMBO_SECONDS};
-	if(OvertakeHud *hud = RideLinks::hud)
+	if(OvertakeHud *hud = world().Service<OvertakeHud>())
 		if(TweenPosition *panel = hud->comboOvertakesParent.Get())
 			panel->PlayReverse();
 	GameManager::Instance()->comboOvertakes = 0;
