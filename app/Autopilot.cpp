@@ -323,7 +323,7 @@ void Autopilot::SteerByTouch(float steer)
 
 void Autopilot::SteerByStick(float steer)
 {
-	const float deadZone = InputManager::instance ? InputManager::instance->stickDeadZone : SMALLEST_STEER;
+	const float deadZone = InputManager::Current() ? InputManager::Current()->stickDeadZone : SMALLEST_STEER;
 	world().input.SetStickAxis(std::abs(steer) < std::max(deadZone, SMALLEST_STEER) ? 0.f : steer);
 	isUsingStick = true;
 }

@@ -30,9 +30,9 @@ bool TouchControlsLook::IsHeld(Role role)
 	case Role::Horn:
 		return PlayerCarController::instance && PlayerCarController::instance->isHorn;
 	case Role::Left:
-		return InputManager::instance && InputManager::instance->side < -.1f;
+		return InputManager::Current() && InputManager::Current()->side < -.1f;
 	case Role::Right:
-		return InputManager::instance && InputManager::instance->side > .1f;
+		return InputManager::Current() && InputManager::Current()->side > .1f;
 	}
 	return false;
 }

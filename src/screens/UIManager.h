@@ -30,6 +30,8 @@ class VideoView;
 //
 // Showing a screen is activating its object, hiding it deactivating it; a screen counts as
 // shown while its own object's active flag is set.
+// Global on purpose: one screen controller for the run, kept across levels; lower folders see it as
+// RideScreens.
 class UIManager : public Singleton<UIManager>, public RideScreens {
 public:
 	// The chosen mode has traffic in one direction only: false only for TwoWay. Read by the

@@ -178,35 +178,35 @@ void UIManager::ResetCalibration()
 void UIManager::OnLeftSide()
 {
 	GameManager *game = GameManager::Instance();
-	if(!game || !InputManager::instance)
+	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
 	   game->CurrentAcceleration() == ThrottleScheme::Auto)
-		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_LEFT));
+		StartRoutine(InputManager::Current()->LerpButtonInputs(STEER_LEFT));
 }
 
 void UIManager::OnRightSide()
 {
 	GameManager *game = GameManager::Instance();
-	if(!game || !InputManager::instance)
+	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
 	   game->CurrentAcceleration() == ThrottleScheme::Auto)
-		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_RIGHT));
+		StartRoutine(InputManager::Current()->LerpButtonInputs(STEER_RIGHT));
 }
 
 void UIManager::OnLeftSideRelease()
 {
 	// Only while the steering still points this way: releasing the left button after the
 	// right one took over must not cancel the right turn.
-	if(InputManager *input = InputManager::instance)
+	if(InputManager *input = InputManager::Current())
 		if(input->buttonAcceleration < 0.f)
 			StartRoutine(input->LerpButtonInputs(STEER_STRAIGHT));
 }
 
 void UIManager::OnRightSideRelease()
 {
-	if(InputManager *input = InputManager::instance)
+	if(InputManager *input = InputManager::Current())
 		if(input->buttonAcceleration > 0.f)
 			StartRoutine(input->LerpButtonInputs(STEER_STRAIGHT));
 }

@@ -145,7 +145,7 @@ void PlayerCar::Update()
 	const GameManager &game = *GameManager::Instance();
 	if(!game.isCarRunningAbove100kmSpeed || !game.isGameStart || game.isGamePause || isAnySkidActivated)
 		return;
-	const float turn = InputManager::instance ? InputManager::instance->inputAcceleration : 0.f;
+	const float turn = InputManager::Current() ? InputManager::Current()->inputAcceleration : 0.f;
 	// A hard turn marks the road with the outer wheels of the turn.
 	if(turn < -SKID_INPUT_LIMIT)
 	{

@@ -310,13 +310,13 @@ void PlayerCarController::SetSound()
 
 float PlayerCarController::Side() const
 {
-	return InputManager::instance ? InputManager::instance->side : 0.f;
+	return InputManager::Current() ? InputManager::Current()->side : 0.f;
 }
 
 void PlayerCarController::SetSide(float value) const
 {
-	if(InputManager::instance)
-		InputManager::instance->side = value;
+	if(InputManager::Current())
+		InputManager::Current()->side = value;
 }
 
 // Crashes and the respawn ---------------------------------------------------------------------------
@@ -767,7 +767,7 @@ void PlayerCarController::OnGameOver()
 	// A ride ended by the timer leaves the car standing too, so the half second before the
 	// summary adds no score after the payout.
 	StopTheCar();
-	if(InputManager::instance)
-		InputManager::instance->SetEnabled(false);
+	if(InputManager::Current())
+		InputManager::Current()->SetEnabled(false);
 	SetEnabled(false);
 }

@@ -51,7 +51,7 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	EXPECT_EQ(world.Service<SmoothFollow1>()->cameraVibration.Get(),
 	          lens->gameObject().GetComponent<Animator>());
 
-	ASSERT_NE(InputManager::instance, nullptr);
-	EXPECT_EQ(InputManager::instance->gameObject().name, "InputManager");
-	EXPECT_EQ(InputManager::instance->keyboardTilt, 0.25f);
+	ASSERT_NE(InputManager::Current(), nullptr);
+	EXPECT_EQ(InputManager::Current()->gameObject().name, "InputManager");
+	EXPECT_EQ(InputManager::Current()->keyboardTilt, 0.25f);
 }

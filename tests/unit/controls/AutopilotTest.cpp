@@ -138,7 +138,7 @@ TEST_F(AutopilotTest, HoldsTheLaneThroughEachControlScheme)
 		ASSERT_EQ(DriveAutopilot(*world, Command(ScriptCommand::Kind::AutopilotLane, -2.f)), "");
 		world->RunSeconds(3.0);
 		EXPECT_NEAR(Car().Position().x, -2.f, 0.35f);
-		EXPECT_NEAR(InputManager::instance->side, 0.f, 0.2f) << "settled, not swinging";
+		EXPECT_NEAR(InputManager::Current()->side, 0.f, 0.2f) << "settled, not swinging";
 	}
 }
 

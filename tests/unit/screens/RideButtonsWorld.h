@@ -68,7 +68,7 @@ public:
 		ASSERT_TRUE(RunUntil([this] { return Object("InGamePlay/GamePlay").ActiveInHierarchy(); }, 11.0));
 	}
 
-	InputManager &Input() const { return *InputManager::instance; }
+	InputManager &Input() const { return *InputManager::Current(); }
 	PlayerCarController &Controller() const { return *PlayerCarController::instance; }
 	PlayerCar &Car() const { return *PlayerCar::instance; }
 	bool IsShown(const Ref<GameObject> &object) const { return object->ActiveSelf(); }
