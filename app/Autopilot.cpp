@@ -65,9 +65,8 @@ namespace {
 	{
 		if(PlayerCarController *controller = PlayerCarController::InWorld(world))
 			return &controller->gameObject();
-		if(SmoothFollow1::instance && &SmoothFollow1::instance->world() == &world &&
-		   SmoothFollow1::instance->playerCar)
-			return SmoothFollow1::instance->playerCar.Get();
+		if(const SmoothFollow1 *camera = world.Service<SmoothFollow1>(); camera && camera->playerCar)
+			return camera->playerCar.Get();
 		return nullptr;
 	}
 
@@ -329,7 +328,7 @@ void Autopilot::SteerByTouch(float steer)
 
 void Autopilot::SteerByStick(float steer)
 {
-	const float deadZone = InputManager::instance ? InputManager::instance->stickDeadZone : SMALLEST_STEER;
+	const float deadZone = InputManager::Current() ? InputManager::Current()->stickDeadZone : SMALLEST_STEER;
 	world().input.SetStickAxis(std::abs(steer) < std::max(deadZone, SMALLEST_STEER) ? 0.f : steer);
 	isUsingStick = true;
 }

@@ -4,6 +4,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundManager.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -58,9 +59,10 @@ bool RideMusic::TryRegister()
 		isRegistered = true; // nothing to retry
 		return true;
 	}
-	if(!SoundManager::instance)
+	SoundManager *sound = world().Service<SoundManager>();
+	if(!sound)
 		return false;
-	SoundManager::instance->RegisterRideMusic(levelIndex, *source);
+	sound->RegisterRideMusic(levelIndex, *source);
 	isRegistered = true;
 	return true;
 }

@@ -7,7 +7,7 @@
 
 // Marks a road level's ride music: on creation (or, if the sound manager is made later in
 // the same scene, before its first frame) it hands the AudioSource on its object to
-// SoundManager::instance as the ride music of levelIndex. The theme's samples are held only
+// the World's SoundManager as the ride music of levelIndex. The theme's samples are held only
 // while the level is: on creation it asks the game's sound bank (SoundBank::instance) for
 // them and gives the source the clip, and it lets them go when the level goes. Built by
 // BuildRideMusic.

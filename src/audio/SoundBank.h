@@ -87,7 +87,8 @@ public:
 	};
 
 	// The bank the running game plays from, set by StartSoundBank and cleared when that bank
-	// goes; null in worlds built without one (most tests).
+	// goes; null in worlds built without one (most tests). Process-wide on purpose: its clips
+	// belong to the audio device (AudioSystem::Current()), which outlives any one World.
 	static inline SoundBank *instance = nullptr;
 
 	explicit SoundBank(SoundBankContent content);

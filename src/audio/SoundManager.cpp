@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "audio/SoundManager.h"
 
+#include "audio/VolumeSliders.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Slider.h"
-#include "screens/OptionView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
-	StaticReset resetInstance{[] { SoundManager::instance = nullptr; }};
 	constexpr int FIRST_ROAD_LEVEL = 1; // level 0 is the menu
 
 	// Volumes read from the store when there is no slider to hold them; a damaged value must
@@ -30,9 +28,10 @@ namespace {
 void SoundManager::Awake()
 {
 	canPlayHorn = true;
-	instance = this;
+	world().Publish<SoundManager>(*this);
+	world().Publish<CarSounds>(*this);
 	if(!optionViewObject)
-		optionViewObject = world().FindObjectOfType<OptionView>(true);
+		optionViewObject = world().FindObjectOfType<VolumeSliders>(true);
 	if(!optionViewObject)
 		Log::Warning("sound manager: no options screen (OptionView) found; the volumes come from the store "
 		             "until one is wired to SoundManager::optionViewObject");
@@ -74,10 +73,10 @@ void SoundManager::Awake()
 
 	PrefStore &store = world().prefs();
 	_canPlayMusic = RestoreSwitch(PrefKeys::CanPlayMusic);
-	if(OptionView *options = optionViewObject.Get(); options && options->musicVolume)
+	if(VolumeSliders *options = optionViewObject.Get(); options && options->musicVolume)
 		options->musicVolume->SetValueWithoutNotify(store.GetFloat(PrefKeys::MusicVolume, 1.f));
 	_canPlaySound = RestoreSwitch(PrefKeys::CanPlaySound);
-	if(OptionView *options = optionViewObject.Get(); options && options->soundVolume)
+	if(VolumeSliders *options = optionViewObject.Get(); options && options->soundVolume)
 		options->soundVolume->SetValueWithoutNotify(store.GetFloat(PrefKeys::SoundVolume, 1.f));
 	SetMusicVolume();
 	SetSoundVolume();
@@ -86,9 +85,9 @@ void SoundManager::Awake()
 
 void SoundManager::OnDestroy()
 {
-	// A destroyed manager must not stay published: every caller goes through instance.
-	if(instance == this)
-		instance = nullptr;
+	// A destroyed manager must not stay published: every caller looks it up in the World.
+	world().Withdraw<SoundManager>(*this);
+	world().Withdraw<CarSounds>(*this);
 }
 
 bool SoundManager::RestoreSwitch(const char *key)
@@ -113,14 +112,14 @@ void SoundManager::SetCanPlaySound(bool value)
 
 float SoundManager::MusicVolumeValue() const
 {
-	if(const OptionView *options = optionViewObject.Get(); options && options->musicVolume)
+	if(const VolumeSliders *options = optionViewObject.Get(); options && options->musicVolume)
 		return options->musicVolume->Value();
 	return StoredVolume(world().prefs(), PrefKeys::MusicVolume);
 }
 
 float SoundManager::SoundVolumeValue() const
 {
-	if(const OptionView *options = optionViewObject.Get(); options && options->soundVolume)
+	if(const VolumeSliders *options = optionViewObject.Get(); options && options->soundVolume)
 		return options->soundVolume->Value();
 	return StoredVolume(world().prefs(), PrefKeys::SoundVolume);
 }
@@ -256,6 +255,11 @@ void SoundManager::PlayOtherCarHorn(bool flag)
 	// stack horns; the next "on" starts a fresh one.
 	StopSource(LastHorn());
 	canPlayHorn = true;
+}
+
+AudioSource *SoundManager::EngineSource() const
+{
+	return engineSound.Get();
 }
 
 AudioSource *SoundManager::LastHorn() const

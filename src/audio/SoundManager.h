@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -8,19 +9,19 @@
 #include <vector>
 
 class AudioSource;
-class OptionView;
+class VolumeSliders;
 
 // The one switchboard for music and sound effects. Every other part of the game plays its
 // sounds through these operations, which honour the two switches: music (CanPlayMusic) and
 // sound effects (CanPlaySound). Each sound is an AudioSource set up by the scene (clip,
 // looping, base volume); the switchboard only starts, pauses and stops them and sets their
-// volumes. At creation it publishes itself in `instance`, restores the switches and the two
-// volume sliders of the options screen from the store, applies the volumes and starts the
-// menu music.
-class SoundManager : public Component {
+// volumes. At creation it publishes itself in its World (as itself and as the car sounds, CarSounds),
+// restores the switches and the two volume sliders of the options screen from the store, applies the volumes
+// and starts the menu music.
+class SoundManager : public Component, public CarSounds {
 public:
-	// The sound manager made last; null before one exists and after it is destroyed.
-	static inline SoundManager *instance = nullptr;
+	// The sound manager is published in its World (as itself and as the CarSounds) from its
+	// creation to its destruction: world().Service<SoundManager>().
 
 	// Audio sources, set by the scene (BuildSoundManager) -------------------------------------
 	Ref<AudioSource> menuMusic; // also plays during pause and on the summary
@@ -53,7 +54,7 @@ public:
 	// The options screen, whose sliders musicVolume and soundVolume hold the volumes. Set by
 	// the scene; if unset at creation the switchboard looks for the one OptionView in the
 	// World (hidden screens included). Without one the volumes are the stored ones.
-	Ref<OptionView> optionViewObject;
+	Ref<VolumeSliders> optionViewObject;
 
 	int randomNum = 0;       // index into otherCarHorn of the horn last started
 	bool canPlayHorn = true; // traffic-horn latch: a new horn may start
@@ -81,31 +82,31 @@ public:
 	// Plays (true) or pauses (false) the menu music; while music is off it stops it either way.
 	void PlayMenuMusic(bool flag);
 	// Plays (true) or stops (false) the loaded level's ride music (road levels only; none otherwise).
-	void PlayInGamePlayMusic(bool flag);
+	void PlayInGamePlayMusic(bool flag) override;
 
 	// Looping effects: true plays, false pauses or stops as noted (nothing while sound is off,
 	// unless noted) ----------------------------------------------------------------------------
-	void PlayEngineSound(bool flag);    // false pauses
-	void PlayBUSSound(bool flag);       // false pauses
-	void PlayTruckSound(bool flag);     // false pauses
-	void PlayPoliceSound(bool flag);    // false pauses
-	void PlayCarHorn(bool flag);        // false stops
-	void PlayAmbulanceSiren(bool flag); // false stops; while sound is off it stops either way
-	void PlayTyreSkidSound(bool flag);  // false stops; while sound is off it stops either way
-	void PlayCountDownSound(bool flag); // false stops
+	void PlayEngineSound(bool flag) override;    // false pauses
+	void PlayBUSSound(bool flag) override;       // false pauses
+	void PlayTruckSound(bool flag) override;     // false pauses
+	void PlayPoliceSound(bool flag);             // false pauses
+	void PlayCarHorn(bool flag) override;        // false stops
+	void PlayAmbulanceSiren(bool flag) override; // false stops; while sound is off it stops either way
+	void PlayTyreSkidSound(bool flag) override;  // false stops; while sound is off it stops either way
+	void PlayCountDownSound(bool flag);          // false stops
 	// The traffic-horn latch. Sound off: stops the horn last started. true while no horn is
 	// latched: starts a random horn of otherCarHorn and latches. Otherwise (false, or a horn
 	// already latched): stops the horn last started and unlatches.
-	void PlayOtherCarHorn(bool flag);
+	void PlayOtherCarHorn(bool flag) override;
 
 	// One-shot effects (nothing while sound is off) ------------------------------------------------
-	void CrashSound();                      // carCrash1 or carCrash2, even odds
-	void PlayCollideCarSound();             // carCrash2
-	void ChangeCarSound(float leftOrRight); // below 0: carSwooshL, else carSwooshR
+	void CrashSound() override;                      // carCrash1 or carCrash2, even odds
+	void PlayCollideCarSound() override;             // carCrash2
+	void ChangeCarSound(float leftOrRight) override; // below 0: carSwooshL, else carSwooshR
 	// A scored close overtake, on the side of the pass: below 0 (the passed car on the
 	// player's left) closeOvertakeWhooshL, else closeOvertakeWhooshR. It plays over the
 	// random-side swoosh, shorter, brighter and louder.
-	void CloseOvertakeWhoosh(float passSide);
+	void CloseOvertakeWhoosh(float passSide) override;
 	void CarBreakSound();
 	void PlayButtonSound();
 	void BackButtonSound();
@@ -113,6 +114,9 @@ public:
 	void PlayGameStartSound();
 	void PlayCountDownStart();
 	void PlayCountDownFinal();
+
+	// The player's engine (engineSound).
+	AudioSource *EngineSource() const override;
 
 	// Scene wiring --------------------------------------------------------------------------------
 	// The ride music of a road level, or null (not loaded, or no road level).

@@ -54,7 +54,7 @@ void BusSound::Start()
 void BusSound::FixedUpdate()
 {
 	const float distance = MeasureDistance();
-	SoundManager *sound = SoundManager::instance;
+	SoundManager *sound = world().Service<SoundManager>();
 	if(distance < 0.f || !sound || distance >= BUS_DISTANCE || PoliceCarSound::GameOverCheck ||
 	   !NameContains(gameObject(), "OtherBus") || IsPlaying(sound->BusSound) || !RunOnce)
 		return;
@@ -66,7 +66,7 @@ void BusSound::FixedUpdate()
 void TruckSound::FixedUpdate()
 {
 	const float distance = MeasureDistance();
-	SoundManager *sound = SoundManager::instance;
+	SoundManager *sound = world().Service<SoundManager>();
 	if(distance < 0.f || !sound || distance >= TRUCK_DISTANCE || PoliceCarSound::GameOverCheck ||
 	   !NameContains(gameObject(), "OtherTruck") || IsPlaying(sound->TruckSound))
 		return;
@@ -76,7 +76,7 @@ void TruckSound::FixedUpdate()
 void PoliceCarSound::FixedUpdate()
 {
 	const float distance = MeasureDistance();
-	SoundManager *sound = SoundManager::instance;
+	SoundManager *sound = world().Service<SoundManager>();
 	if(distance < 0.f || !sound || distance >= POLICE_DISTANCE || GameOverCheck ||
 	   !(NameContains(gameObject(), "OtherCar12") || NameContains(gameObject(), "OtherCar24")) ||
 	   IsPlaying(sound->PoliceSound))

@@ -14,7 +14,7 @@ void CrashView::LateUpdate()
 	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
 	const bool isRideEndingMode =
 	    game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay);
-	const SmoothFollow1 *follow = SmoothFollow1::instance;
+	const SmoothFollow1 *follow = world().Service<SmoothFollow1>();
 	const bool isWreck = isRideEndingMode && follow && !follow->canFollowTheCar;
 	if(isWreck && !isHolding)
 		Hold();

@@ -7,19 +7,15 @@
 #include "core/PrefKeys.h"
 #include "garage/UpgradeManager.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Animator.h"
-#include "screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
-	StaticReset resetInstance{[] { SmoothFollow1::instance = nullptr; }};
-
 	constexpr float RELEASE_DISTANCE = 40.f; // world units from the wreck at which the drifting camera stops
 	constexpr float DRIFT_SPEED = 30.f;      // world units per second of the released camera
 	constexpr const char *MARKER_NAME = "camPosition";
@@ -57,7 +53,8 @@ namespace {
 void SmoothFollow1::Awake()
 {
 	thisTransform = &transform();
-	instance = this;
+	world().Publish<SmoothFollow1>(*this);
+	world().Publish<FollowCamera>(*this);
 	const GameManager *game = GameManager::Instance();
 	const bool isDailyRide = game && game->currentMode == GameMode::DailyReward;
 	if(isDailyRide && playerAmbulance)
@@ -108,6 +105,16 @@ void SmoothFollow1::AdoptPlayerCar(GameObject &copy)
 	target = marker;
 }
 
+glm::vec3 SmoothFollow1::CameraPosition() const
+{
+	return transform().Position();
+}
+
+GameObject *SmoothFollow1::FollowedCar() const
+{
+	return playerCar.Get();
+}
+
 void SmoothFollow1::CameraVibrate()
 {
 	if(cameraVibration)
@@ -126,8 +133,8 @@ void SmoothFollow1::LateUpdate()
 
 void SmoothFollow1::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<SmoothFollow1>(*this);
+	world().Withdraw<FollowCamera>(*this);
 }
 
 void SmoothFollow1::Follow()
@@ -157,14 +164,14 @@ void SmoothFollow1::DriveOn()
 	Transform &self = *thisTransform;
 	if(glm::distance(self.Position(), playerCar->transform().Position()) > RELEASE_DISTANCE)
 	{
-		if(SoundManager::instance)
-			SoundManager::instance->PlayOtherCarHorn(false);
+		if(SoundManager *sound = world().Service<SoundManager>())
+			sound->PlayOtherCarHorn(false);
 		const GameManager *game = GameManager::Instance();
 		if(game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay))
 		{
 			canFollowTheCar = true;
-			if(UIManager *ui = UIManager::Instance())
-				ui->Gameover();
+			if(RideScreens *screens = world().Service<RideScreens>())
+				screens->Gameover();
 		}
 		return;
 	}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -13,9 +14,10 @@ class Animator;
 // `height` above it, keeping its own sideways position and its scene orientation. Once the
 // player car's crash handling releases it, it drives on by itself; in the endless modes it
 // ends the ride by opening the summary when it is more than 40 units from the wreck.
-class SmoothFollow1 : public Component {
+class SmoothFollow1 : public Component, public FollowCamera {
 public:
-	static inline SmoothFollow1 *instance = nullptr; // the level's follow camera; null when none is live
+	// The level's follow camera is published in its World (as itself and as the FollowCamera)
+	// from its Awake to its OnDestroy: world().Service<SmoothFollow1>().
 
 	Ref<Transform> target;           // the player car's child "camPosition": the point followed
 	float distance = 10.f;           // world units behind the target
@@ -33,7 +35,12 @@ public:
 	// playerCar and target follow the copy. With no carClone it logs an error and creates nothing.
 	void InitializeTheCar();
 	// Fires the trigger "isCameraVibrate" on cameraVibration (a crash or a scrape of the road edge).
-	void CameraVibrate();
+	void CameraVibrate() override;
+
+	// The follow camera's face to the player car and the traffic (published as FollowCamera).
+	void SetFollowsCar(bool follows) override { canFollowTheCar = follows; }
+	glm::vec3 CameraPosition() const override;
+	GameObject *FollowedCar() const override;
 
 protected:
 	void Awake() override;

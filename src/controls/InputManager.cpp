@@ -5,15 +5,12 @@
 #include "controls/TiltInput.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-	StaticReset resetInstance{[] { InputManager::instance = nullptr; }};
-
 	constexpr float RAMP_RATE = 20.f;      // 1/s; a zone's ramp takes 1/20 s
 	constexpr float TILT_RAMP_RATE = 10.f; // 1/s; slower with "Tilt", whose only ramps return to 0
 	constexpr int MULTIPLIER_STEP = 2;     // rate factor added per sample
@@ -133,9 +130,14 @@ void InputManager::InputUsingKeyBoard()
 	GetInput(SteeringAxis());
 }
 
+InputManager *InputManager::Current()
+{
+	return World::CurrentService<InputManager>();
+}
+
 void InputManager::Awake()
 {
-	instance = this;
+	world().Publish<InputManager>(*this);
 	inputAcceleration = 0.f;
 }
 
@@ -171,8 +173,7 @@ void InputManager::Update()
 
 void InputManager::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<InputManager>(*this);
 }
 
 float InputManager::StickSteering(float raw) const

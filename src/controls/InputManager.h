@@ -16,7 +16,9 @@
 // handled here.
 class InputManager : public Component {
 public:
-	static inline InputManager *instance = nullptr; // the level's input manager; null when none is live
+	// The level's input manager, published in the current World from its Awake to its
+	// OnDestroy; null when none is live.
+	static InputManager *Current();
 
 	float startTime = 0.f; // s; the frame time of its first frame (a rate factor of the wheel animation)
 	float inputAcceleration = 0.f;  // smoothed raw steering input, unclamped (tilt can exceed +-1)

@@ -7,6 +7,7 @@
 // and the control settings into GameManager; afterwards GameManager's property setters call
 // it to write each value back to the preference store at once. It has no fields of its own
 // and lives on the persistent root for the whole run.
+// Global on purpose: the one bridge between GameManager and the store for the whole run.
 class DataManager : public Singleton<DataManager> {
 public:
 	// Run once at creation: the control settings and the graphics level, the high scores (each written

@@ -12,6 +12,8 @@
 // Plain fields are read and written directly. Values with a side effect on writing are
 // properties: a private field of the documented name, read by Name() and written by
 // SetName(), whose write stores the value (through DataManager) or raises an event.
+// Global on purpose: the state of the whole run (mode, money, the ride), read everywhere and kept across
+// levels.
 class GameManager : public Singleton<GameManager> {
 public:
 	bool isGamePause = false;

@@ -16,6 +16,7 @@ class PlayerCar;
 // levels, looks and locks as the records "PlayerCarUpgrades" and "CarTyresAndMaterials", kept in
 // step on the race car template and the garage car, and per environment its lock. Loads (repairing
 // damaged records, their text kept aside) or builds the records at creation; writes every change.
+// Global on purpose: the garage records are one per run and outlive every level.
 class UpgradeManager : public Singleton<UpgradeManager> {
 public:
 	std::vector<Ref<EnvironmentSelection>> environmentSelection; // environment i at index i; scene

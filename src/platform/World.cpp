@@ -71,6 +71,12 @@ World::~World()
 		current = nullptr;
 }
 
+size_t World::NextServiceSlot()
+{
+	static size_t count = 0;
+	return count++;
+}
+
 World &World::Current()
 {
 	return *current;

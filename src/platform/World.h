@@ -96,6 +96,34 @@ public:
 		World &world;
 	};
 
+	// Services -------------------------------------------------------------------------------
+	// One object per type that the parts of this World find each other by (the sound
+	// switchboard, the follow camera, the HUD): a part publishes itself while it lives and the
+	// others look it up here instead of through a process-wide pointer. Null when none is
+	// published; they go with the World.
+	template <class T> T *Service() const
+	{
+		const size_t slot = ServiceSlot<T>();
+		return slot < services.size() ? static_cast<T *>(services[slot]) : nullptr;
+	}
+	// The service of type T in the current World; null when none is published or no World exists.
+	template <class T> static T *CurrentService() { return current ? current->Service<T>() : nullptr; }
+	// Publishes the service of type T, replacing the one published before.
+	template <class T> void Publish(T &service)
+	{
+		const size_t slot = ServiceSlot<T>();
+		if(slot >= services.size())
+			services.resize(slot + 1, nullptr);
+		services[slot] = &service;
+	}
+	// Withdraws the service of type T if it is still this one (a newer one stays).
+	template <class T> void Withdraw(const T &service)
+	{
+		const size_t slot = ServiceSlot<T>();
+		if(slot < services.size() && services[slot] == &service)
+			services[slot] = nullptr;
+	}
+
 	// Levels ----------------------------------------------------------------------------------
 	using LevelBuilder = std::function<void(World &)>;
 	// traits are words the game gives the level ("night"); the runtime only keeps them.
@@ -130,6 +158,14 @@ public:
 	std::function<void()> onEndOfFrame;
 
 private:
+	// A small number per service type, given on first use.
+	static size_t NextServiceSlot();
+	template <class T> static size_t ServiceSlot()
+	{
+		static const size_t slot = NextServiceSlot();
+		return slot;
+	}
+
 	void Wake(GameObject &root);
 	void Reconcile(GameObject &object);
 	void RefreshActive(GameObject &object);
@@ -180,6 +216,7 @@ private:
 	int batchDepth = 0;
 	bool hasDestroyedObjects = false;
 
+	std::vector<void *> services; // by ServiceSlot
 	std::vector<Level> levels;
 	int currentLevel = -1;
 	int pendingLevel = -1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/Levels.h"
 
-#include "camera/DiffuseLighting.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/World.h"
 #include "scenes/EnvironmentList.h"
 #include "scenes/MenuLevel.h"

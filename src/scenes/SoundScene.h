@@ -60,7 +60,7 @@ SoundContent ParseSoundContent(std::string_view jsonText, std::string_view fileN
 GameObject &BuildSoundManager(World &world, Transform &parent, const SoundContent &content);
 
 // A road level's ride music: a root object "InGamePlayMusic<levelIndex>" in the level with
-// its AudioSource and a RideMusic marker that hands it to SoundManager::instance when it
+// its AudioSource and a RideMusic marker that hands it to the World's SoundManager when it
 // wakes (before its first frame at the latest). Logs an error and builds nothing for a
 // level without ride music in the content.
 void BuildRideMusic(World &world, int levelIndex, const SoundContent &content);

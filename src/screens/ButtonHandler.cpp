@@ -20,7 +20,7 @@ namespace {
 void ButtonHandler::Update()
 {
 	GameManager *game = GameManager::Instance();
-	InputManager *input = InputManager::instance;
+	InputManager *input = InputManager::Current();
 	if(!game || !input)
 		return;
 	// Where the zones' own buttons steer ("Touch" with "Auto") or the tilt does, touches are

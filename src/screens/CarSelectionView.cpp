@@ -245,7 +245,7 @@ Routine CarSelectionView::ChangeCar(Ref<CarIndividual> oldCar, Ref<CarIndividual
 		targetPositionForNewCar = newCar->transform().localPosition + shift;
 	if(oldCar)
 		targetPositionForOldCar = oldCar->transform().localPosition + shift;
-	if(SoundManager *sound = SoundManager::instance)
+	if(SoundManager *sound = world().Service<SoundManager>())
 		sound->ChangeCarSound(static_cast<float>(dir));
 
 	float s = 0.f;

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "garage/CarIndividual.h"
 #include "platform/GameObject.h"
-#include "platform/StaticState.h"
+#include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/CarSelectionView.h"
@@ -12,12 +12,6 @@
 #include <string>
 
 namespace {
-	StaticReset resetPanels{[] {
-		CarSpeedUpgrade::instance = nullptr;
-		CarHandlingUpgrade::instance = nullptr;
-		CarBreakUpgrade::instance = nullptr;
-	}};
-
 	constexpr float PRICE_DELAY = .01f; // s: the garage has picked its shown car by then
 
 	float MaximumOf(UpgradeStat stat, const CarIndividual &car)
@@ -87,38 +81,50 @@ void CarUpgradePanel::OnEnable()
 	StartRoutine("SetBasePrice", SetBasePrice());
 }
 
+void CarSpeedUpgrade::Awake()
+{
+	world().Publish<CarSpeedUpgrade>(*this);
+}
+
 void CarSpeedUpgrade::OnEnable()
 {
-	instance = this;
+	world().Publish<CarSpeedUpgrade>(*this);
 	CarUpgradePanel::OnEnable();
 }
 
 void CarSpeedUpgrade::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<CarSpeedUpgrade>(*this);
+}
+
+void CarHandlingUpgrade::Awake()
+{
+	world().Publish<CarHandlingUpgrade>(*this);
 }
 
 void CarHandlingUpgrade::OnEnable()
 {
-	instance = this;
+	world().Publish<CarHandlingUpgrade>(*this);
 	CarUpgradePanel::OnEnable();
 }
 
 void CarHandlingUpgrade::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<CarHandlingUpgrade>(*this);
+}
+
+void CarBreakUpgrade::Awake()
+{
+	world().Publish<CarBreakUpgrade>(*this);
 }
 
 void CarBreakUpgrade::OnEnable()
 {
-	instance = this;
+	world().Publish<CarBreakUpgrade>(*this);
 	CarUpgradePanel::OnEnable();
 }
 
 void CarBreakUpgrade::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<CarBreakUpgrade>(*this);
 }

@@ -43,7 +43,8 @@ private:
 
 class CarSpeedUpgrade : public CarUpgradePanel {
 public:
-	static inline CarSpeedUpgrade *instance = nullptr; // the panel the pop-up's confirm calls
+	// Published in its World when it wakes and each time it is shown: the panel the pop-up's
+	// confirm calls (world().Service<CarSpeedUpgrade>()); so are the other two.
 	CarSpeedUpgrade() : CarUpgradePanel(UpgradeStat::Speed) {}
 	void checkForMaximumSpeedUpdate() { Refresh(); }
 	void CheckForEnoghMoney() { Buy(); }
@@ -51,14 +52,13 @@ public:
 	Routine SetTheSpeedPrice() { return SetBasePrice(); }
 
 protected:
-	void Awake() override { instance = this; }
+	void Awake() override;
 	void OnEnable() override;
 	void OnDestroy() override;
 };
 
 class CarHandlingUpgrade : public CarUpgradePanel {
 public:
-	static inline CarHandlingUpgrade *instance = nullptr;
 	CarHandlingUpgrade() : CarUpgradePanel(UpgradeStat::Handling) {}
 	void checkForMaximumhandlingUpdate() { Refresh(); }
 	void CheckForEnoghMoney() { Buy(); }
@@ -66,14 +66,13 @@ public:
 	Routine SetHandlingPrice() { return SetBasePrice(); }
 
 protected:
-	void Awake() override { instance = this; }
+	void Awake() override;
 	void OnEnable() override;
 	void OnDestroy() override;
 };
 
 class CarBreakUpgrade : public CarUpgradePanel {
 public:
-	static inline CarBreakUpgrade *instance = nullptr;
 	CarBreakUpgrade() : CarUpgradePanel(UpgradeStat::Brake) {}
 	void checkForMaximumBreakUpdate() { Refresh(); }
 	void CheckForEnoghMoney() { Buy(); }
@@ -81,7 +80,7 @@ public:
 	Routine SetBreakPrice() { return SetBasePrice(); }
 
 protected:
-	void Awake() override { instance = this; }
+	void Awake() override;
 	void OnEnable() override;
 	void OnDestroy() override;
 };

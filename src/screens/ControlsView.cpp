@@ -11,7 +11,7 @@
 namespace {
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 

@@ -10,7 +10,6 @@
 #include "platform/Advertising.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Label.h"
@@ -25,8 +24,6 @@
 #include <string>
 
 namespace {
-	StaticReset resetInstance{[] { InGamePlayView::instance = nullptr; }};
-
 	constexpr float COUNT_DOWN_STEP = 0.75f;  // s between the countdown steps
 	constexpr float TIMER_START_DELAY = 0.1f; // s after the controls appear
 	constexpr float SUMMARY_DELAY = 0.5f;     // s from the end of the time to the summary
@@ -57,7 +54,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 
 	bool IsTimedMode(int mode)
@@ -68,15 +65,14 @@ namespace {
 
 void InGamePlayView::Awake()
 {
-	instance = this;
+	world().Publish<OvertakeHud>(*this);
 	currentTime = Constants::SECONDS_FOR_TIMER;
 	countDownScale = countDown ? countDown->GetComponent<TweenScale>() : nullptr;
 }
 
 void InGamePlayView::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<OvertakeHud>(*this);
 }
 
 void InGamePlayView::OnEnable()

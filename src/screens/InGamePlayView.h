@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Constants.h"
+#include "core/RideLinks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -20,11 +21,10 @@ class TweenScale;
 // what advances the player car's ride statistics), runs the 100-second timer of TimeTrial
 // and DailyReward and ends those rides, and shows the two first-ride hints. Every showing
 // starts its routines afresh; hiding it stops them.
-class InGamePlayView : public Component {
+class InGamePlayView : public Component, public OvertakeHud {
 public:
-	// The HUD, published when it first wakes; the player car writes the combo and point
-	// readouts through it.
-	static inline InGamePlayView *instance = nullptr;
+	// Published in its World as the overtake readouts (OvertakeHud) from its first waking, so
+	// that the player car writes them.
 
 	// One layout per control combination, each named after it ("AutoTilt" ... "ManualAnalog").
 	std::vector<Ref<GameObject>> controlingModes;
@@ -35,16 +35,8 @@ public:
 	Ref<Label> distanceCovered;                           // "<km> km"
 	Ref<Label> highSpeedDistance;                         // the current stretch above 100 km/h
 	Ref<TweenPosition> highSpeedParent;
-	// Written by the player car: the close-overtake chain and its slide-in.
-	Ref<Label> totalComboOvertakes;
-	Ref<TweenPosition> comboOvertakesParent;
-	// The two point pop-ups of close overtakes, used alternately by the player car: each
-	// label sits on the object of its animation; play it from the start (ResetToBeginning,
-	// PlayForward) and hide the object when done.
-	Ref<Label> overtakePointText1;
-	Ref<Label> overtakePointText2;
-	Ref<Tween> overtakePoint1;
-	Ref<Tween> overtakePoint2;
+	// Written by the player car through OvertakeHud: totalComboOvertakes, comboOvertakesParent,
+	// overtakePointText1/2 and overtakePoint1/2.
 	Ref<Label> countDown; // the digits and "Go!!"; carries a TweenScale on its object
 	Ref<Label> time;      // the timer, pattern "###.##"
 	Ref<GameObject> timeParent;

@@ -40,10 +40,11 @@ namespace {
 
 	SoundManager *Sound()
 	{
-		if(!SoundManager::instance)
+		SoundManager *sound = World::CurrentService<SoundManager>();
+		if(!sound)
 			Log::Warning(
 			    "options: no sound manager in this scene; the music and sound settings cannot change");
-		return SoundManager::instance;
+		return sound;
 	}
 } // namespace
 
@@ -80,7 +81,7 @@ void OptionView::InitializeSetting()
 	RefreshCalibrateButton();
 
 	// An "on" switch leaves its slider alone: the screen may have hidden it for its own reasons.
-	if(SoundManager *soundManager = SoundManager::instance)
+	if(SoundManager *soundManager = world().Service<SoundManager>())
 	{
 		if(music)
 			music->SetIsOnWithoutNotify(soundManager->CanPlayMusic());

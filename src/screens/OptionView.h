@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "audio/VolumeSliders.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -36,7 +37,7 @@ class Toggle;
 //   the in-race part of the screen (inGamePlayOptions), shown only over the pause screen.
 // The toggles flip themselves on a click; their handlers then invert the setting, so the
 // toggle and the setting agree as long as InitializeSetting set the toggle first.
-class OptionView : public Component {
+class OptionView : public VolumeSliders {
 public:
 	// The control layout in force: acceleration[currentAcceleration] followed directly by
 	// steering[currentSteering] ("AutoTilt", "ManualTouch"); the HUD shows the layout object
@@ -50,8 +51,7 @@ public:
 	Ref<Label> accelerationLabel;
 	Ref<Label> steeringLabel;
 	Ref<Label> gfxLabel;
-	Ref<Slider> musicVolume; // 0.1-1 once moved; the sound manager reads and restores it
-	Ref<Slider> soundVolume;
+	// musicVolume and soundVolume: the two sliders of VolumeSliders.
 	Ref<GameObject> inGamePlayOptions; // shown only when opened from the pause screen
 	Ref<GameObject> buttonCalibrate;
 	Ref<Toggle> music;          // music on

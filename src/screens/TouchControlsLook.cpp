@@ -32,9 +32,9 @@ bool TouchControlsLook::IsHeld(Role role) const
 		return controller && controller->isHorn;
 	}
 	case Role::Left:
-		return InputManager::instance && InputManager::instance->side < -.1f;
+		return InputManager::Current() && InputManager::Current()->side < -.1f;
 	case Role::Right:
-		return InputManager::instance && InputManager::instance->side > .1f;
+		return InputManager::Current() && InputManager::Current()->side > .1f;
 	}
 	return false;
 }

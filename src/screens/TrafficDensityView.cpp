@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "screens/TrafficDensityView.h"
 
-#include "platform/StaticState.h"
-
-namespace {
-	StaticReset resetInstance{[] { TrafficDensityView::instance = nullptr; }};
-}
+#include "platform/World.h"
 
 void TrafficDensityView::Awake()
 {
-	instance = this;
+	world().Publish<TrafficDensitySetting>(*this);
 }
 
 void TrafficDensityView::OnDestroy()
 {
-	if(instance == this)
-		instance = nullptr;
+	world().Withdraw<TrafficDensitySetting>(*this);
 }

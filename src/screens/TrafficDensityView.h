@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -9,12 +10,12 @@ class Slider;
 // The FreeRide traffic density panel (UIManager's panelTrafficDencity). Its slider is read,
 // never written, by the traffic spawner when a FreeRide level starts; it lives in the
 // persistent UI, so the value holds for the rest of the run (it is not stored).
-class TrafficDensityView : public Component {
+class TrafficDensityView : public Component, public TrafficDensitySetting {
 public:
-	// The view, published when it first wakes (the panel's first showing).
-	static inline TrafficDensityView *instance = nullptr;
+	// Published in its World as the TrafficDensitySetting when it first wakes (the panel's
+	// first showing).
 
-	Ref<Slider> trafficDensityValue; // 0-1; its starting value is the scene's
+	// trafficDensityValue (TrafficDensitySetting): the slider, 0-1; its starting value is the scene's.
 
 protected:
 	void Awake() override;

@@ -71,6 +71,17 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 // Lifecycle -----------------------------------------------------------------------------------
 
+void UIManager::Awake()
+{
+	world().Publish<RideScreens>(*this);
+}
+
+void UIManager::OnDestroy()
+{
+	world().Withdraw<RideScreens>(*this);
+	Singleton<UIManager>::OnDestroy();
+}
+
 void UIManager::OnEnable()
 {
 	WirePurchaseFlow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/RideLinks.h"
 #include "core/Singleton.h"
 #include "garage/PurchaseFlow.h"
 #include "platform/Ref.h"
@@ -44,11 +45,14 @@ struct RideEnvironment {
 //
 // Showing a screen is activating its object, hiding it deactivating it; a screen counts as
 // shown while its own object's active flag is set.
-class UIManager : public Singleton<UIManager> {
+// Global on purpose: one screen controller for the run, kept across levels; lower folders see it as
+// RideScreens.
+class UIManager : public Singleton<UIManager>, public RideScreens {
 public:
 	// The chosen mode has traffic in one direction only: false only for TwoWay. Read by the
 	// traffic spawner and the player car. True before any choice (mode 0 is not TwoWay).
 	bool isSingleWay = true;
+	bool IsSingleWay() const override { return isSingleWay; }
 
 	// Screens, set by the scene ---------------------------------------------------------------
 	Ref<GameObject> panelHome;
@@ -166,7 +170,7 @@ public:
 	void OnGarage();       // level 0, garage
 	// Opens the summary: the HUD is hidden, the summary shown. Called by the follow camera
 	// after a fatal crash and by the HUD's timer.
-	void Gameover();
+	void Gameover() override;
 	// Lets traffic vehicle sounds play again; called 4 s after a restart's countdown begins
 	// and 4 s after OnMainMenu.
 	void GameOverNow();
@@ -219,6 +223,9 @@ public:
 	void OnGamePause() {}
 
 protected:
+	// Publishes the manager in its World as the ride's screens (RideScreens) while it lives.
+	void Awake() override;
+	void OnDestroy() override;
 	void OnEnable() override;
 	void Start() override;
 	void Update() override;

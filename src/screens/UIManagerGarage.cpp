@@ -38,7 +38,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 
@@ -51,7 +51,7 @@ void UIManager::WirePurchaseFlow()
 {
 	PurchaseFlow::Hooks &hooks = purchaseFlow.hooks;
 	hooks.playOtherButtonsSound = [] {
-		if(SoundManager *sound = SoundManager::instance)
+		if(SoundManager *sound = World::CurrentService<SoundManager>())
 			sound->OtherButtonsSound();
 	};
 	hooks.setQuestion = [this](const std::string &question) {
@@ -90,13 +90,16 @@ void UIManager::WirePurchaseFlow()
 		if(CarSelectionView *garage = Garage())
 			garage->PurchaseCar();
 	};
-	hooks.upgradeCar = [](const std::string &stat) {
-		if(stat == "Speed" && CarSpeedUpgrade::instance)
-			CarSpeedUpgrade::instance->CheckForEnoghMoney();
-		else if(stat == "Breaking" && CarBreakUpgrade::instance)
-			CarBreakUpgrade::instance->CheckForEnoghMoney();
-		else if(stat == "Handling" && CarHandlingUpgrade::instance)
-			CarHandlingUpgrade::instance->CheckForEnoghMoney();
+	hooks.upgradeCar = [this](const std::string &stat) {
+		CarSpeedUpgrade *speed = world().Service<CarSpeedUpgrade>();
+		CarBreakUpgrade *brake = world().Service<CarBreakUpgrade>();
+		CarHandlingUpgrade *handling = world().Service<CarHandlingUpgrade>();
+		if(stat == "Speed" && speed)
+			speed->CheckForEnoghMoney();
+		else if(stat == "Breaking" && brake)
+			brake->CheckForEnoghMoney();
+		else if(stat == "Handling" && handling)
+			handling->CheckForEnoghMoney();
 		else
 			Log::Error("UIManager: no " + stat + " upgrade panel; nothing upgraded");
 	};

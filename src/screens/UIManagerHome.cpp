@@ -12,7 +12,7 @@
 namespace {
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 

@@ -2,7 +2,6 @@
 // The UIManager's handlers of the HUD's in-race buttons: they set the input, car and sound state
 // directly.
 #include "audio/SoundManager.h"
-#include "camera/CarLights.h"
 #include "controls/ControlSchemes.h"
 #include "controls/InputManager.h"
 #include "core/Constants.h"
@@ -15,6 +14,7 @@
 #include "screens/DebugView.h"
 #include "screens/OptionView.h"
 #include "screens/UIManager.h"
+#include "vehicle/CarLights.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 
 	void SetShownRef(const Ref<GameObject> &object, bool shown)
@@ -57,35 +57,35 @@ namespace {
 void UIManager::OnLeftSide()
 {
 	GameManager *game = GameManager::Instance();
-	if(!game || !InputManager::instance)
+	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
 	   game->CurrentAcceleration() == ThrottleScheme::Auto)
-		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_LEFT));
+		StartRoutine(InputManager::Current()->LerpButtonInputs(STEER_LEFT));
 }
 
 void UIManager::OnRightSide()
 {
 	GameManager *game = GameManager::Instance();
-	if(!game || !InputManager::instance)
+	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
 	   game->CurrentAcceleration() == ThrottleScheme::Auto)
-		StartRoutine(InputManager::instance->LerpButtonInputs(STEER_RIGHT));
+		StartRoutine(InputManager::Current()->LerpButtonInputs(STEER_RIGHT));
 }
 
 void UIManager::OnLeftSideRelease()
 {
 	// Only while the steering still points this way: releasing the left button after the
 	// right one took over must not cancel the right turn.
-	if(InputManager *input = InputManager::instance)
+	if(InputManager *input = InputManager::Current())
 		if(input->buttonAcceleration < 0.f)
 			StartRoutine(input->LerpButtonInputs(STEER_STRAIGHT));
 }
 
 void UIManager::OnRightSideRelease()
 {
-	if(InputManager *input = InputManager::instance)
+	if(InputManager *input = InputManager::Current())
 		if(input->buttonAcceleration > 0.f)
 			StartRoutine(input->LerpButtonInputs(STEER_STRAIGHT));
 }

@@ -4,6 +4,7 @@
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "screens/LeaderBoardView.h"
 #include "screens/UIManager.h"
@@ -13,7 +14,7 @@
 namespace {
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 

@@ -14,7 +14,7 @@
 namespace {
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 
 	void OtherButtonsSound()

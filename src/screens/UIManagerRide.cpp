@@ -35,7 +35,7 @@ namespace {
 
 	SoundManager *Sounds()
 	{
-		return SoundManager::instance;
+		return World::CurrentService<SoundManager>();
 	}
 } // namespace
 
@@ -120,7 +120,7 @@ Routine UIManager::FadeInOut(int levelNum)
 
 void UIManager::OnPause()
 {
-	if(SmoothFollow1::instance && !SmoothFollow1::instance->canFollowTheCar)
+	if(const SmoothFollow1 *camera = world().Service<SmoothFollow1>(); camera && !camera->canFollowTheCar)
 		return;
 	if(inGamePlayViewObject && inGamePlayViewObject->IsTimeUp())
 		return;

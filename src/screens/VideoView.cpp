@@ -18,7 +18,7 @@ namespace {
 
 	void OtherButtonsSound()
 	{
-		if(SoundManager *sound = SoundManager::instance)
+		if(SoundManager *sound = World::CurrentService<SoundManager>())
 			sound->OtherButtonsSound();
 	}
 

@@ -2,10 +2,9 @@
 #include "traffic/CarGeneration.h"
 
 #include "core/GameManager.h"
+#include "core/RideLinks.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
-#include "screens/DebugView.h"
-#include "screens/UIManager.h"
 #include "traffic/TrafficTags.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -30,8 +29,8 @@ void CarGeneration::GenerateCars(int noOfCars)
 {
 	if(carPrefab.empty())
 		return;
-	const UIManager *ui = UIManager::Instance();
-	const bool isSingleWay = !ui || ui->isSingleWay;
+	const RideScreens *screens = world().Service<RideScreens>();
+	const bool isSingleWay = !screens || screens->IsSingleWay();
 	carGeneratePosition = transform().Position();
 	distanceBetweenCars = distance;
 	for(int car = 0; car < noOfCars; ++car)
@@ -44,7 +43,6 @@ void CarGeneration::GenerateCars(int noOfCars)
 		if(model)
 			carGeneratePosition.y = model->transform().Position().y;
 		++i;
-		DebugView::Log("Car: " + std::to_string(i));
 		if(model)
 		{
 			GameObject &copy = world().Instantiate(*model, carGeneratePosition, glm::quat(1.f, 0.f, 0.f, 0.f),

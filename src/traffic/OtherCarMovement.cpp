@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "traffic/OtherCarMovement.h"
 
-#include "audio/SoundManager.h"
-#include "camera/SmoothFollow1.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
+#include "core/RideLinks.h"
 #include "platform/Pool.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
@@ -78,7 +77,8 @@ void OtherCarMovement::OnEnable()
 void OtherCarMovement::Start()
 {
 	canMove = true;
-	playerCurrentCar = SmoothFollow1::instance ? SmoothFollow1::instance->playerCar.Get() : nullptr;
+	const FollowCamera *camera = world().Service<FollowCamera>();
+	playerCurrentCar = camera ? camera->FollowedCar() : nullptr;
 }
 
 void OtherCarMovement::OnDisable()
@@ -206,15 +206,15 @@ void OtherCarMovement::OnCollisionEnter(const Collision &collision)
 	speed = 0;
 	if(brakeLight)
 		brakeLight->SetActive(true);
-	if(SoundManager::instance)
-		SoundManager::instance->PlayCollideCarSound();
+	if(CarSounds *sound = world().Service<CarSounds>())
+		sound->PlayCollideCarSound();
 	// Hazard lights for the rest of the car's life: a blink still running would switch one off.
 	StopRoutine(GiveWay::BLINK_ROUTINE);
 	for(GameObject *indicator : {leftIndicatorOfAICar.Get(), rightIndicatorOfAICar.Get()})
 		if(indicator)
 			indicator->SetActive(true);
-	if(SoundManager::instance)
-		SoundManager::instance->PlayOtherCarHorn(true);
+	if(CarSounds *sound = world().Service<CarSounds>())
+		sound->PlayOtherCarHorn(true);
 	if(isInOppositeSide)
 		return;
 	const Transform *player = playerCurrentCar      ? &playerCurrentCar->transform()

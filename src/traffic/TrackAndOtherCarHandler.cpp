@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "traffic/TrackAndOtherCarHandler.h"
 
-#include "camera/SmoothFollow1.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/RideLinks.h"
 #include "platform/Log.h"
 #include "platform/Pool.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Slider.h"
-#include "screens/TrafficDensityView.h"
 #include "traffic/OtherCarMovement.h"
 
 namespace {
@@ -51,7 +50,7 @@ void TrackAndOtherCarHandler::Awake()
 	float density = 0.f;
 	if(mode == GameMode::FreeRide)
 	{
-		const TrafficDensityView *view = TrafficDensityView::instance;
+		const TrafficDensitySetting *view = world().Service<TrafficDensitySetting>();
 		if(view && view->trafficDensityValue)
 			density = view->trafficDensityValue->Value();
 		else
@@ -111,8 +110,8 @@ void TrackAndOtherCarHandler::MoveTrackAhead()
 
 Routine TrackAndOtherCarHandler::GenerateAICars(int numOfCars)
 {
-	if(const SmoothFollow1 *camera = SmoothFollow1::instance; camera && camera->playerCar)
-		carGeneratePosition = camera->playerCar->transform().Position();
+	if(const FollowCamera *camera = world().Service<FollowCamera>(); camera && camera->FollowedCar())
+		carGeneratePosition = camera->FollowedCar()->transform().Position();
 	else
 		Log::Warning("traffic batch of '" + gameObject().Path() +
 		             "': no player car; spawning from the last base");
@@ -139,8 +138,8 @@ Routine TrackAndOtherCarHandler::GenerateAICars(int numOfCars)
 
 Routine TrackAndOtherCarHandler::GenerateCars(int numOfCars)
 {
-	if(const SmoothFollow1 *camera = SmoothFollow1::instance; camera && camera->playerCar)
-		carGeneratePosition = camera->playerCar->transform().Position();
+	if(const FollowCamera *camera = world().Service<FollowCamera>(); camera && camera->FollowedCar())
+		carGeneratePosition = camera->FollowedCar()->transform().Position();
 	else
 		Log::Warning("traffic batch of '" + gameObject().Path() +
 		             "': no player car; spawning from the last base");

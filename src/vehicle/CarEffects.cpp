@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/CarEffects.h"
 
-#include "audio/SoundManager.h"
-#include "camera/SmoothFollow1.h"
+#include "core/RideLinks.h"
 #include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/World.h"
 
 namespace CarEffects {
 	void Show(const Ref<GameObject> &object, bool shown)
@@ -15,23 +14,25 @@ namespace CarEffects {
 
 	void ShakeCamera()
 	{
-		if(SmoothFollow1 *camera = SmoothFollow1::instance)
+		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
 			camera->CameraVibrate();
 	}
 
 	void SetCameraFollows(bool follows)
 	{
-		if(SmoothFollow1 *camera = SmoothFollow1::instance)
-			camera->canFollowTheCar = follows;
+		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
+			camera->SetFollowsCar(follows);
 	}
 
 	float CameraZ(float fallback)
 	{
-		return SmoothFollow1::instance ? SmoothFollow1::instance->transform().Position().z : fallback;
+		if(const FollowCamera *camera = World::Current().Service<FollowCamera>())
+			return camera->CameraPosition().z;
+		return fallback;
 	}
 
-	SoundManager *Sound()
+	CarSounds *Sound()
 	{
-		return SoundManager::instance;
+		return World::Current().Service<CarSounds>();
 	}
 } // namespace CarEffects

@@ -3,11 +3,13 @@
 
 #include "platform/Ref.h"
 
+class CarSounds;
 class GameObject;
-class SoundManager;
 
 // What the player car's jobs do to the world around the car, gathered in one place: showing
-// its lamps and parts, the follow camera's shake and hold, and the sound manager.
+// its lamps and parts, the follow camera's shake and hold, and the car sounds. The camera and
+// the sounds live in folders above this one: they are found through the faces they publish in
+// the current World (core/RideLinks.h), and nothing happens where none is published.
 namespace CarEffects {
 	// Shows or hides the object; does nothing for an empty reference.
 	void Show(const Ref<GameObject> &object, bool shown);
@@ -17,6 +19,6 @@ namespace CarEffects {
 	void SetCameraFollows(bool follows);
 	// World z of the follow camera, or fallback without one.
 	float CameraZ(float fallback);
-	// The live sound manager, or null.
-	SoundManager *Sound();
+	// The ride's car sounds, or null.
+	CarSounds *Sound();
 } // namespace CarEffects

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/OvertakeScoring.h"
 
-#include "audio/SoundManager.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/RideLinks.h"
 #include "platform/GameObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
@@ -14,7 +14,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/TweenPosition.h"
-#include "screens/InGamePlayView.h"
 #include "vehicle/CarEffects.h"
 #include "vehicle/OvertakeRules.h"
 #include "vehicle/PlayerCarController.h"
@@ -72,13 +71,13 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 {
 	GameManager &game = *GameManager::Instance();
 	game.comboOvertakes += 1;
-	if(SoundManager *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound())
 	{
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide(controller));
 	}
 	CheckForSpeedyOvertakeAchivements();
-	if(InGamePlayView *hud = InGamePlayView::instance)
+	if(OvertakeHud *hud = controller.world().Service<OvertakeHud>())
 	{
 		if(Label *combo = hud->totalComboOvertakes.Get())
 			combo->SetText(NumberFormat::General(game.comboOvertakes));
@@ -97,7 +96,7 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 void OvertakeScoring::CloseOvertakeInDailyBonusMode(PlayerCarController &controller)
 {
 	GameManager &game = *GameManager::Instance();
-	if(SoundManager *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound())
 	{
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide(controller));
@@ -112,7 +111,7 @@ void OvertakeScoring::CloseOvertakeInDailyBonusMode(PlayerCarController &control
 
 void OvertakeScoring::ShowPointsInNextSlot(PlayerCarController &controller) const
 {
-	InGamePlayView *hud = InGamePlayView::instance;
+	OvertakeHud *hud = controller.world().Service<OvertakeHud>();
 	if(PlayerCarController::flag)
 		DisplayOverTakePoint(controller, hud ? hud->overtakePoint1 : nullptr,
 		                     hud ? hud->overtakePointText1 : nullptr);
@@ -191,7 +190,7 @@ Routine OvertakeScoring::StopAnimation(Ref<Tween> overtakeAnimation)
 Routine OvertakeScoring::WaitForComboOvertakes()
 {
 	co_await WaitForSeconds{COMBO_CHAIN_SECONDS};
-	if(InGamePlayView *hud = InGamePlayView::instance)
+	if(OvertakeHud *hud = World::Current().Service<OvertakeHud>())
 		if(TweenPosition *panel = hud->comboOvertakesParent.Get())
 			panel->PlayReverse();
 	GameManager::Instance()->comboOvertakes = 0;

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCar.h"
 
-#include "audio/SoundManager.h"
 #include "controls/InputManager.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/RideLinks.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
-#include "screens/UIManager.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/DrivingRules.h"
 #include "vehicle/LatestInWorld.h"
@@ -24,15 +23,15 @@ namespace {
 
 	void TyreSkidSound(bool isOn)
 	{
-		if(SoundManager *sound = SoundManager::instance)
+		if(CarSounds *sound = World::Current().Service<CarSounds>())
 			sound->PlayTyreSkidSound(isOn);
 	}
 
 	// The road is two-way only in TwoWay; the screen controller keeps that as isSingleWay.
 	bool IsSingleWayRoad()
 	{
-		if(UIManager *screens = UIManager::Instance())
-			return screens->isSingleWay;
+		if(const RideScreens *screens = World::Current().Service<RideScreens>())
+			return screens->IsSingleWay();
 		return GameManager::Instance()->currentMode != GameMode::TwoWay;
 	}
 } // namespace
@@ -154,7 +153,7 @@ void PlayerCar::Update()
 	const GameManager &game = *GameManager::Instance();
 	if(!game.isCarRunningAbove100kmSpeed || !game.isGameStart || game.isGamePause || isAnySkidActivated)
 		return;
-	const float turn = InputManager::instance ? InputManager::instance->inputAcceleration : 0.f;
+	const float turn = InputManager::Current() ? InputManager::Current()->inputAcceleration : 0.f;
 	// A hard turn marks the road with the outer wheels of the turn.
 	if(turn < -SKID_INPUT_LIMIT)
 	{

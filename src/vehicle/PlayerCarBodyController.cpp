@@ -47,7 +47,7 @@ void PlayerCarBodyController::Update()
 		BrakeTheCar(*self, dt, *record);
 		return;
 	}
-	const float side = InputManager::instance ? InputManager::instance->side : 0.f;
+	const float side = InputManager::Current() ? InputManager::Current()->side : 0.f;
 	SmoothTilt(*self, side, dt, *record);
 	if(side == 0.f && PlayerCarController::isCarAccelerate)
 		AccelerateTheCar(*self, dt);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarController.h"
 
-#include "audio/SoundManager.h"
 #include "controls/InputManager.h"
 #include "core/GameManager.h"
 #include "core/GameSignals.h"
+#include "core/RideLinks.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/StaticState.h"
@@ -106,7 +106,7 @@ void PlayerCarController::OnTriggerEnter(Collider &other)
 
 void PlayerCarController::OnGameOver()
 {
-	if(SoundManager *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound())
 	{
 		sound->PlayAmbulanceSiren(false);
 		sound->PlayCarHorn(false);
@@ -121,7 +121,7 @@ void PlayerCarController::OnGameOver()
 	// A ride ended by the timer leaves the car standing too, so the half second before the
 	// summary adds no score after the payout.
 	motion.StopTheCar(*this);
-	if(InputManager::instance)
-		InputManager::instance->SetEnabled(false);
+	if(InputManager::Current())
+		InputManager::Current()->SetEnabled(false);
 	SetEnabled(false);
 }

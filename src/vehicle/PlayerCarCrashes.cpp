@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarCrashes.h"
 
-#include "audio/SoundManager.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "core/RideLinks.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -138,7 +138,7 @@ Routine PlayerCarCrashes::DespawanTheCar(PlayerCarController &controller, Ref<Ga
 	Show(carObject, true);
 	if(controller.carCollider)
 		controller.carCollider->SetEnabled(true);
-	if(SoundManager *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound())
 		sound->PlayOtherCarHorn(false);
 	co_await WaitForSeconds{RESPAWN_SETTLE_SECONDS};
 

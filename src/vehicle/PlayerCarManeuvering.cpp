@@ -40,7 +40,7 @@ void PlayerCarManeuvering::Update()
 
 void PlayerCarManeuvering::TurnController(Transform &self, float dt) const
 {
-	const InputManager *input = InputManager::instance;
+	const InputManager *input = InputManager::Current();
 	const float side = input ? input->side : 0.f;
 	const float turn = input ? input->inputAcceleration : 0.f;
 	// The yaw is the object's own (local) one: it sits on the steered body, whose turn it adds to.

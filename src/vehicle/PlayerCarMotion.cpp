@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vehicle/PlayerCarMotion.h"
 
-#include "audio/SoundManager.h"
 #include "controls/InputManager.h"
 #include "core/Constants.h"
 #include "core/GameManager.h"
+#include "core/RideLinks.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -139,7 +139,7 @@ void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 	{
 		*latch = true;
 		CarEffects::ShakeCamera();
-		if(SoundManager *sound = CarEffects::Sound())
+		if(CarSounds *sound = CarEffects::Sound())
 			sound->PlayCollideCarSound();
 		controller.Car()->forwardSpeed = controller.world().random.Range(EDGE_SPEED_MIN, EDGE_SPEED_MAX);
 	}
@@ -149,8 +149,8 @@ void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 void PlayerCarMotion::SetSound(PlayerCarController &controller)
 {
 	pitch = EnginePitch(controller.Car()->forwardSpeed);
-	if(SoundManager *sound = CarEffects::Sound())
-		if(AudioSource *engine = sound->engineSound.Get())
+	if(CarSounds *sound = CarEffects::Sound())
+		if(AudioSource *engine = sound->EngineSource())
 			engine->pitch = pitch;
 }
 
@@ -163,11 +163,11 @@ void PlayerCarMotion::StopTheCar(PlayerCarController &controller) const
 
 float PlayerCarMotion::Side()
 {
-	return InputManager::instance ? InputManager::instance->side : 0.f;
+	return InputManager::Current() ? InputManager::Current()->side : 0.f;
 }
 
 void PlayerCarMotion::SetSide(float value)
 {
-	if(InputManager::instance)
-		InputManager::instance->side = value;
+	if(InputManager::Current())
+		InputManager::Current()->side = value;
 }

@@ -45,7 +45,7 @@ void PlayerCarWheelController::Update()
 
 void PlayerCarWheelController::SmoothTilt(Transform &self, float dt, const PlayerCar &record) const
 {
-	const InputManager *input = InputManager::instance;
+	const InputManager *input = InputManager::Current();
 	const float side = input ? input->side : 0.f;
 	const float turn = input ? input->inputAcceleration : 0.f;
 	// The steering rate uses the frame time the input manager recorded on its first frame, so it

@@ -19,7 +19,7 @@ nlohmann::ordered_json PlayerSnapshot(const World &world)
 	player["position"] = {JsonFloat(position.x), JsonFloat(position.y), JsonFloat(position.z)};
 	player["forwardSpeed"] = JsonFloat(car->forwardSpeed);
 	player["maxForwardSpeed"] = JsonFloat(car->maxForwardSpeed);
-	player["side"] = JsonFloat(InputManager::instance ? InputManager::instance->side : 0.f);
+	player["side"] = JsonFloat(InputManager::Current() ? InputManager::Current()->side : 0.f);
 	player["sideSpeed"] = JsonFloat(car->sideSpeed);
 	player["kmh"] = KilometresPerHour(car->forwardSpeed);
 	player["isCarAccelerate"] = PlayerCarController::isCarAccelerate;

@@ -15,7 +15,7 @@ namespace {
 
 void SmoothRoation::Update()
 {
-	const float x = InputManager::instance ? -InputManager::instance->inputAcceleration : 0.f;
+	const float x = InputManager::Current() ? -InputManager::Current()->inputAcceleration : 0.f;
 	SmoothWheelTilt(x);
 	SmoothTilt(x, world().time.DeltaTime());
 }

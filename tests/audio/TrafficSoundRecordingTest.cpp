@@ -54,8 +54,9 @@ TEST_F(TrafficSoundRecordingTest, APassingPoliceCarSoundsItsSirenOnceAndItIsNotR
 			lastNear = frame;
 		}
 	});
-	ASSERT_NE(SoundManager::instance, nullptr);
-	EXPECT_FALSE(SoundManager::instance->PoliceSound->IsPlaying()) << "the one-shot siren has ended";
+	ASSERT_NE(World::CurrentService<SoundManager>(), nullptr);
+	EXPECT_FALSE(World::CurrentService<SoundManager>()->PoliceSound->IsPlaying())
+	    << "the one-shot siren has ended";
 	const WavFile wav = StopRecording(5.0);
 
 	const std::optional<double> onset = wav.Onset(HEARD);

@@ -3,10 +3,7 @@
 // segment of road, ground, rails and scenery (built once and shared by every segment, so the
 // renderer draws all segments of a kind in one batch).
 #include "camera/CamFollow.h"
-#include "camera/DiffuseLighting.h"
-#include "camera/Disable.h"
-#include "camera/Rotaion.h"
-#include "camera/WarningLights.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/Log.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
@@ -19,6 +16,9 @@
 #include "platform/ui/Label.h"
 #include "scenes/RoadScene.h"
 #include "scenes/art/Art.h"
+#include "screens/Disable.h"
+#include "vehicle/Rotaion.h"
+#include "vehicle/WarningLights.h"
 
 #include <algorithm>
 #include <cmath>

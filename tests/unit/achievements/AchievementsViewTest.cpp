@@ -138,7 +138,7 @@ TEST_F(AchievementsScreen, ButtonsKeepTheirSounds)
 		BuildSoundManager(*world, *uiRoot->transform().Parent(), LoadSoundContent());
 	}
 	world->Tick();
-	const SoundManager &sound = *SoundManager::instance;
+	const SoundManager &sound = *World::CurrentService<SoundManager>();
 	ASSERT_TRUE(sound.otherButtonSound && sound.backButtonSound);
 	ASSERT_FALSE(sound.otherButtonSound->IsPlaying());
 	ASSERT_TRUE(Tap("Main/Home/Achievements"));

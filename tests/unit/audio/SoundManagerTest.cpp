@@ -22,7 +22,7 @@ namespace {
 TEST_F(SoundManagerTest, FirstStartTurnsEverythingOnAndWritesTheKeys)
 {
 	SoundManager &sm = Start();
-	EXPECT_EQ(SoundManager::instance, &sm);
+	EXPECT_EQ(World::CurrentService<SoundManager>(), &sm);
 	EXPECT_TRUE(sm.CanPlayMusic());
 	EXPECT_TRUE(sm.CanPlaySound());
 	EXPECT_EQ(storage->GetInt(PrefKeys::CanPlayMusic, -1), 1);
@@ -385,7 +385,7 @@ TEST_F(SoundManagerTest, UnpublishesItselfWhenDestroyed)
 	SoundManager &sm = Start();
 	world->Destroy(sm.gameObject());
 	world->RunFrames(1);
-	EXPECT_EQ(SoundManager::instance, nullptr);
+	EXPECT_EQ(World::CurrentService<SoundManager>(), nullptr);
 }
 
 TEST_F(SoundManagerTest, RideMusicBuiltBeforeItsSoundManagerStillRegisters)

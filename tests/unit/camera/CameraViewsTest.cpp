@@ -36,7 +36,7 @@ protected:
 		Log::SetEcho(false);
 		BuildRideCameraAndInput(*world, content, ControlsContent{});
 		Log::SetEcho(true);
-		camera = SmoothFollow1::instance;
+		camera = world->Service<SmoothFollow1>();
 		views = world->FindObjectOfType<CameraViews>();
 		ASSERT_NE(views, nullptr);
 		lens = Camera::Main();

@@ -35,11 +35,11 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	BuildRideCameraAndInput(world, camera, controls);
 	Log::SetEcho(true);
 
-	ASSERT_NE(SmoothFollow1::instance, nullptr);
-	GameObject &rig = SmoothFollow1::instance->gameObject();
+	ASSERT_NE(world.Service<SmoothFollow1>(), nullptr);
+	GameObject &rig = world.Service<SmoothFollow1>()->gameObject();
 	EXPECT_EQ(rig.name, "MainCamera");
 	EXPECT_EQ(rig.GetComponent<ShakeCamera>(), nullptr) << "its shake would move what the rules measure";
-	EXPECT_EQ(SmoothFollow1::instance->distance, 7.f);
+	EXPECT_EQ(world.Service<SmoothFollow1>()->distance, 7.f);
 	EXPECT_EQ(rig.transform().Rotation(), glm::quat(1.f, 0.f, 0.f, 0.f)) << "the rig stays level";
 
 	Camera *lens = Camera::Main();
@@ -48,9 +48,10 @@ TEST(RideCamera, BuildsTheCameraRigAndTheInputManagerWired)
 	EXPECT_TRUE(lens->transform().IsChildOf(rig.transform()));
 	EXPECT_NE(lens->gameObject().GetComponent<ShakeCamera>(), nullptr);
 	EXPECT_LT(lens->transform().Forward().y, 0.f) << "the lens looks down at the road";
-	EXPECT_EQ(SmoothFollow1::instance->cameraVibration.Get(), lens->gameObject().GetComponent<Animator>());
+	EXPECT_EQ(world.Service<SmoothFollow1>()->cameraVibration.Get(),
+	          lens->gameObject().GetComponent<Animator>());
 
-	ASSERT_NE(InputManager::instance, nullptr);
-	EXPECT_EQ(InputManager::instance->gameObject().name, "InputManager");
-	EXPECT_EQ(InputManager::instance->keyboardTilt, 0.25f);
+	ASSERT_NE(InputManager::Current(), nullptr);
+	EXPECT_EQ(InputManager::Current()->gameObject().name, "InputManager");
+	EXPECT_EQ(InputManager::Current()->keyboardTilt, 0.25f);
 }

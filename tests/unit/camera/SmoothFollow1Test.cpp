@@ -56,7 +56,8 @@ TEST_F(SmoothFollow1Test, CreatesTheCarChosenInTheGarage)
 		Log::SetEcho(false);
 		BuildCamera();
 		Log::SetEcho(true);
-		EXPECT_EQ(SmoothFollow1::instance, camera);
+		EXPECT_EQ(world->Service<SmoothFollow1>(), camera);
+		EXPECT_EQ(world->Service<FollowCamera>(), camera);
 		ASSERT_TRUE(camera->playerCar);
 		EXPECT_EQ(camera->playerCar->name, c.car);
 		EXPECT_FALSE(camera->playerCar->IsTemplate());
@@ -178,5 +179,6 @@ TEST_F(SmoothFollow1Test, ForgetsItselfWhenDestroyed)
 	BuildCamera();
 	world->Destroy(camera->gameObject());
 	world->RunFrames(1);
-	EXPECT_EQ(SmoothFollow1::instance, nullptr);
+	EXPECT_EQ(world->Service<SmoothFollow1>(), nullptr);
+	EXPECT_EQ(world->Service<FollowCamera>(), nullptr);
 }

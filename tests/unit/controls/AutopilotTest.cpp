@@ -94,7 +94,7 @@ namespace {
 			game->isGameStart = true;
 			game->isGamePause = false;
 		}
-		Transform &Car() { return SmoothFollow1::instance->playerCar->transform(); }
+		Transform &Car() { return world->Service<SmoothFollow1>()->playerCar->transform(); }
 		Autopilot *Pilot() { return Car().gameObject().GetComponent<Autopilot>(); }
 
 		std::unique_ptr<World> world;
@@ -138,7 +138,7 @@ TEST_F(AutopilotTest, HoldsTheLaneThroughEachControlScheme)
 		ASSERT_EQ(DriveAutopilot(*world, Command(ScriptCommand::Kind::AutopilotLane, -2.f)), "");
 		world->RunSeconds(3.0);
 		EXPECT_NEAR(Car().Position().x, -2.f, 0.35f);
-		EXPECT_NEAR(InputManager::instance->side, 0.f, 0.2f) << "settled, not swinging";
+		EXPECT_NEAR(InputManager::Current()->side, 0.f, 0.2f) << "settled, not swinging";
 	}
 }
 
@@ -181,7 +181,7 @@ TEST_F(AutopilotTest, AvoidChangesLaneBeforeASlowCarAhead)
 	ASSERT_EQ(DriveAutopilot(*world, Command(ScriptCommand::Kind::AutopilotAvoid)), "");
 	world->RunSeconds(6.0);
 	EXPECT_GT(Car().Position().z, van.transform().Position().z + 20.f) << "it passed the van";
-	EXPECT_TRUE(SmoothFollow1::instance->canFollowTheCar) << "without a crash";
+	EXPECT_TRUE(world->Service<SmoothFollow1>()->canFollowTheCar) << "without a crash";
 	EXPECT_FALSE(game->isGameOver);
 	EXPECT_GT(std::abs(Car().Position().x - 2.f), 3.f) << "in another lane";
 }
@@ -271,7 +271,7 @@ TEST_F(AutopilotRideTest, AvoidDrivesMostHundredSecondRidesWithoutAHit)
 			for(int frame = 0; frame < 100 * 60 && !isHit; ++frame)
 			{
 				world->RunFrames(1);
-				isHit = !SmoothFollow1::instance->canFollowTheCar ||
+				isHit = !world->Service<SmoothFollow1>()->canFollowTheCar ||
 				        PlayerCar::InWorld(*world)->forwardSpeed <= 0.0101f;
 			}
 			clean += isHit ? 0 : 1;

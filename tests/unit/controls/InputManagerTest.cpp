@@ -48,10 +48,10 @@ namespace {
 
 TEST_F(InputManagerTest, PublishesItselfAndForgetsItselfWhenDestroyed)
 {
-	EXPECT_EQ(InputManager::instance, manager);
+	EXPECT_EQ(InputManager::Current(), manager);
 	world->Destroy(manager->gameObject());
 	world->RunFrames(1);
-	EXPECT_EQ(InputManager::instance, nullptr);
+	EXPECT_EQ(InputManager::Current(), nullptr);
 }
 
 TEST_F(InputManagerTest, SmoothingRateClimbsWhileInputPersistsAndDropsOnRelease)

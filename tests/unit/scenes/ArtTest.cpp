@@ -4,7 +4,6 @@
 #include "scenes/art/Art.h"
 
 #include "camera/CamFollow.h"
-#include "camera/WarningLights.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -15,6 +14,7 @@
 #include "scenes/CarTemplates.h"
 #include "scenes/Levels.h"
 #include "scenes/RoadScene.h"
+#include "vehicle/WarningLights.h"
 
 #include <algorithm>
 #include <cmath>

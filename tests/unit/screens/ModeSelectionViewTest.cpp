@@ -50,14 +50,15 @@ TEST_F(ModeChoiceScreen, ShowsANewBestTheNextTimeItOpens)
 TEST_F(ModeChoiceScreen, PublishesTheDensityViewWithTheSceneStartValue)
 {
 	Start();
-	EXPECT_EQ(TrafficDensityView::instance, nullptr) << "published when the panel first wakes";
+	EXPECT_EQ(world->Service<TrafficDensitySetting>(), nullptr) << "published when the panel first wakes";
 	ui->OnStartGame();
 	ui->panelTrafficDencity->SetActive(true);
-	ASSERT_NE(TrafficDensityView::instance, nullptr);
-	Slider &slider = *TrafficDensityView::instance->trafficDensityValue;
+	ASSERT_NE(world->Service<TrafficDensitySetting>(), nullptr);
+	Slider &slider = *world->Service<TrafficDensitySetting>()->trafficDensityValue;
 	EXPECT_EQ(slider.Value(), LoadUiContent().trafficDensityStart);
 	slider.SetValue(0.8f);
 	ui->OnCancel();
 	ui->panelTrafficDencity->SetActive(true);
-	EXPECT_EQ(TrafficDensityView::instance->trafficDensityValue->Value(), 0.8f) << "kept for the run";
+	EXPECT_EQ(world->Service<TrafficDensitySetting>()->trafficDensityValue->Value(), 0.8f)
+	    << "kept for the run";
 }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "ScreenWorld.h"
-#include "camera/CarLights.h"
 #include "controls/InputManager.h"
 #include "platform/Log.h"
 #include "platform/ui/Sprite.h"
 #include "screens/OptionView.h"
+#include "vehicle/CarLights.h"
 #include "vehicle/PlayerCar.h"
 #include "vehicle/PlayerCarController.h"
 
@@ -68,7 +68,7 @@ public:
 		ASSERT_TRUE(RunUntil([this] { return Object("InGamePlay/GamePlay").ActiveInHierarchy(); }, 11.0));
 	}
 
-	InputManager &Input() const { return *InputManager::instance; }
+	InputManager &Input() const { return *InputManager::Current(); }
 	PlayerCarController &Controller() const { return *PlayerCarController::InWorld(*world); }
 	PlayerCar &Car() const { return *PlayerCar::InWorld(*world); }
 	bool IsShown(const Ref<GameObject> &object) const { return object->ActiveSelf(); }

@@ -102,7 +102,7 @@ public:
 		RunSeconds(1.0 / 60.0);
 	}
 	bool Playing(const Ref<AudioSource> &source) const { return source && source->IsPlaying(); }
-	SoundManager &Sound() const { return *SoundManager::instance; }
+	SoundManager &Sound() const { return *World::CurrentService<SoundManager>(); }
 };
 
 TEST_F(RideSounds, PauseSwitchesFromTheRideToTheMenuMusicAndBack)

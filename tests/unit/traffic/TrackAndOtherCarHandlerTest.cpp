@@ -232,7 +232,7 @@ TEST_P(BatchSizesFollowTheDistanceAndKeepTheirBounds, Case)
 		Slider &slider = world->CreateObject("Slider").AddComponent<Slider>();
 		slider.SetValueWithoutNotify(c.density);
 		view.trafficDensityValue = &slider;
-		TrafficDensityView::instance = &view;
+		world->Publish<TrafficDensitySetting>(view);
 	}
 	TrackAndOtherCarHandler &handler = AddHandler();
 	game->totalDistanceCovered = c.distance;

@@ -49,12 +49,14 @@ protected:
 		cameraObject.SetActive(false);
 		camera = &cameraObject.AddComponent<SmoothFollow1>();
 		camera->playerCar = player;
-		SmoothFollow1::instance = camera;
+		world->Publish<SmoothFollow1>(*camera);
+		world->Publish<FollowCamera>(*camera);
 
 		GameObject &soundObject = world->CreateObject("Sound");
 		soundObject.SetActive(false);
 		sound = &soundObject.AddComponent<SoundManager>();
-		SoundManager::instance = sound;
+		world->Publish<SoundManager>(*sound);
+		world->Publish<CarSounds>(*sound);
 
 		traffic = TestTraffic();
 		templates.clear();

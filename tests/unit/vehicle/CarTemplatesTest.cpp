@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/CarTemplates.h"
 
-#include "camera/DiffuseLighting.h"
-#include "camera/WarningLights.h"
 #include "core/GameManager.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,6 +14,7 @@
 #include "vehicle/PlayerCarController.h"
 #include "vehicle/PlayerCarManeuvering.h"
 #include "vehicle/PlayerCarWheelController.h"
+#include "vehicle/WarningLights.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/Rotaion.h"
+#include "vehicle/Rotaion.h"
 
 #include "platform/World.h"
 #include "traffic/OtherCarMovement.h"

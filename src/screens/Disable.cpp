@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "camera/Disable.h"
+#include "screens/Disable.h"
 
-#include "camera/DiffuseLighting.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 #include "screens/InGamePlayView.h"

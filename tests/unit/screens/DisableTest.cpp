@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The night level's light probing toggle: the F key and its on-screen text.
-#include "camera/Disable.h"
+#include "screens/Disable.h"
 
-#include "camera/DiffuseLighting.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 #include "screens/InGamePlayView.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/WarningLights.h"
+#include "vehicle/WarningLights.h"
 
 #include "platform/World.h"
 #include "platform/render/MeshRenderer.h"

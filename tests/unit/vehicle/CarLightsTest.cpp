@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The car lamps: off outside the night level, and the horn/light button's dipper switch.
-#include "camera/CarLights.h"
+#include "vehicle/CarLights.h"
 
 #include "platform/World.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The traffic wheel spinner and the generic spinner.
-#include "camera/Rotaion.h"
+#include "vehicle/Rotaion.h"
 
-#include "camera/Rotator.h"
 #include "platform/World.h"
 #include "traffic/OtherCarMovement.h"
 #include "vehicle/Interpolation.h"
+#include "vehicle/Rotator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The night level's lighting effect on a car: taking the tagged lamps over, the light sum and
 // its cap, the recompute rhythm, the fade and the plain tint when switched off.
-#include "camera/DiffuseLighting.h"
+#include "lighting/DiffuseLighting.h"
 
 #include "platform/World.h"
 #include "platform/render/Light.h"

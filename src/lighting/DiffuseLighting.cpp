@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/DiffuseLighting.h"
+#include "lighting/DiffuseLighting.h"
 
 #include "platform/StaticState.h"
 #include "platform/World.h"

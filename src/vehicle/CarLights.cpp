@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/CarLights.h"
+#include "vehicle/CarLights.h"
 
 #include "platform/World.h"
 

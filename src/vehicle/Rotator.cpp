@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "camera/Rotator.h"
+#include "vehicle/Rotator.h"
 
 #include "platform/World.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The flashing light bars of the police cars and the ambulance.
-#include "camera/WarningLights.h"
+#include "vehicle/WarningLights.h"
 
 #include "platform/World.h"
 #include "platform/render/MeshRenderer.h"
