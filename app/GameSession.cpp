@@ -40,6 +40,12 @@ std::unique_ptr<PrefStore> OpenStore(const std::string &path, std::string &error
 
 std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error)
 {
+	return Start(options, error, {});
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error,
+                                                const std::function<void(PrefStore &)> &prepareStore)
+{
 	auto session = std::make_unique<GameSession>();
 	if(options.storePath.empty())
 		session->store = std::make_unique<MemoryPrefStore>();
@@ -49,6 +55,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 		if(!session->store)
 			return nullptr;
 	}
+	if(prepareStore)
+		prepareStore(*session->store);
 	World::Options worldOptions;
 	worldOptions.seed = options.seed;
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);

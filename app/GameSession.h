@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ struct GameSession {
 	// Opens the store and boots the game. On failure returns null and sets error to one line
 	// for the user (a store in use by another process, a folder that cannot be written).
 	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error);
+	// As above, with prepareStore called on the store before the game boots on it (a replay's
+	// car and settings).
+	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error,
+	                                          const std::function<void(PrefStore &)> &prepareStore);
 	~GameSession();
 };
 
