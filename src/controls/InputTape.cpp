@@ -42,10 +42,24 @@ void InputTape::Record(const Input &input)
 	}
 	if(input.PendingAcceleration() != acceleration || input.IsPendingMotionFromController() != isMotion)
 	{
-		acceleration = input.PendingAcceleration();
+		const glm::vec3 reading = input.PendingAcceleration();
+		const bool isSameSource = input.IsPendingMotionFromController() == isMotion;
+		// A tilt mostly moves x alone: then only x is kept.
+		if(isSameSource && reading.y == acceleration.y && reading.z == acceleration.z)
+			events.push_back({tick,
+			                  isMotion ? ReplayEventKind::MotionX : ReplayEventKind::AccelerationX,
+			                  {},
+			                  0,
+			                  glm::vec3(reading.x, 0.f, 0.f)});
+		else
+			events.push_back({tick,
+			                  input.IsPendingMotionFromController() ? ReplayEventKind::Motion
+			                                                        : ReplayEventKind::Acceleration,
+			                  {},
+			                  0,
+			                  reading});
+		acceleration = reading;
 		isMotion = input.IsPendingMotionFromController();
-		events.push_back(
-		    {tick, isMotion ? ReplayEventKind::Motion : ReplayEventKind::Acceleration, {}, 0, acceleration});
 	}
 	for(const Input::Event &event : input.PendingEvents())
 	{
@@ -141,5 +155,16 @@ void InputTape::Feed(Input &input, const ReplayEvent &event)
 	case ReplayEventKind::Motion:
 		input.SetMotion(event.value);
 		break;
+	// The reading before is the one the input holds: only the replay feeds it.
+	case ReplayEventKind::AccelerationX: {
+		const glm::vec3 before = input.PendingAcceleration();
+		input.SetAcceleration({event.value.x, before.y, before.z});
+		break;
+	}
+	case ReplayEventKind::MotionX: {
+		const glm::vec3 before = input.PendingAcceleration();
+		input.SetMotion({event.value.x, before.y, before.z});
+		break;
+	}
 	}
 }

@@ -10,8 +10,8 @@ class Input;
 
 // The player's input of a ride as a replay keeps it: each frame's feeding calls (keys,
 // pointer, touches, controller buttons) as the input applies them, and the stick, triggers and
-// accelerometer only when they change. Fed back through the same calls, in the same frames,
-// the input reads the same in every frame.
+// accelerometer only when they change (the accelerometer's x alone when only x changed). Fed back through the
+// same calls, in the same frames, the input reads the same in every frame.
 class InputTape {
 public:
 	// Starts a tape from the input as it stands: what is held now is written as pressed in the

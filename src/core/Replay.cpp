@@ -262,6 +262,8 @@ std::vector<uint8_t> ReplayFormat::Encode(const Replay &replay)
 			out.U8(event.id);
 			break;
 		case ReplayEventKind::Stick:
+		case ReplayEventKind::AccelerationX:
+		case ReplayEventKind::MotionX:
 			out.Float(event.value.x);
 			break;
 		case ReplayEventKind::Triggers:
@@ -393,6 +395,10 @@ std::string ReplayFormat::Decode(const std::vector<uint8_t> &bytes, const Replay
 		case ReplayEventKind::Triggers:
 			event.value.x = in.Float("an event's trigger", 0.f, 1.f);
 			event.value.y = in.Float("an event's trigger", 0.f, 1.f);
+			break;
+		case ReplayEventKind::AccelerationX:
+		case ReplayEventKind::MotionX:
+			event.value.x = in.Float("an event's acceleration", -MAX_G, MAX_G);
 			break;
 		case ReplayEventKind::Acceleration:
 		case ReplayEventKind::Motion:

@@ -31,8 +31,11 @@ enum class ReplayEventKind : uint8_t {
 	Triggers = 11,     // value.x left, value.y right: 0 to 1
 	Acceleration = 12, // value: g (a phone's or a script's accelerometer)
 	Motion = 13,       // value: g (a controller's motion sensor)
+	// As the two above when only x changed: value.x, with y and z those of the reading before.
+	AccelerationX = 14,
+	MotionX = 15,
 };
-constexpr int REPLAY_EVENT_KIND_COUNT = 14;
+constexpr int REPLAY_EVENT_KIND_COUNT = 16;
 
 struct ReplayEvent {
 	uint32_t tick = 0; // 0 is the first frame after the ride's level was built

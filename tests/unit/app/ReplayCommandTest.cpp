@@ -95,6 +95,11 @@ TEST_F(ReplayCommand, ARideOfEveryModePlaysBackToTheSameScoreDistanceAndPayout)
 	                  "to_modes.script\ntap Mode_Btn_DailyReward\ntap EnvSuburb\n"
 	                  "until game.isGameStart == true timeout 15\n" +
 	                  DRIVE},
+	    // Steered by tilt: the accelerometer's changes, x alone and all three axes.
+	    {"tilt", "include " + ROUTES +
+	                 "ride_timetrial_desert.script\nkey down Up\nwait 4\ntilt 0.3\nframes 9\n"
+	                 "tilt 0.1\nframes 7\ntilt -0.25 0.1 -0.9\nframes 11\ntilt 0 0 -1\n" +
+	                 DRIVE},
 	    // A restarted ride after a first one: its level is built again from the ride before.
 	    {"restart", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                    "key up Up\ntap Restart\nuntil game.isGameStart == true timeout 15\n" + DRIVE},

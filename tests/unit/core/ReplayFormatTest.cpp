@@ -60,7 +60,9 @@ namespace {
 		    {400, ReplayEventKind::Stick, {}, 0, {-0.75f, 0.f, 0.f}},
 		    {500, ReplayEventKind::Triggers, {}, 0, {0.f, 1.f, 0.f}},
 		    {600, ReplayEventKind::Acceleration, {}, 0, {0.3f, 0.f, -1.f}},
+		    {601, ReplayEventKind::AccelerationX, {}, 0, {0.35f, 0.f, 0.f}},
 		    {69999, ReplayEventKind::Motion, {}, 0, {-0.2f, 0.1f, -0.9f}},
+		    {69999, ReplayEventKind::MotionX, {}, 0, {-0.25f, 0.f, 0.f}},
 		    {69999, ReplayEventKind::KeyUp, "Up"},
 		};
 		return ride;
