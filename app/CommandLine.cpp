@@ -5,6 +5,7 @@
 #include "GameSession.h"
 #include "Play.h"
 #include "PrefsCommand.h"
+#include "RideReplays.h"
 #include "Screenshot.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -41,6 +42,8 @@ namespace {
 		std::string dataFolder;
 		bool isVerbose = false;
 		bool isDebug = false;
+		std::string recordReplay; // script --record-replay PATH
+		std::string replayFile;   // replay FILE
 	};
 
 	// What the help's "(default: see below)" refers to, each where it applies.
@@ -200,11 +203,38 @@ namespace {
 			}
 			rendered->window().SetRenderScaleOverride(settings.renderScale);
 		}
+		std::optional<RideRecorder> recorder;
+		if(!settings.recordReplay.empty())
+			recorder.emplace(*session->world);
 		ScriptRunner runner(*session->world, std::get<Script>(loaded));
 		runner.autopilot = &DriveAutopilot;
 		if(rendered)
 			runner.screenshot = &WriteScreenshot;
-		return runner.Run();
+		const int status = runner.Run();
+		if(!recorder)
+			return status;
+		if(!recorder->LastRide())
+		{
+			std::fprintf(stderr,
+			             "slipstream: no replay written to %s: the script drove no ride to its summary\n",
+			             settings.recordReplay.c_str());
+			return status != 0 ? status : 1;
+		}
+		if(const std::string problem = WriteReplayFile(settings.recordReplay, *recorder->LastRide());
+		   !problem.empty())
+		{
+			std::fprintf(stderr, "slipstream: %s\n", problem.c_str());
+			return status != 0 ? status : 1;
+		}
+		return status;
+	}
+
+	int RunReplay(const Settings &settings)
+	{
+		StartLog(settings);
+		if(!UseDataFolder(settings))
+			return 1;
+		return RunReplayCommand(settings.replayFile);
 	}
 } // namespace
 
@@ -275,6 +305,15 @@ int RunCommandLine(int argc, char **argv)
 	        },
 	        "null|default|wave:PATH"));
 
+	script->add_option("--record-replay", settings.recordReplay,
+	                   "Write the replay of the last ride the script drove to its summary to PATH");
+
+	CLI::App *replay = app.add_subcommand(
+	    "replay", "Play a ride's replay headless and check it ends as recorded (docs/replays.md)");
+	replay->add_option("FILE", settings.replayFile, "The .ssreplay file")->required();
+	addDataFolderOption(*replay);
+	addVerboseFlag(*replay);
+
 	CLI::App *prefs = app.add_subcommand("prefs", "Read or change the saves");
 	prefs->add_option("--store", settings.store, "The save file to use (default: see below)");
 	prefs->require_subcommand(1);
@@ -295,6 +334,7 @@ int RunCommandLine(int argc, char **argv)
 	           DATA_NOTE + LOG_NOTE);
 	play->footer(std::string(SAVES_NOTE) + SCREENSHOTS_NOTE + DATA_NOTE + LOG_NOTE);
 	script->footer(std::string(DATA_NOTE) + LOG_NOTE);
+	replay->footer(std::string(DATA_NOTE) + LOG_NOTE);
 	for(CLI::App *command : {prefs, dump, get, set})
 		command->footer(SAVES_NOTE);
 
@@ -309,7 +349,7 @@ int RunCommandLine(int argc, char **argv)
 	catch(const CLI::ParseError &error)
 	{
 		// Show the usage of the subcommand that was being parsed.
-		for(CLI::App *command : {dump, get, set, prefs, script, play})
+		for(CLI::App *command : {dump, get, set, prefs, script, replay, play})
 			if(command->parsed())
 				return Usage(*command, error);
 		return Usage(app, error);
@@ -317,6 +357,8 @@ int RunCommandLine(int argc, char **argv)
 
 	if(script->parsed())
 		return RunScript(settings);
+	if(replay->parsed())
+		return RunReplay(settings);
 	if(prefs->parsed())
 	{
 		std::string error;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "GameSession.h"
 
+#include "RideReplays.h"
 #include "audio/SoundBank.h"
 #include "platform/DiskCache.h"
 #include "platform/World.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "scenes/Levels.h"
 #include "screens/VideoSettings.h"
@@ -40,6 +42,12 @@ std::unique_ptr<PrefStore> OpenStore(const std::string &path, std::string &error
 
 std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error)
 {
+	return Start(options, error, {});
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error,
+                                                const std::function<void(PrefStore &)> &prepareStore)
+{
 	auto session = std::make_unique<GameSession>();
 	if(options.storePath.empty())
 		session->store = std::make_unique<MemoryPrefStore>();
@@ -49,6 +57,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 		if(!session->store)
 			return nullptr;
 	}
+	if(prepareStore)
+		prepareStore(*session->store);
 	World::Options worldOptions;
 	worldOptions.seed = options.seed;
 	worldOptions.frameDuration = 1.f / static_cast<float>(options.framesPerSecond);
@@ -88,6 +98,16 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	};
 	RegisterLevels(*session->world);
 	session->world->LoadLevelNow(Levels::MENU);
+	session->rides = std::make_unique<RideRecorder>(world);
+	session->rides->onRide = [&world](const Replay &ride) {
+		// The summary that closed the ride put it on the leaderboard in this frame, if it ranks.
+		PrefStore &prefs = world.prefs();
+		if(const long long number = prefs.TakeLastRide(); number != 0)
+		{
+			const std::vector<uint8_t> bytes = ReplayFormat::Encode(ride);
+			prefs.KeepRideReplay(number, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+		}
+	};
 	return session;
 }
 
@@ -96,6 +116,7 @@ GameSession::~GameSession()
 	// The world commits its last writes into the store as it goes, so it must go first; the
 	// sound bank's worker stops before the audio system it feeds goes with the world.
 	soundBank.reset();
+	rides.reset();
 	world.reset();
 	store.reset();
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class PrefStore;
+class RideRecorder;
 class SoundBank;
 class World;
 
@@ -27,10 +29,16 @@ struct GameSession {
 	std::unique_ptr<PrefStore> store;
 	std::unique_ptr<World> world;
 	std::unique_ptr<SoundBank> soundBank;
+	// Records every ride; the best ride of each mode keeps its replay in the store.
+	std::unique_ptr<RideRecorder> rides;
 
 	// Opens the store and boots the game. On failure returns null and sets error to one line
 	// for the user (a store in use by another process, a folder that cannot be written).
 	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error);
+	// As above, with prepareStore called on the store before the game boots on it (a replay's
+	// car and settings).
+	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error,
+	                                          const std::function<void(PrefStore &)> &prepareStore);
 	~GameSession();
 };
 

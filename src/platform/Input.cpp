@@ -183,8 +183,19 @@ Touch *Input::FindTouch(int fingerId)
 	return nullptr;
 }
 
+std::vector<std::string> Input::HeldKeys() const
+{
+	std::vector<std::string> held;
+	for(const KeyState &state : keys)
+		if(state.held)
+			held.push_back(state.name);
+	return held;
+}
+
 void Input::BeginFrame()
 {
+	if(onBeginFrame)
+		onBeginFrame(*this);
 	// Last frame's edges and finished touches are over.
 	for(KeyState &state : keys)
 		state.down = state.up = false;

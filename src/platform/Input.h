@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -193,7 +194,9 @@ public:
 	// Whether `device` was worked after every other kind (false while none was worked).
 	bool IsLastUsed(InputDevice device) const;
 
-private:
+	// Recording ---------------------------------------------------------------------------------
+	// The queued feeding calls a frame applies, as BeginFrame sees them: what a ride's replay
+	// records (with the stick, triggers and pending accelerometer reading beside them).
 	enum class EventKind {
 		KeyDown,
 		KeyUp,
@@ -212,6 +215,16 @@ private:
 		int id = 0;
 		glm::vec2 position{0.f};
 	};
+	const std::vector<Event> &PendingEvents() const { return queue; }
+	glm::vec3 PendingAcceleration() const { return pendingAcceleration; }
+	bool IsPendingMotionFromController() const { return isPendingMotionFromController; }
+	// The keys held now (lower case) and whether a pointer button is held.
+	std::vector<std::string> HeldKeys() const;
+	bool IsPointerButtonHeld(int button) const { return button >= 0 && button < 3 && buttonHeld[button]; }
+	// Called at the start of BeginFrame, before the queue is applied (a replay's recorder).
+	std::function<void(const Input &)> onBeginFrame;
+
+private:
 	struct KeyState {
 		std::string name; // lower case
 		bool held = false;

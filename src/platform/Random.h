@@ -13,6 +13,21 @@ public:
 	// Restarts the stream: after Seed(s) the draws are those of a fresh Random(s).
 	void Seed(uint64_t seed);
 
+	// The whole state of the stream: after Restore(Saved()) the draws repeat from here (a
+	// ride's replay starts its ride from the state its level was built with).
+	struct State {
+		uint64_t state = 0;
+		uint64_t increment = 1; // odd
+		bool operator==(const State &) const = default;
+	};
+	State Saved() const { return {state, increment}; }
+	// An even increment is made odd, as every stream's is.
+	void Restore(State saved)
+	{
+		state = saved.state;
+		increment = saved.increment | 1u;
+	}
+
 	// The next 32 random bits; every value is equally likely.
 	uint32_t NextUInt();
 	// A whole number from minInclusive up to but excluding maxExclusive, every value equally

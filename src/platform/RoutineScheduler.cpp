@@ -136,6 +136,18 @@ void RoutineScheduler::Reserve(size_t count)
 	freeSlots.reserve(count);
 }
 
+void RoutineScheduler::SettleFreeSlots()
+{
+	uint32_t firstFree = 0;
+	for(uint32_t i = 0; i < slots.size(); ++i)
+		if(slots[i].inUse)
+			firstFree = i + 1;
+	freeSlots.clear();
+	// Taken from the back: the lowest slot first.
+	for(uint32_t i = static_cast<uint32_t>(slots.size()); i > firstFree; --i)
+		freeSlots.push_back(i - 1);
+}
+
 RoutineHandle RoutineScheduler::Start(Component &owner, std::string_view name, Routine routine)
 {
 	Routine::Handle handle = routine.Release();

@@ -30,6 +30,11 @@ public:
 	size_t RunningCount() const;
 	// Reserves room for this many routines, so that starting them later does not grow the table.
 	void Reserve(size_t count);
+	// Called as a level is built, once the old level's routines are gone: routines started from
+	// now on take slots after every routine still running, lowest first, so they resume after
+	// those and in the same order whatever ran before (a ride's replay relies on it). The free
+	// slots below the highest one in use wait for the next call.
+	void SettleFreeSlots();
 
 private:
 	enum class Wait { None, NextFrame, GameTime, RealTime, Routine, Operation };

@@ -47,6 +47,23 @@ public:
 	}
 	void SetInFixedStep(bool inStep) { inFixedStep = inStep; }
 
+	// The clocks between two frames: after Restore(Saved()) the frames that follow see the
+	// same times (a ride's replay starts its ride at the clock its level was built at).
+	struct State {
+		double gameClock = 0.0, fixedTime = 0.0, unscaledTime = 0.0, fixedAccumulator = 0.0;
+		uint64_t frameCount = 0;
+		bool operator==(const State &) const = default;
+	};
+	State Saved() const { return {gameClock, fixedTime, unscaledTime, fixedAccumulator, frameCount}; }
+	void Restore(const State &saved)
+	{
+		gameClock = saved.gameClock;
+		fixedTime = saved.fixedTime;
+		unscaledTime = saved.unscaledTime;
+		fixedAccumulator = saved.fixedAccumulator;
+		frameCount = saved.frameCount;
+	}
+
 private:
 	float deltaTime = 0.f;
 	float unscaledDeltaTime = 0.f;

@@ -483,6 +483,8 @@ void World::CompleteLevelLoad()
 	const int index = pendingLevel;
 	pendingLevel = -1;
 	std::shared_ptr<AsyncOperationState> operation = std::move(pendingOperation);
+	if(onLevelBuilding)
+		onLevelBuilding(index);
 	std::vector<GameObject *> doomed;
 	for(const auto &object : objects)
 		if(!object->isDestroyed && !object->transformPart.Parent() && !object->isPersistent)
@@ -490,6 +492,7 @@ void World::CompleteLevelLoad()
 	for(GameObject *object : doomed)
 		DestroyNow(*object);
 	CompactDestroyed();
+	scheduler.SettleFreeSlots();
 	currentLevel = index;
 	{
 		Batch batch(*this);

@@ -156,6 +156,9 @@ public:
 	void RunSeconds(double realSeconds);
 	// Called with every frame's end, after the store commit (the renderer, the script driver).
 	std::function<void()> onEndOfFrame;
+	// Called as a level load completes, before the old level's objects go and the new one is
+	// built, with the new level's index (a ride's replay takes the generator's state here).
+	std::function<void(int)> onLevelBuilding;
 
 private:
 	// A small number per service type, given on first use.

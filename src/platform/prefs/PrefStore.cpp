@@ -121,7 +121,26 @@ int PrefStore::AddRide(RideRecord ride)
 		return r.mode == mode && std::none_of(kept.begin(), kept.end(),
 		                                      [&](const RideRecord &k) { return k.number == r.number; });
 	});
+	lastAddedRide = rank > 0 ? number : 0;
 	return rank;
+}
+
+bool PrefStore::KeepRideReplay(long long number, std::vector<unsigned char> replay)
+{
+	const auto ride =
+	    std::find_if(rides.begin(), rides.end(), [&](const RideRecord &r) { return r.number == number; });
+	if(ride == rides.end() || replay.empty() || replay.size() > RideTable::MAX_REPLAY_BYTES)
+		return false;
+	const std::vector<RideRecord> kept = RideTable::OfMode(rides, ride->mode);
+	if(kept.empty() || kept.front().number != number)
+		return false;
+	const int mode = ride->mode;
+	for(RideRecord &other : rides)
+		if(other.mode == mode && other.number != number)
+			other.replay.clear();
+	ride->replay = std::move(replay);
+	areRidesPending = true;
+	return true;
 }
 
 void PrefStore::ReportCommitFailed(std::string_view reason)

@@ -74,6 +74,17 @@ public:
 	// (1 for the best), or 0 when it does not rank among them and was not kept. Written with
 	// the next successful Commit(), in the same transaction as the values.
 	int AddRide(RideRecord ride);
+	// The number of the ride the last AddRide kept, 0 when it kept none (or after TakeLastRide).
+	long long TakeLastRide()
+	{
+		const long long number = lastAddedRide;
+		lastAddedRide = 0;
+		return number;
+	}
+	// Gives the ride with this number its replay when it is the best of its mode, and drops the
+	// replays of the mode's other rides; a ride that is not the best keeps none. Returns whether
+	// the replay was kept.
+	bool KeepRideReplay(long long number, std::vector<unsigned char> replay);
 
 protected:
 	struct Entry {
@@ -111,6 +122,7 @@ private:
 	std::vector<CacheSlot *> pending;
 	std::vector<RideRecord> rides;
 	bool areRidesPending = false;
+	long long lastAddedRide = 0;
 	bool isCommitFailing = false;
 	std::string failureText;
 };

@@ -16,6 +16,9 @@ struct RideRecord {
 	std::string date;        // when the summary opened, in the clock's text form ("2026-12-23T10:00:00Z")
 	// The ride's number in the order rides were added (1 for the first ever); set by the store.
 	long long number = 0;
+	// The ride's replay (a `.ssreplay` file's bytes), kept for the best ride of each mode
+	// only; empty for none.
+	std::vector<unsigned char> replay;
 
 	bool operator==(const RideRecord &other) const = default;
 };
@@ -23,6 +26,8 @@ struct RideRecord {
 namespace RideTable {
 	// The rides kept for each mode; a ride that ranks below them is not kept.
 	constexpr size_t KEPT_PER_MODE = 10;
+	// A stored replay longer than this is not read (a replay file's own bound).
+	constexpr size_t MAX_REPLAY_BYTES = 4u << 20;
 
 	// Whether a ranks above b: the higher score first; on equal scores the ride driven first
 	// keeps the higher rank (a later ride must beat a score to pass it).

@@ -20,20 +20,24 @@ namespace {
 	constexpr const char *WRITE_SQL = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 	constexpr const char *LOAD_SQL = "SELECT key, type, value FROM prefs";
 	// The leaderboard's rides have a schema of their own, numbered in ride_schema and migrated
-	// by that number when a store is opened. Version 1 is the first; a store from before the
-	// leaderboard has neither table (version 0). A later version adds to the rides table with
-	// ALTER TABLE (the replay of a ride would be a BLOB column), so older rows stay readable.
-	constexpr int RIDE_SCHEMA_VERSION = 1;
+	// by that number when a store is opened, one version at a time. Version 1 is the first; a
+	// store from before the leaderboard has neither table (version 0). Version 2 adds the
+	// replay of a ride as a BLOB column (NULL for none) with ALTER TABLE, so older rows stay
+	// readable.
+	constexpr int RIDE_SCHEMA_VERSION = 2;
+	constexpr const char *ADD_REPLAYS_SQL = "ALTER TABLE rides ADD COLUMN replay BLOB;"
+	                                        "UPDATE ride_schema SET version = 2";
 	constexpr const char *CREATE_RIDE_TABLES_SQL =
 	    "CREATE TABLE ride_schema (version INTEGER NOT NULL);"
 	    "INSERT INTO ride_schema (version) VALUES (1);"
 	    "CREATE TABLE rides (number INTEGER PRIMARY KEY, mode INTEGER NOT NULL, score REAL NOT NULL, "
 	    "distance REAL NOT NULL, car TEXT NOT NULL, environment TEXT NOT NULL, date TEXT NOT NULL)";
 	constexpr const char *CLEAR_RIDES_SQL = "DELETE FROM rides";
-	constexpr const char *WRITE_RIDE_SQL = "INSERT INTO rides (number, mode, score, distance, car, "
-	                                       "environment, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+	constexpr const char *WRITE_RIDE_SQL =
+	    "INSERT INTO rides (number, mode, score, distance, car, "
+	    "environment, date, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 	constexpr const char *LOAD_RIDES_SQL =
-	    "SELECT number, mode, score, distance, car, environment, date FROM rides";
+	    "SELECT number, mode, score, distance, car, environment, date, replay FROM rides";
 	constexpr const char *WHAT_TO_DO = "check its permissions or pass --store PATH";
 	// The write-ahead log is copied into the store once it holds this many pages (about
 	// 130 KB), and then reused from its start. SQLite's own bound (1000 pages, 4 MB) is more
@@ -122,6 +126,15 @@ namespace {
 		ride.car = ColumnText(statement, 4);
 		ride.environment = ColumnText(statement, 5);
 		ride.date = ColumnText(statement, 6);
+		// A replay that is not a BLOB, or longer than a replay can be, is left out; the ride stays.
+		ride.replay.clear();
+		if(sqlite3_column_type(statement, 7) == SQLITE_BLOB)
+		{
+			const int size = sqlite3_column_bytes(statement, 7);
+			const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, 7));
+			if(bytes && size > 0 && static_cast<size_t>(size) <= RideTable::MAX_REPLAY_BYTES)
+				ride.replay.assign(bytes, bytes + size);
+		}
 		return true;
 	}
 
@@ -520,6 +533,20 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 			sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 			return failed;
 		}
+		rideSchema = 1;
+	}
+	if(rideSchema == 1)
+	{
+		// Version 1 to 2: the rides gain their replay column, in one transaction.
+		if(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+			return fail("add the ride replays to");
+		if(sqlite3_exec(db, ADD_REPLAYS_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
+		   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+		{
+			const Attempt failed = fail("add the ride replays to");
+			sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+			return failed;
+		}
 		rideSchema = RIDE_SCHEMA_VERSION;
 	}
 
@@ -692,6 +719,11 @@ int SqlitePrefStore::WriteRide(const RideRecord &ride)
 	                  SQLITE_STATIC);
 	sqlite3_bind_text(writeRideStatement, 6, ride.environment.data(),
 	                  static_cast<int>(ride.environment.size()), SQLITE_STATIC);
+	if(ride.replay.empty())
+		sqlite3_bind_null(writeRideStatement, 8);
+	else
+		sqlite3_bind_blob(writeRideStatement, 8, ride.replay.data(), static_cast<int>(ride.replay.size()),
+		                  SQLITE_STATIC);
 	sqlite3_bind_text(writeRideStatement, 7, ride.date.data(), static_cast<int>(ride.date.size()),
 	                  SQLITE_STATIC);
 	return Run(writeRideStatement);

@@ -201,7 +201,7 @@ TEST(RideTable, AStoreFromBeforeTheLeaderboardGainsTheTableAndKeepsItsValues)
 		opened.store->AddRide(Ride(2, 77.f));
 		ASSERT_TRUE(opened.store->Commit());
 	}
-	EXPECT_EQ(QueryText(path, "SELECT version FROM ride_schema"), "1");
+	EXPECT_EQ(QueryText(path, "SELECT version FROM ride_schema"), "2");
 	EXPECT_EQ(QueryText(path, "SELECT car || '/' || score FROM rides"), "City Hatch/77.0");
 	auto reopened = SqlitePrefStore::Open(path);
 	ASSERT_EQ(reopened.status, SqlitePrefStore::OpenStatus::Opened) << reopened.message;
@@ -217,9 +217,9 @@ TEST(RideTable, RidesOfANewerSchemaAreLeftAsTheyAre)
 	const std::string path = dir.path + "/prefs.db";
 	ASSERT_NE(SqlitePrefStore::Open(path).store, nullptr);
 	// A later game added a column and moved the version on.
-	Exec(path, "ALTER TABLE rides ADD COLUMN replay BLOB; UPDATE ride_schema SET version = 2;"
+	Exec(path, "ALTER TABLE rides ADD COLUMN ghost BLOB; UPDATE ride_schema SET version = 3;"
 	           "INSERT INTO rides VALUES (1, 1, 500.0, 5.0, 'City Hatch', 'Desert', '2026-12-20T08:00:00Z', "
-	           "x'0102')");
+	           "NULL, x'0102')");
 	{
 		auto opened = SqlitePrefStore::Open(path);
 		ASSERT_EQ(opened.status, SqlitePrefStore::OpenStatus::Opened) << opened.message;
@@ -230,7 +230,46 @@ TEST(RideTable, RidesOfANewerSchemaAreLeftAsTheyAre)
 		ASSERT_TRUE(opened.store->Commit());
 		EXPECT_EQ(opened.store->GetInt("frame"), 3);
 	}
-	EXPECT_EQ(QueryText(path, "SELECT count(*) || '/' || hex(replay) FROM rides"), "1/0102");
+	EXPECT_EQ(QueryText(path, "SELECT count(*) || '/' || hex(ghost) FROM rides"), "1/0102");
 	EXPECT_EQ(QueryText(path, "SELECT value FROM prefs WHERE key = 'frame'"), "3");
+	Log::SetEcho(true);
+}
+
+TEST(RideTable, AStoreOfTheFirstRideSchemaGainsTheReplayColumnAndKeepsItsRides)
+{
+	Log::SetEcho(false);
+	TempDir dir;
+	const std::string path = dir.path + "/prefs.db";
+	// The ride tables as the first leaderboard wrote them, with one ride.
+	Exec(path, "PRAGMA journal_mode=WAL;"
+	           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+	           "CREATE TABLE ride_schema (version INTEGER NOT NULL); INSERT INTO ride_schema VALUES (1);"
+	           "CREATE TABLE rides (number INTEGER PRIMARY KEY, mode INTEGER NOT NULL, score REAL NOT NULL, "
+	           "distance REAL NOT NULL, car TEXT NOT NULL, environment TEXT NOT NULL, date TEXT NOT NULL);"
+	           "INSERT INTO rides VALUES (1, 3, 500.0, 5.0, 'City Hatch', 'Desert', '2026-12-20T08:00:00Z')");
+	{
+		auto opened = SqlitePrefStore::Open(path);
+		ASSERT_EQ(opened.status, SqlitePrefStore::OpenStatus::Opened) << opened.message;
+		EXPECT_EQ(Scores(opened.store->Rides()), (std::vector<float>{500.f}));
+		EXPECT_TRUE(opened.store->Rides().front().replay.empty());
+		// A better ride keeps its replay; one that ranks second keeps none.
+		EXPECT_EQ(opened.store->AddRide(Ride(3, 900.f)), 1);
+		EXPECT_TRUE(opened.store->KeepRideReplay(opened.store->TakeLastRide(), {1, 2, 3}));
+		EXPECT_EQ(opened.store->AddRide(Ride(3, 700.f)), 2);
+		EXPECT_FALSE(opened.store->KeepRideReplay(opened.store->TakeLastRide(), {4, 5}));
+		EXPECT_EQ(opened.store->TakeLastRide(), 0);
+		ASSERT_TRUE(opened.store->Commit());
+	}
+	EXPECT_EQ(QueryText(path, "SELECT version FROM ride_schema"), "2");
+	EXPECT_EQ(QueryText(path, "SELECT group_concat(score || ':' || CASE WHEN replay IS NULL THEN '-' ELSE "
+	                          "hex(replay) END, ' ') FROM "
+	                          "(SELECT * FROM rides ORDER BY score DESC)"),
+	          "900.0:010203 700.0:- 500.0:-");
+	auto reopened = SqlitePrefStore::Open(path);
+	ASSERT_EQ(reopened.status, SqlitePrefStore::OpenStatus::Opened) << reopened.message;
+	const std::vector<RideRecord> rides = RideTable::OfMode(reopened.store->Rides(), 3);
+	ASSERT_EQ(rides.size(), 3u);
+	EXPECT_EQ(rides[0].replay, (std::vector<unsigned char>{1, 2, 3}));
+	EXPECT_TRUE(rides[1].replay.empty());
 	Log::SetEcho(true);
 }

@@ -74,6 +74,15 @@ namespace {
 		return std::string(500 + (frame * 37) % 9000, static_cast<char>('a' + frame % 26));
 	}
 
+	// A replay whose length and bytes follow from the frame, up to a few pages.
+	std::vector<unsigned char> FrameReplay(int frame)
+	{
+		std::vector<unsigned char> bytes(100 + (frame * 53) % 7000);
+		for(size_t i = 0; i < bytes.size(); ++i)
+			bytes[i] = static_cast<unsigned char>(frame * 7 + static_cast<int>(i));
+		return bytes;
+	}
+
 	void WriteFrame(PrefStore &store, int frame)
 	{
 		store.SetInt("frame", frame);
@@ -90,6 +99,8 @@ namespace {
 		ride.environment = "Suburb";
 		ride.date = "2026-12-23T10:00:00Z";
 		store.AddRide(std::move(ride));
+		// The frame's ride is the best: it keeps its replay and the one before loses its own.
+		store.KeepRideReplay(store.TakeLastRide(), FrameReplay(frame));
 	}
 
 	// Every key of the stored frame, and the lap keys of the frames before it, match it.
@@ -114,6 +125,13 @@ namespace {
 			                   std::to_string(static_cast<float>(earlier)));
 		EXPECT_EQ(cars, expected);
 		EXPECT_EQ(store.Rides().size(), expected.size());
+		// Only the best ride, the frame's own, holds a replay: the frame's.
+		for(const RideRecord &ride : RideTable::OfMode(store.Rides(), 1))
+			if(ride.score == static_cast<float>(frame))
+				EXPECT_TRUE(ride.replay == FrameReplay(frame))
+				    << "a replay of " << ride.replay.size() << " bytes";
+			else
+				EXPECT_TRUE(ride.replay.empty()) << ride.car << " kept a replay";
 	}
 } // namespace
 
