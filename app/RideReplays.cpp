@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
+#include "core/RideLinks.h"
 #include "garage/GarageRecords.h"
 #include "garage/GarageRoster.h"
 #include "platform/AtomicFile.h"
@@ -14,7 +15,6 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Levels.h"
-#include "screens/TrafficDensityView.h"
 #include "screens/UIManager.h"
 
 #include <algorithm>
@@ -117,7 +117,8 @@ void RideRecorder::OnLevelBuilding(int level)
 		ride.wheelSet = looks.visualAppearance[static_cast<size_t>(ride.car)].currentTyreMaterialID;
 		ride.color = looks.visualAppearance[static_cast<size_t>(ride.car)].currentCarColorID;
 	}
-	if(const TrafficDensityView *view = TrafficDensityView::instance; view && view->trafficDensityValue)
+	if(const TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
+	   view && view->trafficDensityValue)
 		ride.trafficDensity = view->trafficDensityValue->Value();
 	ride.steering = game->CurrentSteering();
 	ride.acceleration = game->CurrentAcceleration();
@@ -249,7 +250,8 @@ ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<v
 		// shows it.
 		ui->panelTrafficDencity->SetActive(true);
 		ui->panelTrafficDencity->SetActive(false);
-		if(TrafficDensityView *view = TrafficDensityView::instance; view && view->trafficDensityValue)
+		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
+		   view && view->trafficDensityValue)
 			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
 	}
 
