@@ -201,7 +201,6 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	World::Batch batch(world);
 	GameObject &root = world.CreateObject("UIManager", &mainParent);
 	UIManager &manager = root.AddComponent<UIManager>();
-	manager.highBeamLevelName = content.highBeamLevelName;
 	UiBuilder ui(world, content, root);
 	// Creation order is drawing order within a depth: the menus first, the screens that
 	// cover them after.

@@ -241,14 +241,7 @@ namespace {
 				}
 			if(isNumberField)
 				continue;
-			if(key == "highBeamLevelName")
-			{
-				if(value.is_string())
-					content.highBeamLevelName = value.get<std::string>();
-				else
-					Report(key, "must be a level name");
-			}
-			else if(key == "colors")
+			if(key == "colors")
 			{
 				if(!value.is_object())
 				{
@@ -308,7 +301,7 @@ namespace {
 		for(const NumberField &field : numbers)
 			if(!seen.count(field.key))
 				Report(field.key, "missing field");
-		for(const char *key : {"highBeamLevelName", "colors", "widgets"})
+		for(const char *key : {"colors", "widgets"})
 			if(!seen.count(key))
 				Report(key, "missing field");
 	}

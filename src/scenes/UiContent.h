@@ -66,7 +66,6 @@ struct UiContent {
 	std::map<std::string, UiStyle> styles;
 	std::map<std::string, UiTextStyle> textStyles;
 
-	std::string highBeamLevelName;      // the level whose headlights flash by high beam
 	float trafficDensityStart = 0.5f;   // the density slider's starting value, 0-1
 	float slideDuration = 0.3f;         // s; the HUD readouts sliding in and out
 	float slideOffset = 400.f;          // canvas units a readout travels when it slides in

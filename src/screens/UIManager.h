@@ -81,9 +81,6 @@ public:
 	// (tempColorButton, tempUpgradeName, tempEnvironmentButton, tempWheelButton).
 	PurchaseFlow purchaseFlow;
 
-	// The name of the level whose headlights flash by high beam (the city at night), set by
-	// the scene; the horn/light button compares the loaded level's name with it.
-	std::string highBeamLevelName;
 	// The environment tiles, by environmentId; set by the scene from content/environments.json.
 	std::vector<RideEnvironment> environments;
 

@@ -7,6 +7,7 @@
 #include "core/Constants.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
@@ -144,7 +145,8 @@ void UIManager::OnLight()
 			SetShownRef(controller->ambulanceLights, controller->isHorn);
 		return;
 	}
-	const bool isHighBeamLevel = !highBeamLevelName.empty() && world().LevelName() == highBeamLevelName;
+	// A night environment flashes its headlights by high beam.
+	const bool isHighBeamLevel = world().LevelHasTrait(world().LevelIndex(), DiffuseLighting::NIGHT_TRAIT);
 	if(game->CanPlayerCarLight() && !isHighBeamLevel)
 		SetShownRef(controller->headLight, true);
 	else if(CarLights *lights = PlayerCarLights(world()))
@@ -161,7 +163,8 @@ void UIManager::OnLightRelease()
 	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller || game->currentMode == GameMode::DailyReward)
 		return;
-	const bool isHighBeamLevel = !highBeamLevelName.empty() && world().LevelName() == highBeamLevelName;
+	// A night environment flashes its headlights by high beam.
+	const bool isHighBeamLevel = world().LevelHasTrait(world().LevelIndex(), DiffuseLighting::NIGHT_TRAIT);
 	if(game->CanPlayerCarLight() && !isHighBeamLevel)
 		SetShownRef(controller->headLight, false);
 	else if(CarLights *lights = PlayerCarLights(world()))

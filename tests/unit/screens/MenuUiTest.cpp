@@ -21,7 +21,6 @@ TEST_F(MenuUi, BuildsFromTheContentWithoutComplaints)
 		EXPECT_EQ(line.text.find("ui.json"), std::string::npos) << line.text;
 	EXPECT_EQ(uiRoot->name, "UIManager");
 	EXPECT_EQ(uiRoot->transform().Parent()->gameObject().name, "MainParent");
-	EXPECT_EQ(ui->highBeamLevelName, "Environment4");
 }
 
 TEST_F(MenuUi, CarriesTheButtonNamesScriptsTap)

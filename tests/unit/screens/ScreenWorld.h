@@ -3,6 +3,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "lighting/DiffuseLighting.h"
 #include "platform/World.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/ui/Button.h"
@@ -31,12 +32,17 @@ public:
 		world = std::make_unique<World>(World::Options{1, 1.f / 60.f, storage.get()});
 		world->RegisterLevel(0, "Menu", [](World &) {});
 		for(int level = 1; level <= 4; ++level)
-			world->RegisterLevel(level, "Environment" + std::to_string(level), [this](World &w) {
-				w.CreateObject("Road");
-				++roadsBuilt;
-				if(roadBuilder)
-					roadBuilder(w);
-			});
+			world->RegisterLevel(
+			    level, "Environment" + std::to_string(level),
+			    [this](World &w) {
+				    w.CreateObject("Road");
+				    ++roadsBuilt;
+				    if(roadBuilder)
+					    roadBuilder(w);
+			    },
+			    // As the shipped environments: the fourth is the city at night.
+			    level == 4 ? std::vector<std::string>{DiffuseLighting::NIGHT_TRAIT}
+			               : std::vector<std::string>{});
 		world->LoadLevelNow(0);
 	}
 	void TearDown() override { world.reset(); }

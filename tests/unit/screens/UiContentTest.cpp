@@ -23,7 +23,7 @@ namespace {
 	}
 
 	constexpr const char *VALID_TOP =
-	    R"("highBeamLevelName": "Night", "trafficDensityStart": 0.25, "slideDuration": 0.3, "slideOffset": 400,
+	    R"("trafficDensityStart": 0.25, "slideDuration": 0.3, "slideOffset": 400,
 	       "countDownPopScale": 1, "countDownPopDuration": 0.3, "overtakePointRise": 80, "overtakePointDuration": 0.8,
 	       "colors": {"button": "#ff000080"})";
 } // namespace
@@ -35,7 +35,6 @@ TEST(UiContent, ReadsWidgetsColoursAndSceneValues)
 	    LoadText(std::string("{") + VALID_TOP +
 	             R"(, "widgets": {"Home/Play": {"rect": [10, 20, 300, 100], "fontSize": 40}}})");
 	EXPECT_TRUE(Log::History().empty());
-	EXPECT_EQ(content.highBeamLevelName, "Night");
 	EXPECT_EQ(content.trafficDensityStart, 0.25f);
 	EXPECT_EQ(content.colors.at("button"), glm::vec4(1.f, 0.f, 0.f, 128.f / 255.f));
 	const UiWidgetLayout &play = content.Widget("Home/Play");
