@@ -85,6 +85,19 @@ namespace {
 		return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
 	}
 
+	glm::vec3 Widened(const glm::vec3 &v, float side)
+	{
+		return v + side * glm::vec3(RoomAt(v.x), RoomAt(v.y), RoomAt(v.z));
+	}
+
+	// Whether two widened bounds meet; a bound with a NaN in it meets everything.
+	bool BoundsMeet(const glm::vec3 &lowA, const glm::vec3 &highA, const glm::vec3 &lowB,
+	                const glm::vec3 &highB)
+	{
+		return !(highA.x < lowB.x || lowA.x > highB.x || highA.y < lowB.y || lowA.y > highB.y ||
+		         highA.z < lowB.z || lowA.z > highB.z);
+	}
+
 	size_t BucketOf(int32_t x, int32_t z)
 	{
 		uint32_t h = static_cast<uint32_t>(x) * 0x9e3779b1u ^ static_cast<uint32_t>(z) * 0x85ebca77u;
@@ -214,7 +227,8 @@ struct PhysicsWorld::Body {
 	enum class Filing : uint8_t { None, Cells, Large };
 	Filing filing = Filing::None;
 	int32_t cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;
-	uint64_t rayQuery = 0; // the last grid cast that tested it
+	glm::vec3 reachLow{0.f}, reachHigh{0.f}; // its box's world bounds, widened like the cells
+	uint64_t rayQuery = 0;                   // the last grid cast that tested it
 };
 
 // The candidates of one cast: each body handed in is tested exactly, and the nearest one the ray
@@ -559,6 +573,8 @@ void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body)
 		reach += glm::abs(axes[axis]) * body.box.halfExtents[axis];
 	const glm::vec3 low = body.box.center - reach;
 	const glm::vec3 high = body.box.center + reach;
+	body.reachLow = Widened(low, -1.f);
+	body.reachHigh = Widened(high, 1.f);
 	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
 	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
 	const Body::Filing filing =
@@ -602,11 +618,15 @@ void PhysicsWorld::TakeFromGrid(uint32_t slot, Body &body)
 	body.filing = Body::Filing::None;
 }
 
-void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, RayCandidates &candidates)
+void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
+                                  const glm::vec3 &high, RayCandidates &candidates)
 {
 	++rayQuery;
+	// A body whose widened bounds miss the ray's cannot be entered by it; the exact test is
+	// left for the rest.
 	for(const uint32_t slot : largeBodies)
-		candidates.Consider(*bodies[slot]);
+		if(BoundsMeet(bodies[slot]->reachLow, bodies[slot]->reachHigh, low, high))
+			candidates.Consider(*bodies[slot]);
 	for(int32_t x = x0; x <= x1; ++x)
 		for(int32_t z = z0; z <= z1; ++z)
 			for(const uint32_t slot : rayCells[BucketOf(x, z)])
@@ -617,7 +637,8 @@ void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1
 				   body.cellZ0 > z1)
 					continue;
 				body.rayQuery = rayQuery;
-				candidates.Consider(body);
+				if(BoundsMeet(body.reachLow, body.reachHigh, low, high))
+					candidates.Consider(body);
 			}
 }
 
@@ -816,7 +837,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
 	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
 	if(CellCount(x0, x1, z0, z1) <= MAX_RAY_CELLS)
-		GatherFromGrid(x0, x1, z0, z1, candidates);
+		GatherFromGrid(x0, x1, z0, z1, Widened(low, -1.f), Widened(high, 1.f), candidates);
 	else
 	{
 		// A long ray: the broadphase walks the boxes whose bounds it crosses.

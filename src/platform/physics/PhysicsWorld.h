@@ -94,8 +94,10 @@ private:
 	// covers as of its last sync, or in largeBodies when it covers too many.
 	void PlaceInGrid(uint32_t slot, Body &body);
 	void TakeFromGrid(uint32_t slot, Body &body);
-	// Hands the cast every body filed under the cells from (x0, z0) to (x1, z1), each once.
-	void GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, RayCandidates &candidates);
+	// Hands the cast every body filed under the cells from (x0, z0) to (x1, z1) whose bounds
+	// meet the ray's widened bounds (low to high), each once.
+	void GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
+	                    const glm::vec3 &high, RayCandidates &candidates);
 
 	World &world;
 	std::unique_ptr<btDefaultCollisionConfiguration> configuration;
