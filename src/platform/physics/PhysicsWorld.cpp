@@ -41,6 +41,70 @@ namespace {
 	constexpr int MOVING_GROUP = 1;
 	constexpr int STATIC_GROUP = 2;
 
+	// The ray grid: square ground cells (x and z; height plays no part) hashed into a fixed
+	// table of buckets. A cast whose bounds cover at most MAX_RAY_CELLS cells (a traffic car's
+	// 20 m probes cover two to four) takes its candidates from them; a longer one walks
+	// Bullet's tree. A body whose box covers more than MAX_BODY_CELLS cells is kept apart and
+	// offered to every grid cast.
+	constexpr float RAY_CELL_SIZE = 8.f;  // m
+	constexpr size_t RAY_BUCKETS = 4096;  // a power of two
+	constexpr int64_t MAX_RAY_CELLS = 64; // 512 m of straight ray, less on the diagonal
+	constexpr int64_t MAX_BODY_CELLS = 256;
+	constexpr int32_t MAX_CELL = 1 << 20; // cells are clamped to this far out (8400 km)
+	// Both a box's bounds and a ray's are widened by this much before they are cut into cells,
+	// so that where the slab test finds a ray entering a box, rounding cannot put that point
+	// in a cell the box was not filed under: 1 cm, and a little more far from the origin.
+	constexpr float CELL_ROOM = 0.01f;           // m
+	constexpr float CELL_ROOM_PER_METRE = 1e-5f; // m per m of distance from the origin
+
+	float RoomAt(float v)
+	{
+		return CELL_ROOM + CELL_ROOM_PER_METRE * std::abs(v);
+	}
+
+	// The cell holding the widened low (or high) end of a range. Clamping keeps the order of
+	// ends, so ranges that overlap still overlap after it; a non-finite end clamps outwards.
+	int32_t LowCell(float v)
+	{
+		const float cell = std::floor((v - RoomAt(v)) / RAY_CELL_SIZE);
+		if(!(cell > static_cast<float>(-MAX_CELL)))
+			return -MAX_CELL;
+		return cell < static_cast<float>(MAX_CELL) ? static_cast<int32_t>(cell) : MAX_CELL;
+	}
+
+	int32_t HighCell(float v)
+	{
+		const float cell = std::floor((v + RoomAt(v)) / RAY_CELL_SIZE);
+		if(!(cell < static_cast<float>(MAX_CELL)))
+			return MAX_CELL;
+		return cell > static_cast<float>(-MAX_CELL) ? static_cast<int32_t>(cell) : -MAX_CELL;
+	}
+
+	int64_t CellCount(int32_t x0, int32_t x1, int32_t z0, int32_t z1)
+	{
+		return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
+	}
+
+	glm::vec3 Widened(const glm::vec3 &v, float side)
+	{
+		return v + side * glm::vec3(RoomAt(v.x), RoomAt(v.y), RoomAt(v.z));
+	}
+
+	// Whether two widened bounds meet; a bound with a NaN in it meets everything.
+	bool BoundsMeet(const glm::vec3 &lowA, const glm::vec3 &highA, const glm::vec3 &lowB,
+	                const glm::vec3 &highB)
+	{
+		return !(highA.x < lowB.x || lowA.x > highB.x || highA.y < lowB.y || lowA.y > highB.y ||
+		         highA.z < lowB.z || lowA.z > highB.z);
+	}
+
+	size_t BucketOf(int32_t x, int32_t z)
+	{
+		uint32_t h = static_cast<uint32_t>(x) * 0x9e3779b1u ^ static_cast<uint32_t>(z) * 0x85ebca77u;
+		h ^= h >> 15;
+		return h & (RAY_BUCKETS - 1);
+	}
+
 	bool IsFinite(const glm::vec3 &v)
 	{
 		return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -158,6 +222,52 @@ struct PhysicsWorld::Body {
 	Collider::LocalShape localShape{};
 	int layer = 0;
 	uint64_t rigidObjectsVersion = 0;
+	// Where the ray grid keeps the body: under the cells from (cellX0, cellZ0) to (cellX1,
+	// cellZ1), in largeBodies, or nowhere (free or invalid).
+	enum class Filing : uint8_t { None, Cells, Large };
+	Filing filing = Filing::None;
+	int32_t cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;
+	glm::vec3 reachLow{0.f}, reachHigh{0.f}; // its box's world bounds, widened like the cells
+	uint64_t rayQuery = 0;                   // the last grid cast that tested it
+};
+
+// The candidates of one cast: each body handed in is tested exactly, and the nearest one the ray
+// enters within its length is kept, equal distances going to the earlier registration, so the
+// answer depends neither on the tree nor on the grid, nor on the order they hand bodies in.
+struct PhysicsWorld::RayCandidates : btBroadphaseRayCallback {
+	const PhysicsWorld *physics = nullptr;
+	glm::vec3 origin{0.f}, unit{0.f};
+	float length = 0.f;
+	uint32_t layerMask = 0;
+	bool hitTriggers = false;
+	const Body *nearest = nullptr;
+	float distance = 0.f;
+	glm::vec3 normal{0.f};
+
+	void Consider(const Body &body)
+	{
+		if(!body.collider || !body.isValid || (body.collider->isTrigger && !hitTriggers))
+			return;
+		const int layer = body.collider->gameObject().layer;
+		if(layer < 0 || layer > 31 || !(layerMask & (1u << layer)))
+			return;
+		glm::vec3 faceNormal;
+		const float enter = EnterBox(body.box, origin, unit, faceNormal);
+		if(enter < 0.f || enter > length)
+			return;
+		if(!nearest || enter < distance || (enter == distance && body.serial < nearest->serial))
+		{
+			nearest = &body;
+			distance = enter;
+			normal = faceNormal;
+		}
+	}
+
+	bool process(const btBroadphaseProxy *proxy) override
+	{
+		Consider(physics->BodyOf(*proxy));
+		return true;
+	}
 };
 
 // A touching pair; side A is the one registered first.
@@ -228,6 +338,7 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	contacts.reserve(RESERVED_CONTACTS);
 	nextContacts.reserve(RESERVED_CONTACTS);
 	events.reserve(RESERVED_CONTACTS * 2);
+	rayCells.resize(RAY_BUCKETS);
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -290,6 +401,7 @@ void PhysicsWorld::Unregister(Collider &collider)
 	std::erase_if(contacts,
 	              [serial](const Contact &c) { return c.serialA == serial || c.serialB == serial; });
 	collisionWorld->removeCollisionObject(&body.object);
+	TakeFromGrid(slot, body);
 	body.collider = nullptr;
 	body.serial = 0;
 	freeSlots.push_back(slot);
@@ -383,6 +495,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	const OrientedBox previousBox = body.box;
 	body.box = box;
 	body.isValid = isValid;
+	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body);
 	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
 	const bool hasNewRoot = rigidRoot != body.rigidRoot;
 	body.rigidRoot = rigidRoot;
@@ -442,6 +555,91 @@ void PhysicsWorld::SyncTransforms()
 PhysicsWorld::SyncMark PhysicsWorld::CurrentMark() const
 {
 	return {world.time.FrameCount(), world.time.InFixedStep()};
+}
+
+// The ray grid ---------------------------------------------------------------------------------
+
+void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body)
+{
+	if(!body.isValid)
+	{
+		TakeFromGrid(slot, body);
+		return;
+	}
+	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
+	const glm::mat3 axes = glm::mat3_cast(body.box.rotation);
+	glm::vec3 reach(0.f);
+	for(int axis = 0; axis < 3; ++axis)
+		reach += glm::abs(axes[axis]) * body.box.halfExtents[axis];
+	const glm::vec3 low = body.box.center - reach;
+	const glm::vec3 high = body.box.center + reach;
+	body.reachLow = Widened(low, -1.f);
+	body.reachHigh = Widened(high, 1.f);
+	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
+	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	const Body::Filing filing =
+	    CellCount(x0, x1, z0, z1) > MAX_BODY_CELLS ? Body::Filing::Large : Body::Filing::Cells;
+	if(filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
+	                                                               z0 == body.cellZ0 && z1 == body.cellZ1)))
+		return;
+	TakeFromGrid(slot, body);
+	body.filing = filing;
+	body.cellX0 = x0;
+	body.cellX1 = x1;
+	body.cellZ0 = z0;
+	body.cellZ1 = z1;
+	if(filing == Body::Filing::Large)
+	{
+		largeBodies.push_back(slot);
+		return;
+	}
+	for(int32_t x = x0; x <= x1; ++x)
+		for(int32_t z = z0; z <= z1; ++z)
+			rayCells[BucketOf(x, z)].push_back(slot);
+}
+
+void PhysicsWorld::TakeFromGrid(uint32_t slot, Body &body)
+{
+	// The order within a bucket means nothing, so an entry leaves by taking the last one's place.
+	const auto take = [slot](std::vector<uint32_t> &list) {
+		const auto found = std::find(list.begin(), list.end(), slot);
+		if(found != list.end())
+		{
+			*found = list.back();
+			list.pop_back();
+		}
+	};
+	if(body.filing == Body::Filing::Large)
+		take(largeBodies);
+	else if(body.filing == Body::Filing::Cells)
+		for(int32_t x = body.cellX0; x <= body.cellX1; ++x)
+			for(int32_t z = body.cellZ0; z <= body.cellZ1; ++z)
+				take(rayCells[BucketOf(x, z)]);
+	body.filing = Body::Filing::None;
+}
+
+void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
+                                  const glm::vec3 &high, RayCandidates &candidates)
+{
+	++rayQuery;
+	// A body whose widened bounds miss the ray's cannot be entered by it; the exact test is
+	// left for the rest.
+	for(const uint32_t slot : largeBodies)
+		if(BoundsMeet(bodies[slot]->reachLow, bodies[slot]->reachHigh, low, high))
+			candidates.Consider(*bodies[slot]);
+	for(int32_t x = x0; x <= x1; ++x)
+		for(int32_t z = z0; z <= z1; ++z)
+			for(const uint32_t slot : rayCells[BucketOf(x, z)])
+			{
+				Body &body = *bodies[slot];
+				// A body met in an earlier cell, or filed under another cell of the same bucket.
+				if(body.rayQuery == rayQuery || body.cellX1 < x0 || body.cellX0 > x1 || body.cellZ1 < z0 ||
+				   body.cellZ0 > z1)
+					continue;
+				body.rayQuery = rayQuery;
+				if(BoundsMeet(body.reachLow, body.reachHigh, low, high))
+					candidates.Consider(body);
+			}
 }
 
 // Contacts --------------------------------------------------------------------------------------
@@ -626,55 +824,32 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const glm::vec3 unit = direction / directionLength;
 	const float length = std::min(maxDistance, MAX_RAY_LENGTH);
 
-	// The broadphase walks the boxes whose bounds the ray crosses; each is then tested exactly.
-	struct Candidates : btBroadphaseRayCallback {
-		const PhysicsWorld *physics;
-		glm::vec3 origin, unit;
-		float length;
-		uint32_t layerMask;
-		bool hitTriggers;
-		const Body *nearest = nullptr;
-		float distance = 0.f;
-		glm::vec3 normal{0.f};
-
-		bool process(const btBroadphaseProxy *proxy) override
-		{
-			const Body &body = physics->BodyOf(*proxy);
-			if(!body.collider || !body.isValid || (body.collider->isTrigger && !hitTriggers))
-				return true;
-			const int layer = body.collider->gameObject().layer;
-			if(layer < 0 || layer > 31 || !(layerMask & (1u << layer)))
-				return true;
-			glm::vec3 faceNormal;
-			const float enter = EnterBox(body.box, origin, unit, faceNormal);
-			if(enter < 0.f || enter > length)
-				return true;
-			// Equal distances go to the earlier registration, so the answer does not depend on the tree.
-			if(!nearest || enter < distance || (enter == distance && body.serial < nearest->serial))
-			{
-				nearest = &body;
-				distance = enter;
-				normal = faceNormal;
-			}
-			return true;
-		}
-	} candidates;
+	RayCandidates candidates;
 	candidates.physics = this;
 	candidates.origin = origin;
 	candidates.unit = unit;
 	candidates.length = length;
 	candidates.layerMask = layerMask;
 	candidates.hitTriggers = hitTriggers;
-	const btVector3 from = ToBullet(origin);
-	const btVector3 to = ToBullet(origin + unit * length);
-	for(int axis = 0; axis < 3; ++axis)
+	const glm::vec3 end = origin + unit * length;
+	const glm::vec3 low = glm::min(origin, end);
+	const glm::vec3 high = glm::max(origin, end);
+	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
+	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	if(CellCount(x0, x1, z0, z1) <= MAX_RAY_CELLS)
+		GatherFromGrid(x0, x1, z0, z1, Widened(low, -1.f), Widened(high, 1.f), candidates);
+	else
 	{
-		candidates.m_rayDirectionInverse[axis] =
-		    unit[axis] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / unit[axis];
-		candidates.m_signs[axis] = candidates.m_rayDirectionInverse[axis] < 0.f;
+		// A long ray: the broadphase walks the boxes whose bounds it crosses.
+		for(int axis = 0; axis < 3; ++axis)
+		{
+			candidates.m_rayDirectionInverse[axis] =
+			    unit[axis] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / unit[axis];
+			candidates.m_signs[axis] = candidates.m_rayDirectionInverse[axis] < 0.f;
+		}
+		candidates.m_lambda_max = length;
+		broadphase->rayTest(ToBullet(origin), ToBullet(end), candidates);
 	}
-	candidates.m_lambda_max = length;
-	broadphase->rayTest(from, to, candidates);
 	if(!candidates.nearest)
 		return false;
 

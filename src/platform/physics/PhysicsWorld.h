@@ -69,6 +69,7 @@ private:
 	struct Contact;
 	struct Event;
 	struct PairFilter;
+	struct RayCandidates;
 	enum class Phase : uint8_t;
 
 	// Called by Collider::OnEnable/OnDisable and RigidBody::OnEnable/OnDisable only.
@@ -89,6 +90,14 @@ private:
 	bool DeliverToSide(const Event &event, bool sideA);
 	bool IsCurrent(uint32_t slot, uint64_t serial) const;
 	const Body &BodyOf(const btBroadphaseProxy &proxy) const;
+	// The ground grid for short casts (see rayCells): a body is filed under every cell its box
+	// covers as of its last sync, or in largeBodies when it covers too many.
+	void PlaceInGrid(uint32_t slot, Body &body);
+	void TakeFromGrid(uint32_t slot, Body &body);
+	// Hands the cast every body filed under the cells from (x0, z0) to (x1, z1) whose bounds
+	// meet the ray's widened bounds (low to high), each once.
+	void GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
+	                    const glm::vec3 &high, RayCandidates &candidates);
 
 	World &world;
 	std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -108,6 +117,14 @@ private:
 	std::vector<Contact> nextContacts;
 	std::vector<Event> events;
 	bool isStepping = false;
+	// Short casts (a car's probes) look for candidates in a grid of ground cells (x and z)
+	// rather than walking Bullet's trees: each bucket holds the slots of the bodies whose box
+	// covers a cell hashed to it. A hashed bucket may hold other cells' bodies too; they are
+	// tested like the rest, so the grid only ever offers more candidates than the tree, and
+	// the nearest is chosen by the same rule either way.
+	std::vector<std::vector<uint32_t>> rayCells;
+	std::vector<uint32_t> largeBodies; // slots of valid bodies covering too many cells to file
+	uint64_t rayQuery = 0;             // counts the grid casts, so that a body is tested once
 
 	// The phase of the last sync (see SyncTransforms): frame number and whether in a physics step.
 	struct SyncMark {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -366,4 +367,85 @@ TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
 		const bool hits = world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, INF, 1u);
 		EXPECT_NEAR(hits ? hit.distance : -1.f, c.distance, 1e-4f);
 	}
+}
+
+// Short casts take their candidates from the ground cells the ray crosses, long ones from
+// Bullet's tree; a short cast must give exactly what the endless ray along the same line gives
+// whenever that hit lies within its length, and nothing otherwise. Boxes of every size and
+// turn (one road-long slab among them), triggers and a second layer are cast at, then moved,
+// switched off and replaced (their slots taken again), and cast at again.
+TEST(RaycastGrid, ShortCastsAgreeWithTheEndlessRayToTheLastBit)
+{
+	World world;
+	std::mt19937 random(1234);
+	const auto uniform = [&random](float low, float high) {
+		return std::uniform_real_distribution<float>(low, high)(random);
+	};
+	std::vector<BoxCollider *> boxes;
+	const auto addBox = [&](int index) {
+		GameObject &object = world.CreateObject("box" + std::to_string(index));
+		object.transform().localPosition = {uniform(-30.f, 30.f), uniform(-3.f, 3.f), uniform(-120.f, 120.f)};
+		object.transform().SetLocalEulerAngles(
+		    {uniform(-40.f, 40.f), uniform(-180.f, 180.f), uniform(-40.f, 40.f)});
+		object.layer = index % 7 == 0 ? 4 : 0;
+		BoxCollider &box = object.AddComponent<BoxCollider>();
+		box.size = {uniform(0.1f, 6.f), uniform(0.1f, 3.f), uniform(0.1f, 9.f)};
+		box.isTrigger = index % 5 == 0;
+		boxes.push_back(&box);
+	};
+	GameObject &road = world.CreateObject("road");
+	road.transform().localPosition = {0.f, -4.f, 0.f};
+	road.AddComponent<BoxCollider>().size = {40.f, 0.5f, 800.f};
+	for(int i = 0; i < 250; ++i)
+		addBox(i);
+
+	int gridHits = 0;
+	const auto compare = [&](const char *round) {
+		SCOPED_TRACE(round);
+		world.physics().SyncTransforms();
+		for(int ray = 0; ray < 3000; ++ray)
+		{
+			const glm::vec3 origin{uniform(-35.f, 35.f), uniform(-5.f, 5.f), uniform(-130.f, 130.f)};
+			// Mostly along the road, down and across, like the traffic's probes, some at random.
+			const glm::vec3 directions[] = {
+			    {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}, {0.f, -1.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 0.f, 0.f}};
+			glm::vec3 direction = directions[ray % 5];
+			if(direction == glm::vec3(0.f))
+				direction = {uniform(-1.f, 1.f), uniform(-1.f, 1.f), uniform(-1.f, 1.f) + 2.f};
+			const float length = ray % 11 == 0 ? uniform(40.f, 300.f) : uniform(0.5f, 40.f);
+			const uint32_t mask = ray % 3 == 0 ? (1u << 4) : PhysicsWorld::ALL_LAYERS;
+			const bool hitTriggers = ray % 2 == 0;
+			RaycastHit endless, grid;
+			const bool endlessHits =
+			    world.physics().Raycast(origin, direction, endless, INF, mask, hitTriggers);
+			const bool expected = endlessHits && endless.distance <= length;
+			const bool gridHit = world.physics().Raycast(origin, direction, grid, length, mask, hitTriggers);
+			ASSERT_EQ(gridHit, expected) << "ray " << ray;
+			if(!gridHit)
+				continue;
+			++gridHits;
+			ASSERT_EQ(grid.collider, endless.collider) << "ray " << ray;
+			ASSERT_EQ(grid.distance, endless.distance) << "ray " << ray;
+			ASSERT_EQ(grid.normal, endless.normal) << "ray " << ray;
+			ASSERT_EQ(grid.point, endless.point) << "ray " << ray;
+		}
+	};
+	compare("as placed");
+	for(size_t i = 0; i < boxes.size(); ++i)
+	{
+		Transform &placement = boxes[i]->transform();
+		if(i % 4 == 0)
+			boxes[i]->gameObject().SetActive(false);
+		else if(i % 4 == 1)
+			placement.localPosition += glm::vec3(uniform(-9.f, 9.f), 0.f, uniform(-20.f, 20.f));
+		else if(i % 4 == 2)
+			placement.SetLocalEulerAngles({0.f, uniform(-180.f, 180.f), 0.f});
+	}
+	for(int i = 250; i < 310; ++i)
+		addBox(i);
+	compare("moved, switched off and replaced");
+	// The road-long slab shrinks to a box that fits a few cells, and back.
+	road.GetComponent<BoxCollider>()->size = {4.f, 0.5f, 12.f};
+	compare("the slab shrunk");
+	EXPECT_GT(gridHits, 1000) << "the rays must mostly hit something for the comparison to mean much";
 }
