@@ -29,6 +29,11 @@
 
 #include <string>
 
+SoundManager *UIManager::Sounds() const
+{
+	return world().Service<SoundManager>();
+}
+
 // Properties and snapshot ---------------------------------------------------------------------
 
 bool UIManager::IsCalibrate() const

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class SoundManager;
+
 class GameObject;
 class Label;
 class Panel;
@@ -229,6 +231,8 @@ protected:
 	void OnDisable() override;
 
 private:
+	// The sound switchboard of this manager's world, or null (a world without sound).
+	SoundManager *Sounds() const;
 	// The back key: the first of calibration, video page, options, garage, mode choice, environment choice,
 	// achievements, leaderboard, home (asks to quit), HUD and pause that is shown decides.
 	void BackKeyCheck();

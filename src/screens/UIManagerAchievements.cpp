@@ -5,13 +5,6 @@
 
 #include <string>
 
-namespace {
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
-} // namespace
-
 void UIManager::OnAchievementsBack()
 {
 	if(SoundManager *sound = Sounds())

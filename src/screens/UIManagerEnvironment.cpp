@@ -16,10 +16,6 @@
 namespace {
 	constexpr int LOCKED = 1; // the stored lock value of a locked environment; absent means locked
 
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
 } // namespace
 
 void UIManager::OnEnvironmentBack()

@@ -36,10 +36,6 @@ namespace {
 		return found;
 	}
 
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
 } // namespace
 
 CarSelectionView *UIManager::Garage() const

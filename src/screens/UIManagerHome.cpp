@@ -9,13 +9,6 @@
 
 #include <string>
 
-namespace {
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
-} // namespace
-
 void UIManager::OnPlay()
 {
 	world().ads().FetchInterstitial();

@@ -30,11 +30,6 @@ namespace {
 	constexpr float STEER_STRAIGHT = 0.f;
 	constexpr const char *PLAYER_CAR_TAG = "Car";
 
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
-
 	void SetShownRef(const Ref<GameObject> &object, bool shown)
 	{
 		if(object)

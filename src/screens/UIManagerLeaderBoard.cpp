@@ -11,13 +11,6 @@
 
 #include <string>
 
-namespace {
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
-} // namespace
-
 void UIManager::OnLeaderBoardBack()
 {
 	if(SoundManager *sound = Sounds())

@@ -25,10 +25,6 @@ namespace {
 	    {"DailyReward", GameMode::DailyReward, true},
 	};
 
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
 } // namespace
 
 void UIManager::OnModeBack()

@@ -12,14 +12,9 @@
 #include <string>
 
 namespace {
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
-
 	void OtherButtonsSound()
 	{
-		if(SoundManager *sound = Sounds())
+		if(SoundManager *sound = World::CurrentService<SoundManager>())
 			sound->OtherButtonsSound();
 	}
 } // namespace

@@ -33,10 +33,6 @@ namespace {
 	// Traffic vehicle sounds may play again this long after a restart or a return to the menu.
 	constexpr float GAME_OVER_NOW_DELAY = 4.f; // s
 
-	SoundManager *Sounds()
-	{
-		return World::CurrentService<SoundManager>();
-	}
 } // namespace
 
 Routine UIManager::Loading(Ref<GameObject> showPanel)
