@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The game binary's command line as a user meets it: exit statuses and the lines it prints
 // for content it cannot find, bad options and scripts it cannot read.
+#include "ShellCommand.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +17,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-	struct Outcome {
-		int status = -1;
-		std::string output; // stdout and stderr together
-	};
+	using Outcome = ShellOutcome;
 
 	// A scratch folder that also serves as the program's state and data homes, so no run
 	// writes a log or a save into the real ones.
@@ -57,16 +56,7 @@ namespace {
 			    InScratch("cd @ && env -u SLIPSTREAM_DATA_DIR XDG_STATE_HOME=@/state "
 			              "XDG_DATA_HOME=@/data " +
 			              environment + " '" SLIPSTREAM_BINARY "' " + arguments + " 2>&1 </dev/null");
-			Outcome outcome;
-			FILE *pipe = ::popen(command.c_str(), "r");
-			if(!pipe)
-				return outcome;
-			std::array<char, 4096> buffer;
-			for(size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-				outcome.output.append(buffer.data(), read);
-			const int status = ::pclose(pipe);
-			outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-			return outcome;
+			return RunShellCommand(command);
 		}
 
 		fs::path scratch;

@@ -3,6 +3,8 @@
 // a seventh car added only in its JSON is played through the real binary (`--data-dir`), as a
 // player would: the environment is unlocked on its tile and ridden, the car is bought in the
 // garage and ridden, and each ride's record names them.
+#include "ShellCommand.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -106,10 +108,7 @@ namespace {
 			Write(content / "art.json", art);
 		}
 
-		struct Outcome {
-			int status = -1;
-			std::string output;
-		};
+		using Outcome = ShellOutcome;
 
 		// Runs script (its text) with the fixture content on a store with money to spend.
 		Outcome Play(const std::string &script) const
@@ -123,16 +122,7 @@ namespace {
 			const std::string command = prefix + "prefs set PlayerMoney float 9000" + store + " && " +
 			                            prefix + "script ride.script --data-dir '" + home + "'" + store +
 			                            " 2>&1 </dev/null";
-			Outcome outcome;
-			FILE *pipe = ::popen(command.c_str(), "r");
-			if(!pipe)
-				return outcome;
-			std::array<char, 4096> buffer;
-			for(size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-				outcome.output.append(buffer.data(), read);
-			const int status = ::pclose(pipe);
-			outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-			return outcome;
+			return RunShellCommand(command);
 		}
 
 		fs::path scratch;

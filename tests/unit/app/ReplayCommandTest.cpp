@@ -2,6 +2,7 @@
 // Ride replays through the game binary: a scripted ride of every mode, recorded with
 // `script --record-replay`, plays back headless with `replay` to the same score, distance and
 // payout; a replay whose input was changed, or a file that is no replay, is reported.
+#include "ShellCommand.h"
 #include "core/Replay.h"
 
 #include <array>
@@ -17,10 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-	struct Outcome {
-		int status = -1;
-		std::string output; // stdout and stderr together
-	};
+	using Outcome = ShellOutcome;
 
 	const std::string ROUTES = std::string(SLIPSTREAM_TEST_DIR) + "/integration/routes/";
 	// After the route's start: flat out, a lane change each way, on to the summary.
@@ -48,16 +46,7 @@ namespace {
 			                            "' && env -u SLIPSTREAM_DATA_DIR XDG_STATE_HOME='" +
 			                            scratch.string() + "/state' XDG_DATA_HOME='" + scratch.string() +
 			                            "/data' '" SLIPSTREAM_BINARY "' " + arguments + " 2>&1 </dev/null";
-			Outcome outcome;
-			FILE *pipe = ::popen(command.c_str(), "r");
-			if(!pipe)
-				return outcome;
-			std::array<char, 4096> buffer;
-			for(size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-				outcome.output.append(buffer.data(), read);
-			const int status = ::pclose(pipe);
-			outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-			return outcome;
+			return RunShellCommand(command);
 		}
 
 		// Drives the script's ride on a store whose first-ride hints were seen and records it.
