@@ -5,7 +5,8 @@
 // the HUD. Each iteration draws a frame, runs one game tick while the frame
 // is still being rasterised (as the play loop does), then waits for the frame (glFinish) and
 // presents it, so the time is the whole frame's, split into the counters submit_ms, tick_ms,
-// wait_ms and present_ms. One frame before the timing counts the fragments of each part
+// wait_ms and present_ms; the last frame's triangles, draw calls, clears, program binds and
+// uniform uploads are counters too. One frame before the timing counts the fragments of each part
 // (frags_* counters). Needs a display;
 // quoted figures come from Xvfb with Mesa's llvmpipe on two threads:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -181,6 +182,11 @@ namespace {
 		state.counters["lights"] = stats.lights;
 		state.counters["vertices"] = static_cast<double>(stats.vertices);
 		state.counters["ui_quads"] = stats.uiQuads;
+		// What a frame sends: the per-triangle and per-call work of the driver, beside the pixels.
+		state.counters["triangles"] = static_cast<double>(stats.triangles);
+		state.counters["clears"] = stats.clears;
+		state.counters["program_binds"] = stats.programBinds;
+		state.counters["uniforms"] = stats.uniformUploads;
 		SetFragmentCounters(state, fragments);
 		state.counters["traffic"] = static_cast<double>(world.FindObjectsOfType<OtherCarMovement>().size());
 		session.reset();

@@ -223,6 +223,11 @@ namespace {
 		state.counters["batches"] = stats.meshBatches;
 		state.counters["lights"] = stats.lights;
 		state.counters["ui_quads"] = stats.uiQuads;
+		// What a frame sends: the per-triangle and per-call work of the driver, beside the pixels.
+		state.counters["triangles"] = static_cast<double>(stats.triangles);
+		state.counters["clears"] = stats.clears;
+		state.counters["program_binds"] = stats.programBinds;
+		state.counters["uniforms"] = stats.uniformUploads;
 		SetFragmentCounters(state, fragments);
 		state.counters["fps"] =
 		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -136,6 +136,23 @@ TEST_F(DaylightRender, BatchesRenderersThatShareAMesh)
 	EXPECT_EQ(stats.meshBatches, 2) << "three boxes of one mesh and the road";
 	// Sky, two batches; no shadows, particles or UI in this scene.
 	EXPECT_EQ(stats.drawCalls, 3);
+	EXPECT_EQ(stats.clears, 1);
+}
+
+TEST_F(DaylightRender, CountsTheTrianglesItSends)
+{
+	Daylight scene = Build();
+	RenderFrame();
+	const int64_t withEverything = window->renderer().Stats().triangles;
+	const int64_t boxTriangles = static_cast<int64_t>(scene.boxes[0]->mesh->TriangleCount());
+	scene.boxes[0]->isVisible = false;
+	RenderFrame();
+	EXPECT_EQ(withEverything - window->renderer().Stats().triangles, boxTriangles)
+	    << "one box fewer is one box's triangles fewer";
+	const int64_t roadTriangles = static_cast<int64_t>(scene.road->mesh->TriangleCount());
+	scene.road->isVisible = false;
+	RenderFrame();
+	EXPECT_EQ(withEverything - window->renderer().Stats().triangles, boxTriangles + roadTriangles);
 }
 
 class NightRender : public RenderTest {

@@ -93,8 +93,16 @@ bool GlProgram::Build(const char *name, const char *vertexBody, const char *frag
 	return true;
 }
 
+std::pair<int, int> GlProgram::TakeCounts()
+{
+	const std::pair<int, int> counts(binds, uniformCalls);
+	binds = uniformCalls = 0;
+	return counts;
+}
+
 GLint GlProgram::Uniform(const char *name)
 {
+	++uniformCalls;
 	const auto found = uniforms.find(name);
 	if(found != uniforms.end())
 		return found->second;

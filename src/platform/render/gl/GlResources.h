@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // A linked GLSL program, built from bodies that get the shared version header.
 class GlProgram {
@@ -21,15 +22,24 @@ public:
 	// when empty); on failure returns false with error naming the program and the driver's log.
 	bool Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error,
 	           const std::string &header = {});
-	void Use() const { glUseProgram(id); }
+	void Use() const
+	{
+		glUseProgram(id);
+		++binds;
+	}
 	// The location of a uniform (-1 if the driver optimised it away), looked up once. The
-	// name is kept by pointer: pass a string literal.
+	// name is kept by pointer: pass a string literal. Every upload names its uniform through
+	// this, so the calls since the last TakeCounts are the uniforms uploaded.
 	GLint Uniform(const char *name);
 	GLuint Id() const { return id; }
+	// The times this program was bound and its uniforms named since the last call; resets both.
+	std::pair<int, int> TakeCounts();
 
 private:
 	GLuint id = 0;
 	std::unordered_map<std::string_view, GLint> uniforms;
+	mutable int binds = 0;
+	int uniformCalls = 0;
 };
 
 // A Mesh uploaded to the GPU: interleaved vertices, indices and a vertex array whose

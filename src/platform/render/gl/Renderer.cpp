@@ -349,12 +349,31 @@ void Renderer::Draw(GLenum mode, GLsizei count, GLenum indexType, const void *of
 	glDrawElementsInstanced(mode, count, indexType, offset, instances);
 	++stats.drawCalls;
 	stats.vertices += static_cast<int64_t>(count) * instances;
+	if(mode == GL_TRIANGLES)
+		stats.triangles += static_cast<int64_t>(count / 3) * instances;
 }
 
 void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
 {
 	glDrawArraysInstanced(mode, 0, count, instances);
 	++stats.drawCalls;
+	const GLsizei perInstance = mode == GL_TRIANGLE_STRIP ? std::max(count - 2, 0) : count / 3;
+	stats.triangles += static_cast<int64_t>(perInstance) * instances;
+}
+
+void Renderer::TakeProgramCounts(bool isKept)
+{
+	for(GlProgram *program :
+	    {&meshProgram, &texturedMeshProgram, &skyProgram, &stretchProgram, &shadowProgram, &particleProgram,
+	     &uiProgram, &uiSolidProgram, &uiTextProgram, &uiFlatProgram})
+	{
+		const auto [binds, uniforms] = program->TakeCounts();
+		if(isKept)
+		{
+			stats.programBinds += binds;
+			stats.uniformUploads += uniforms;
+		}
+	}
 }
 
 template <class Draws> void Renderer::Counted(int64_t &count, Draws &&draw)
@@ -378,6 +397,7 @@ template <class Draws> void Renderer::Counted(int64_t &count, Draws &&draw)
 bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged)
 {
 	stats = {};
+	TakeProgramCounts(false);
 	size = glm::max(size, glm::ivec2(1));
 	std::swap(ui, previousUi);
 	CollectUi(world, size);
@@ -407,6 +427,7 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 	{
 		glClearColor(0.f, 0.f, 0.f, 1.f);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		++stats.clears;
 	}
 	for(size_t i = 0; i < cameras.size(); ++i)
 	{
@@ -461,6 +482,7 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 			glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		}
 	}
+	TakeProgramCounts(true);
 	if(++framesDrawn % PRUNE_FRAMES == 0)
 		meshes.Prune();
 	return true;
@@ -495,6 +517,7 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 	}
 	glDepthMask(GL_TRUE);
 	glClear(clear);
+	++stats.clears;
 
 	// Everything the light block and the instances need, uploaded once for the camera.
 	std::vector<glm::vec4> &block = lightBlock;

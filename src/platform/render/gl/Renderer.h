@@ -38,6 +38,10 @@ struct FrameStats {
 	int particles = 0;
 	int uiQuads = 0;
 	int64_t vertices = 0;     // vertices the indexed draws fetched (indices times instances)
+	int64_t triangles = 0;    // triangles sent, every draw's (instances included)
+	int clears = 0;           // glClear calls
+	int programBinds = 0;     // glUseProgram calls
+	int uniformUploads = 0;   // glUniform calls (the light block and the buffers not counted)
 	FragmentCounts fragments; // all zero unless the renderer counts them
 };
 
@@ -108,6 +112,8 @@ private:
 	void UploadUi();
 	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
+	// Moves the programs' bind and uniform counts into stats (a reset when discarded).
+	void TakeProgramCounts(bool isKept);
 	void SetMeshUniforms(GlProgram &program);
 	// Binds a multisampled target of this size for the frame, made or remade as needed;
 	// false (and the default framebuffer bound) when samples is 0 or the driver refuses it.
