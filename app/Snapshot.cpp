@@ -38,10 +38,8 @@ namespace {
 
 	nlohmann::ordered_json GameSection()
 	{
-		// Look the manager up without creating one: a snapshot must not change the game.
-		if(GameManager::applicationIsQuitting)
-			return nullptr;
-		GameManager *game = World::Current().FindObjectOfType<GameManager>();
+		// The manager the World publishes; none before the menu level builds it or once it is gone.
+		GameManager *game = World::Current().Service<GameManager>();
 		return game ? GameManagerFields::Of(*game) : nlohmann::ordered_json(nullptr);
 	}
 

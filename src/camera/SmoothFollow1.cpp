@@ -55,7 +55,7 @@ void SmoothFollow1::Awake()
 	thisTransform = &transform();
 	world().Publish<SmoothFollow1>(*this);
 	world().Publish<FollowCamera>(*this);
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const bool isDailyRide = game && game->currentMode == GameMode::DailyReward;
 	if(isDailyRide && playerAmbulance)
 		AdoptPlayerCar(world().Instantiate(*playerAmbulance));
@@ -166,7 +166,7 @@ void SmoothFollow1::DriveOn()
 	{
 		if(SoundManager *sound = world().Service<SoundManager>())
 			sound->PlayOtherCarHorn(false);
-		const GameManager *game = GameManager::Instance();
+		const GameManager *game = world().Service<GameManager>();
 		if(game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay))
 		{
 			canFollowTheCar = true;

@@ -38,7 +38,7 @@ void DataManager::OnDisable()
 
 void DataManager::GetDataFromStorage()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	GetUIDataFromStorage();
@@ -53,7 +53,7 @@ void DataManager::GetDataFromStorage()
 
 void DataManager::GetUIDataFromStorage()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	PrefStore &prefs = Prefs();
@@ -66,55 +66,55 @@ void DataManager::GetUIDataFromStorage()
 
 void DataManager::UpdateValueOfEndlessOneWayHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetFloat(PrefKeys::EndlessOneWayHighScore, game->EndlessOneWayHighScore());
 }
 
 void DataManager::UpdateValueOfEndlessTwoWayHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetFloat(PrefKeys::EndlessTwoWayHighScore, game->EndlessTwoWayHighScore());
 }
 
 void DataManager::UpdateValueOfTimeTrialHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetFloat(PrefKeys::TimeTrialHighScore, game->TimeTrialHighScore());
 }
 
 void DataManager::UpdateValueOfDailyBonusHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetFloat(PrefKeys::DailyBonusHighScore, game->DailyBonusHighScore());
 }
 
 void DataManager::UpdateCanPlayerCarHornValue()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetInt(PrefKeys::CanPlayerCarHorn, game->CanPlayerCarHorn() ? 1 : 0);
 }
 
 void DataManager::UpdateCanPlayerCarLightValue()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetInt(PrefKeys::CanPlayerCarLight, game->CanPlayerCarLight() ? 1 : 0);
 }
 
 void DataManager::SetCurrentAcceleration()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetInt(PrefKeys::CurrentAcceleration, game->CurrentAcceleration());
 }
 
 void DataManager::SetCurrentSteering()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
 }
 
 void DataManager::SetCurrentGfx()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		Prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
 }
 

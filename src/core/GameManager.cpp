@@ -5,6 +5,8 @@
 #include "core/DataManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
+#include "platform/StaticState.h"
+#include "platform/World.h"
 
 #include <cmath>
 
@@ -33,6 +35,16 @@ namespace {
 		return DataManager::Instance();
 	}
 } // namespace
+
+void GameManager::Awake()
+{
+	world().Publish(*this);
+}
+
+void GameManager::OnDestroy()
+{
+	world().Withdraw(*this);
+}
 
 void GameManager::OnEnable()
 {

@@ -91,7 +91,7 @@ void InGamePlayView::OnEnable()
 
 void InGamePlayView::ShowStandingReadouts()
 {
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	// The refresh loop writes its first readouts a cycle after the showing (and only once the
@@ -116,7 +116,7 @@ void InGamePlayView::ShowStandingReadouts()
 
 void InGamePlayView::EnableDisableAttribute()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	SetText(scoreText, "Score");
@@ -146,7 +146,7 @@ void InGamePlayView::ActivateCurrentControl()
 	for(const Ref<GameObject> &layout : controlingModes)
 		if(layout)
 			layout->SetActive(layout->name == OptionView::currentControllingMode);
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		PlayerCarController::isCarAccelerate = game->CurrentAcceleration() == ThrottleScheme::Auto;
 }
 
@@ -169,7 +169,7 @@ Routine InGamePlayView::CountDown(int n)
 		countDown->gameObject().SetActive(true);
 	if(n < 0)
 		co_return;
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		co_return;
 
@@ -239,7 +239,7 @@ Routine InGamePlayView::TimeTrialTimer(float time)
 	}
 
 	isTimeUp = true;
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isGameOver = true;
 	co_await WaitForSeconds{SUMMARY_DELAY};
 	if(UIManager *screens = UIManager::Instance())
@@ -261,7 +261,7 @@ Routine InGamePlayView::DisplayCarAttributes()
 {
 	while(true)
 	{
-		GameManager *game = GameManager::Instance();
+		GameManager *game = world().Service<GameManager>();
 		if(!game)
 			co_return;
 		PlayerCar *car = PlayerCar::InWorld(world());

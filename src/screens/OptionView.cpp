@@ -32,7 +32,7 @@ namespace {
 
 	GameManager *Game()
 	{
-		GameManager *game = GameManager::Instance();
+		GameManager *game = World::CurrentService<GameManager>();
 		if(!game)
 			Log::Error("options: no GameManager (the game is quitting); the setting is left as it is");
 		return game;
@@ -206,7 +206,7 @@ void OptionView::OnSoundVolumeChange()
 
 void OptionView::RebuildControllingMode()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	currentControllingMode = LabelFor(acceleration, game->CurrentAcceleration(), "throttle") +
@@ -215,7 +215,7 @@ void OptionView::RebuildControllingMode()
 
 void OptionView::RefreshCalibrateButton()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(IsOverPauseScreen())
 		SetShown(buttonCalibrate, false);
 	else

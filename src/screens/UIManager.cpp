@@ -206,7 +206,7 @@ GameObject *UIManager::VideoObject() const
 
 void UIManager::OnUpdatePlayerMoney()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	world().prefs().SetFloat(PrefKeys::PlayerMoney, game->PlayerMoney());
@@ -215,7 +215,7 @@ void UIManager::OnUpdatePlayerMoney()
 
 void UIManager::SetCurrentMoney()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(game && totalMoney)
 		totalMoney->SetText(NumberFormat::General(game->PlayerMoney()));
 }

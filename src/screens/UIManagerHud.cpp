@@ -56,7 +56,7 @@ namespace {
 
 void UIManager::OnLeftSide()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
@@ -66,7 +66,7 @@ void UIManager::OnLeftSide()
 
 void UIManager::OnRightSide()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
@@ -106,7 +106,7 @@ void UIManager::OnSpeedRelease()
 
 void UIManager::OnBrake()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(PlayerCarController *controller = PlayerCarController::InWorld(world()))
@@ -129,7 +129,7 @@ void UIManager::OnBrakeRelease()
 
 void UIManager::OnLight()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller)
 		return;
@@ -157,7 +157,7 @@ void UIManager::OnLight()
 
 void UIManager::OnLightRelease()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller || game->currentMode == GameMode::DailyReward)
 		return;

@@ -35,7 +35,7 @@ namespace {
 			world->RunFrames(2);
 			ui = UIManager::Instance();
 			ASSERT_NE(ui, nullptr);
-			game = GameManager::Instance();
+			game = world->Service<GameManager>();
 			ui->panelHome->SetActive(false);
 			ui->carSelectionObject->SetActive(true);
 			view = ui->carSelectionObject->GetComponent<CarSelectionView>();

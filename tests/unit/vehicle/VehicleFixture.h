@@ -96,6 +96,8 @@ protected:
 			root.AddComponent<DataManager>();
 			ui = &root.AddComponent<UIManager>();
 			UpgradeManager &upgrades = root.AddComponent<UpgradeManager>();
+			// Their Awakes publish them when the batch ends; the settings below need them now.
+			world->Publish(*game);
 			game->currentMode = mode;
 			game->isGameStart = isGameStart;
 			game->SetCurrentAcceleration(acceleration);
