@@ -6,6 +6,7 @@
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
 #include "core/StoredValues.h"
+#include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace {
@@ -17,9 +18,15 @@ namespace {
 
 void DataManager::Awake()
 {
+	world().Publish(*this);
 	// Before anything reads the store: the other managers wake after this one.
 	CheckStoredValues(Prefs(), world().clock.Now());
 	GetDataFromStorage();
+}
+
+void DataManager::OnDestroy()
+{
+	world().Withdraw(*this);
 }
 
 void DataManager::OnEnable()
