@@ -193,7 +193,7 @@ TEST_F(GarageScreen, ChosenColoursAndWheelsShowOnTheTurntableCar)
 	ASSERT_TRUE(Tap("PopUp/Yes"));
 	EXPECT_EQ(car.CurrentCarColorID(), 2);
 	EXPECT_EQ(body.mesh, car.carColores[2]);
-	const PlayerCar *race = UpgradeManager::Instance()->RaceCar(0);
+	const PlayerCar *race = world->Service<UpgradeManager>()->RaceCar(0);
 	ASSERT_NE(race, nullptr);
 	const Transform *raceShell =
 	    race->gameObject().GetComponent<PlayerCarController>()->PlayerCarBody->Find("Maneuvering/Shell");
