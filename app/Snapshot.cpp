@@ -127,8 +127,7 @@ namespace {
 
 	nlohmann::ordered_json ScreensSection(World &world)
 	{
-		const UIManager *screens =
-		    UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
+		const UIManager *screens = world.Service<UIManager>();
 		return screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
 	}
 

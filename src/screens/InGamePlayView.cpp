@@ -242,7 +242,7 @@ Routine InGamePlayView::TimeTrialTimer(float time)
 	if(GameManager *game = world().Service<GameManager>())
 		game->isGameOver = true;
 	co_await WaitForSeconds{SUMMARY_DELAY};
-	if(UIManager *screens = UIManager::Instance())
+	if(UIManager *screens = world().Service<UIManager>())
 		screens->Gameover();
 	currentTime = Constants::SECONDS_FOR_TIMER;
 	co_await NextFrame{};

@@ -20,7 +20,7 @@ namespace {
 
 	UIManager *Ui()
 	{
-		return UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		return World::CurrentService<UIManager>();
 	}
 
 	// Presses or releases through the screen controller when the pedal's state changed.

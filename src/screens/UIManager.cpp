@@ -73,13 +73,14 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 void UIManager::Awake()
 {
+	world().Publish<UIManager>(*this);
 	world().Publish<RideScreens>(*this);
 }
 
 void UIManager::OnDestroy()
 {
 	world().Withdraw<RideScreens>(*this);
-	Singleton<UIManager>::OnDestroy();
+	world().Withdraw<UIManager>(*this);
 }
 
 void UIManager::OnEnable()

@@ -33,7 +33,7 @@ namespace {
 			world->RegisterLevel(0, "Menu", BuildMenuLevel);
 			world->LoadLevelNow(0);
 			world->RunFrames(2);
-			ui = UIManager::Instance();
+			ui = world->Service<UIManager>();
 			ASSERT_NE(ui, nullptr);
 			game = world->Service<GameManager>();
 			ui->panelHome->SetActive(false);

@@ -150,7 +150,7 @@ TEST_F(MenuUi, WorksWhenBuiltOnATemplateAndCopied)
 	uiRoot = &copyRoot->transform().Find("UIManager")->gameObject();
 	ui = uiRoot->GetComponent<UIManager>();
 	game = world->Service<GameManager>();
-	EXPECT_EQ(UIManager::Instance(), ui);
+	EXPECT_EQ(world->Service<UIManager>(), ui);
 	EXPECT_EQ(&ui->panelHome->transform(), uiRoot->transform().Find("Main/Home"))
 	    << "references point into the copy";
 	EXPECT_EQ(&Hud().gameObject(), &Object("InGamePlay"));
