@@ -9,18 +9,11 @@
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 
-namespace {
-	PrefStore &Prefs()
-	{
-		return World::Current().prefs();
-	}
-} // namespace
-
 void DataManager::Awake()
 {
 	world().Publish(*this);
 	// Before anything reads the store: the other managers wake after this one.
-	CheckStoredValues(Prefs(), world().clock.Now());
+	CheckStoredValues(world().prefs(), world().clock.Now());
 	GetDataFromStorage();
 }
 
@@ -49,7 +42,7 @@ void DataManager::GetDataFromStorage()
 	if(!game)
 		return;
 	GetUIDataFromStorage();
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	game->SetEndlessOneWayHighScore(prefs.GetFloat(PrefKeys::EndlessOneWayHighScore, 0.f));
 	game->SetEndlessTwoWayHighScore(prefs.GetFloat(PrefKeys::EndlessTwoWayHighScore, 0.f));
 	game->SetTimeTrialHighScore(prefs.GetFloat(PrefKeys::TimeTrialHighScore, 0.f));
@@ -63,7 +56,7 @@ void DataManager::GetUIDataFromStorage()
 	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	game->SetCurrentAcceleration(prefs.GetInt(PrefKeys::CurrentAcceleration, 0));
 	game->SetCurrentSteering(prefs.GetInt(PrefKeys::CurrentSteering, 0));
 	game->SetCurrentGfx(prefs.GetInt(PrefKeys::GraphicsQuality, 0));
@@ -74,60 +67,60 @@ void DataManager::GetUIDataFromStorage()
 void DataManager::UpdateValueOfEndlessOneWayHighScore()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetFloat(PrefKeys::EndlessOneWayHighScore, game->EndlessOneWayHighScore());
+		world().prefs().SetFloat(PrefKeys::EndlessOneWayHighScore, game->EndlessOneWayHighScore());
 }
 
 void DataManager::UpdateValueOfEndlessTwoWayHighScore()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetFloat(PrefKeys::EndlessTwoWayHighScore, game->EndlessTwoWayHighScore());
+		world().prefs().SetFloat(PrefKeys::EndlessTwoWayHighScore, game->EndlessTwoWayHighScore());
 }
 
 void DataManager::UpdateValueOfTimeTrialHighScore()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetFloat(PrefKeys::TimeTrialHighScore, game->TimeTrialHighScore());
+		world().prefs().SetFloat(PrefKeys::TimeTrialHighScore, game->TimeTrialHighScore());
 }
 
 void DataManager::UpdateValueOfDailyBonusHighScore()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetFloat(PrefKeys::DailyBonusHighScore, game->DailyBonusHighScore());
+		world().prefs().SetFloat(PrefKeys::DailyBonusHighScore, game->DailyBonusHighScore());
 }
 
 void DataManager::UpdateCanPlayerCarHornValue()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetInt(PrefKeys::CanPlayerCarHorn, game->CanPlayerCarHorn() ? 1 : 0);
+		world().prefs().SetInt(PrefKeys::CanPlayerCarHorn, game->CanPlayerCarHorn() ? 1 : 0);
 }
 
 void DataManager::UpdateCanPlayerCarLightValue()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetInt(PrefKeys::CanPlayerCarLight, game->CanPlayerCarLight() ? 1 : 0);
+		world().prefs().SetInt(PrefKeys::CanPlayerCarLight, game->CanPlayerCarLight() ? 1 : 0);
 }
 
 void DataManager::SetCurrentAcceleration()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetInt(PrefKeys::CurrentAcceleration, game->CurrentAcceleration());
+		world().prefs().SetInt(PrefKeys::CurrentAcceleration, game->CurrentAcceleration());
 }
 
 void DataManager::SetCurrentSteering()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
+		world().prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
 }
 
 void DataManager::SetCurrentGfx()
 {
 	if(GameManager *game = world().Service<GameManager>())
-		Prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
+		world().prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
 }
 
 void DataManager::SetCurrentCalibrationValue()
 {
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	if(Calibration::isCalibrate)
 	{
 		prefs.SetInt(PrefKeys::IsCalibrate, 1);
@@ -142,7 +135,7 @@ void DataManager::SetCurrentCalibrationValue()
 
 void DataManager::GetCalibrateValuesFromStorage()
 {
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	if(prefs.GetInt(PrefKeys::IsCalibrate, 0) != 0)
 	{
 		Calibration::isCalibrate = true;
