@@ -143,9 +143,12 @@ void InGamePlayView::EnableDisableAttribute()
 
 void InGamePlayView::ActivateCurrentControl()
 {
+	const UIManager *screens = world().Service<UIManager>();
+	const OptionView *options = screens ? screens->optionViewObject.Get() : nullptr;
+	const std::string mode = options ? options->currentControllingMode : std::string();
 	for(const Ref<GameObject> &layout : controlingModes)
 		if(layout)
-			layout->SetActive(layout->name == OptionView::currentControllingMode);
+			layout->SetActive(layout->name == mode);
 	if(GameManager *game = world().Service<GameManager>())
 		PlayerCarController::isCarAccelerate = game->CurrentAcceleration() == ThrottleScheme::Auto;
 }

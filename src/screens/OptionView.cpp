@@ -5,15 +5,12 @@
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
 namespace {
-	StaticReset resetControllingMode{[] { OptionView::currentControllingMode.clear(); }};
-
 	constexpr float MINIMUM_VOLUME = 0.1f;    // slider value; a volume never goes lower once moved
 	constexpr int HIGH_GFX_ANTI_ALIASING = 2; // multisample count of the raised graphics level
 	constexpr int TILT_STEERING = 0;          // the steering scheme that can be calibrated
