@@ -146,7 +146,7 @@ void InGamePlayView::ActivateCurrentControl()
 	const UIManager *screens = world().Service<UIManager>();
 	const OptionView *options = screens ? screens->optionViewObject.Get() : nullptr;
 	const std::string mode = options ? options->currentControllingMode : std::string();
-	for(const Ref<GameObject> &layout : controlingModes)
+	for(const Ref<GameObject> &layout : controllingModes)
 		if(layout)
 			layout->SetActive(layout->name == mode);
 	if(GameManager *game = world().Service<GameManager>())
@@ -311,11 +311,11 @@ Routine InGamePlayView::DisplayCarAttributes()
 				}
 
 				co_await WaitForSeconds{REFRESH_HIGH_SPEED_WAIT};
-				if(isRiding() && car->HighSppedDistanceCalculations() > 0.f && mode != GameMode::DailyReward)
+				if(isRiding() && car->HighSpeedDistanceCalculations() > 0.f && mode != GameMode::DailyReward)
 				{
 					if(highSpeedParent)
 						highSpeedParent->PlayForward();
-					SetText(highSpeedDistance, NumberFormat::General(car->HighSppedDistanceCalculations()));
+					SetText(highSpeedDistance, NumberFormat::General(car->HighSpeedDistanceCalculations()));
 					if(currentScore)
 						currentScore->color = SCORE_HIGH_SPEED_COLOR;
 					if(showInstructions)
