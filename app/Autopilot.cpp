@@ -167,7 +167,7 @@ void Autopilot::Start()
 
 void Autopilot::Update()
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const bool isDriving =
 	    game && game->isGameStart && !game->isGamePause && controller && controller->enabled();
 	if(!isDriving)
@@ -230,7 +230,7 @@ void Autopilot::OnDestroy()
 
 float Autopilot::ChooseLane(float x, float z, float speed)
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const bool isTwoWay = game && game->currentMode == GameMode::TwoWay;
 	const glm::vec2 own = HalfSize(gameObject());
 

@@ -86,7 +86,7 @@ namespace {
 	// and during its 3-2-1 as well, which would otherwise start the ride with nobody there.
 	void PauseRunningRide()
 	{
-		UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		UIManager *ui = World::CurrentService<UIManager>();
 		if(ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf())
 			ui->OnPause();
 	}

@@ -42,9 +42,9 @@ namespace {
 		return names;
 	}
 
-	bool IsSummaryShown()
+	bool IsSummaryShown(const World &world)
 	{
-		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		const UIManager *ui = world.Service<UIManager>();
 		return ui && ui->panelGameOver && ui->panelGameOver->ActiveInHierarchy();
 	}
 
@@ -90,7 +90,7 @@ void RideRecorder::OnLevelBuilding(int level)
 	if(previousLevelBuilding)
 		previousLevelBuilding(level);
 	recording.reset();
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world.Service<GameManager>();
 	if(level == Levels::MENU || !game)
 		return;
 	const PrefStore &prefs = world.prefs();
@@ -98,7 +98,7 @@ void RideRecorder::OnLevelBuilding(int level)
 	ride.mode = game->currentMode;
 	ride.environment = level;
 	ride.isCityNight = game->isCityNight;
-	if(const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance())
+	if(const UIManager *ui = world.Service<UIManager>())
 		ride.isSingleWay = ui->isSingleWay;
 	ride.car = prefs.GetInt(PrefKeys::CurrentCar, 0);
 	const GarageRoster roster = LoadGarageRoster();
@@ -160,9 +160,9 @@ void RideRecorder::OnBeginFrame(const Input &input)
 
 void RideRecorder::OnEndOfFrame()
 {
-	if(recording && IsSummaryShown())
+	if(recording && IsSummaryShown(world))
 	{
-		const GameManager *game = GameManager::Instance();
+		const GameManager *game = world.Service<GameManager>();
 		recording->score = game->currentScore;
 		recording->distance = game->totalDistanceCovered;
 		recording->payout = game->totalPriceEarningPerRide;
@@ -234,8 +234,8 @@ void PrepareReplayStore(const Replay &replay, const ReplayLimits &limits, PrefSt
 ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<void()> &frame)
 {
 	ReplayCheck check;
-	GameManager *game = GameManager::Instance();
-	UIManager *ui = UIManager::Instance();
+	GameManager *game = world.Service<GameManager>();
+	UIManager *ui = world.Service<UIManager>();
 	if(!game || !ui)
 	{
 		check.difference = "the game has no screens to start the ride from";
@@ -294,13 +294,13 @@ ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<v
 	}
 	for(int i = 0; i < MAX_START_FRAMES && !isFeeding; ++i)
 		frame();
-	while(isFeeding && tick <= replay.tickCount + GRACE_TICKS && !IsSummaryShown())
+	while(isFeeding && tick <= replay.tickCount + GRACE_TICKS && !IsSummaryShown(world))
 		frame();
 	world.onLevelBuilding = previousLevelBuilding;
 	world.input.onBeginFrame = previousBeginFrame;
 
 	check.ticks = tick;
-	check.isFinished = isFeeding && IsSummaryShown();
+	check.isFinished = isFeeding && IsSummaryShown(world);
 	if(!check.isFinished)
 	{
 		check.difference = isFeeding ? "the ride did not reach its summary within " +

@@ -38,10 +38,8 @@ namespace {
 
 	nlohmann::ordered_json GameSection()
 	{
-		// Look the manager up without creating one: a snapshot must not change the game.
-		if(GameManager::applicationIsQuitting)
-			return nullptr;
-		GameManager *game = World::Current().FindObjectOfType<GameManager>();
+		// The manager the World publishes; none before the menu level builds it or once it is gone.
+		GameManager *game = World::Current().Service<GameManager>();
 		return game ? GameManagerFields::Of(*game) : nlohmann::ordered_json(nullptr);
 	}
 
@@ -129,8 +127,7 @@ namespace {
 
 	nlohmann::ordered_json ScreensSection(World &world)
 	{
-		const UIManager *screens =
-		    UIManager::applicationIsQuitting ? nullptr : world.FindObjectOfType<UIManager>();
+		const UIManager *screens = world.Service<UIManager>();
 		return screens ? screens->ScreenStates() : nlohmann::ordered_json::object();
 	}
 

@@ -103,7 +103,7 @@ namespace {
 		World &world = *session->world;
 		world.prefs().SetInt(PrefKeys::IsForTheFirstTime, 1);
 		// The city at night is open, as after its purchase (the locks are read at start-up).
-		UpgradeManager *upgrades = UpgradeManager::Instance();
+		UpgradeManager *upgrades = world.Service<UpgradeManager>();
 		if(!upgrades || upgrades->environmentSelection.size() < 4 || !upgrades->environmentSelection[3])
 		{
 			state.SkipWithError("the menu level has no entry for the city at night");

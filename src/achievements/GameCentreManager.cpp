@@ -66,7 +66,7 @@ namespace {
 	// first later tier not yet granted whose condition holds.
 	void CheckTiers(GameCentreManager &manager, Achievement::Group group, bool firstTierIsGate)
 	{
-		const GameManager *game = GameManager::Instance();
+		const GameManager *game = manager.world().Service<GameManager>();
 		if(!game)
 			return;
 		bool first = true;
@@ -119,7 +119,7 @@ void GameCentreManager::RestoreOtherAchievementsData()
 
 void GameCentreManager::CheckAllAchievements()
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(game->totalCoveredDistanceInOppositeSide >= 50.f)
@@ -166,7 +166,7 @@ void GameCentreManager::CheckSpeedyOvertakeAchievements()
 void GameCentreManager::CheckOtherAchievements()
 {
 	// The score achievements are written again on every check whose condition holds.
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	for(const char *key : {"EndlessOneWay", "EndlessTwoWay"})

@@ -40,7 +40,8 @@ protected:
 
 class PoliceCarSound : public TrafficVehicleSound {
 public:
-	// Shared by all three: true while the game-over screen is shown.
+	// Shared by all three: true while the game-over screen is shown. Process-wide: the summary
+	// screen that sets it sits above audio; reset with the World.
 	static inline bool GameOverCheck = false;
 
 protected:

@@ -64,7 +64,7 @@ void CameraViews::Show(View next)
 
 void CameraViews::LateUpdate()
 {
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	// Read through the frame's input like every other control, so a recorded ride carries it.
 	if(world().input.GetActionDown(InputAction::Camera) && !(game && game->isGamePause))
 		Next();

@@ -11,7 +11,7 @@ void CrashView::LateUpdate()
 {
 	// Only the rides that a crash ends release the camera for good; elsewhere a release lasts
 	// a tenth of a second, until the car is put back on the road.
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const bool isRideEndingMode =
 	    game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay);
 	const SmoothFollow1 *follow = world().Service<SmoothFollow1>();

@@ -55,7 +55,7 @@ void SmoothFollow1::Awake()
 	thisTransform = &transform();
 	world().Publish<SmoothFollow1>(*this);
 	world().Publish<FollowCamera>(*this);
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const bool isDailyRide = game && game->currentMode == GameMode::DailyReward;
 	if(isDailyRide && playerAmbulance)
 		AdoptPlayerCar(world().Instantiate(*playerAmbulance));
@@ -65,7 +65,7 @@ void SmoothFollow1::Awake()
 			Log::Error("SmoothFollow1: the daily ride has no playerAmbulance template in this level; "
 			           "driving the car chosen in the garage instead");
 		const int carId = world().prefs().GetInt(PrefKeys::CurrentCar, 0);
-		UpgradeManager *upgrades = UpgradeManager::Instance();
+		UpgradeManager *upgrades = world().Service<UpgradeManager>();
 		GameObject *chosen = upgrades ? upgrades->RaceCarTemplate(carId) : nullptr;
 		// A stored id outside the roster (an older save, a hand-edited store) must not leave
 		// the ride without a car: the first car stands in.
@@ -166,7 +166,7 @@ void SmoothFollow1::DriveOn()
 	{
 		if(SoundManager *sound = world().Service<SoundManager>())
 			sound->PlayOtherCarHorn(false);
-		const GameManager *game = GameManager::Instance();
+		const GameManager *game = world().Service<GameManager>();
 		if(game && (game->currentMode == GameMode::OneWay || game->currentMode == GameMode::TwoWay))
 		{
 			canFollowTheCar = true;

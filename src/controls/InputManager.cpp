@@ -27,7 +27,7 @@ namespace {
 
 	GameManager *Game()
 	{
-		return GameManager::Instance();
+		return World::CurrentService<GameManager>();
 	}
 
 	bool IsTilt()

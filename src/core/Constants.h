@@ -6,6 +6,7 @@
 struct Constants {
 	static constexpr float DECREASE_ACCELERATION = 0.004f; // forward-speed loss per frame while coasting
 	static constexpr float MINIMUM_FORWARD_SPEED = 0.3f;   // speed units; coasting and braking stop here
+	// Process-wide: the calibration belongs to the device, like the tilt it corrects.
 	static inline float CALIBRATE_ACCELERATION_VALUE =
 	    0.05f;                                  // tilt dead zone, or the calibrated neutral tilt
 	static constexpr float LERP_FACTOR = 280.f; // rate factor of steering and lean smoothing
@@ -26,5 +27,6 @@ struct Constants {
 // Whether a tilt calibration is in force. Owned by the calibration screen, kept here so
 // that the saved settings can read and write it without knowing the screens.
 struct Calibration {
+	// Process-wide: the calibration belongs to the device, like the tilt it corrects.
 	static inline bool isCalibrate = false;
 };

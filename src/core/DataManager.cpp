@@ -6,20 +6,20 @@
 #include "core/GameSignals.h"
 #include "core/PrefKeys.h"
 #include "core/StoredValues.h"
+#include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
-
-namespace {
-	PrefStore &Prefs()
-	{
-		return World::Current().prefs();
-	}
-} // namespace
 
 void DataManager::Awake()
 {
+	world().Publish(*this);
 	// Before anything reads the store: the other managers wake after this one.
-	CheckStoredValues(Prefs(), world().clock.Now());
+	CheckStoredValues(world().prefs(), world().clock.Now());
 	GetDataFromStorage();
+}
+
+void DataManager::OnDestroy()
+{
+	world().Withdraw(*this);
 }
 
 void DataManager::OnEnable()
@@ -38,11 +38,11 @@ void DataManager::OnDisable()
 
 void DataManager::GetDataFromStorage()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	GetUIDataFromStorage();
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	game->SetEndlessOneWayHighScore(prefs.GetFloat(PrefKeys::EndlessOneWayHighScore, 0.f));
 	game->SetEndlessTwoWayHighScore(prefs.GetFloat(PrefKeys::EndlessTwoWayHighScore, 0.f));
 	game->SetTimeTrialHighScore(prefs.GetFloat(PrefKeys::TimeTrialHighScore, 0.f));
@@ -53,10 +53,10 @@ void DataManager::GetDataFromStorage()
 
 void DataManager::GetUIDataFromStorage()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	game->SetCurrentAcceleration(prefs.GetInt(PrefKeys::CurrentAcceleration, 0));
 	game->SetCurrentSteering(prefs.GetInt(PrefKeys::CurrentSteering, 0));
 	game->SetCurrentGfx(prefs.GetInt(PrefKeys::GraphicsQuality, 0));
@@ -66,61 +66,61 @@ void DataManager::GetUIDataFromStorage()
 
 void DataManager::UpdateValueOfEndlessOneWayHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetFloat(PrefKeys::EndlessOneWayHighScore, game->EndlessOneWayHighScore());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetFloat(PrefKeys::EndlessOneWayHighScore, game->EndlessOneWayHighScore());
 }
 
 void DataManager::UpdateValueOfEndlessTwoWayHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetFloat(PrefKeys::EndlessTwoWayHighScore, game->EndlessTwoWayHighScore());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetFloat(PrefKeys::EndlessTwoWayHighScore, game->EndlessTwoWayHighScore());
 }
 
 void DataManager::UpdateValueOfTimeTrialHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetFloat(PrefKeys::TimeTrialHighScore, game->TimeTrialHighScore());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetFloat(PrefKeys::TimeTrialHighScore, game->TimeTrialHighScore());
 }
 
 void DataManager::UpdateValueOfDailyBonusHighScore()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetFloat(PrefKeys::DailyBonusHighScore, game->DailyBonusHighScore());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetFloat(PrefKeys::DailyBonusHighScore, game->DailyBonusHighScore());
 }
 
 void DataManager::UpdateCanPlayerCarHornValue()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetInt(PrefKeys::CanPlayerCarHorn, game->CanPlayerCarHorn() ? 1 : 0);
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetInt(PrefKeys::CanPlayerCarHorn, game->CanPlayerCarHorn() ? 1 : 0);
 }
 
 void DataManager::UpdateCanPlayerCarLightValue()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetInt(PrefKeys::CanPlayerCarLight, game->CanPlayerCarLight() ? 1 : 0);
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetInt(PrefKeys::CanPlayerCarLight, game->CanPlayerCarLight() ? 1 : 0);
 }
 
 void DataManager::SetCurrentAcceleration()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetInt(PrefKeys::CurrentAcceleration, game->CurrentAcceleration());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetInt(PrefKeys::CurrentAcceleration, game->CurrentAcceleration());
 }
 
 void DataManager::SetCurrentSteering()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetInt(PrefKeys::CurrentSteering, game->CurrentSteering());
 }
 
 void DataManager::SetCurrentGfx()
 {
-	if(GameManager *game = GameManager::Instance())
-		Prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
+	if(GameManager *game = world().Service<GameManager>())
+		world().prefs().SetInt(PrefKeys::GraphicsQuality, game->CurrentGfx());
 }
 
 void DataManager::SetCurrentCalibrationValue()
 {
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	if(Calibration::isCalibrate)
 	{
 		prefs.SetInt(PrefKeys::IsCalibrate, 1);
@@ -135,7 +135,7 @@ void DataManager::SetCurrentCalibrationValue()
 
 void DataManager::GetCalibrateValuesFromStorage()
 {
-	PrefStore &prefs = Prefs();
+	PrefStore &prefs = world().prefs();
 	if(prefs.GetInt(PrefKeys::IsCalibrate, 0) != 0)
 	{
 		Calibration::isCalibrate = true;

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/Singleton.h"
+#include "platform/Component.h"
 
 // The saved progress and settings: at creation it loads the money, the four high scores
 // and the control settings into GameManager; afterwards GameManager's property setters call
 // it to write each value back to the preference store at once. It has no fields of its own
 // and lives on the persistent root for the whole run.
-// Global on purpose: the one bridge between GameManager and the store for the whole run.
-class DataManager : public Singleton<DataManager> {
+// It publishes itself in its World from the start of its Awake to its OnDestroy
+// (`world().Service<DataManager>()`).
+class DataManager : public Component {
 public:
 	// Run once at creation: the control settings and the graphics level, the high scores (each written
 	// straight back through its property), then the money set directly and announced once.
@@ -37,6 +38,7 @@ public:
 
 protected:
 	void Awake() override;
+	void OnDestroy() override;
 	void OnEnable() override;
 	void OnDisable() override;
 };

@@ -5,6 +5,8 @@
 #include "core/DataManager.h"
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
+#include "platform/StaticState.h"
+#include "platform/World.h"
 
 #include <cmath>
 
@@ -28,11 +30,21 @@ namespace {
 		return static_cast<int>(std::ceil(amount * rate));
 	}
 
-	DataManager *Store()
+	DataManager *Store(const GameManager &game)
 	{
-		return DataManager::Instance();
+		return game.world().Service<DataManager>();
 	}
 } // namespace
+
+void GameManager::Awake()
+{
+	world().Publish(*this);
+}
+
+void GameManager::OnDestroy()
+{
+	world().Withdraw(*this);
+}
 
 void GameManager::OnEnable()
 {
@@ -65,42 +77,42 @@ void GameManager::Update()
 void GameManager::SetCanPlayerCarHorn(bool value)
 {
 	canPlayerCarHorn = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateCanPlayerCarHornValue();
 }
 
 void GameManager::SetCanPlayerCarLight(bool value)
 {
 	canPlayerCarLight = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateCanPlayerCarLightValue();
 }
 
 void GameManager::SetEndlessOneWayHighScore(float value)
 {
 	endlessOneWayHighScore = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateValueOfEndlessOneWayHighScore();
 }
 
 void GameManager::SetEndlessTwoWayHighScore(float value)
 {
 	endlessTwoWayHighScore = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateValueOfEndlessTwoWayHighScore();
 }
 
 void GameManager::SetTimeTrialHighScore(float value)
 {
 	timeTrialHighScore = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateValueOfTimeTrialHighScore();
 }
 
 void GameManager::SetDailyBonusHighScore(float value)
 {
 	dailyBonusHighScore = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->UpdateValueOfDailyBonusHighScore();
 }
 
@@ -113,21 +125,21 @@ void GameManager::SetPlayerMoney(float value)
 void GameManager::SetCurrentAcceleration(int value)
 {
 	currentAcceleration = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->SetCurrentAcceleration();
 }
 
 void GameManager::SetCurrentSteering(int value)
 {
 	currentSteering = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->SetCurrentSteering();
 }
 
 void GameManager::SetCurrentGfx(int value)
 {
 	currentGfx = value;
-	if(DataManager *store = Store())
+	if(DataManager *store = Store(*this))
 		store->SetCurrentGfx();
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/Singleton.h"
+#include "platform/Component.h"
+#include "platform/World.h"
 
 // The one game-state object: the chosen mode and environment, the flags that gate every
 // per-frame step of a ride, the ride statistics, the itemised payout of the last ride, the
@@ -12,9 +13,9 @@
 // Plain fields are read and written directly. Values with a side effect on writing are
 // properties: a private field of the documented name, read by Name() and written by
 // SetName(), whose write stores the value (through DataManager) or raises an event.
-// Global on purpose: the state of the whole run (mode, money, the ride), read everywhere and kept across
-// levels.
-class GameManager : public Singleton<GameManager> {
+// It publishes itself in its World from its Awake to its OnDestroy; the code of that World
+// finds it there (`world().Service<GameManager>()`), so two Worlds never share one.
+class GameManager : public Component {
 public:
 	bool isGamePause = false;
 	bool isHighScore = false;
@@ -88,6 +89,8 @@ public:
 	void LoadPlayerMoney(float value) { playerMoney = value; }
 
 protected:
+	void Awake() override;
+	void OnDestroy() override;
 	void OnEnable() override;
 	void OnDisable() override;
 	void Start() override;

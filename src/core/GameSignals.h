@@ -32,7 +32,8 @@ private:
 
 // The game's event hub: five events. The game raises onGameOver (GameManager, once per
 // ride) and onUpdatePlayerMoney (every change of the money); the other three are offered
-// for subscribers but raised by no step of the game. Reset with the World.
+// for subscribers but raised by no step of the game. Process-wide, as the hub that lower
+// folders raise into without knowing who listens; reset with the World.
 class GameSignals {
 public:
 	static inline GameEvent onGameStart;

@@ -72,7 +72,7 @@ bool LeaderBoard::Counts(int mode, float score)
 
 int LeaderBoard::RecordRide(World &world, std::string car, std::string environment)
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world.Service<GameManager>();
 	if(!game || !Counts(game->currentMode, game->currentScore))
 		return 0;
 	RideRecord ride;

@@ -13,7 +13,7 @@ UpgradeManager *CarIndividual::Store()
 {
 	if(UpgradeManager *wired = store.Get())
 		return wired;
-	UpgradeManager *found = UpgradeManager::Instance();
+	UpgradeManager *found = world().Service<UpgradeManager>();
 	if(!found)
 		Log::Error("CarIndividual '" + gameObject().name + "': no UpgradeManager; the change is not stored");
 	return found;

@@ -35,7 +35,7 @@ bool EnvironmentSelectionView::UnLockEnvironment(int environmentId, int environm
 		           std::to_string(Environments.size()) + " entries); nothing bought");
 		return false;
 	}
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || game->PlayerMoney() < static_cast<float>(environmentPrice))
 		return false;
 	game->SetPlayerMoney(game->PlayerMoney() - static_cast<float>(environmentPrice));
@@ -53,7 +53,7 @@ void EnvironmentSelectionView::CheckForAllEnvironmentsUnlockAchievement()
 			break;
 		++unlocked;
 	}
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isAllEnvironmentsUnLocked =
 		    !Environments.empty() && unlocked == static_cast<int>(Environments.size());
 }

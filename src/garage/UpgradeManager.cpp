@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/PlayerCar.h"
@@ -50,8 +51,8 @@ CarIndividual *UpgradeManager::GarageCar(int carId) const
 
 void UpgradeManager::Awake()
 {
-	// The garage cars reach the store through this reference, not through Instance(): during
-	// this very step the singleton lookup may not know this object yet.
+	world().Publish(*this);
+	// The garage cars reach the store through this reference, set before any of them wakes.
 	for(int i = 0; i < static_cast<int>(PlayerCarsForSelection.size()); ++i)
 		if(CarIndividual *car = GarageCar(i))
 		{
@@ -91,6 +92,11 @@ void UpgradeManager::OnEnable()
 {
 	GameSignals::onGameStop.Subscribe<&UpgradeManager::OnGameStop>(this);
 	GameSignals::onGameOver.Subscribe<&UpgradeManager::OnGameOver>(this);
+}
+
+void UpgradeManager::OnDestroy()
+{
+	world().Withdraw(*this);
 }
 
 void UpgradeManager::OnDisable()

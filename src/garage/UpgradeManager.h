@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/Singleton.h"
 #include "garage/GarageRecords.h"
+#include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/World.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ class PlayerCar;
 // levels, looks and locks as the records "PlayerCarUpgrades" and "CarTyresAndMaterials", kept in
 // step on the race car template and the garage car, and per environment its lock. Loads (repairing
 // damaged records, their text kept aside) or builds the records at creation; writes every change.
-// Global on purpose: the garage records are one per run and outlive every level.
-class UpgradeManager : public Singleton<UpgradeManager> {
+// It publishes itself in its World from the start of its Awake to its OnDestroy
+// (`world().Service<UpgradeManager>()`).
+class UpgradeManager : public Component {
 public:
 	std::vector<Ref<EnvironmentSelection>> environmentSelection; // environment i at index i; scene
 	std::vector<bool> environmentLockable;   // whether environment i can be locked (else always open); scene
@@ -62,6 +64,7 @@ public:
 
 protected:
 	void Awake() override;
+	void OnDestroy() override;
 	void OnEnable() override;
 	void OnDisable() override;
 

@@ -15,7 +15,7 @@ public:
 };
 
 // Registers a reset function at static-initialisation time:
-//   namespace { StaticReset resetInstance{[] { PlayerCar::instance = nullptr; }}; }
+//   namespace { StaticReset resetInstance{[] { PoliceCarSound::GameOverCheck = false; }}; }
 struct StaticReset {
 	explicit StaticReset(StaticState::ResetFunction fn) { StaticState::Register(fn); }
 };

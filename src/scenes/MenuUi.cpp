@@ -152,7 +152,7 @@ namespace {
 			     environment.isLockable, environment.price, environment.isNight, environment.unlockQuestion});
 			Button &button = ui.AddButton(environment.button, entries, environment.caption);
 			button.onClick.Add([id] {
-				if(UIManager *live = UIManager::Instance())
+				if(UIManager *live = World::CurrentService<UIManager>())
 					live->OnEnvironment(id);
 			});
 			if(!environment.isLockable)
@@ -214,7 +214,7 @@ GameObject &BuildUiRoot(World &world, Transform &mainParent, const UiContent &co
 	// not while the controls page waits for a key to bind.
 	FocusNavigation &focus = root.AddComponent<FocusNavigation>();
 	focus.isSuspended = [] {
-		const UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		const UIManager *ui = World::CurrentService<UIManager>();
 		return ControlsView::IsCapturing() ||
 		       (ui && ui->inGamePlayViewObject && ui->inGamePlayViewObject->gameObject().ActiveSelf());
 	};

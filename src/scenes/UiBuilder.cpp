@@ -283,7 +283,7 @@ Label &UiBuilder::CaptionOf(Button &button)
 std::function<void()> UiCall(void (UIManager::*operation)())
 {
 	return [operation] {
-		if(UIManager *manager = UIManager::Instance())
+		if(UIManager *manager = World::CurrentService<UIManager>())
 			(manager->*operation)();
 	};
 }

@@ -21,7 +21,7 @@ namespace {
 		ui.AddLabel(name + "Caption", page, caption);
 		Button &button = ui.AddButton(name, page, "");
 		button.onClick.Add([operation] {
-			UIManager *manager = UIManager::Instance();
+			UIManager *manager = World::CurrentService<UIManager>();
 			if(VideoView *view = manager ? manager->videoViewObject.Get() : nullptr)
 				(view->*operation)();
 		});
@@ -48,7 +48,7 @@ void BuildVideoScreen(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	Slider &scale = ui.AddSlider("VideoRenderScale", page);
 	scale.SetValueWithoutNotify(1.f);
 	scale.onChange.Add([](float) {
-		UIManager *manager = UIManager::Instance();
+		UIManager *manager = World::CurrentService<UIManager>();
 		if(VideoView *live = manager ? manager->videoViewObject.Get() : nullptr)
 			live->OnRenderScaleChange();
 	});

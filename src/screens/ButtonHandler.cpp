@@ -19,7 +19,7 @@ namespace {
 
 void ButtonHandler::Update()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	InputManager *input = InputManager::Current();
 	if(!game || !input)
 		return;

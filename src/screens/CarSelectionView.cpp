@@ -292,21 +292,21 @@ void CarSelectionView::ChangeCarWheel(int wheelId)
 
 void CarSelectionView::UnlockCarColor(int colorId, int price)
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(selectedCar && game && ::UnlockCarColor(*selectedCar, colorId, price, *game))
 		ChangeCarColor(colorId);
 }
 
 void CarSelectionView::UnlockCarWheel(int wheelId, int price)
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(selectedCar && game && ::UnlockCarWheel(*selectedCar, wheelId, price, *game))
 		ChangeCarWheel(wheelId);
 }
 
 void CarSelectionView::PurchaseCar()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	CarIndividual *car = Car(currentCar);
 	if(!car || !game || !::PurchaseCar(*car, *game))
 		return;

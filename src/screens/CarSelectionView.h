@@ -20,6 +20,8 @@ class Transform;
 class CarSelectionView : public Component {
 public:
 	// The car the garage shows and the upgrade panels serve; null before the garage first opens.
+	// Process-wide: the panels and the purchase flow read it with no garage screen at hand; reset
+	// with the World.
 	static inline CarIndividual *selectedCar = nullptr;
 
 	std::vector<Ref<CarIndividual>> cars; // the roster's garage cars, by car id

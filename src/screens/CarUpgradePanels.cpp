@@ -56,7 +56,7 @@ void CarUpgradePanel::Refresh()
 void CarUpgradePanel::Buy()
 {
 	CarIndividual *car = CarSelectionView::selectedCar;
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!car || !game)
 		return;
 	// The price rule is the panel's (base x level); BuyUpgrade checks the same price against the

@@ -19,7 +19,7 @@ ControlsView *ControlsView::Find()
 {
 	if(shown)
 		return shown;
-	UIManager *ui = UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+	UIManager *ui = World::CurrentService<UIManager>();
 	return ui ? ui->world().FindObjectOfType<ControlsView>(true) : nullptr;
 }
 

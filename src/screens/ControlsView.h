@@ -62,5 +62,7 @@ private:
 	int listenSlot = 0;
 	uint64_t listenFrame = 0;   // the frame the wait began: the press that began it is not taken
 	uint64_t consumedFrame = 0; // the last frame whose key or button the page took (0: none)
+	// Process-wide: Find and IsCapturing are static, asked by handlers with no World at hand;
+	// set while the page is enabled.
 	static inline ControlsView *shown = nullptr;
 };

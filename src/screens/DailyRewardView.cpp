@@ -28,7 +28,7 @@ namespace {
 
 void DailyRewardView::Awake()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(!world().prefs().HasKey(PrefKeys::DailyRewardTimer))
@@ -42,7 +42,7 @@ void DailyRewardView::Awake()
 
 void DailyRewardView::OnEnable()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(!world().prefs().HasKey(PrefKeys::DailyRewardTimer) || game->canPlayDailyReward)
@@ -123,7 +123,7 @@ bool DailyRewardView::CheckOnce()
 
 void DailyRewardView::MakeAvailable()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->canPlayDailyReward = true;
 	ShowTimer(false);
 }

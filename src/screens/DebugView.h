@@ -7,7 +7,5 @@
 // progress of the player car). It discards every message: diagnostics that matter go to Log.
 class DebugView {
 public:
-	static inline bool isDebug = true; // nothing reads it
-
 	static void Log(std::string_view message) { (void)message; }
 };

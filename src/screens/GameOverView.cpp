@@ -42,7 +42,7 @@ namespace {
 
 void GameOverView::OnEnable()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(game->currentMode == GameMode::DailyReward)
@@ -66,7 +66,7 @@ void GameOverView::OnEnable()
 
 void GameOverView::AssignTotalMoney()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	ShowFloat(totalScore, game->currentScore);
@@ -89,7 +89,7 @@ void GameOverView::AssignTotalMoney()
 
 void GameOverView::DailyRewardGameOver()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	ShowFloat(totalMoneyEarnedInDailyReward, game->currentScore);

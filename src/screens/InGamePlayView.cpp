@@ -91,7 +91,7 @@ void InGamePlayView::OnEnable()
 
 void InGamePlayView::ShowStandingReadouts()
 {
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	// The refresh loop writes its first readouts a cycle after the showing (and only once the
@@ -116,7 +116,7 @@ void InGamePlayView::ShowStandingReadouts()
 
 void InGamePlayView::EnableDisableAttribute()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	SetText(scoreText, "Score");
@@ -143,10 +143,13 @@ void InGamePlayView::EnableDisableAttribute()
 
 void InGamePlayView::ActivateCurrentControl()
 {
+	const UIManager *screens = world().Service<UIManager>();
+	const OptionView *options = screens ? screens->optionViewObject.Get() : nullptr;
+	const std::string mode = options ? options->currentControllingMode : std::string();
 	for(const Ref<GameObject> &layout : controllingModes)
 		if(layout)
-			layout->SetActive(layout->name == OptionView::currentControllingMode);
-	if(GameManager *game = GameManager::Instance())
+			layout->SetActive(layout->name == mode);
+	if(GameManager *game = world().Service<GameManager>())
 		PlayerCarController::isCarAccelerate = game->CurrentAcceleration() == ThrottleScheme::Auto;
 }
 
@@ -169,7 +172,7 @@ Routine InGamePlayView::CountDown(int n)
 		countDown->gameObject().SetActive(true);
 	if(n < 0)
 		co_return;
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		co_return;
 
@@ -239,10 +242,10 @@ Routine InGamePlayView::TimeTrialTimer(float time)
 	}
 
 	isTimeUp = true;
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isGameOver = true;
 	co_await WaitForSeconds{SUMMARY_DELAY};
-	if(UIManager *screens = UIManager::Instance())
+	if(UIManager *screens = world().Service<UIManager>())
 		screens->Gameover();
 	currentTime = Constants::SECONDS_FOR_TIMER;
 	co_await NextFrame{};
@@ -261,7 +264,7 @@ Routine InGamePlayView::DisplayCarAttributes()
 {
 	while(true)
 	{
-		GameManager *game = GameManager::Instance();
+		GameManager *game = world().Service<GameManager>();
 		if(!game)
 			co_return;
 		PlayerCar *car = PlayerCar::InWorld(world());

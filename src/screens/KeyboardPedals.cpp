@@ -20,7 +20,7 @@ namespace {
 
 	UIManager *Ui()
 	{
-		return UIManager::applicationIsQuitting ? nullptr : UIManager::Instance();
+		return World::CurrentService<UIManager>();
 	}
 
 	// Presses or releases through the screen controller when the pedal's state changed.
@@ -46,7 +46,7 @@ bool KeyboardPedals::TriggerHeld(float value, bool wasHeld) const
 
 void KeyboardPedals::Update()
 {
-	const GameManager *game = GameManager::applicationIsQuitting ? nullptr : GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	const Input &input = world().input;
 	// Keys count only while a ride runs; anything held when it stops is let go.
 	const bool isRiding = game && game->isGameStart && !game->isGamePause;

@@ -22,7 +22,7 @@ namespace {
 void LeaderBoardView::OnEnable()
 {
 	// Opened after a ride, the screen shows that ride's mode.
-	if(const GameManager *game = GameManager::Instance();
+	if(const GameManager *game = world().Service<GameManager>();
 	   game && !LeaderBoard::ModeKey(game->currentMode).empty() &&
 	   !LeaderBoard::Rows(world(), game->currentMode).empty())
 		shownMode = game->currentMode;

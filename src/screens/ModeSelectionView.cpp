@@ -12,7 +12,7 @@ void ModeSelectionView::OnEnable()
 
 void ModeSelectionView::SetHighScores()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(endlessOneWayHighScore)

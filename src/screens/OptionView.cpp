@@ -5,15 +5,12 @@
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
 namespace {
-	StaticReset resetControllingMode{[] { OptionView::currentControllingMode.clear(); }};
-
 	constexpr float MINIMUM_VOLUME = 0.1f;    // slider value; a volume never goes lower once moved
 	constexpr int HIGH_GFX_ANTI_ALIASING = 2; // multisample count of the raised graphics level
 	constexpr int TILT_STEERING = 0;          // the steering scheme that can be calibrated
@@ -32,7 +29,7 @@ namespace {
 
 	GameManager *Game()
 	{
-		GameManager *game = GameManager::Instance();
+		GameManager *game = World::CurrentService<GameManager>();
 		if(!game)
 			Log::Error("options: no GameManager (the game is quitting); the setting is left as it is");
 		return game;
@@ -206,7 +203,7 @@ void OptionView::OnSoundVolumeChange()
 
 void OptionView::RebuildControllingMode()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	currentControllingMode = LabelFor(acceleration, game->CurrentAcceleration(), "throttle") +
@@ -215,7 +212,7 @@ void OptionView::RebuildControllingMode()
 
 void OptionView::RefreshCalibrateButton()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(IsOverPauseScreen())
 		SetShown(buttonCalibrate, false);
 	else

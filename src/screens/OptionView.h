@@ -41,8 +41,9 @@ class OptionView : public VolumeSliders {
 public:
 	// The control layout in force: acceleration[currentAcceleration] followed directly by
 	// steering[currentSteering] ("AutoTilt", "ManualTouch"); the HUD shows the layout object
-	// of that name. Rebuilt by InitializeSetting, OnAcceleration and OnSteering.
-	static inline std::string currentControllingMode;
+	// of that name (it finds this screen through UIManager::optionViewObject). Rebuilt by
+	// InitializeSetting, OnAcceleration and OnSteering.
+	std::string currentControllingMode;
 
 	std::vector<std::string> acceleration{"Auto", "Manual"};      // by GameManager currentAcceleration
 	std::vector<std::string> steering{"Tilt", "Touch", "Analog"}; // by currentSteering

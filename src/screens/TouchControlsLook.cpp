@@ -24,9 +24,8 @@ bool TouchControlsLook::IsHeld(Role role) const
 	case Role::Brake:
 		return PlayerCarController::isBrake;
 	case Role::Speed:
-		return PlayerCarController::isCarAccelerate && !GameManager::applicationIsQuitting &&
-		       GameManager::Instance() &&
-		       GameManager::Instance()->CurrentAcceleration() == ThrottleScheme::Manual;
+		return PlayerCarController::isCarAccelerate && world().Service<GameManager>() &&
+		       world().Service<GameManager>()->CurrentAcceleration() == ThrottleScheme::Manual;
 	case Role::Horn: {
 		const PlayerCarController *controller = PlayerCarController::InWorld(world());
 		return controller && controller->isHorn;

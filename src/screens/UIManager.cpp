@@ -78,13 +78,14 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 
 void UIManager::Awake()
 {
+	world().Publish<UIManager>(*this);
 	world().Publish<RideScreens>(*this);
 }
 
 void UIManager::OnDestroy()
 {
 	world().Withdraw<RideScreens>(*this);
-	Singleton<UIManager>::OnDestroy();
+	world().Withdraw<UIManager>(*this);
 }
 
 void UIManager::OnEnable()
@@ -211,7 +212,7 @@ GameObject *UIManager::VideoObject() const
 
 void UIManager::OnUpdatePlayerMoney()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	world().prefs().SetFloat(PrefKeys::PlayerMoney, game->PlayerMoney());
@@ -220,7 +221,7 @@ void UIManager::OnUpdatePlayerMoney()
 
 void UIManager::SetCurrentMoney()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(game && totalMoney)
 		totalMoney->SetText(NumberFormat::General(game->PlayerMoney()));
 }

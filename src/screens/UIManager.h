@@ -2,10 +2,11 @@
 #pragma once
 
 #include "core/RideLinks.h"
-#include "core/Singleton.h"
 #include "garage/PurchaseFlow.h"
+#include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "platform/World.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,9 +48,9 @@ struct RideEnvironment {
 //
 // Showing a screen is activating its object, hiding it deactivating it; a screen counts as
 // shown while its own object's active flag is set.
-// Global on purpose: one screen controller for the run, kept across levels; lower folders see it as
-// RideScreens.
-class UIManager : public Singleton<UIManager>, public RideScreens {
+// It publishes itself in its World from its Awake to its OnDestroy, as itself and as the
+// RideScreens lower folders know it by (`world().Service<UIManager>()`).
+class UIManager : public Component, public RideScreens {
 public:
 	// The chosen mode has traffic in one direction only: false only for TwoWay. Read by the
 	// traffic spawner and the player car. True before any choice (mode 0 is not TwoWay).

@@ -36,7 +36,7 @@ void UIManager::ShowwEnvironmentPanel()
 
 void UIManager::LoadCurrentEnvironment(int levelNo, bool flag)
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isCityNight = flag;
 	SetShown(panelEnvironment, false);
 	StartRoutine("LoadLevel", LoadLevel(levelNo, true));

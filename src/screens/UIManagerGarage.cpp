@@ -122,7 +122,7 @@ void UIManager::WirePurchaseFlow()
 
 int UIManager::PurchaseShortfall(PurchaseFlow::Kind kind) const
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return 0;
 	int price = 0;
@@ -198,7 +198,7 @@ void UIManager::OnBUY()
 
 void UIManager::OnGFXQuality()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	// Nothing switches before the answer: No leaves the level, its label and the anti-aliasing
@@ -208,7 +208,7 @@ void UIManager::OnGFXQuality()
 
 void UIManager::ChangeGFXQuality()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(game)
 	{
 		game->SetCurrentGfx(game->CurrentGfx() == 0 ? 1 : 0);
@@ -227,7 +227,7 @@ void UIManager::ChangeGFXQuality()
 
 void UIManager::ApplyGraphicsQuality()
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		world().device.antiAliasing = game->CurrentGfx() != 0 ? HIGH_QUALITY_ANTI_ALIASING : 0;
 }
 

@@ -52,7 +52,7 @@ namespace {
 
 void UIManager::OnLeftSide()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
@@ -62,7 +62,7 @@ void UIManager::OnLeftSide()
 
 void UIManager::OnRightSide()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || !InputManager::Current())
 		return;
 	if(game->CurrentSteering() == SteeringScheme::Touch &&
@@ -102,7 +102,7 @@ void UIManager::OnSpeedRelease()
 
 void UIManager::OnBrake()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	if(PlayerCarController *controller = PlayerCarController::InWorld(world()))
@@ -125,7 +125,7 @@ void UIManager::OnBrakeRelease()
 
 void UIManager::OnLight()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller)
 		return;
@@ -154,7 +154,7 @@ void UIManager::OnLight()
 
 void UIManager::OnLightRelease()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	PlayerCarController *controller = PlayerCarController::InWorld(world());
 	if(!game || !controller || game->currentMode == GameMode::DailyReward)
 		return;

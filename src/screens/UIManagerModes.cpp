@@ -43,7 +43,7 @@ void UIManager::OnModeSelection()
 		             "bind it to a mode button's click instead of calling it directly");
 		return;
 	}
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	const std::string &name = Button::current->gameObject().name;

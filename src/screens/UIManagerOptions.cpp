@@ -94,7 +94,7 @@ void UIManager::OnFlasher()
 	OtherButtonsSound();
 	if(optionViewObject)
 		optionViewObject->OnFlasher();
-	else if(GameManager *game = GameManager::Instance())
+	else if(GameManager *game = world().Service<GameManager>())
 		game->SetCanPlayerCarLight(!game->CanPlayerCarLight());
 }
 
@@ -103,6 +103,6 @@ void UIManager::OnHorn()
 	OtherButtonsSound();
 	if(optionViewObject)
 		optionViewObject->OnHorn();
-	else if(GameManager *game = GameManager::Instance())
+	else if(GameManager *game = world().Service<GameManager>())
 		game->SetCanPlayerCarHorn(!game->CanPlayerCarHorn());
 }

@@ -46,7 +46,7 @@ Routine UIManager::Loading(Ref<GameObject> showPanel)
 
 Routine UIManager::LoadLevel(int levelNum, bool canCountDown)
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isGameStart = false;
 	SetShown(panelLoading, true);
 	co_await world().LoadLevelAsync(levelNum);
@@ -55,7 +55,7 @@ Routine UIManager::LoadLevel(int levelNum, bool canCountDown)
 	if(!canCountDown)
 		co_return;
 
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		co_return;
 	// The daily ride is used up once its level is there, not when it ends.
@@ -77,7 +77,7 @@ Routine UIManager::LoadLevel(int levelNum, bool canCountDown)
 
 Routine UIManager::FadeInOut(int levelNum)
 {
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->isGameStart = false;
 	float alpha = 0.f;
 	if(panelFadeInOut)
@@ -120,7 +120,7 @@ void UIManager::OnPause()
 		return;
 	if(inGamePlayViewObject && inGamePlayViewObject->IsTimeUp())
 		return;
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game)
 		return;
 	SoundManager *sound = Sounds();
@@ -161,7 +161,7 @@ void UIManager::OnContinue()
 
 void UIManager::OnRestart()
 {
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(!game || game->currentMode == GameMode::DailyReward)
 		return;
 	world().time.timeScale = 1.f;
@@ -181,7 +181,7 @@ void UIManager::OnMainMenu()
 	if(inGamePlayViewObject)
 		inGamePlayViewObject->currentTime = Constants::SECONDS_FOR_TIMER;
 	StartRoutine("LoadLevel", LoadLevel(MENU_LEVEL, false));
-	GameManager *game = GameManager::Instance();
+	GameManager *game = world().Service<GameManager>();
 	if(game)
 		game->isGamePause = false;
 	SetShown(panelGameOver, false);
@@ -199,7 +199,7 @@ void UIManager::OnGarage()
 {
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();
-	if(GameManager *game = GameManager::Instance())
+	if(GameManager *game = world().Service<GameManager>())
 		game->ResetOldData();
 	SetShown(panelGameOver, false);
 	StartRoutine("LoadLevel", LoadLevel(MENU_LEVEL, false));

@@ -19,7 +19,7 @@ void CarGeneration::OnTriggerEnter(Collider &other)
 {
 	if(!IsPlayerCarBody(other))
 		return;
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(!game || game->CurrentSpeedPerKM <= MINIMUM_GENERATION_SPEED)
 		return;
 	GenerateCars(world().random.Range(minNumOfCars, maxNumOfCars));

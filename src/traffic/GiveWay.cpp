@@ -101,7 +101,7 @@ Routine GiveWay::CheckForSide(OtherCarMovement &car, GiveWayManner manner)
 		// The left side is tried first; the right only when the left detector was already on and
 		// had seen a car (switching it on marks it clear). On a two-way road the left detector is
 		// not switched on.
-		const GameManager *game = GameManager::Instance();
+		const GameManager *game = car.world().Service<GameManager>();
 		const bool isTwoWay = game && game->currentMode == GameMode::TwoWay;
 		if(!isTwoWay && left.detector)
 		{

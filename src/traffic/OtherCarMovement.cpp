@@ -63,7 +63,7 @@ void OtherCarMovement::OnEnable()
 	for(CheckSideTraffic *detector : {leftSideTrigger.Get(), rightSideTrigger.Get()})
 		if(detector)
 			detector->gameObject().SetActive(false);
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	canMoveToSide =
 	    TrafficRules::DrawGiveWayWillingness(world().random, game ? game->totalDistanceCovered : 0.f);
 	// The spawner flags an oncoming car only 0.2 s after this, so a car reads the flag of its
@@ -89,7 +89,7 @@ void OtherCarMovement::OnDisable()
 
 void OtherCarMovement::Update()
 {
-	const GameManager *game = GameManager::Instance();
+	const GameManager *game = world().Service<GameManager>();
 	if(game && game->isGameStart && !game->isGamePause && canMove)
 	{
 		CarMovement();

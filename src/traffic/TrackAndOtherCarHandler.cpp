@@ -20,7 +20,7 @@ namespace {
 
 	const GameManager *Game()
 	{
-		return GameManager::Instance();
+		return World::CurrentService<GameManager>();
 	}
 
 	int CurrentMode()

@@ -30,7 +30,7 @@ namespace {
 
 void OvertakeScoring::OnTriggerEnter(PlayerCarController &controller, Collider &other)
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *controller.world().Service<GameManager>();
 	// The passed car's root (the trigger may be one of its parts).
 	const Transform *passed = &other.transform();
 	while(passed->Parent() && !passed->gameObject().CompareTag(OTHER_CAR_TAG))
@@ -53,7 +53,7 @@ void OvertakeScoring::OnTriggerEnter(PlayerCarController &controller, Collider &
 
 void OvertakeScoring::ResetAchievementsValue()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *World::CurrentService<GameManager>();
 	game.overtakeWith100KmSpeed = 0;
 	game.overtakeWith140KmSpeed = 0;
 	game.overtakeWith175KmSpeed = 0;
@@ -69,7 +69,7 @@ float OvertakeScoring::PassSide(const PlayerCarController &controller) const
 
 void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *controller.world().Service<GameManager>();
 	game.comboOvertakes += 1;
 	if(CarSounds *sound = CarEffects::Sound())
 	{
@@ -95,7 +95,7 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 
 void OvertakeScoring::CloseOvertakeInDailyBonusMode(PlayerCarController &controller)
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *controller.world().Service<GameManager>();
 	if(CarSounds *sound = CarEffects::Sound())
 	{
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
@@ -122,7 +122,7 @@ void OvertakeScoring::ShowPointsInNextSlot(PlayerCarController &controller) cons
 
 void OvertakeScoring::CheckForSpeedyOvertakeAchievements()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *World::CurrentService<GameManager>();
 	const int level = SpeedyOvertakeLevel(game.CurrentSpeedPerKM);
 	int *counters[] = {&game.overtakeWith100KmSpeed, &game.overtakeWith140KmSpeed,
 	                   &game.overtakeWith175KmSpeed, &game.overtakeWith200KmSpeed};
@@ -133,7 +133,7 @@ void OvertakeScoring::CheckForSpeedyOvertakeAchievements()
 void OvertakeScoring::DisplayOverTakePoint(PlayerCarController &controller, Ref<Tween> overtakeAnimation,
                                            Ref<Label> overtakePointText) const
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *controller.world().Service<GameManager>();
 	game.closeOvertakePoints = static_cast<float>(game.currentMode == GameMode::DailyReward
 	                                                  ? Constants::DAILY_REWARDS_CLOSEOVERTAKE_POINTS
 	                                                  : Constants::CLOSEOVERTAKE_POINTS);
@@ -193,6 +193,6 @@ Routine OvertakeScoring::WaitForComboOvertakes()
 	if(OvertakeHud *hud = World::Current().Service<OvertakeHud>())
 		if(TweenPosition *panel = hud->comboOvertakesParent.Get())
 			panel->PlayReverse();
-	GameManager::Instance()->comboOvertakes = 0;
+	World::CurrentService<GameManager>()->comboOvertakes = 0;
 	comboTimerStartedAt = -1.f;
 }

@@ -32,7 +32,7 @@ namespace {
 	{
 		if(const RideScreens *screens = World::Current().Service<RideScreens>())
 			return screens->IsSingleWay();
-		return GameManager::Instance()->currentMode != GameMode::TwoWay;
+		return World::CurrentService<GameManager>()->currentMode != GameMode::TwoWay;
 	}
 } // namespace
 
@@ -57,7 +57,7 @@ void PlayerCar::Awake()
 void PlayerCar::Start()
 {
 	// The daily ride's ambulance keeps the values of its template.
-	if(GameManager::Instance()->currentMode != GameMode::DailyReward)
+	if(world().Service<GameManager>()->currentMode != GameMode::DailyReward)
 		SetInitialCarParameters();
 }
 
@@ -103,21 +103,21 @@ void PlayerCar::AttachSelectedTyres()
 
 int PlayerCar::SpeedCalculation()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *world().Service<GameManager>();
 	game.CurrentSpeedPerKM = KilometresPerHour(forwardSpeed);
 	return game.CurrentSpeedPerKM;
 }
 
 float PlayerCar::DistanceCount()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *world().Service<GameManager>();
 	game.totalDistanceCovered = RideDistance(transform().Position(), transform().Forward(), originCarPos);
 	return game.totalDistanceCovered;
 }
 
 float PlayerCar::ScoreCalculation()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *world().Service<GameManager>();
 	game.currentScore +=
 	    ScoreIncrement(game.CurrentSpeedPerKM, forwardSpeed, game.isCarRunningOnOppositeSide);
 	return game.currentScore;
@@ -125,7 +125,7 @@ float PlayerCar::ScoreCalculation()
 
 float PlayerCar::CheckForOppositeDirection()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *world().Service<GameManager>();
 	Stretch stretch{game.distanceCoveredInOppositeSide, game.totalCoveredDistanceInOppositeSide,
 	                game.isCarRunningOnOppositeSide};
 	stretch = OppositeLaneStep(stretch, game.CurrentSpeedPerKM, IsSingleWayRoad(), transform().Position().x,
@@ -138,7 +138,7 @@ float PlayerCar::CheckForOppositeDirection()
 
 float PlayerCar::HighSpeedDistanceCalculations()
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *world().Service<GameManager>();
 	Stretch stretch{game.distanceCoveredWithTheSpeedOf100KM, game.totalDistanceCoveredWithTheSpeedOf100KM,
 	                game.isCarRunningAbove100kmSpeed};
 	stretch = HighSpeedStep(stretch, game.CurrentSpeedPerKM, world().time.DeltaTime());
@@ -150,7 +150,7 @@ float PlayerCar::HighSpeedDistanceCalculations()
 
 void PlayerCar::Update()
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *world().Service<GameManager>();
 	if(!game.isCarRunningAbove100kmSpeed || !game.isGameStart || game.isGamePause || isAnySkidActivated)
 		return;
 	const float turn = InputManager::Current() ? InputManager::Current()->inputAcceleration : 0.f;

@@ -35,7 +35,7 @@ void PlayerCarBodyController::Start()
 
 void PlayerCarBodyController::Update()
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *world().Service<GameManager>();
 	Transform *self = thisTransform.Get();
 	const PlayerCar *record = car.Get();
 	if(!game.isGameStart || game.isGamePause || !self || !record)

@@ -71,7 +71,7 @@ void PlayerCarController::OnDestroy()
 
 void PlayerCarController::SetAcceleration()
 {
-	if(GameManager::Instance()->CurrentAcceleration() == 0)
+	if(world().Service<GameManager>()->CurrentAcceleration() == 0)
 		isCarAccelerate = true;
 }
 

@@ -40,7 +40,7 @@ void PlayerCarCrashes::OnCollisionEnter(PlayerCarController &controller, const C
 	if(controller.IsRespawning())
 		return;
 	CarEffects::ShakeCamera();
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *controller.world().Service<GameManager>();
 	const OtherCarMovement *otherCar = collision.gameObject->GetComponentInParent<OtherCarMovement>();
 	switch(game.currentMode)
 	{
@@ -60,7 +60,7 @@ void PlayerCarCrashes::OnCollisionEnter(PlayerCarController &controller, const C
 
 void PlayerCarCrashes::CollideCarInMode_1_2(PlayerCarController &controller, const OtherCarMovement *otherCar)
 {
-	GameManager &game = *GameManager::Instance();
+	GameManager &game = *controller.world().Service<GameManager>();
 	const bool isOncoming = otherCar && otherCar->isInOppositeSide;
 	if(CrashOutcomeFor(game.currentMode, game.CurrentSpeedPerKM, isOncoming) != CrashOutcome::Fatal)
 	{
@@ -79,7 +79,7 @@ void PlayerCarCrashes::CollideCarInMode_1_2(PlayerCarController &controller, con
 
 void PlayerCarCrashes::CollideCarInMode_3_4_5(PlayerCarController &controller)
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *controller.world().Service<GameManager>();
 	if(CrashOutcomeFor(game.currentMode, game.CurrentSpeedPerKM, false) == CrashOutcome::ResetReleasingCamera)
 		CarEffects::SetCameraFollows(false);
 	OnCollisioinEnter1(controller);
@@ -96,7 +96,7 @@ void PlayerCarCrashes::OnCollisioinEnter1(PlayerCarController &controller)
 Routine PlayerCarCrashes::DespawnTheCar(PlayerCarController &controller, Ref<GameObject> carObject, bool,
                                         float)
 {
-	const bool isDailyRide = GameManager::Instance()->currentMode == GameMode::DailyReward;
+	const bool isDailyRide = controller.world().Service<GameManager>()->currentMode == GameMode::DailyReward;
 	if(isDailyRide)
 		Show(controller.ambulanceLights, false);
 	// The routine starts inside the contact that caused it. A collider switched off there takes

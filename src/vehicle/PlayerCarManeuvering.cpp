@@ -31,7 +31,7 @@ void PlayerCarManeuvering::Start()
 
 void PlayerCarManeuvering::Update()
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *world().Service<GameManager>();
 	Transform *self = thisTransform.Get();
 	if(!game.isGameStart || game.isGamePause || !self)
 		return;

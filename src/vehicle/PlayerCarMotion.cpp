@@ -28,7 +28,7 @@ namespace {
 
 void PlayerCarMotion::Update(PlayerCarController &controller)
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *controller.world().Service<GameManager>();
 	// Braking runs whatever the game state; a stopped clock gives it no time to act.
 	if(PlayerCarController::isBrake)
 		BrakeTheCar(controller);

@@ -33,7 +33,7 @@ void PlayerCarWheelController::Start()
 
 void PlayerCarWheelController::Update()
 {
-	const GameManager &game = *GameManager::Instance();
+	const GameManager &game = *world().Service<GameManager>();
 	Transform *self = thisTransform.Get();
 	const PlayerCar *record = car.Get();
 	if(!game.isGameStart || game.isGamePause || !self || !record)

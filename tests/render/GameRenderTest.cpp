@@ -83,7 +83,7 @@ protected:
 	// Unlocks an environment as a purchase would (the locks are read when the game starts).
 	void Open(int environment)
 	{
-		UpgradeManager *upgrades = UpgradeManager::Instance();
+		UpgradeManager *upgrades = session->world->Service<UpgradeManager>();
 		ASSERT_NE(upgrades, nullptr);
 		ASSERT_LT(static_cast<size_t>(environment), upgrades->environmentSelection.size());
 		upgrades->environmentSelection[static_cast<size_t>(environment)]->SetIsLocked(false);

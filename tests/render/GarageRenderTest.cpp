@@ -37,7 +37,7 @@ namespace {
 			world->RegisterLevel(0, "Menu", BuildMenuLevel);
 			world->LoadLevelNow(0);
 			world->RunFrames(2);
-			ui = UIManager::Instance();
+			ui = world->Service<UIManager>();
 			ASSERT_NE(ui, nullptr);
 			// Home before the garage ever opened: the menu backdrop with nothing behind it.
 			RenderFrame();

@@ -243,7 +243,7 @@ TEST_F(RenderTest, PlayLoopEndsWithStatusZeroOnceTheGameQuits)
 	ASSERT_NE(session, nullptr) << error;
 	World &game = *session->world;
 	game.Tick();
-	UIManager *ui = UIManager::Instance();
+	UIManager *ui = game.Service<UIManager>();
 	ASSERT_NE(ui, nullptr);
 	ui->OnQuit();
 	ui->UpgradeCar(); // the pop-up's Yes

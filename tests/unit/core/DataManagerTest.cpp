@@ -105,7 +105,7 @@ TEST_F(DataManagerTest, SettingWritesGoThroughAtOnce)
 TEST_F(DataManagerTest, CalibrationPairSavedOnlyWhileCalibrated)
 {
 	Start();
-	DataManager &data = *DataManager::Instance();
+	DataManager &data = *world->Service<DataManager>();
 	Constants::CALIBRATE_ACCELERATION_VALUE = 0.37f;
 	Calibration::isCalibrate = false;
 	data.SetCurrentCalibrationValue();

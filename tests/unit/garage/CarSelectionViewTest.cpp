@@ -33,9 +33,9 @@ namespace {
 			world->RegisterLevel(0, "Menu", BuildMenuLevel);
 			world->LoadLevelNow(0);
 			world->RunFrames(2);
-			ui = UIManager::Instance();
+			ui = world->Service<UIManager>();
 			ASSERT_NE(ui, nullptr);
-			game = GameManager::Instance();
+			game = world->Service<GameManager>();
 			ui->panelHome->SetActive(false);
 			ui->carSelectionObject->SetActive(true);
 			view = ui->carSelectionObject->GetComponent<CarSelectionView>();
@@ -193,7 +193,7 @@ TEST_F(GarageScreen, ChosenColoursAndWheelsShowOnTheTurntableCar)
 	ASSERT_TRUE(Tap("PopUp/Yes"));
 	EXPECT_EQ(car.CurrentCarColorID(), 2);
 	EXPECT_EQ(body.mesh, car.carColores[2]);
-	const PlayerCar *race = UpgradeManager::Instance()->RaceCar(0);
+	const PlayerCar *race = world->Service<UpgradeManager>()->RaceCar(0);
 	ASSERT_NE(race, nullptr);
 	const Transform *raceShell =
 	    race->gameObject().GetComponent<PlayerCarController>()->PlayerCarBody->Find("Maneuvering/Shell");

@@ -46,7 +46,7 @@ namespace {
 			ASSERT_EQ(runner.Run(), 0) << runner.Failure();
 		}
 
-		GameManager &Game() { return *GameManager::Instance(); }
+		GameManager &Game() { return *session->world->Service<GameManager>(); }
 		nlohmann::ordered_json Snapshot() { return TakeSnapshot(*session->world); }
 
 		std::unique_ptr<GameSession> session;
@@ -196,7 +196,7 @@ TEST_F(RideFlowTest, AFieldReadFromItsOwnPartOfTheSnapshotIsTheWholeSnapshotsFie
 TEST_F(RideFlowTest, KeysWorkThePedalsWithTheManualThrottle)
 {
 	session->world->prefs().SetInt(PrefKeys::CurrentAcceleration, 1);
-	GameManager::Instance()->SetCurrentAcceleration(1);
+	session->world->Service<GameManager>()->SetCurrentAcceleration(1);
 	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_OneWay\n"
 	                               "tap EnvSuburb\n"
 	                               "until game.isGameStart == true timeout 15\n"

@@ -148,8 +148,8 @@ TEST_F(MenuUi, WorksWhenBuiltOnATemplateAndCopied)
 	}
 	uiRoot = &copyRoot->transform().Find("UIManager")->gameObject();
 	ui = uiRoot->GetComponent<UIManager>();
-	game = GameManager::Instance();
-	EXPECT_EQ(UIManager::Instance(), ui);
+	game = world->Service<GameManager>();
+	EXPECT_EQ(world->Service<UIManager>(), ui);
 	EXPECT_EQ(&ui->panelHome->transform(), uiRoot->transform().Find("Main/Home"))
 	    << "references point into the copy";
 	EXPECT_EQ(&Hud().gameObject(), &Object("InGamePlay"));

@@ -42,7 +42,7 @@ TEST_F(OptionViewTest, FillsLabelsAndControllingModeFromTheSettings)
 		EXPECT_EQ(options->accelerationLabel->text, c.acceleration ? "Manual" : "Auto");
 		EXPECT_EQ(options->steeringLabel->text, options->steering[static_cast<size_t>(c.steering)]);
 		EXPECT_EQ(options->gfxLabel->text, "Normal");
-		EXPECT_EQ(OptionView::currentControllingMode, c.mode);
+		EXPECT_EQ(options->currentControllingMode, c.mode);
 		EXPECT_EQ(Shown(options->buttonCalibrate), c.calibrateShown);
 		EXPECT_TRUE(Shown(options->GFXQuality));
 	}
@@ -81,12 +81,12 @@ TEST_F(OptionViewTest, ControlRowsCycleAndAreStored)
 		EXPECT_EQ(Shown(options->buttonCalibrate), game->CurrentSteering() == 0)
 		    << "only Tilt offers calibration";
 	}
-	EXPECT_EQ(OptionView::currentControllingMode, "AutoTouch");
+	EXPECT_EQ(options->currentControllingMode, "AutoTouch");
 
 	options->OnAcceleration();
 	EXPECT_EQ(options->accelerationLabel->text, "Manual");
 	EXPECT_EQ(storage->GetInt(PrefKeys::CurrentAcceleration, -1), 1);
-	EXPECT_EQ(OptionView::currentControllingMode, "ManualTouch");
+	EXPECT_EQ(options->currentControllingMode, "ManualTouch");
 	options->OnAcceleration();
 	EXPECT_EQ(options->accelerationLabel->text, "Auto");
 	EXPECT_EQ(game->CurrentAcceleration(), 0);

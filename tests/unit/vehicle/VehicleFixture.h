@@ -93,9 +93,12 @@ protected:
 			World::Batch batch(*world);
 			GameObject &root = world->CreateObject("MainParent");
 			game = &root.AddComponent<GameManager>();
-			root.AddComponent<DataManager>();
+			DataManager &data = root.AddComponent<DataManager>();
 			ui = &root.AddComponent<UIManager>();
 			UpgradeManager &upgrades = root.AddComponent<UpgradeManager>();
+			// Their Awakes publish them when the batch ends; the settings below need them now.
+			world->Publish(*game);
+			world->Publish(data);
 			game->currentMode = mode;
 			game->isGameStart = isGameStart;
 			game->SetCurrentAcceleration(acceleration);
