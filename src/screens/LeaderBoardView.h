@@ -16,7 +16,7 @@ class Sprite;
 // fills itself from the preference store each time it is shown (on the mode of the last ride,
 // when it has rides) and when a tab is pressed.
 // The FreeRide and DailyReward tabs are shown only while their mode has a ride. It never
-// writes anything.
+// writes into the store; Export writes a replay file outside it.
 class LeaderBoardView : public Component {
 public:
 	struct Tab {
@@ -38,6 +38,9 @@ public:
 	std::vector<Tab> tabs;
 	std::vector<Row> rows;
 	Ref<Label> empty; // shown instead of the rows while the mode has no ride
+	// Shown while the shown mode's best ride keeps a replay; the note says where it went.
+	Ref<GameObject> exportButton;
+	Ref<Label> exportNote;
 	glm::vec4 tabColor{1.f};
 	glm::vec4 selectedTabColor{1.f};
 
@@ -46,6 +49,10 @@ public:
 	int ShownMode() const { return shownMode; }
 	// Re-reads the rides of the shown mode and which tabs are shown.
 	void Refresh();
+	// Writes the replay of the shown mode's best ride that keeps one to the replays folder
+	// (LeaderBoard::ReplayFolder, made when missing) and shows where it went, or why not.
+	// Returns the file's path, empty when nothing was written.
+	std::string ExportReplay();
 
 protected:
 	void OnEnable() override;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The UIManager's handlers of the leaderboard screen: back and the mode tabs.
+// The UIManager's handlers of the leaderboard screen: back, the mode tabs and the replay export.
 #include "audio/SoundManager.h"
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
@@ -42,4 +42,14 @@ void UIManager::OnLeaderBoardTab()
 				sound->OtherButtonsSound();
 			view->ShowMode(mode);
 		}
+}
+
+void UIManager::OnLeaderBoardExport()
+{
+	LeaderBoardView *view = panelLeaderBoard ? panelLeaderBoard->GetComponent<LeaderBoardView>() : nullptr;
+	if(!view)
+		return;
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	view->ExportReplay();
 }

@@ -162,3 +162,26 @@ TEST_F(ReplayCommand, AFileThatIsNoReplayOrABadOptionIsRefused)
 	EXPECT_NE(none.output.find("the script drove no ride to its summary"), std::string::npos) << none.output;
 	EXPECT_FALSE(fs::exists(scratch / "short.ssreplay"));
 }
+
+TEST_F(ReplayCommand, TheLeaderBoardExportsTheBestRidesReplayAsAFileThatPlaysBack)
+{
+	const std::string script = "utc set 2026-12-23T10:00:00Z\ninclude " + ROUTES +
+	                           "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ntap LeaderBoard\n"
+	                           "tap LeaderBoardTabTimeTrial\ntap LeaderBoardExport\n";
+	ASSERT_EQ(Record("ride", script).status, 0);
+	const fs::path folder = scratch / "data" / "slipstream" / "replays";
+	std::vector<fs::path> files;
+	if(fs::is_directory(folder))
+		for(const fs::directory_entry &entry : fs::directory_iterator(folder))
+			files.push_back(entry.path());
+	ASSERT_EQ(files.size(), 1u);
+	// Named from the mode and the ride's date alone; the bytes are the ride's own replay.
+	EXPECT_EQ(files[0].filename().string().substr(0, 19), "TimeTrial-20261223-");
+	EXPECT_EQ(files[0].extension(), ".ssreplay");
+	EXPECT_EQ(ReadBytes(files[0]), ReadBytes(scratch / "ride.ssreplay"));
+	const Outcome played = Run("replay '" + files[0].string() + "'");
+	EXPECT_EQ(played.status, 0) << played.output;
+	EXPECT_NE(played.output.find("the ride ends as recorded"), std::string::npos) << played.output;
+}
