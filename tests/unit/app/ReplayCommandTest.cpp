@@ -103,6 +103,12 @@ TEST_F(ReplayCommand, ARideOfEveryModePlaysBackToTheSameScoreDistanceAndPayout)
 	    // A restarted ride after a first one: its level is built again from the ride before.
 	    {"restart", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                    "key up Up\ntap Restart\nuntil game.isGameStart == true timeout 15\n" + DRIVE},
+	    // A ride after a time trial that ran out of time: the statistics' refresh cycle the
+	    // time trial left running starts afresh with the next ride.
+	    {"aftertimetrial", "include " + ROUTES + "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ninclude " +
+	                           ROUTES + "ride_oneway_suburb.script\n" + DRIVE},
 	    // A second ride after going back home through the menu.
 	    {"second", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                   "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
