@@ -124,6 +124,10 @@ void BuildLeaderBoardScreen(UiBuilder &ui, UIManager &manager, GameObject &paren
 	ui.AddButton("LeaderBoardBack", screen, "Back", "backButton")
 	    .onClick.Add(UiCall(&UIManager::OnLeaderBoardBack));
 
+	Button &watchButton = ui.AddButton("LeaderBoardWatch", screen, "Watch");
+	watchButton.onClick.Add(UiCall(&UIManager::OnLeaderBoardWatch));
+	view.watchButton = &watchButton.gameObject();
+	watchButton.gameObject().SetActive(false);
 	Button &exportButton = ui.AddButton("LeaderBoardExport", screen, "Export");
 	exportButton.onClick.Add(UiCall(&UIManager::OnLeaderBoardExport));
 	view.exportButton = &exportButton.gameObject();

@@ -77,6 +77,11 @@ void LeaderBoardView::Refresh()
 	}
 	if(exportButton)
 		exportButton->SetActive(LeaderBoard::ReplayRow(rides) >= 0);
+	if(watchButton)
+	{
+		const ReplayWatching *watching = w.Service<ReplayWatching>();
+		watchButton->SetActive(LeaderBoard::ReplayRow(rides) >= 0 && watching && watching->watch);
+	}
 	if(exportNote)
 		exportNote->SetText("");
 	if(empty)
@@ -124,4 +129,16 @@ std::string LeaderBoardView::ExportReplay()
 	if(exportNote)
 		exportNote->SetText(note);
 	return path;
+}
+
+void LeaderBoardView::WatchReplay()
+{
+	const std::vector<RideRecord> rides = LeaderBoard::Rows(world(), shownMode);
+	const int row = LeaderBoard::ReplayRow(rides);
+	const ReplayWatching *watching = world().Service<ReplayWatching>();
+	if(row < 0 || !watching || !watching->watch)
+		return;
+	if(const std::string problem = watching->watch(rides[static_cast<size_t>(row)].replay);
+	   !problem.empty() && exportNote)
+		exportNote->SetText("Cannot watch the replay: " + problem);
 }

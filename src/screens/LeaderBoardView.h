@@ -4,12 +4,21 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+#include <functional>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 class GameObject;
 class Label;
 class Sprite;
+
+// Plays a kept replay in the window: published in the World by the game's front end (a
+// window or a script) that can; the leaderboard's Watch button shows only while it is.
+struct ReplayWatching {
+	// Starts watching the replay (a `.ssreplay` file's bytes); empty, else why it cannot.
+	std::function<std::string(const std::vector<unsigned char> &)> watch;
+};
 
 // The leaderboard screen (UIManager::panelLeaderBoard): a tab per mode and a table of the
 // shown mode's kept rides, best first: rank, score, distance, car, environment and date. It
@@ -40,6 +49,7 @@ public:
 	Ref<Label> empty; // shown instead of the rows while the mode has no ride
 	// Shown while the shown mode's best ride keeps a replay; the note says where it went.
 	Ref<GameObject> exportButton;
+	Ref<GameObject> watchButton;
 	Ref<Label> exportNote;
 	glm::vec4 tabColor{1.f};
 	glm::vec4 selectedTabColor{1.f};
@@ -53,6 +63,9 @@ public:
 	// (LeaderBoard::ReplayFolder, made when missing) and shows where it went, or why not.
 	// Returns the file's path, empty when nothing was written.
 	std::string ExportReplay();
+	// Watches the replay of the shown mode's best ride that keeps one (ReplayWatching); the
+	// note says why when it cannot.
+	void WatchReplay();
 
 protected:
 	void OnEnable() override;

@@ -162,6 +162,8 @@ public:
 	void OnLeaderBoardTab();
 	// Writes the shown mode's kept replay to a file in the replays folder and says where.
 	void OnLeaderBoardExport();
+	// Plays the shown mode's kept replay in the window, back to the leaderboard at its end.
+	void OnLeaderBoardWatch();
 
 	// The ride: pause and summary (UIManagerRide.cpp) ------------------------------------------
 	void OnPause();        // ignored while the follow camera does not follow the car

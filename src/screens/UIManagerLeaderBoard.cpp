@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The UIManager's handlers of the leaderboard screen: back, the mode tabs and the replay export.
+// The UIManager's handlers of the leaderboard screen: back, the mode tabs, watching
+// and exporting the kept replay.
 #include "audio/SoundManager.h"
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
@@ -52,4 +53,14 @@ void UIManager::OnLeaderBoardExport()
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();
 	view->ExportReplay();
+}
+
+void UIManager::OnLeaderBoardWatch()
+{
+	LeaderBoardView *view = panelLeaderBoard ? panelLeaderBoard->GetComponent<LeaderBoardView>() : nullptr;
+	if(!view)
+		return;
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	view->WatchReplay();
 }

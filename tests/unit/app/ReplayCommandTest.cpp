@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Ride replays through the game binary: a scripted ride of every mode, recorded with
 // `script --record-replay`, plays back headless with `replay` to the same score, distance and
-// payout; a replay whose input was changed, or a file that is no replay, is reported.
+// payout; a replay whose input was changed, or a file that is no replay, is reported; the
+// leaderboard exports the kept replay and watches it.
 #include "core/Replay.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,4 +192,35 @@ TEST_F(ReplayCommand, TheLeaderBoardExportsTheBestRidesReplayAsAFileThatPlaysBac
 	const Outcome played = Run("replay '" + files[0].string() + "'");
 	EXPECT_EQ(played.status, 0) << played.output;
 	EXPECT_NE(played.output.find("the ride ends as recorded"), std::string::npos) << played.output;
+}
+
+TEST_F(ReplayCommand, WatchingTheKeptReplayRidesItAgainAsRecordedAndReturnsToTheLeaderBoard)
+{
+	// The player holds the brake while watching: it is not the ride's input. Back ends it.
+	const std::string script = "include " + ROUTES + "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\nsnapshot first.json\ntap MainMenu\n"
+	                           "until screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ntap LeaderBoard\n"
+	                           "tap LeaderBoardTabTimeTrial\ntap LeaderBoardExport\ntap LeaderBoardWatch\n"
+	                           "until game.isGameStart == true timeout 15\nkey down Down\n"
+	                           "until screen panelGameOver timeout 240\nsnapshot watched.json\n"
+	                           "key up Down\nkey press Escape\nuntil screen panelLeaderBoard timeout 15\n"
+	                           "snapshot back.json\n";
+	const Outcome run = Record("watch", script);
+	ASSERT_EQ(run.status, 0) << run.output;
+	const auto read = [this](const char *name) {
+		return nlohmann::json::parse(std::ifstream(scratch / name));
+	};
+	const nlohmann::json first = read("first.json"), watched = read("watched.json"), back = read("back.json");
+	for(const char *field : {"currentScore", "totalDistanceCovered", "totalPriceEarningPerRide"})
+		EXPECT_EQ(watched["game"][field], first["game"][field]) << field;
+	// The watched ride records the same replay as the ride it watches: the same input in the
+	// same frames, to the same end.
+	const fs::path folder = scratch / "data" / "slipstream" / "replays";
+	ASSERT_TRUE(fs::is_directory(folder));
+	const fs::path exported = fs::directory_iterator(folder)->path();
+	EXPECT_EQ(ReadBytes(scratch / "watch.ssreplay"), ReadBytes(exported));
+	// Back on the player's store: the watched ride left no row and no payout there.
+	EXPECT_EQ(back["leaderboard"]["TimeTrial"], first["leaderboard"]["TimeTrial"]);
+	EXPECT_EQ(back["game"]["playerMoney"], first["game"]["playerMoney"]);
 }
