@@ -248,12 +248,12 @@ ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<v
 	game->currentMode = replay.mode;
 	ui->isSingleWay = replay.isSingleWay;
 	game->canPlayDailyReward = replay.mode == GameMode::DailyReward;
-	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDencity)
+	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDensity)
 	{
 		// The density slider's view wakes with its panel's first showing, as the mode choice
 		// shows it.
-		ui->panelTrafficDencity->SetActive(true);
-		ui->panelTrafficDencity->SetActive(false);
+		ui->panelTrafficDensity->SetActive(true);
+		ui->panelTrafficDensity->SetActive(false);
 		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
 		   view && view->trafficDensityValue)
 			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
@@ -467,10 +467,10 @@ void ReplayWatch::Begin()
 	game->currentMode = replay.mode;
 	ui->isSingleWay = replay.isSingleWay;
 	game->canPlayDailyReward = replay.mode == GameMode::DailyReward;
-	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDencity)
+	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDensity)
 	{
-		ui->panelTrafficDencity->SetActive(true);
-		ui->panelTrafficDencity->SetActive(false);
+		ui->panelTrafficDensity->SetActive(true);
+		ui->panelTrafficDensity->SetActive(false);
 		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
 		   view && view->trafficDensityValue)
 			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);

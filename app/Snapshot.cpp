@@ -67,7 +67,7 @@ namespace {
 			return nullptr;
 		const GameObject *price = panel->upgradePrice.Get();
 		const bool isPriceShown = price && price->ActiveInHierarchy();
-		return {{"title", TextOf(panel->upgradeLable.Get())},
+		return {{"title", TextOf(panel->upgradeLabel.Get())},
 		        {"price", isPriceShown ? nlohmann::ordered_json(TextOf(panel->displayPrice.Get()))
 		                               : nlohmann::ordered_json()},
 		        {"level", panel->currentUpgrade},

@@ -16,7 +16,7 @@ namespace {
 const std::vector<Achievement> &AchievementTable()
 {
 	static const std::vector<Achievement> table = {
-	    {"SpeedyBegginer", &M::isSpeedyBegginerAchieved, G::Speed,
+	    {"SpeedyBegginer", &M::isSpeedyBeginnerAchieved, G::Speed,
 	     [](const GameManager &g) { return g.CurrentSpeedPerKM >= 100; }},
 	    {"SpeedyHero", &M::isSpeedyHeroAchieved, G::Speed,
 	     [](const GameManager &g) { return g.CurrentSpeedPerKM >= 130; }},
@@ -24,7 +24,7 @@ const std::vector<Achievement> &AchievementTable()
 	     [](const GameManager &g) { return g.CurrentSpeedPerKM >= 150; }},
 	    {"SpeedyKing", &M::isSpeedyKingAchieved, G::Speed,
 	     [](const GameManager &g) { return g.CurrentSpeedPerKM >= 200; }},
-	    {"CloseOvertakeBegginer", &M::isCloseOvertakeBegginerAchieved, G::CloseOvertakes,
+	    {"CloseOvertakeBegginer", &M::isCloseOvertakeBeginnerAchieved, G::CloseOvertakes,
 	     [](const GameManager &g) { return g.closeOvertakes >= 10; }},
 	    {"CloseOvertakeHero", &M::isCloseOvertakeHeroAchieved, G::CloseOvertakes,
 	     [](const GameManager &g) { return g.closeOvertakes >= 30; }},
@@ -42,7 +42,7 @@ const std::vector<Achievement> &AchievementTable()
 	     [](const GameManager &g) { return g.totalDistanceCovered >= 100.f; }},
 	    {"TheImpossible", &M::isTheImpossibleAchieved, G::Distance,
 	     [](const GameManager &g) { return g.totalDistanceCovered >= 500.f; }},
-	    {"SpeedyOvertakeBegginer", &M::isSpeedyCloseOvertakeBegginerAchieved, G::SpeedyOvertakes,
+	    {"SpeedyOvertakeBegginer", &M::isSpeedyCloseOvertakeBeginnerAchieved, G::SpeedyOvertakes,
 	     [](const GameManager &g) { return g.overtakeWith100KmSpeed >= 12; }},
 	    {"SpeedyOvertakeHero", &M::isSpeedyCloseOvertakeHeroAchieved, G::SpeedyOvertakes,
 	     [](const GameManager &g) { return g.overtakeWith140KmSpeed >= 25; }},
@@ -50,7 +50,7 @@ const std::vector<Achievement> &AchievementTable()
 	     [](const GameManager &g) { return g.overtakeWith175KmSpeed >= 75; }},
 	    {"SpeedyOvertakeKing", &M::isSpeedyCloseOvertakeKingAchieved, G::SpeedyOvertakes,
 	     [](const GameManager &g) { return g.overtakeWith200KmSpeed >= 100; }},
-	    {"WrongSideBegginer", &M::isWrongSideBegginerAchieved, G::WrongSide,
+	    {"WrongSideBegginer", &M::isWrongSideBeginnerAchieved, G::WrongSide,
 	     [](const GameManager &g) { return g.totalCoveredDistanceInOppositeSide >= 50.f; }},
 	    {"WrongSideHero", &M::isWrongSideHeroAchieved, G::WrongSide,
 	     [](const GameManager &g) { return g.totalCoveredDistanceInOppositeSide >= 150.f; }},

@@ -135,7 +135,7 @@ void GameCentreManager::CheckAllAchievements()
 	if(game->isAllCarsUnlocked)
 		CheckUnlockCarsAchivemment();
 	if(game->isAllEnvironmentsUnLocked)
-		CheckUnlockEnvironmentsAchivements();
+		CheckUnlockEnvironmentsAchievements();
 }
 
 void GameCentreManager::CheckWrongSideAchievements()
@@ -183,7 +183,7 @@ void GameCentreManager::CheckUnlockCarsAchivemment()
 		Grant(*this, Find("UnlockAllCars"));
 }
 
-void GameCentreManager::CheckUnlockEnvironmentsAchivements()
+void GameCentreManager::CheckUnlockEnvironmentsAchievements()
 {
 	if(!isUnlockedAllEnvironmentsAchieved)
 		Grant(*this, Find("UnlockAllEnvironments"));

@@ -13,12 +13,12 @@
 class GameCentreManager : public Component {
 public:
 	// One flag per achievement; writing a flag does not touch the store.
-	bool isSpeedyBegginerAchieved = false;
+	bool isSpeedyBeginnerAchieved = false;
 	bool isBronzeMedalAchieved = false;
-	bool isWrongSideBegginerAchieved = false;
-	bool isCloseOvertakeBegginerAchieved = false;
+	bool isWrongSideBeginnerAchieved = false;
+	bool isCloseOvertakeBeginnerAchieved = false;
 	bool isUnlockedAllEnvironmentsAchieved = false;
-	bool isSpeedyCloseOvertakeBegginerAchieved = false;
+	bool isSpeedyCloseOvertakeBeginnerAchieved = false;
 	bool isSpeedyHeroAchieved = false;
 	bool isCloseOvertakeHeroAchieved = false;
 	bool isSilverMedalAchieved = false;
@@ -57,7 +57,7 @@ public:
 	void CheckSpeedyOvertakeAchievements();
 	void CheckOtherAchievements();
 	void CheckUnlockCarsAchivemment();
-	void CheckUnlockEnvironmentsAchivements();
+	void CheckUnlockEnvironmentsAchievements();
 
 	// Whether the achievement stored under key is granted; false for a key that is none of
 	// the 25 (spelled as stored, "CloseOvertakeMaseter" included).

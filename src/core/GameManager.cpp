@@ -149,14 +149,14 @@ void GameManager::ResetOldData()
 void GameManager::OnGameStart()
 {
 	ResetOldData();
-	isGameRunnig = true;
+	isGameRunning = true;
 }
 
 void GameManager::OnGameOver()
 {
 	if(currentMode != GameMode::DailyReward)
 		PointsCalculationOnGameOver();
-	isGameRunnig = false;
+	isGameRunning = false;
 }
 
 void GameManager::PointsCalculationOnGameOver()

@@ -53,8 +53,8 @@ public:
 	void SetCanPlayerCarHorn(bool value); // stored under "CanPlayerCarHorn"
 	bool CanPlayerCarLight() const { return canPlayerCarLight; }
 	void SetCanPlayerCarLight(bool value); // stored under "CanPlayerCarLight"
-	bool IsGameRunnig() const { return isGameRunnig; }
-	void SetIsGameRunnig(bool value) { isGameRunnig = value; }
+	bool IsGameRunning() const { return isGameRunning; }
+	void SetIsGameRunning(bool value) { isGameRunning = value; }
 	float EndlessOneWayHighScore() const { return endlessOneWayHighScore; }
 	void SetEndlessOneWayHighScore(float value); // stored under "EndlessOneWayHighScore"
 	float EndlessTwoWayHighScore() const { return endlessTwoWayHighScore; }
@@ -99,7 +99,7 @@ private:
 
 	bool canPlayerCarHorn = false;
 	bool canPlayerCarLight = false;
-	bool isGameRunnig = false;
+	bool isGameRunning = false;
 	float endlessOneWayHighScore = 0.f;
 	float endlessTwoWayHighScore = 0.f;
 	float timeTrialHighScore = 0.f;

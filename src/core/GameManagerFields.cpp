@@ -40,7 +40,7 @@ nlohmann::ordered_json GameManagerFields::Of(const GameManager &g)
 	j["canPlayDailyReward"] = g.canPlayDailyReward;
 	j["canPlayerCarHorn"] = g.canPlayerCarHorn;
 	j["canPlayerCarLight"] = g.canPlayerCarLight;
-	j["isGameRunnig"] = g.isGameRunnig;
+	j["isGameRunnig"] = g.isGameRunning;
 	j["endlessOneWayHighScore"] = JsonFloat(g.endlessOneWayHighScore);
 	j["endlessTwoWayHighScore"] = JsonFloat(g.endlessTwoWayHighScore);
 	j["timeTrialHighScore"] = JsonFloat(g.timeTrialHighScore);

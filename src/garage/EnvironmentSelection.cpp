@@ -40,11 +40,11 @@ bool EnvironmentSelectionView::UnLockEnvironment(int environmentId, int environm
 		return false;
 	game->SetPlayerMoney(game->PlayerMoney() - static_cast<float>(environmentPrice));
 	Environments[static_cast<size_t>(environmentId)].Get()->SetIsLocked(false);
-	CheckForAllEnvironmentsUnlockAchivement();
+	CheckForAllEnvironmentsUnlockAchievement();
 	return true;
 }
 
-void EnvironmentSelectionView::CheckForAllEnvironmentsUnlockAchivement()
+void EnvironmentSelectionView::CheckForAllEnvironmentsUnlockAchievement()
 {
 	int unlocked = 0;
 	for(const Ref<EnvironmentSelection> &entry : Environments)

@@ -38,5 +38,5 @@ public:
 	// nothing changes and it returns false. An id outside Environments logs an error and fails.
 	bool UnLockEnvironment(int environmentId, int environmentPrice);
 	// GameManager.isAllEnvironmentsUnLocked = the leading run of unlocked entries is every entry.
-	void CheckForAllEnvironmentsUnlockAchivement();
+	void CheckForAllEnvironmentsUnlockAchievement();
 };

@@ -225,7 +225,7 @@ namespace {
 		panel.carSelectionViewObject = &view;
 		Label &titleLabel = ui.AddLabel("Title", button.gameObject(), title, 4);
 		titleLabel.alignment = TextAlignment::Left;
-		panel.upgradeLable = &titleLabel;
+		panel.upgradeLabel = &titleLabel;
 		GameObject &price = ui.Group("Price", button.gameObject());
 		panel.upgradePrice = &price;
 		panel.displayPrice = &ui.AddLabel("Value", price, "", 4);

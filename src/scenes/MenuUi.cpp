@@ -71,7 +71,7 @@ namespace {
 		ui.AddLabel("Tagline", home, "Weave through traffic. Outrun the city.");
 		ui.AddButton("Play", home, "Play").onClick.Add(UiCall(&UIManager::OnPlay));
 		ui.AddButton("Options", home, "Options").onClick.Add(UiCall(&UIManager::OnOptions));
-		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchivements));
+		ui.AddButton("Achievements", home, "Achievements").onClick.Add(UiCall(&UIManager::OnAchievements));
 		ui.AddButton("LeaderBoard", home, "Leaderboard").onClick.Add(UiCall(&UIManager::OnLeaderBoard));
 		ui.AddButton("Quit", home, "Quit", "backButton").onClick.Add(UiCall(&UIManager::OnQuit));
 	}
@@ -90,7 +90,7 @@ namespace {
 		const int savedDepth = ui.depth;
 		ui.depth = MENU_OVERLAY_DEPTH;
 		GameObject &panel = ui.Group("TrafficDensityPanel", modeChoice, false);
-		manager.panelTrafficDencity = &panel;
+		manager.panelTrafficDensity = &panel;
 		ui.AddBackdrop(panel, "dim");
 		ui.AddSprite("Frame", panel, "frame");
 		ui.AddLabel("Title", panel, "Traffic Density");

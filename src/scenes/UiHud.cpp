@@ -252,7 +252,7 @@ void BuildHud(UiBuilder &ui, UIManager &manager, GameObject &parent)
 	hud.gamePlayParent = &controls;
 	for(int throttle = 0; throttle < 2; ++throttle)
 		for(int steering = 0; steering < 3; ++steering)
-			hud.controlingModes.push_back(&BuildControlLayout(ui, controls, throttle, steering));
+			hud.controllingModes.push_back(&BuildControlLayout(ui, controls, throttle, steering));
 	ui.depth = HUD_DEPTH + CONTROL_LAYER;
 	Button &lightHorn = AddPressButton(ui, "LightHorn", controls, "Horn", "hornButton", &UIManager::OnLight,
 	                                   &UIManager::OnLightRelease);

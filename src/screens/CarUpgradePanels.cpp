@@ -43,8 +43,8 @@ void CarUpgradePanel::Refresh()
 	const UpgradePanelState state = UpgradePanelFor(stat, *car);
 	currentUpgrade = state.currentUpgrade;
 	maximumUpdated = state.maximumUpdated;
-	if(upgradeLable)
-		upgradeLable->SetText(state.title);
+	if(upgradeLabel)
+		upgradeLabel->SetText(state.title);
 	if(upgradePrice)
 		upgradePrice->SetActive(!maximumUpdated);
 	if(tapArea)

@@ -18,7 +18,7 @@ public:
 	int currentUpgrade = 1;       // the shown car's level of this stat
 	bool maximumUpdated = false;  // the stat is at its maximum
 	Ref<GameObject> upgradePrice; // holder of the price display; hidden at the maximum
-	Ref<Label> upgradeLable;      // the panel's title
+	Ref<Label> upgradeLabel;      // the panel's title
 	int currentUpgradePrice = 0;  // money: base price of one level for the shown car
 	Ref<Label> displayPrice;      // the price of the next level
 	Ref<CarSelectionView> carSelectionViewObject;
@@ -47,7 +47,7 @@ public:
 	// confirm calls (world().Service<CarSpeedUpgrade>()); so are the other two.
 	CarSpeedUpgrade() : CarUpgradePanel(UpgradeStat::Speed) {}
 	void checkForMaximumSpeedUpdate() { Refresh(); }
-	void CheckForEnoghMoney() { Buy(); }
+	void CheckForEnoughMoney() { Buy(); }
 	void DisplayCurrentUpgradePrice() { ShowPrice(); }
 	Routine SetTheSpeedPrice() { return SetBasePrice(); }
 
@@ -61,7 +61,7 @@ class CarHandlingUpgrade : public CarUpgradePanel {
 public:
 	CarHandlingUpgrade() : CarUpgradePanel(UpgradeStat::Handling) {}
 	void checkForMaximumhandlingUpdate() { Refresh(); }
-	void CheckForEnoghMoney() { Buy(); }
+	void CheckForEnoughMoney() { Buy(); }
 	void DisplayCurrentHandlingPrice() { ShowPrice(); }
 	Routine SetHandlingPrice() { return SetBasePrice(); }
 
@@ -75,7 +75,7 @@ class CarBreakUpgrade : public CarUpgradePanel {
 public:
 	CarBreakUpgrade() : CarUpgradePanel(UpgradeStat::Brake) {}
 	void checkForMaximumBreakUpdate() { Refresh(); }
-	void CheckForEnoghMoney() { Buy(); }
+	void CheckForEnoughMoney() { Buy(); }
 	void DisplayCurrentUpgradePrice() { ShowPrice(); }
 	Routine SetBreakPrice() { return SetBasePrice(); }
 

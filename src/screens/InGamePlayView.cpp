@@ -143,7 +143,7 @@ void InGamePlayView::EnableDisableAttribute()
 
 void InGamePlayView::ActivateCurrentControl()
 {
-	for(const Ref<GameObject> &layout : controlingModes)
+	for(const Ref<GameObject> &layout : controllingModes)
 		if(layout)
 			layout->SetActive(layout->name == OptionView::currentControllingMode);
 	if(GameManager *game = GameManager::Instance())
@@ -311,11 +311,11 @@ Routine InGamePlayView::DisplayCarAttributes()
 				}
 
 				co_await WaitForSeconds{REFRESH_HIGH_SPEED_WAIT};
-				if(isRiding() && car->HighSppedDistanceCalculations() > 0.f && mode != GameMode::DailyReward)
+				if(isRiding() && car->HighSpeedDistanceCalculations() > 0.f && mode != GameMode::DailyReward)
 				{
 					if(highSpeedParent)
 						highSpeedParent->PlayForward();
-					SetText(highSpeedDistance, NumberFormat::General(car->HighSppedDistanceCalculations()));
+					SetText(highSpeedDistance, NumberFormat::General(car->HighSpeedDistanceCalculations()));
 					if(currentScore)
 						currentScore->color = SCORE_HIGH_SPEED_COLOR;
 					if(showInstructions)

@@ -27,7 +27,7 @@ public:
 	// that the player car writes them.
 
 	// One layout per control combination, each named after it ("AutoTilt" ... "ManualAnalog").
-	std::vector<Ref<GameObject>> controlingModes;
+	std::vector<Ref<GameObject>> controllingModes;
 	Ref<Label> currentSpeed;                              // "<km/h> km/h"
 	Ref<Label> currentScore;                              // green during a stretch above 100 km/h
 	Ref<Label> distanceInOppositeDirection;               // the current oncoming-lane stretch

@@ -7,7 +7,7 @@
 
 class Slider;
 
-// The FreeRide traffic density panel (UIManager's panelTrafficDencity). Its slider is read,
+// The FreeRide traffic density panel (UIManager's panelTrafficDensity). Its slider is read,
 // never written, by the traffic spawner when a FreeRide level starts; it lives in the
 // persistent UI, so the value holds for the rest of the run (it is not stored).
 class TrafficDensityView : public Component, public TrafficDensitySetting {

@@ -60,7 +60,7 @@ nlohmann::ordered_json UIManager::ScreenStates() const
 	states["panelGameOver"] = isVisible(panelGameOver);
 	states["panelFadeInOut"] = isVisible(panelFadeInOut ? &panelFadeInOut->gameObject() : nullptr);
 	states["panelEnvironment"] = isVisible(panelEnvironment);
-	states["panelTrafficDencity"] = isVisible(panelTrafficDencity);
+	states["panelTrafficDencity"] = isVisible(panelTrafficDensity);
 	states["calibrationViewObject"] = isVisible(CalibrationObject());
 	states["environmentViewObject"] = isVisible(environmentViewObject);
 	states["panelAchievements"] = isVisible(panelAchievements);

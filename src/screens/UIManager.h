@@ -68,7 +68,7 @@ public:
 	Ref<GameObject> panelGameOver;
 	Ref<Panel> panelFadeInOut; // full-screen panel whose opacity is animated on restart
 	Ref<GameObject> panelEnvironment;
-	Ref<GameObject> panelTrafficDencity; // the FreeRide traffic density, over the mode choice
+	Ref<GameObject> panelTrafficDensity; // the FreeRide traffic density, over the mode choice
 	Ref<CalibrationView> calibrationViewObject;
 	Ref<GameObject> environmentViewObject; // the group of environment entries inside panelEnvironment
 	Ref<GameObject> panelAchievements;     // the achievements list, opened from home
@@ -101,10 +101,10 @@ public:
 	// screen, the handler names the button (scripts and the scene bind them by name).
 
 	// Home (UIManagerHome.cpp) ------------------------------------------------------------------
-	void OnPlay();        // home -> loading -> garage
-	void OnOptions();     // home -> options
-	void OnAchivements(); // home -> achievements
-	void OnLeaderBoard(); // home -> leaderboard
+	void OnPlay();         // home -> loading -> garage
+	void OnOptions();      // home -> options
+	void OnAchievements(); // home -> achievements
+	void OnLeaderBoard();  // home -> leaderboard
 	// Home: asks "Quit Slipstream?" in the pop-up; Yes ends the run (Device::isQuitRequested).
 	void OnQuit();
 

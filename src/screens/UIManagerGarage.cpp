@@ -95,11 +95,11 @@ void UIManager::WirePurchaseFlow()
 		CarBreakUpgrade *brake = world().Service<CarBreakUpgrade>();
 		CarHandlingUpgrade *handling = world().Service<CarHandlingUpgrade>();
 		if(stat == "Speed" && speed)
-			speed->CheckForEnoghMoney();
+			speed->CheckForEnoughMoney();
 		else if(stat == "Breaking" && brake)
-			brake->CheckForEnoghMoney();
+			brake->CheckForEnoughMoney();
 		else if(stat == "Handling" && handling)
-			handling->CheckForEnoghMoney();
+			handling->CheckForEnoughMoney();
 		else
 			Log::Error("UIManager: no " + stat + " upgrade panel; nothing upgraded");
 	};

@@ -36,7 +36,7 @@ void UIManager::OnOptions()
 		sound->OtherButtonsSound();
 }
 
-void UIManager::OnAchivements()
+void UIManager::OnAchievements()
 {
 	if(SoundManager *sound = Sounds())
 		sound->OtherButtonsSound();

@@ -66,7 +66,7 @@ void UIManager::OnModeSelection()
 	{
 		if(SoundManager *sound = Sounds())
 			sound->PlayButtonSound();
-		SetShown(panelTrafficDencity, true);
+		SetShown(panelTrafficDensity, true);
 	}
 	else
 		ShowwEnvironmentPanel();
@@ -74,7 +74,7 @@ void UIManager::OnModeSelection()
 
 void UIManager::OnOk()
 {
-	SetShown(panelTrafficDencity, false);
+	SetShown(panelTrafficDensity, false);
 	ShowwEnvironmentPanel();
 }
 
@@ -82,5 +82,5 @@ void UIManager::OnCancel()
 {
 	if(SoundManager *sound = Sounds())
 		sound->PlayButtonSound();
-	SetShown(panelTrafficDencity, false);
+	SetShown(panelTrafficDensity, false);
 }

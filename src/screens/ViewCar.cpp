@@ -77,10 +77,10 @@ void ViewCar::Update()
 	}
 	canMove = std::fabs(v) > MOVE_THRESHOLD || std::fabs(h) > MOVE_THRESHOLD;
 	if(input.GetMouseButtonUp(PRIMARY_BUTTON))
-		StartRoutine("DecreseSpeed", DecreseSpeed());
+		StartRoutine("DecreseSpeed", DecreaseSpeed());
 }
 
-Routine ViewCar::DecreseSpeed()
+Routine ViewCar::DecreaseSpeed()
 {
 	while(speed > 0.f)
 	{

@@ -21,8 +21,8 @@ public:
 	float Speed() const { return speed; }
 	bool CanRotate() const { return canRotate; }
 
-	Routine RotateCar();    // 2 degrees per second while canRotate
-	Routine DecreseSpeed(); // the remembered motion, slowing by 1 per second
+	Routine RotateCar();     // 2 degrees per second while canRotate
+	Routine DecreaseSpeed(); // the remembered motion, slowing by 1 per second
 
 protected:
 	void Start() override;

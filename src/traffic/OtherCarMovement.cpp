@@ -49,7 +49,7 @@ void OtherCarMovement::Awake()
 void OtherCarMovement::OnEnable()
 {
 	enabledCars.Add(*this, registrySlot);
-	isCollissionWithOtherCar = true;
+	isCollisionWithOtherCar = true;
 	GameSignals::onGameOver.Subscribe<&OtherCarMovement::OnGameOver>(this);
 	if(brakeLight)
 		brakeLight->SetActive(false);
@@ -227,9 +227,9 @@ void OtherCarMovement::OnCollisionEnter(const Collision &collision)
 
 void OtherCarMovement::OnCollisionStay(const Collision &collision)
 {
-	if(!isCollissionWithOtherCar)
+	if(!isCollisionWithOtherCar)
 		return;
-	isCollissionWithOtherCar = false;
+	isCollisionWithOtherCar = false;
 	const bool isOtherCar = (collision.gameObject && collision.gameObject->CompareTag("OtherCar")) ||
 	                        (collision.rigidBody && collision.rigidBody->gameObject().CompareTag("OtherCar"));
 	if(isOtherCar)
@@ -257,5 +257,5 @@ Routine OtherCarMovement::RotateCarWhenCollideWithPlayerCar(float targetAngle)
 Routine OtherCarMovement::WaitForIncreaseSpeed()
 {
 	co_await WaitForSeconds{CONTACT_REARM_DELAY};
-	isCollissionWithOtherCar = true;
+	isCollisionWithOtherCar = true;
 }

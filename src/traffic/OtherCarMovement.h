@@ -30,7 +30,7 @@ public:
 	Ref<GameObject> brakeLight;
 	std::vector<Ref<Transform>> carTyres;    // wheels spun while the car drives
 	int tyreRotationDirection = 1;           // -1 if isInOppositeSide was set when the car was enabled
-	bool isCollissionWithOtherCar = true;    // contact latch: the next continued contact is acted on
+	bool isCollisionWithOtherCar = true;     // contact latch: the next continued contact is acted on
 	bool isCarCollide = false;               // hit by the player, or jammed against another traffic car
 	RaycastHit hit;                          // the latest probe's result
 	bool canMove = false;                    // may drive; false after game over

@@ -51,7 +51,7 @@ void OvertakeScoring::OnTriggerEnter(PlayerCarController &controller, Collider &
 	}
 }
 
-void OvertakeScoring::ResetAchivementsValue()
+void OvertakeScoring::ResetAchievementsValue()
 {
 	GameManager &game = *GameManager::Instance();
 	game.overtakeWith100KmSpeed = 0;
@@ -76,7 +76,7 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide(controller));
 	}
-	CheckForSpeedyOvertakeAchivements();
+	CheckForSpeedyOvertakeAchievements();
 	if(OvertakeHud *hud = controller.world().Service<OvertakeHud>())
 	{
 		if(Label *combo = hud->totalComboOvertakes.Get())
@@ -120,7 +120,7 @@ void OvertakeScoring::ShowPointsInNextSlot(PlayerCarController &controller) cons
 		                     hud ? hud->overtakePointText2 : nullptr);
 }
 
-void OvertakeScoring::CheckForSpeedyOvertakeAchivements()
+void OvertakeScoring::CheckForSpeedyOvertakeAchievements()
 {
 	GameManager &game = *GameManager::Instance();
 	const int level = SpeedyOvertakeLevel(game.CurrentSpeedPerKM);

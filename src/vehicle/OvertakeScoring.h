@@ -30,14 +30,14 @@ public:
 	// A trigger entered by the car: a traffic car's close-overtake volume scores.
 	void OnTriggerEnter(PlayerCarController &controller, Collider &other);
 	// Sets the four overtake-speed counters of GameManager to 0 (before the first frame).
-	static void ResetAchivementsValue();
+	static void ResetAchievementsValue();
 	// m: where the car last passed lies along the player's right (below 0: on the left; 0 before any).
 	float PassSide(const PlayerCarController &controller) const;
 
 private:
 	void CloseOvertake(PlayerCarController &controller);
 	void CloseOvertakeInDailyBonusMode(PlayerCarController &controller);
-	static void CheckForSpeedyOvertakeAchivements();
+	static void CheckForSpeedyOvertakeAchievements();
 	void DisplayOverTakePoint(PlayerCarController &controller, Ref<Tween> overtakeAnimation,
 	                          Ref<Label> overtakePointText) const;
 	// Puts a points pop-up's rise over the passed car's place on screen (through the level's

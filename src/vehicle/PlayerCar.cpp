@@ -136,7 +136,7 @@ float PlayerCar::CheckForOppositeDirection()
 	return stretch.current;
 }
 
-float PlayerCar::HighSppedDistanceCalculations()
+float PlayerCar::HighSpeedDistanceCalculations()
 {
 	GameManager &game = *GameManager::Instance();
 	Stretch stretch{game.distanceCoveredWithTheSpeedOf100KM, game.totalDistanceCoveredWithTheSpeedOf100KM,

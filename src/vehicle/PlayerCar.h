@@ -30,10 +30,10 @@ public:
 	float sideSpeed = 0.f;       // steered share of the forward motion, speed units; template + handling
 	float tyreGrip = 1.f;        // rate factor of the body's turning; template
 	float maxForwardSpeed = 0.f; // top speed, speed units; from the speed rating at set-up, at most 4.1
-	float maxSpeedUpgradeFactor = 0.058f;      // speed units of top speed per percent of speed rating
-	float handlingUpgradeFactor = 0.15f;       // sideSpeed added per handling level
-	float minimumForwardSpeedPercentage = 0.f; // speed rating, percent; template, +5 per speed level above 1
-	float forwardSpeedIcreasedFactor = 0.001f; // speed units added per frame while the throttle is on
+	float maxSpeedUpgradeFactor = 0.058f;       // speed units of top speed per percent of speed rating
+	float handlingUpgradeFactor = 0.15f;        // sideSpeed added per handling level
+	float minimumForwardSpeedPercentage = 0.f;  // speed rating, percent; template, +5 per speed level above 1
+	float forwardSpeedIncreasedFactor = 0.001f; // speed units added per frame while the throttle is on
 
 	// Upgrade levels, counting from 1 (not upgraded); copied from the garage.
 	int currentSpeedUpgrade = 1;
@@ -77,7 +77,7 @@ public:
 	// Advances the current oncoming-lane stretch (two-way roads only); returns it, two decimals.
 	float CheckForOppositeDirection();
 	// Advances the current stretch above 100 km/h; returns it, two decimals.
-	float HighSppedDistanceCalculations();
+	float HighSpeedDistanceCalculations();
 
 	// Shows tyre1 (and tyre2 with both smokes, if given) for 0.5 s of game time, with the tyre
 	// skid sound. The caller starts it, on this car or on another component (the brake button

@@ -56,7 +56,7 @@ void PlayerCarController::OnEnable()
 void PlayerCarController::Start()
 {
 	SetAcceleration();
-	OvertakeScoring::ResetAchivementsValue();
+	OvertakeScoring::ResetAchievementsValue();
 }
 
 void PlayerCarController::OnDisable()

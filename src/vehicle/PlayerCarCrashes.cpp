@@ -90,12 +90,11 @@ void PlayerCarCrashes::OnCollisioinEnter1(PlayerCarController &controller)
 	if(PlayerCar *car = controller.Car())
 		car->forwardSpeed = controller.world().random.Range(CRASH_SPEED_MIN, CRASH_SPEED_MAX);
 	PlayerCarMotion::SetSide(0.f);
-	controller.StartRoutine(RESPAWN_ROUTINE,
-	                        DespawanTheCar(controller, controller.playerCarBody, false, 0.f));
+	controller.StartRoutine(RESPAWN_ROUTINE, DespawnTheCar(controller, controller.playerCarBody, false, 0.f));
 }
 
-Routine PlayerCarCrashes::DespawanTheCar(PlayerCarController &controller, Ref<GameObject> carObject, bool,
-                                         float)
+Routine PlayerCarCrashes::DespawnTheCar(PlayerCarController &controller, Ref<GameObject> carObject, bool,
+                                        float)
 {
 	const bool isDailyRide = GameManager::Instance()->currentMode == GameMode::DailyReward;
 	if(isDailyRide)

@@ -26,8 +26,8 @@ public:
 	// The respawn routine after a harmless crash: the body blinks four times with its collider
 	// off for about 1.5 s, the root is put in the middle of the road 14 units ahead of the camera.
 	// Only carObject is used; the other two parameters are kept for callers' convenience.
-	Routine DespawanTheCar(PlayerCarController &controller, Ref<GameObject> carObject, bool isBothOtherCar,
-	                       float newZ);
+	Routine DespawnTheCar(PlayerCarController &controller, Ref<GameObject> carObject, bool isBothOtherCar,
+	                      float newZ);
 
 	// A crash has ended the ride (set with the end-of-ride request).
 	bool IsCrashed() const { return isCrashed; }

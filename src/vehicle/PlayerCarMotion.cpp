@@ -59,7 +59,7 @@ void PlayerCarMotion::AccelerateTheCar(PlayerCarController &controller) const
 {
 	PlayerCar &car = *controller.Car();
 	car.forwardSpeed = ThrottleStep(car.forwardSpeed, PlayerCarController::isCarAccelerate,
-	                                car.maxForwardSpeed, car.forwardSpeedIcreasedFactor);
+	                                car.maxForwardSpeed, car.forwardSpeedIncreasedFactor);
 }
 
 void PlayerCarMotion::AccelerateVehicle(PlayerCarController &controller) const
@@ -105,9 +105,9 @@ void PlayerCarMotion::CheckPlayerCarBoundary(const PlayerCarController &controll
 {
 	const float x = controller.thisTransform->Position().x;
 	if(x < edge)
-		isCarOnRightSideBoundry = false;
+		isCarOnRightSideBoundary = false;
 	if(x > -edge)
-		isCarOnLeftSideBoundry = false;
+		isCarOnLeftSideBoundary = false;
 }
 
 void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
@@ -129,9 +129,9 @@ void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 	const float side = Side();
 	bool *latch = nullptr;
 	if(x > edge && side > 0.f)
-		latch = &isCarOnRightSideBoundry;
+		latch = &isCarOnRightSideBoundary;
 	else if(x < -edge && side < 0.f)
-		latch = &isCarOnLeftSideBoundry;
+		latch = &isCarOnLeftSideBoundary;
 	else
 		return;
 	// Only the first frame of a scrape costs speed; after that the edge just holds the steering.

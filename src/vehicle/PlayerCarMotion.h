@@ -9,9 +9,9 @@ class PlayerCarController;
 // live on the car's PlayerCar.
 class PlayerCarMotion {
 public:
-	bool isCarOnRightSideBoundry = false; // scraped the right road edge and not yet back inside it
-	bool isCarOnLeftSideBoundry = false;  // scraped the left road edge and not yet back inside it
-	float pitch = 0.f;                    // the engine sound's pitch as last set, 0.4-1.6
+	bool isCarOnRightSideBoundary = false; // scraped the right road edge and not yet back inside it
+	bool isCarOnLeftSideBoundary = false;  // scraped the left road edge and not yet back inside it
+	float pitch = 0.f;                     // the engine sound's pitch as last set, 0.4-1.6
 
 	// The motion steps of one frame, in their order: the brake whatever the game state; the
 	// edge, the body's turn, the throttle and the engine pitch while the ride runs; the

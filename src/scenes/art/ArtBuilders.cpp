@@ -17,7 +17,7 @@
 #include "scenes/RoadScene.h"
 #include "scenes/art/Art.h"
 #include "screens/Disable.h"
-#include "vehicle/Rotaion.h"
+#include "vehicle/Rotation.h"
 #include "vehicle/WarningLights.h"
 
 #include <algorithm>
@@ -1134,7 +1134,7 @@ void AttachTrafficArt(World &world, GameObject &root, const ArtContent &art)
 			renderer.maxDistance = WHEEL_DETAIL_DISTANCE;
 			renderer.farMesh = plainWheel;
 			renderer.farDistance = WHEEL_PLAIN_DISTANCE;
-			hub.AddComponent<Rotaion>().seed = wheelSeed++;
+			hub.AddComponent<Rotation>().seed = wheelSeed++;
 		}
 	// The night level tints the body as the car passes the street lamps.
 	AddNightLighting(root, *bodyTransform, art.lamps);

@@ -50,11 +50,11 @@ TEST_F(GameCentreManagerTest, TenthCloseOvertakeGrantsTheFirstTierWithinASecond)
 {
 	game->closeOvertakes = 9;
 	world->RunFrames(120);
-	EXPECT_FALSE(achievements->isCloseOvertakeBegginerAchieved) << "9 close overtakes grant nothing";
+	EXPECT_FALSE(achievements->isCloseOvertakeBeginnerAchieved) << "9 close overtakes grant nothing";
 	EXPECT_EQ(Stored("CloseOvertakeBegginer"), 0);
 	game->closeOvertakes = 10;
 	world->RunFrames(60);
-	EXPECT_TRUE(achievements->isCloseOvertakeBegginerAchieved)
+	EXPECT_TRUE(achievements->isCloseOvertakeBeginnerAchieved)
 	    << "the tenth grants the first tier within a second";
 	EXPECT_EQ(Stored("CloseOvertakeBegginer"), 1);
 	EXPECT_FALSE(achievements->isCloseOvertakeHeroAchieved);
@@ -118,9 +118,9 @@ TEST_F(GameCentreManagerTest, ThresholdsAreExact)
 	};
 	const Case cases[] = {
 	    {"99 km/h is not 100", [](GameManager &g) { g.CurrentSpeedPerKM = 99; },
-	     &GameCentreManager::isSpeedyBegginerAchieved, false},
+	     &GameCentreManager::isSpeedyBeginnerAchieved, false},
 	    {"100 km/h is", [](GameManager &g) { g.CurrentSpeedPerKM = 100; },
-	     &GameCentreManager::isSpeedyBegginerAchieved, true},
+	     &GameCentreManager::isSpeedyBeginnerAchieved, true},
 	    {"a one-way score of exactly 100000 is not above it",
 	     [](GameManager &g) { g.currentMode = GameMode::OneWay, g.currentScore = 100000.f; },
 	     &GameCentreManager::isEndlessOneWayAchieved, false},
@@ -132,7 +132,7 @@ TEST_F(GameCentreManagerTest, ThresholdsAreExact)
 	    {"4.99 km is no medal", [](GameManager &g) { g.totalDistanceCovered = 4.99f; },
 	     &GameCentreManager::isBronzeMedalAchieved, false},
 	    {"12 speedy overtakes", [](GameManager &g) { g.overtakeWith100KmSpeed = 12; },
-	     &GameCentreManager::isSpeedyCloseOvertakeBegginerAchieved, true},
+	     &GameCentreManager::isSpeedyCloseOvertakeBeginnerAchieved, true},
 	    {"all cars bought", [](GameManager &g) { g.isAllCarsUnlocked = true; },
 	     &GameCentreManager::isUnlockAllCarsAchieved, true},
 	};
@@ -189,10 +189,10 @@ TEST_F(GameCentreManagerTest, ChecksGoOnAtTimeScaleOneOnlyInGameTime)
 	world->Tick();
 	game->closeOvertakes = 10;
 	world->RunFrames(300);
-	EXPECT_FALSE(achievements->isCloseOvertakeBegginerAchieved) << "a paused game checks nothing";
+	EXPECT_FALSE(achievements->isCloseOvertakeBeginnerAchieved) << "a paused game checks nothing";
 	world->time.timeScale = 1.f;
 	world->RunFrames(60);
-	EXPECT_TRUE(achievements->isCloseOvertakeBegginerAchieved);
+	EXPECT_TRUE(achievements->isCloseOvertakeBeginnerAchieved);
 }
 
 TEST(Achievements, TableHasEveryStoredKeyOnce)

@@ -74,7 +74,7 @@ TEST_F(GameManagerTest, DailyRideChangesNeitherMoneyNorHighScore)
 	EXPECT_EQ(gm.PlayerMoney(), 2000.f);
 	EXPECT_EQ(gm.totalPriceEarningPerRide, 0);
 	EXPECT_FALSE(gm.isHighScore);
-	EXPECT_FALSE(gm.IsGameRunnig());
+	EXPECT_FALSE(gm.IsGameRunning());
 }
 
 TEST_F(GameManagerTest, OnlyAStrictlyHigherScoreIsAHighScore)

@@ -336,7 +336,7 @@ TEST_F(HudRide, ActivatesTheLayoutOfTheControlSettings)
 		ui->optionViewObject->InitializeSetting();
 		PlayerCarController::isCarAccelerate = c.acceleration == 1;
 		Hud().ActivateCurrentControl();
-		for(const Ref<GameObject> &layout : Hud().controlingModes)
+		for(const Ref<GameObject> &layout : Hud().controllingModes)
 			EXPECT_EQ(layout->ActiveSelf(), layout->name == c.layout) << layout->name;
 		EXPECT_EQ(PlayerCarController::isCarAccelerate, c.acceleration == 0)
 		    << "Auto throttle accelerates by itself";

@@ -78,7 +78,7 @@ TEST_F(MenuUi, GivesEachControlCombinationItsLayout)
 	    {"AutoTilt", false, false},  {"ManualTilt", true, false}, {"AutoTouch", false, true},
 	    {"ManualTouch", true, true}, {"AutoAnalog", false, true}, {"ManualAnalog", true, true},
 	};
-	ASSERT_EQ(Hud().controlingModes.size(), 6u);
+	ASSERT_EQ(Hud().controllingModes.size(), 6u);
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.layout);

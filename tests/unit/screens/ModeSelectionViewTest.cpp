@@ -52,13 +52,13 @@ TEST_F(ModeChoiceScreen, PublishesTheDensityViewWithTheSceneStartValue)
 	Start();
 	EXPECT_EQ(world->Service<TrafficDensitySetting>(), nullptr) << "published when the panel first wakes";
 	ui->OnStartGame();
-	ui->panelTrafficDencity->SetActive(true);
+	ui->panelTrafficDensity->SetActive(true);
 	ASSERT_NE(world->Service<TrafficDensitySetting>(), nullptr);
 	Slider &slider = *world->Service<TrafficDensitySetting>()->trafficDensityValue;
 	EXPECT_EQ(slider.Value(), LoadUiContent().trafficDensityStart);
 	slider.SetValue(0.8f);
 	ui->OnCancel();
-	ui->panelTrafficDencity->SetActive(true);
+	ui->panelTrafficDensity->SetActive(true);
 	EXPECT_EQ(world->Service<TrafficDensitySetting>()->trafficDensityValue->Value(), 0.8f)
 	    << "kept for the run";
 }

@@ -54,7 +54,7 @@ TEST_F(OtherCarMovementTest, SpawnStartsAFreshLife)
 	EXPECT_NEAR(car.transform().Forward().z, 1.f, 1e-5f) << "faces the player's direction";
 	EXPECT_EQ(car.tyreRotationDirection, -1) << "read from the flag of the previous life";
 	EXPECT_FALSE(car.isCarGivingSideToPlayerCar) << "ready to give way again";
-	EXPECT_TRUE(car.isCollissionWithOtherCar);
+	EXPECT_TRUE(car.isCollisionWithOtherCar);
 	EXPECT_FALSE(car.isCarCollide);
 }
 
@@ -428,7 +428,7 @@ TEST_F(OtherCarMovementTest, ContactWithAnotherTrafficCarReactsOnceEveryThreeSec
 	world->RunFrames(6);                   // first contact, then continued contact
 	EXPECT_TRUE(car.isCarCollide);
 	EXPECT_GE(car.speed, 15) << "a new speed in 15-39";
-	EXPECT_FALSE(car.isCollissionWithOtherCar);
+	EXPECT_FALSE(car.isCollisionWithOtherCar);
 	car.speed = 0;
 	RunSeconds(2.5f);
 	EXPECT_EQ(car.speed, 0) << "no reaction within 3 s";

@@ -125,7 +125,7 @@ TEST_F(VehicleWorld, RoadEdgeDropsTheSpeedOnceAndThenOnlyHoldsTheSteering)
 	car->forwardSpeed = 2.f;
 	input->side = 1.f;
 	world->RunFrames(1);
-	EXPECT_TRUE(controller->motion.isCarOnRightSideBoundry);
+	EXPECT_TRUE(controller->motion.isCarOnRightSideBoundary);
 	EXPECT_GE(car->forwardSpeed, 0.45f - 0.004f); // dropped into 45-50 km/h, then one coasting step
 	EXPECT_LE(car->forwardSpeed, 0.5f);
 	EXPECT_EQ(input->side, 0.f);
@@ -148,7 +148,7 @@ TEST_F(VehicleWorld, RoadEdgeDropsTheSpeedOnceAndThenOnlyHoldsTheSteering)
 	PlaceCar(ROAD_EDGE - 1.f, 200.f); // back inside releases the latch
 	input->side = 0.f;
 	world->RunFrames(1);
-	EXPECT_FALSE(controller->motion.isCarOnRightSideBoundry);
+	EXPECT_FALSE(controller->motion.isCarOnRightSideBoundary);
 	PlaceCar(ROAD_EDGE + 0.2f, 300.f);
 	car->forwardSpeed = 2.f;
 	input->side = 1.f;
@@ -165,12 +165,12 @@ TEST_F(VehicleWorld, LeftRoadEdgeIsTheMirrorImage)
 	car->forwardSpeed = 2.f;
 	input->side = 0.5f; // steering inward from beyond the left edge is not a scrape
 	world->RunFrames(1);
-	EXPECT_FALSE(controller->motion.isCarOnLeftSideBoundry);
+	EXPECT_FALSE(controller->motion.isCarOnLeftSideBoundary);
 	EXPECT_GT(car->forwardSpeed, 1.9f);
 	PlaceCar(-ROAD_EDGE - 0.5f, 200.f);
 	input->side = -0.5f;
 	world->RunFrames(1);
-	EXPECT_TRUE(controller->motion.isCarOnLeftSideBoundry);
+	EXPECT_TRUE(controller->motion.isCarOnLeftSideBoundary);
 	EXPECT_LE(car->forwardSpeed, 0.5f);
 }
 

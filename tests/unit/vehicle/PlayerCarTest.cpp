@@ -135,7 +135,7 @@ TEST_F(VehicleWorld, ScoreGrowsByCallFromOneHundredAndDoublesInTheOncomingLanes)
 			car->CheckForOppositeDirection();
 			car->DistanceCount();
 			car->ScoreCalculation();
-			car->HighSppedDistanceCalculations();
+			car->HighSpeedDistanceCalculations();
 			EXPECT_FLOAT_EQ(game->currentScore - before, c.perCall);
 			before = game->currentScore;
 		}
@@ -177,11 +177,11 @@ TEST_F(VehicleWorld, HighSpeedStretchCountsAboveOneHundred)
 	world->RunFrames(1);
 	car->forwardSpeed = 1.f;
 	car->SpeedCalculation();
-	EXPECT_FLOAT_EQ(car->HighSppedDistanceCalculations(), 0.f);
+	EXPECT_FLOAT_EQ(car->HighSpeedDistanceCalculations(), 0.f);
 	EXPECT_FALSE(game->isCarRunningAbove100kmSpeed);
 	car->forwardSpeed = 1.05f;
 	car->SpeedCalculation();
-	EXPECT_FLOAT_EQ(car->HighSppedDistanceCalculations(), 0.01f);
+	EXPECT_FLOAT_EQ(car->HighSpeedDistanceCalculations(), 0.01f);
 	EXPECT_TRUE(game->isCarRunningAbove100kmSpeed);
 	EXPECT_NEAR(game->totalDistanceCoveredWithTheSpeedOf100KM, 1.f / 120.f, 1e-6f);
 }

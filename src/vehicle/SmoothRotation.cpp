@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vehicle/SmoothRoation.h"
+#include "vehicle/SmoothRotation.h"
 
 #include "controls/InputManager.h"
 #include "platform/World.h"
@@ -13,14 +13,14 @@ namespace {
 	constexpr float TILTING_RATE = 50.f; // 1/s: toward the targets with input
 } // namespace
 
-void SmoothRoation::Update()
+void SmoothRotation::Update()
 {
 	const float x = InputManager::Current() ? -InputManager::Current()->inputAcceleration : 0.f;
 	SmoothWheelTilt(x);
 	SmoothTilt(x, world().time.DeltaTime());
 }
 
-void SmoothRoation::SmoothWheelTilt(float x) const
+void SmoothRotation::SmoothWheelTilt(float x) const
 {
 	const glm::quat yaw = Transform::FromEuler({0.f, std::sin(-x) * MaxWheelBaseTilt, 0.f});
 	for(const Ref<Transform> &tire : tiresTransform)
@@ -28,7 +28,7 @@ void SmoothRoation::SmoothWheelTilt(float x) const
 			wheel->SetRotation(yaw);
 }
 
-void SmoothRoation::SmoothTilt(float x, float dt)
+void SmoothRotation::SmoothTilt(float x, float dt)
 {
 	Transform &self = transform();
 	const glm::vec3 current = self.EulerAngles();

@@ -12,7 +12,7 @@ class Transform;
 // A show-piece tilt: its object leans and yaws with the smoothed steering input of the
 // level's input manager and a set of wheels yaws with it. It runs every frame whatever the
 // game state (a car on a display stand keeps answering the input). Rotations only.
-class SmoothRoation : public Component {
+class SmoothRotation : public Component {
 public:
 	std::vector<Ref<Transform>> tiresTransform; // the wheels that yaw with the input
 	glm::vec3 targetRotation{0.f};              // degrees at full input (scene)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vehicle/Rotaion.h"
+#include "vehicle/Rotation.h"
 
 #include "platform/World.h"
 #include "traffic/OtherCarMovement.h"
@@ -9,12 +9,12 @@ namespace {
 	constexpr int MAX_SPEED = 250; // degrees per second, excluded
 } // namespace
 
-void Rotaion::Awake()
+void Rotation::Awake()
 {
 	generator.Seed(seed);
 }
 
-void Rotaion::OnEnable()
+void Rotation::OnEnable()
 {
 	speed = generator.Range(MIN_SPEED, MAX_SPEED);
 	// The spawner marks an oncoming car only after it is enabled, so a car's first life spins +1.
@@ -22,7 +22,7 @@ void Rotaion::OnEnable()
 	direction = movement && movement->isInOppositeSide ? -1 : 1;
 }
 
-void Rotaion::Update()
+void Rotation::Update()
 {
 	const Transform *parent = transform().Parent();
 	if(!parent)

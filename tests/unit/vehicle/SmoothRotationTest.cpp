@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "vehicle/SmoothRoation.h"
+#include "vehicle/SmoothRotation.h"
 
 #include "CarAnimationFixture.h"
 #include "vehicle/Interpolation.h"
 
 #include <cmath>
 
-using SmoothRoationTest = CarAnimationWorld;
+using SmoothRotationTest = CarAnimationWorld;
 
-TEST_F(SmoothRoationTest, WheelsYawAndTheStandTiltsWithTheInputInAnyGameState)
+TEST_F(SmoothRotationTest, WheelsYawAndTheStandTiltsWithTheInputInAnyGameState)
 {
-	SmoothRoation *stand = nullptr;
+	SmoothRotation *stand = nullptr;
 	Transform *tire = nullptr;
 	{
 		World::Batch batch(*world);
 		GameObject &object = world->CreateObject("Stand");
-		stand = &object.AddComponent<SmoothRoation>();
+		stand = &object.AddComponent<SmoothRotation>();
 		stand->targetRotation = {0.f, 10.f, 4.f};
 		stand->MaxWheelBaseTilt = 20.f;
 		tire = &world->CreateObject("Tire").transform();

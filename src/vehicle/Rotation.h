@@ -12,7 +12,7 @@
 // its parent's right axis (world coordinates) times the direction and the speed. The speed comes from the
 // spinner's own generator, so the decorative spin never shifts the game's random stream (a seeded ride spawns
 // the same traffic).
-class Rotaion : public Component {
+class Rotation : public Component {
 public:
 	int speed = 0;     // degrees per second, drawn from 200 to 249 at each spawn
 	int direction = 1; // -1 while the parent car was marked oncoming when the wheel was enabled, else +1

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The traffic wheel spinner and the generic spinner.
-#include "vehicle/Rotaion.h"
+#include "vehicle/Rotation.h"
 
 #include "platform/World.h"
 #include "traffic/OtherCarMovement.h"
@@ -15,7 +15,7 @@ namespace {
 	struct SpinnerCar {
 		GameObject *root = nullptr;
 		OtherCarMovement *movement = nullptr;
-		Rotaion *spinner = nullptr;
+		Rotation *spinner = nullptr;
 
 		explicit SpinnerCar(World &world, float yaw = 0.f)
 		{
@@ -25,12 +25,12 @@ namespace {
 			movement = &root->AddComponent<OtherCarMovement>();
 			movement->SetEnabled(false);
 			GameObject &tyre = world.CreateObject("Tyre_FL", &root->transform());
-			spinner = &world.CreateObject("Hub", &tyre.transform()).AddComponent<Rotaion>();
+			spinner = &world.CreateObject("Hub", &tyre.transform()).AddComponent<Rotation>();
 		}
 	};
 } // namespace
 
-TEST(Rotaion, DirectionIsTakenWhenTheWheelIsEnabled)
+TEST(Rotation, DirectionIsTakenWhenTheWheelIsEnabled)
 {
 	World world;
 	SpinnerCar car(world);
@@ -49,7 +49,7 @@ TEST(Rotaion, DirectionIsTakenWhenTheWheelIsEnabled)
 	EXPECT_EQ(car.spinner->direction, -1);
 }
 
-TEST(Rotaion, SpinsAboutTheCarsRightAxisAtItsSpeed)
+TEST(Rotation, SpinsAboutTheCarsRightAxisAtItsSpeed)
 {
 	// Traffic drives along the road, facing +z or (oncoming) -z.
 	for(const float yaw : {0.f, 180.f})
@@ -69,7 +69,7 @@ TEST(Rotaion, SpinsAboutTheCarsRightAxisAtItsSpeed)
 	}
 }
 
-TEST(Rotaion, OwnGeneratorLeavesTheGameStreamAlone)
+TEST(Rotation, OwnGeneratorLeavesTheGameStreamAlone)
 {
 	World spun, plain;
 	SpinnerCar car(spun);
