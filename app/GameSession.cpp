@@ -108,6 +108,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 			prefs.KeepRideReplay(number, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 		}
 	};
+	session->watch = std::make_unique<ReplayWatch>(world);
 	return session;
 }
 
@@ -116,6 +117,7 @@ GameSession::~GameSession()
 	// The world commits its last writes into the store as it goes, so it must go first; the
 	// sound bank's worker stops before the audio system it feeds goes with the world.
 	soundBank.reset();
+	watch.reset();
 	rides.reset();
 	world.reset();
 	store.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 class PrefStore;
+class ReplayWatch;
 class RideRecorder;
 class SoundBank;
 class World;
@@ -31,6 +32,8 @@ struct GameSession {
 	std::unique_ptr<SoundBank> soundBank;
 	// Records every ride; the best ride of each mode keeps its replay in the store.
 	std::unique_ptr<RideRecorder> rides;
+	// Plays a kept replay from the leaderboard's Watch.
+	std::unique_ptr<ReplayWatch> watch;
 
 	// Opens the store and boots the game. On failure returns null and sets error to one line
 	// for the user (a store in use by another process, a folder that cannot be written).

@@ -2,7 +2,9 @@
 #include "RideReplays.h"
 
 #include "GameSession.h"
+#include "achievements/GameCentreManager.h"
 #include "controls/ControlBindings.h"
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
@@ -12,9 +14,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Levels.h"
+#include "screens/LeaderBoardView.h"
 #include "screens/UIManager.h"
 
 #include <algorithm>
@@ -363,4 +367,217 @@ int RunReplayCommand(const std::string &path)
 	std::printf("%s: the ride ends as recorded: score %s, distance %s, payout %d, %u frames\n", path.c_str(),
 	            Shown(check.score).c_str(), Shown(check.distance).c_str(), check.payout, check.ticks);
 	return 0;
+}
+
+namespace {
+	// The player's own settings a watched ride takes along: how it sounds and shows, nothing
+	// its course depends on.
+	constexpr const char *PRESENTATION_KEYS[] = {
+	    PrefKeys::CanPlayMusic,    PrefKeys::CanPlaySound, PrefKeys::MusicVolume,  PrefKeys::SoundVolume,
+	    PrefKeys::GraphicsQuality, PrefKeys::CameraView,   PrefKeys::Fullscreen,   PrefKeys::WindowWidth,
+	    PrefKeys::WindowHeight,    PrefKeys::Vsync,        PrefKeys::FrameRateCap, PrefKeys::RenderScale,
+	};
+} // namespace
+
+ReplayWatch::ReplayWatch(World &world)
+    : world(world), service(std::make_unique<ReplayWatching>()), previousLevelBuilding(world.onLevelBuilding),
+      previousBeginFrame(world.input.onBeginFrame), previousEndOfFrame(world.onEndOfFrame)
+{
+	service->watch = [this](const std::vector<unsigned char> &bytes) { return Watch(bytes); };
+	world.Publish(*service);
+	world.onLevelBuilding = [this](int level) { OnLevelBuilding(level); };
+	world.input.onBeginFrame = [this](const Input &input) { OnBeginFrame(input); };
+	world.onEndOfFrame = [this] { OnEndOfFrame(); };
+}
+
+ReplayWatch::~ReplayWatch()
+{
+	if(playerStore)
+		world.UseStore(*playerStore);
+	world.input.Divert(nullptr);
+	world.Withdraw(*service);
+	world.onLevelBuilding = previousLevelBuilding;
+	world.input.onBeginFrame = previousBeginFrame;
+	world.onEndOfFrame = previousEndOfFrame;
+}
+
+std::string ReplayWatch::Watch(const std::vector<unsigned char> &bytes)
+{
+	if(phase != Phase::Idle)
+		return "a replay is being watched";
+	Replay read;
+	const std::string problem =
+	    ReplayFormat::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), GameReplayLimits(world), read);
+	if(!problem.empty())
+		return problem;
+	if(read.framesPerSecond != static_cast<int>(std::lround(1.f / world.time.frameDuration)))
+		return "it was recorded at " + std::to_string(read.framesPerSecond) + " frames a second";
+	replay = std::move(read);
+	phase = Phase::Due;
+	return {};
+}
+
+void ReplayWatch::ReadStore()
+{
+	if(DataManager *data = world.Service<DataManager>())
+	{
+		data->GetDataFromStorage();
+		data->GetCalibrateValuesFromStorage();
+	}
+	if(GameCentreManager *achievements = world.FindObjectOfType<GameCentreManager>())
+		achievements->RestoreAllAchievementsData();
+	ControlBindings::Load(world.prefs(), world.input);
+}
+
+void ReplayWatch::Begin()
+{
+	GameManager *game = world.Service<GameManager>();
+	UIManager *ui = world.Service<UIManager>();
+	if(!game || !ui)
+	{
+		phase = Phase::Idle;
+		return;
+	}
+	scratch = std::make_unique<MemoryPrefStore>();
+	for(const char *key : PRESENTATION_KEYS)
+		for(const auto &[name, value] : world.prefs().All())
+			if(name == key)
+			{
+				if(value.type == PrefType::Int)
+					scratch->SetInt(name, value.intValue);
+				else if(value.type == PrefType::Float)
+					scratch->SetFloat(name, value.floatValue);
+				else
+					scratch->SetString(name, value.stringValue);
+			}
+	PrepareReplayStore(replay, GameReplayLimits(world), *scratch);
+	playerStore = &world.UseStore(*scratch);
+	ReadStore();
+	player = std::make_unique<Input>();
+	for(int action = 0; action < INPUT_ACTION_COUNT; ++action)
+		player->SetBinding(static_cast<InputAction>(action),
+		                   world.input.Binding(static_cast<InputAction>(action)));
+	world.input.Divert(player.get());
+	isFeeding = false;
+	builds = 0;
+	next = 0;
+	tick = 0;
+
+	// As PlayReplay starts a ride.
+	game->currentMode = replay.mode;
+	ui->isSingleWay = replay.isSingleWay;
+	game->canPlayDailyReward = replay.mode == GameMode::DailyReward;
+	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDensity)
+	{
+		ui->panelTrafficDensity->SetActive(true);
+		ui->panelTrafficDensity->SetActive(false);
+		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
+		   view && view->trafficDensityValue)
+			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
+	}
+	if(ui->panelLeaderBoard)
+		ui->panelLeaderBoard->SetActive(false);
+	ui->LoadCurrentEnvironment(replay.environment, replay.isCityNight);
+	phase = replay.isRestart ? Phase::Restarting : Phase::Starting;
+	Log::Info("watching a replay of " + std::to_string(replay.tickCount) + " frames");
+}
+
+void ReplayWatch::Leave()
+{
+	isFeeding = false;
+	world.time.timeScale = 1.f;
+	if(UIManager *ui = world.Service<UIManager>())
+		ui->OnMainMenu();
+	phase = Phase::Returning;
+}
+
+void ReplayWatch::Finish()
+{
+	world.input.Divert(nullptr);
+	world.input.Clear();
+	player.reset();
+	world.UseStore(*playerStore);
+	playerStore = nullptr;
+	scratch.reset();
+	ReadStore();
+	if(UIManager *ui = world.Service<UIManager>())
+	{
+		if(ui->panelHome)
+			ui->panelHome->SetActive(false);
+		if(ui->panelLeaderBoard)
+		{
+			ui->panelLeaderBoard->SetActive(true);
+			if(LeaderBoardView *view = ui->panelLeaderBoard->GetComponent<LeaderBoardView>())
+				view->ShowMode(replay.mode);
+		}
+	}
+	phase = Phase::Idle;
+}
+
+void ReplayWatch::OnLevelBuilding(int level)
+{
+	if(previousLevelBuilding)
+		previousLevelBuilding(level);
+	if((phase != Phase::Starting && phase != Phase::Restarting) || level != replay.environment ||
+	   ++builds != (replay.isRestart ? 2 : 1))
+		return;
+	world.random.Restore({replay.randomState, replay.randomIncrement});
+	world.time.Restore({replay.gameClock, replay.fixedTime, replay.unscaledTime, replay.fixedAccumulator,
+	                    replay.frameCount});
+	world.input.Divert(nullptr);
+	world.input.Clear();
+	world.input.Divert(player.get());
+	isFeeding = true;
+	phase = Phase::Riding;
+}
+
+void ReplayWatch::OnBeginFrame(const Input &input)
+{
+	if(player && phase != Phase::Returning)
+	{
+		// The player's own input: only leaving is read from it.
+		player->BeginFrame();
+		if(player->GetKeyDown("Escape") || player->GetActionDown(InputAction::Back) ||
+		   player->GetButtonDown(ControllerButton::B) || player->GetButtonDown(ControllerButton::Start))
+			Leave();
+	}
+	if(isFeeding)
+	{
+		world.input.Divert(nullptr);
+		for(; next < replay.events.size() && replay.events[next].tick == tick; ++next)
+			InputTape::Feed(world.input, replay.events[next]);
+		world.input.Divert(player.get());
+		++tick;
+	}
+	if(previousBeginFrame)
+		previousBeginFrame(input);
+}
+
+void ReplayWatch::OnEndOfFrame()
+{
+	if(previousEndOfFrame)
+		previousEndOfFrame();
+	switch(phase)
+	{
+	case Phase::Due:
+		Begin();
+		break;
+	case Phase::Restarting:
+		if(const GameManager *game = world.Service<GameManager>(); game && game->isGameStart && builds == 1)
+			if(UIManager *ui = world.Service<UIManager>())
+				ui->OnRestart();
+		break;
+	case Phase::Riding:
+		// The summary stays as the ride left it; nothing more is fed.
+		if(isFeeding && (IsSummaryShown(world) || tick > replay.tickCount + GRACE_TICKS))
+			isFeeding = false;
+		break;
+	case Phase::Returning:
+		if(world.LevelIndex() == Levels::MENU && !world.IsLoadingLevel())
+			Finish();
+		break;
+	case Phase::Starting:
+	case Phase::Idle:
+		break;
+	}
 }

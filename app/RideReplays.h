@@ -5,11 +5,14 @@
 #include "core/Replay.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PrefStore;
 class World;
+struct ReplayWatching;
 
 // What this game's content lets a replay name: its cars with their upgrade steps, wheel sets
 // and colours (content/cars.json), and its road levels.
@@ -72,3 +75,50 @@ ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<v
 // with the recorded score, distance and payout. 0 when it does, 1 (naming the field, or the
 // reason the file is refused) when not.
 int RunReplayCommand(const std::string &path);
+
+// Plays a kept replay in a running game (the leaderboard's Watch), frame for frame as it was
+// recorded: the world is put on a scratch store that holds the replay's car, upgrades, looks
+// and control settings (the player's sound and video settings beside them), the ride starts
+// as the menu starts it, and each recorded change is fed in its frame. The player's input is
+// diverted while watching: only Escape or the controller's B or Start (the Back action too)
+// are read from it, and they end the watching at once, summary or not. The game then goes
+// back to the menu, puts the world back on the player's store, reads the settings the ride
+// changed in memory again from it, and shows the leaderboard. Nothing the watched ride does
+// (its leaderboard row, payout, achievements) reaches the player's store.
+class ReplayWatch {
+public:
+	explicit ReplayWatch(World &world);
+	~ReplayWatch();
+	ReplayWatch(const ReplayWatch &) = delete;
+	ReplayWatch &operator=(const ReplayWatch &) = delete;
+
+	// Starts watching at the end of this frame; empty, else why it cannot.
+	std::string Watch(const std::vector<unsigned char> &bytes);
+	bool IsWatching() const { return phase != Phase::Idle; }
+
+private:
+	enum class Phase { Idle, Due, Starting, Restarting, Riding, Returning };
+	void OnLevelBuilding(int level);
+	void OnBeginFrame(const Input &input);
+	void OnEndOfFrame();
+	void Begin();
+	void Leave();
+	void Finish();
+	// Reads what the game keeps of the store in memory again from the world's store now.
+	void ReadStore();
+
+	World &world;
+	std::unique_ptr<ReplayWatching> service;
+	Phase phase = Phase::Idle;
+	Replay replay;
+	std::unique_ptr<PrefStore> scratch;
+	PrefStore *playerStore = nullptr;
+	std::unique_ptr<Input> player; // the player's input while watching
+	bool isFeeding = false;
+	int builds = 0;
+	size_t next = 0;
+	uint32_t tick = 0;
+	std::function<void(int)> previousLevelBuilding;
+	std::function<void(const Input &)> previousBeginFrame;
+	std::function<void()> previousEndOfFrame;
+};

@@ -6,7 +6,9 @@
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 	struct ModeNames {
@@ -96,4 +98,37 @@ std::string LeaderBoard::ShownDate(const std::string &date)
 	if(date.size() == 20 && date[10] == 'T' && date.back() == 'Z')
 		return date.substr(0, 10) + " " + date.substr(11, 5);
 	return date;
+}
+
+std::string LeaderBoard::ReplayFolder()
+{
+	if(const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+		return std::string(dataHome) + "/slipstream/replays";
+	if(const char *home = std::getenv("HOME"); home && *home)
+		return std::string(home) + "/.local/share/slipstream/replays";
+	return {};
+}
+
+std::string LeaderBoard::ReplayFileName(int mode, const std::string &date)
+{
+	constexpr size_t DAY_DIGITS = 8;  // 20261223
+	constexpr size_t TIME_DIGITS = 6; // 100000
+	std::string digits;
+	for(const char c : date)
+		if(std::isdigit(static_cast<unsigned char>(c)) && digits.size() < DAY_DIGITS + 1 + TIME_DIGITS)
+		{
+			if(digits.size() == DAY_DIGITS)
+				digits += '-';
+			digits += c;
+		}
+	const std::string key = ModeKey(mode).empty() ? std::string("Ride") : ModeKey(mode);
+	return key + (digits.empty() ? "" : "-" + digits) + ".ssreplay";
+}
+
+int LeaderBoard::ReplayRow(const std::vector<RideRecord> &rows)
+{
+	for(size_t i = 0; i < rows.size(); ++i)
+		if(!rows[i].replay.empty())
+			return static_cast<int>(i);
+	return -1;
 }

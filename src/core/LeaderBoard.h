@@ -36,4 +36,13 @@ namespace LeaderBoard {
 	std::vector<RideRecord> Rows(World &world, int mode);
 	// "2026-12-23 10:00" from a stored date; a text of another form is shown as it is.
 	std::string ShownDate(const std::string &date);
+
+	// Where the leaderboard exports replays: $XDG_DATA_HOME/slipstream/replays, else
+	// ~/.local/share/slipstream/replays; empty when neither variable is set.
+	std::string ReplayFolder();
+	// An exported replay's file name from the mode's key and the digits of the ride's date:
+	// "TimeTrial-20261223-100000.ssreplay". Nothing else of the stored ride goes into it.
+	std::string ReplayFileName(int mode, const std::string &date);
+	// The first of rows (best first) that keeps a replay, or -1.
+	int ReplayRow(const std::vector<RideRecord> &rows);
 } // namespace LeaderBoard

@@ -28,41 +28,57 @@ bool IsSameInputName(std::string_view a, std::string_view b)
 
 void Input::KeyDown(std::string_view key)
 {
+	if(diverted)
+		return diverted->KeyDown(key);
 	queue.push_back({EventKind::KeyDown, std::string(key)});
 }
 
 void Input::KeyUp(std::string_view key)
 {
+	if(diverted)
+		return diverted->KeyUp(key);
 	queue.push_back({EventKind::KeyUp, std::string(key)});
 }
 
 void Input::PointerMove(glm::vec2 position)
 {
+	if(diverted)
+		return diverted->PointerMove(position);
 	queue.push_back({EventKind::PointerMove, {}, 0, position});
 }
 
 void Input::PointerButton(int button, bool down)
 {
+	if(diverted)
+		return diverted->PointerButton(button, down);
 	queue.push_back({down ? EventKind::ButtonDown : EventKind::ButtonUp, {}, button, pointer});
 }
 
 void Input::TouchDown(int fingerId, glm::vec2 position)
 {
+	if(diverted)
+		return diverted->TouchDown(fingerId, position);
 	queue.push_back({EventKind::TouchDown, {}, fingerId, position});
 }
 
 void Input::TouchMove(int fingerId, glm::vec2 position)
 {
+	if(diverted)
+		return diverted->TouchMove(fingerId, position);
 	queue.push_back({EventKind::TouchMove, {}, fingerId, position});
 }
 
 void Input::TouchUp(int fingerId, glm::vec2 position)
 {
+	if(diverted)
+		return diverted->TouchUp(fingerId, position);
 	queue.push_back({EventKind::TouchUp, {}, fingerId, position});
 }
 
 void Input::SetStickAxis(float horizontal)
 {
+	if(diverted)
+		return diverted->SetStickAxis(horizontal);
 	if(std::abs(horizontal) >= CONTROLLER_USE_SHARE && std::abs(stickHorizontal) < CONTROLLER_USE_SHARE)
 		MarkUsed(InputDevice::Controller);
 	stickHorizontal = horizontal;
@@ -70,6 +86,8 @@ void Input::SetStickAxis(float horizontal)
 
 void Input::SetTriggers(float left, float right)
 {
+	if(diverted)
+		return diverted->SetTriggers(left, right);
 	if((left >= CONTROLLER_USE_SHARE && leftTrigger < CONTROLLER_USE_SHARE) ||
 	   (right >= CONTROLLER_USE_SHARE && rightTrigger < CONTROLLER_USE_SHARE))
 		MarkUsed(InputDevice::Controller);
@@ -79,16 +97,22 @@ void Input::SetTriggers(float left, float right)
 
 void Input::ControllerButtonDown(ControllerButton button)
 {
+	if(diverted)
+		return diverted->ControllerButtonDown(button);
 	queue.push_back({EventKind::PadDown, {}, static_cast<int>(button)});
 }
 
 void Input::ControllerButtonUp(ControllerButton button)
 {
+	if(diverted)
+		return diverted->ControllerButtonUp(button);
 	queue.push_back({EventKind::PadUp, {}, static_cast<int>(button)});
 }
 
 void Input::SetMotion(glm::vec3 reading)
 {
+	if(diverted)
+		return diverted->SetMotion(reading);
 	if(!hasMotionAnchor)
 	{
 		motionAnchor = reading;
@@ -103,6 +127,8 @@ void Input::SetMotion(glm::vec3 reading)
 
 void Input::ReleaseController()
 {
+	if(diverted)
+		return diverted->ReleaseController();
 	for(int i = 0; i < CONTROLLER_BUTTON_COUNT; ++i)
 		if(padHeld[i])
 			ControllerButtonUp(static_cast<ControllerButton>(i));
@@ -135,6 +161,8 @@ bool Input::IsLastUsed(InputDevice device) const
 
 void Input::Clear()
 {
+	if(diverted)
+		return diverted->Clear();
 	queue.clear();
 	keys.clear();
 	touches.clear();

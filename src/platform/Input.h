@@ -105,6 +105,8 @@ public:
 	// device itself, not a controller's sensor. Applied at the next BeginFrame.
 	void SetAcceleration(glm::vec3 acceleration)
 	{
+		if(diverted)
+			return diverted->SetAcceleration(acceleration);
 		pendingAcceleration = acceleration;
 		isPendingMotionFromController = false;
 	}
@@ -128,6 +130,11 @@ public:
 
 	// Called by the World at the start of each frame.
 	void BeginFrame();
+	// While other is set, every feeding call above goes to other instead and this input keeps
+	// what it holds (a replay watched in the window: the player's input is read apart from
+	// the ride's). Null ends it.
+	void Divert(Input *other) { diverted = other; }
+	bool IsDiverted() const { return diverted != nullptr; }
 
 	// Reading ---------------------------------------------------------------------------------
 	bool GetKey(std::string_view key) const;
@@ -225,6 +232,7 @@ public:
 	std::function<void(const Input &)> onBeginFrame;
 
 private:
+	Input *diverted = nullptr;
 	struct KeyState {
 		std::string name; // lower case
 		bool held = false;

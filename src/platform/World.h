@@ -52,6 +52,14 @@ public:
 	Random random;
 	UtcClock clock;
 	PrefStore &prefs() { return *store; }
+	// Puts the world on another store until it is put back (a replay watched on a scratch
+	// store); returns the store it was on. The caller keeps both alive while in use.
+	PrefStore &UseStore(PrefStore &other)
+	{
+		PrefStore &before = *store;
+		store = &other;
+		return before;
+	}
 	Advertising &ads() { return *advertising; }
 	PhysicsWorld &physics() { return *physicsWorld; }
 	PoolRegistry &pools() { return *poolRegistry; }

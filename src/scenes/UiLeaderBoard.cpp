@@ -123,4 +123,16 @@ void BuildLeaderBoardScreen(UiBuilder &ui, UIManager &manager, GameObject &paren
 
 	ui.AddButton("LeaderBoardBack", screen, "Back", "backButton")
 	    .onClick.Add(UiCall(&UIManager::OnLeaderBoardBack));
+
+	Button &watchButton = ui.AddButton("LeaderBoardWatch", screen, "Watch");
+	watchButton.onClick.Add(UiCall(&UIManager::OnLeaderBoardWatch));
+	view.watchButton = &watchButton.gameObject();
+	watchButton.gameObject().SetActive(false);
+	Button &exportButton = ui.AddButton("LeaderBoardExport", screen, "Export");
+	exportButton.onClick.Add(UiCall(&UIManager::OnLeaderBoardExport));
+	view.exportButton = &exportButton.gameObject();
+	exportButton.gameObject().SetActive(false);
+	Label &note = ui.AddLabel("ExportNote", screen, "");
+	note.alignment = TextAlignment::Left;
+	view.exportNote = &note;
 }

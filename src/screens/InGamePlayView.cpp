@@ -163,6 +163,9 @@ void InGamePlayView::CountDownBegin(int countDownNum)
 	isTimeUp = false;
 	isRideOver = false;
 	SetShown(gamePlayParent, false);
+	// The statistics' refresh cycle starts with the ride, whatever the ride before left of it.
+	StopRoutine("DisplayCarAttributes");
+	StartRoutine("DisplayCarAttributes", DisplayCarAttributes());
 	StartRoutine("CountDown", CountDown(countDownNum));
 }
 

@@ -4,12 +4,16 @@
 #include "core/GameManager.h"
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 	void SetText(const Ref<Label> &label, const std::string &text)
@@ -71,10 +75,70 @@ void LeaderBoardView::Refresh()
 		SetText(row.environment, ride.environment);
 		SetText(row.date, LeaderBoard::ShownDate(ride.date));
 	}
+	if(exportButton)
+		exportButton->SetActive(LeaderBoard::ReplayRow(rides) >= 0);
+	if(watchButton)
+	{
+		const ReplayWatching *watching = w.Service<ReplayWatching>();
+		watchButton->SetActive(LeaderBoard::ReplayRow(rides) >= 0 && watching && watching->watch);
+	}
+	if(exportNote)
+		exportNote->SetText("");
 	if(empty)
 	{
 		empty->SetText("No " + LeaderBoard::ModeDisplayName(shownMode) +
 		               " rides yet: finish one to see it here");
 		empty->gameObject().SetActive(rides.empty());
 	}
+}
+
+std::string LeaderBoardView::ExportReplay()
+{
+	const std::vector<RideRecord> rides = LeaderBoard::Rows(world(), shownMode);
+	const int row = LeaderBoard::ReplayRow(rides);
+	std::string note;
+	std::string path;
+	const std::string folder = LeaderBoard::ReplayFolder();
+	if(row < 0)
+		note = "No replay kept for this mode";
+	else if(folder.empty())
+		note = "Cannot export: neither XDG_DATA_HOME nor HOME is set";
+	else
+	{
+		const RideRecord &ride = rides[static_cast<size_t>(row)];
+		std::error_code error;
+		std::filesystem::create_directories(folder, error);
+		path = folder + "/" + LeaderBoard::ReplayFileName(shownMode, ride.date);
+		const std::string problem =
+		    error ? "cannot make the folder " + folder + ": " + error.message()
+		          : WriteFileAtomically(path,
+		                                std::string_view(reinterpret_cast<const char *>(ride.replay.data()),
+		                                                 ride.replay.size()));
+		if(problem.empty())
+		{
+			note = "Replay saved to " + path;
+			Log::Info("replay exported to " + path);
+		}
+		else
+		{
+			note = "Cannot export the replay: " + problem;
+			Log::Error(problem);
+			path.clear();
+		}
+	}
+	if(exportNote)
+		exportNote->SetText(note);
+	return path;
+}
+
+void LeaderBoardView::WatchReplay()
+{
+	const std::vector<RideRecord> rides = LeaderBoard::Rows(world(), shownMode);
+	const int row = LeaderBoard::ReplayRow(rides);
+	const ReplayWatching *watching = world().Service<ReplayWatching>();
+	if(row < 0 || !watching || !watching->watch)
+		return;
+	if(const std::string problem = watching->watch(rides[static_cast<size_t>(row)].replay);
+	   !problem.empty() && exportNote)
+		exportNote->SetText("Cannot watch the replay: " + problem);
 }

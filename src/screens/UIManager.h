@@ -160,6 +160,10 @@ public:
 	// A leaderboard tab: the pressed button's name after "LeaderBoardTab" names the mode
 	// ("LeaderBoardTabTwoWay" -> TwoWay). Called outside a button's handler it does nothing.
 	void OnLeaderBoardTab();
+	// Writes the shown mode's kept replay to a file in the replays folder and says where.
+	void OnLeaderBoardExport();
+	// Plays the shown mode's kept replay in the window, back to the leaderboard at its end.
+	void OnLeaderBoardWatch();
 
 	// The ride: pause and summary (UIManagerRide.cpp) ------------------------------------------
 	void OnPause();        // ignored while the follow camera does not follow the car

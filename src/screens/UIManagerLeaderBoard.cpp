@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The UIManager's handlers of the leaderboard screen: back and the mode tabs.
+// The UIManager's handlers of the leaderboard screen: back, the mode tabs, watching
+// and exporting the kept replay.
 #include "audio/SoundManager.h"
 #include "core/GameMode.h"
 #include "core/LeaderBoard.h"
@@ -35,4 +36,24 @@ void UIManager::OnLeaderBoardTab()
 				sound->OtherButtonsSound();
 			view->ShowMode(mode);
 		}
+}
+
+void UIManager::OnLeaderBoardExport()
+{
+	LeaderBoardView *view = panelLeaderBoard ? panelLeaderBoard->GetComponent<LeaderBoardView>() : nullptr;
+	if(!view)
+		return;
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	view->ExportReplay();
+}
+
+void UIManager::OnLeaderBoardWatch()
+{
+	LeaderBoardView *view = panelLeaderBoard ? panelLeaderBoard->GetComponent<LeaderBoardView>() : nullptr;
+	if(!view)
+		return;
+	if(SoundManager *sound = Sounds())
+		sound->OtherButtonsSound();
+	view->WatchReplay();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Ride replays through the game binary: a scripted ride of every mode, recorded with
 // `script --record-replay`, plays back headless with `replay` to the same score, distance and
-// payout; a replay whose input was changed, or a file that is no replay, is reported.
+// payout; a replay whose input was changed, or a file that is no replay, is reported; the
+// leaderboard exports the kept replay and watches it.
 #include "ShellCommand.h"
 #include "core/Replay.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +94,12 @@ TEST_F(ReplayCommand, ARideOfEveryModePlaysBackToTheSameScoreDistanceAndPayout)
 	    // A restarted ride after a first one: its level is built again from the ride before.
 	    {"restart", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                    "key up Up\ntap Restart\nuntil game.isGameStart == true timeout 15\n" + DRIVE},
+	    // A ride after a time trial that ran out of time: the statistics' refresh cycle the
+	    // time trial left running starts afresh with the next ride.
+	    {"aftertimetrial", "include " + ROUTES + "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ninclude " +
+	                           ROUTES + "ride_oneway_suburb.script\n" + DRIVE},
 	    // A second ride after going back home through the menu.
 	    {"second", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                   "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
@@ -150,4 +158,58 @@ TEST_F(ReplayCommand, AFileThatIsNoReplayOrABadOptionIsRefused)
 	EXPECT_EQ(none.status, 1);
 	EXPECT_NE(none.output.find("the script drove no ride to its summary"), std::string::npos) << none.output;
 	EXPECT_FALSE(fs::exists(scratch / "short.ssreplay"));
+}
+
+TEST_F(ReplayCommand, TheLeaderBoardExportsTheBestRidesReplayAsAFileThatPlaysBack)
+{
+	const std::string script = "utc set 2026-12-23T10:00:00Z\ninclude " + ROUTES +
+	                           "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ntap LeaderBoard\n"
+	                           "tap LeaderBoardTabTimeTrial\ntap LeaderBoardExport\n";
+	ASSERT_EQ(Record("ride", script).status, 0);
+	const fs::path folder = scratch / "data" / "slipstream" / "replays";
+	std::vector<fs::path> files;
+	if(fs::is_directory(folder))
+		for(const fs::directory_entry &entry : fs::directory_iterator(folder))
+			files.push_back(entry.path());
+	ASSERT_EQ(files.size(), 1u);
+	// Named from the mode and the ride's date alone; the bytes are the ride's own replay.
+	EXPECT_EQ(files[0].filename().string().substr(0, 19), "TimeTrial-20261223-");
+	EXPECT_EQ(files[0].extension(), ".ssreplay");
+	EXPECT_EQ(ReadBytes(files[0]), ReadBytes(scratch / "ride.ssreplay"));
+	const Outcome played = Run("replay '" + files[0].string() + "'");
+	EXPECT_EQ(played.status, 0) << played.output;
+	EXPECT_NE(played.output.find("the ride ends as recorded"), std::string::npos) << played.output;
+}
+
+TEST_F(ReplayCommand, WatchingTheKeptReplayRidesItAgainAsRecordedAndReturnsToTheLeaderBoard)
+{
+	// The player holds the brake while watching: it is not the ride's input. Back ends it.
+	const std::string script = "include " + ROUTES + "ride_timetrial_desert.script\n" + DRIVE +
+	                           "key up Up\nsnapshot first.json\ntap MainMenu\n"
+	                           "until screen panelHome timeout 10\n"
+	                           "until screens.panelLoading == false timeout 10\ntap LeaderBoard\n"
+	                           "tap LeaderBoardTabTimeTrial\ntap LeaderBoardExport\ntap LeaderBoardWatch\n"
+	                           "until game.isGameStart == true timeout 15\nkey down Down\n"
+	                           "until screen panelGameOver timeout 240\nsnapshot watched.json\n"
+	                           "key up Down\nkey press Escape\nuntil screen panelLeaderBoard timeout 15\n"
+	                           "snapshot back.json\n";
+	const Outcome run = Record("watch", script);
+	ASSERT_EQ(run.status, 0) << run.output;
+	const auto read = [this](const char *name) {
+		return nlohmann::json::parse(std::ifstream(scratch / name));
+	};
+	const nlohmann::json first = read("first.json"), watched = read("watched.json"), back = read("back.json");
+	for(const char *field : {"currentScore", "totalDistanceCovered", "totalPriceEarningPerRide"})
+		EXPECT_EQ(watched["game"][field], first["game"][field]) << field;
+	// The watched ride records the same replay as the ride it watches: the same input in the
+	// same frames, to the same end.
+	const fs::path folder = scratch / "data" / "slipstream" / "replays";
+	ASSERT_TRUE(fs::is_directory(folder));
+	const fs::path exported = fs::directory_iterator(folder)->path();
+	EXPECT_EQ(ReadBytes(scratch / "watch.ssreplay"), ReadBytes(exported));
+	// Back on the player's store: the watched ride left no row and no payout there.
+	EXPECT_EQ(back["leaderboard"]["TimeTrial"], first["leaderboard"]["TimeTrial"]);
+	EXPECT_EQ(back["game"]["playerMoney"], first["game"]["playerMoney"]);
 }

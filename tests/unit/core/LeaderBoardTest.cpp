@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The leaderboard's words: ordinals, the summary's rank line, and which rides count.
+// The leaderboard's words: ordinals, the summary's rank line, which rides count, and the
+// names of exported replays.
 #include "core/LeaderBoard.h"
 
 #include "core/GameMode.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 TEST(LeaderBoard, OrdinalsAndTheRankLineReadAsEnglish)
 {
@@ -42,4 +44,18 @@ TEST(LeaderBoard, RidesOfModesWithoutAScoreCountOnlyWithOne)
 	for(const Case &c : cases)
 		EXPECT_EQ(LeaderBoard::Counts(c.mode, c.score), c.counts)
 		    << "mode " << c.mode << " score " << c.score;
+}
+
+TEST(LeaderBoard, AnExportedReplaysNameComesFromTheModeAndTheDatesDigitsAlone)
+{
+	const std::tuple<int, const char *, const char *> cases[] = {
+	    {GameMode::TimeTrial, "2026-12-23T10:04:59Z", "TimeTrial-20261223-100459.ssreplay"},
+	    {GameMode::OneWay, "2026-12-23", "OneWay-20261223.ssreplay"},
+	    // A stored date that is no date never puts a folder or a dot into the name.
+	    {GameMode::TwoWay, "../../home/x/.profile", "TwoWay.ssreplay"},
+	    {GameMode::FreeRide, "2026/12/23 10:04:59 and more 123456", "FreeRide-20261223-100459.ssreplay"},
+	    {99, "2026-12-23T10:04:59Z", "Ride-20261223-100459.ssreplay"},
+	};
+	for(const auto &[mode, date, name] : cases)
+		EXPECT_EQ(LeaderBoard::ReplayFileName(mode, date), name) << date;
 }
