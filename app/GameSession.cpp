@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GameSession.h"
 
+#include "RideGhost.h"
 #include "RideReplays.h"
 #include "audio/SoundBank.h"
 #include "platform/DiskCache.h"
@@ -109,6 +110,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 		}
 	};
 	session->watch = std::make_unique<ReplayWatch>(world);
+	session->ghost = std::make_unique<RideGhost>(world);
 	return session;
 }
 
@@ -117,6 +119,7 @@ GameSession::~GameSession()
 	// The world commits its last writes into the store as it goes, so it must go first; the
 	// sound bank's worker stops before the audio system it feeds goes with the world.
 	soundBank.reset();
+	ghost.reset();
 	watch.reset();
 	rides.reset();
 	world.reset();

@@ -8,6 +8,7 @@
 
 class PrefStore;
 class ReplayWatch;
+class RideGhost;
 class RideRecorder;
 class SoundBank;
 class World;
@@ -34,6 +35,8 @@ struct GameSession {
 	std::unique_ptr<RideRecorder> rides;
 	// Plays a kept replay from the leaderboard's Watch.
 	std::unique_ptr<ReplayWatch> watch;
+	// Puts the best time trial's ghost on the road of every time trial.
+	std::unique_ptr<RideGhost> ghost;
 
 	// Opens the store and boots the game. On failure returns null and sets error to one line
 	// for the user (a store in use by another process, a folder that cannot be written).

@@ -2,6 +2,7 @@
 #include "RideReplays.h"
 
 #include "GameSession.h"
+#include "RideGhost.h"
 #include "achievements/GameCentreManager.h"
 #include "controls/ControlBindings.h"
 #include "core/DataManager.h"
@@ -20,6 +21,7 @@
 #include "scenes/Levels.h"
 #include "screens/LeaderBoardView.h"
 #include "screens/UIManager.h"
+#include "vehicle/PlayerCar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,7 @@ void RideRecorder::OnLevelBuilding(int level)
 	ride.fixedAccumulator = clocks.fixedAccumulator;
 	ride.frameCount = clocks.frameCount;
 	recording = std::move(ride);
+	runningFrames = 0;
 	tape.Start(world.input);
 }
 
@@ -162,8 +165,30 @@ void RideRecorder::OnBeginFrame(const Input &input)
 		tape.Record(input);
 }
 
+void RideRecorder::RecordTrack()
+{
+	const GameManager *game = world.Service<GameManager>();
+	if(!game || !IsRideRunning(*game))
+		return;
+	const uint32_t frame = runningFrames++;
+	if(frame % static_cast<uint32_t>(recording->trackInterval) != 0)
+		return;
+	// A point for every interval, so the track's points stay in step with the running frames;
+	// with no car in the world the point before stands in.
+	ReplayTrackPoint point = recording->track.empty() ? ReplayTrackPoint{} : recording->track.back();
+	if(const PlayerCar *car = PlayerCar::InWorld(world))
+	{
+		point.position = car->transform().Position();
+		const Transform *body = car->transform().Find("Body");
+		point.yaw = Heading((body ? *body : car->transform()).Forward());
+	}
+	recording->track.push_back(point);
+}
+
 void RideRecorder::OnEndOfFrame()
 {
+	if(recording)
+		RecordTrack();
 	if(recording && IsSummaryShown(world))
 	{
 		const GameManager *game = world.Service<GameManager>();

@@ -39,9 +39,14 @@ private:
 	void OnBeginFrame(const Input &input);
 	void OnEndOfFrame();
 
+	// Adds the player car's pose to the recording's track on every trackInterval-th running
+	// frame of the ride (started, not paused).
+	void RecordTrack();
+
 	World &world;
 	InputTape tape;
 	std::optional<Replay> recording;
+	uint32_t runningFrames = 0;
 	std::optional<Replay> lastRide;
 	std::function<void(int)> previousLevelBuilding;
 	std::function<void(const Input &)> previousBeginFrame;

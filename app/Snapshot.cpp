@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Snapshot.h"
 
+#include "RideGhost.h"
 #include "UiQueries.h"
 #include "camera/CameraViews.h"
 #include "core/GameManager.h"
@@ -213,7 +214,7 @@ namespace {
 	    {"widgets", WidgetsSection},  {"player", [](World &world) { return PlayerSnapshot(world); }},
 	    {"traffic", TrafficSnapshot}, {"garage", GarageSection},
 	    {"focus", FocusSection},      {"leaderboard", LeaderBoardSection},
-	    {"camera", CameraSection},
+	    {"camera", CameraSection},    {"ghost", GhostSnapshot},
 	};
 
 	bool IsIndex(std::string_view part)

@@ -284,6 +284,15 @@ std::vector<uint8_t> ReplayFormat::Encode(const Replay &replay)
 			break;
 		}
 	}
+	out.U8(replay.trackInterval);
+	out.Uint(replay.track.size(), 4);
+	for(const ReplayTrackPoint &point : replay.track)
+	{
+		out.Float(point.position.x);
+		out.Float(point.position.y);
+		out.Float(point.position.z);
+		out.Float(point.yaw);
+	}
 	out.Uint(Crc32(out.bytes.data(), out.bytes.size()), 4);
 	return out.bytes;
 }
@@ -299,9 +308,9 @@ std::string ReplayFormat::Decode(const std::vector<uint8_t> &bytes, const Replay
 	const uint64_t version = header.Uint(2, "the version");
 	if(!header.problem.empty())
 		return header.problem;
-	if(version != VERSION)
-		return "version " + std::to_string(version) + " is not one this game reads (it reads version " +
-		       std::to_string(VERSION) + ")";
+	if(version < OLDEST_VERSION || version > VERSION)
+		return "version " + std::to_string(version) + " is not one this game reads (it reads versions " +
+		       std::to_string(OLDEST_VERSION) + " to " + std::to_string(VERSION) + ")";
 	if(bytes.size() < sizeof MAGIC + 2 + 4)
 		return "the file ends before its fields";
 	const size_t checked = bytes.size() - 4;
@@ -419,8 +428,29 @@ std::string ReplayFormat::Decode(const std::vector<uint8_t> &bytes, const Replay
 	}
 	if(!in.problem.empty())
 		return in.problem;
+	if(version >= 2)
+	{
+		replay.trackInterval = in.Int(1, "track interval", 1, MAX_TRACK_INTERVAL);
+		const int pointCount =
+		    in.Int(4, "track point count", 0,
+		           static_cast<int>(replay.tickCount / static_cast<uint32_t>(replay.trackInterval)) + 1);
+		if(!in.problem.empty())
+			return in.problem;
+		if(static_cast<size_t>(pointCount) > in.Left() / 16)
+			return "track point count " + std::to_string(pointCount) + " is more than the file holds";
+		replay.track.resize(static_cast<size_t>(pointCount));
+		for(ReplayTrackPoint &point : replay.track)
+		{
+			for(int axis = 0; axis < 3; ++axis)
+				point.position[axis] =
+				    in.Float("a track point's position", -MAX_TRACK_POSITION, MAX_TRACK_POSITION);
+			point.yaw = in.Float("a track point's heading", -360.f, 360.f);
+		}
+		if(!in.problem.empty())
+			return in.problem;
+	}
 	if(in.Left() != 0)
-		return std::to_string(in.Left()) + " bytes follow the last event";
+		return std::to_string(in.Left()) + " bytes follow the " + (version >= 2 ? "track" : "last event");
 	out = std::move(replay);
 	return {};
 }

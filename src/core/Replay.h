@@ -46,6 +46,14 @@ struct ReplayEvent {
 	bool operator==(const ReplayEvent &) const = default;
 };
 
+// Where the player car was on one frame of the ride's track: the car's position and the
+// heading of its body (degrees about the up axis, 0 along +z).
+struct ReplayTrackPoint {
+	glm::vec3 position{0.f};
+	float yaw = 0.f;
+	bool operator==(const ReplayTrackPoint &) const = default;
+};
+
 // One action's keys and controller input, as the controls page binds them.
 struct ReplayBinding {
 	std::array<std::string, 2> keys;
@@ -88,6 +96,12 @@ struct Replay {
 	uint32_t tickCount = 0;          // frames from the level's build to the summary
 	std::vector<ReplayEvent> events; // in tick order
 
+	// The player car's path, for the time trial's ghost: a point every trackInterval frames
+	// of the ride's running time (frames with the ride started and not paused), the first on
+	// its first running frame. Empty for a replay of the first version.
+	int trackInterval = 10;
+	std::vector<ReplayTrackPoint> track;
+
 	bool operator==(const Replay &) const = default;
 };
 
@@ -104,13 +118,16 @@ struct ReplayLimits {
 
 namespace ReplayFormat {
 	constexpr char MAGIC[8] = {'S', 'S', 'R', 'E', 'P', 'L', 'A', 'Y'};
-	constexpr uint16_t VERSION = 1;
+	constexpr uint16_t VERSION = 2;                      // what Encode writes
+	constexpr uint16_t OLDEST_VERSION = 1;               // the oldest one Decode reads (no track)
 	constexpr size_t MAX_BYTES = 4u << 20;               // a file above this is refused unread
 	constexpr uint32_t MAX_TICKS = 60u * 60u * 60u * 4u; // four hours at 60 frames a second
 	constexpr uint32_t MAX_EVENTS = 1u << 20;
 	constexpr size_t MAX_KEY_NAME = 32;
-	constexpr float MAX_POSITION = 100000.f; // canvas units, either way
-	constexpr float MAX_G = 16.f;            // accelerometer components, either way
+	constexpr float MAX_POSITION = 100000.f;   // canvas units, either way
+	constexpr float MAX_G = 16.f;              // accelerometer components, either way
+	constexpr int MAX_TRACK_INTERVAL = 60;     // frames between two points of the track
+	constexpr float MAX_TRACK_POSITION = 1e7f; // world units, either way
 	constexpr const char *EXTENSION = ".ssreplay";
 
 	std::vector<uint8_t> Encode(const Replay &replay);

@@ -65,7 +65,24 @@ namespace {
 		    {69999, ReplayEventKind::MotionX, {}, 0, {-0.25f, 0.f, 0.f}},
 		    {69999, ReplayEventKind::KeyUp, "Up"},
 		};
+		ride.trackInterval = 10;
+		ride.track = {{{0.f, 0.5f, 10.f}, 0.f}, {{1.5f, 0.5f, 14.25f}, -6.5f}, {{3.5f, 0.5f, 19.f}, 359.f}};
 		return ride;
+	}
+
+	// Writes a fresh checksum over bytes changed after encoding, so only the change is wrong.
+	void Reseal(std::vector<uint8_t> &bytes)
+	{
+		uint32_t crc = 0xFFFFFFFFu;
+		for(size_t i = 0; i + 4 < bytes.size(); ++i)
+		{
+			crc ^= bytes[i];
+			for(int bit = 0; bit < 8; ++bit)
+				crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+		}
+		crc = ~crc;
+		for(int i = 0; i < 4; ++i)
+			bytes[bytes.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
 	}
 
 	std::string Refusal(const std::vector<uint8_t> &bytes)
@@ -83,10 +100,27 @@ TEST(ReplayFormat, ARideReadsBackAsItWasWritten)
 	EXPECT_EQ(read, ride);
 }
 
+// A file of the first version has no track; it reads as a ride without one.
+TEST(ReplayFormat, AFileOfTheFirstVersionReadsWithoutATrack)
+{
+	Replay ride = Ride();
+	ride.track.clear();
+	std::vector<uint8_t> bytes = ReplayFormat::Encode(ride);
+	// Without its track interval (1) and point count (4), before the checksum.
+	bytes.erase(bytes.end() - 9, bytes.end() - 4);
+	bytes[8] = 1;
+	Reseal(bytes);
+	Replay read;
+	ASSERT_EQ(ReplayFormat::Decode(bytes, Limits(), read), "");
+	EXPECT_EQ(read, ride);
+	EXPECT_TRUE(read.track.empty());
+}
+
 TEST(ReplayFormat, ATwoMinuteRideOfSteadyDrivingTakesAFewHundredBytes)
 {
 	Replay ride = Ride();
 	ride.events.clear();
+	ride.track.clear();
 	ride.tickCount = 120 * 60;
 	// A lane change every two seconds: a key down and up each.
 	for(uint32_t tick = 0; tick + 20 < ride.tickCount; tick += 120)
@@ -169,6 +203,17 @@ TEST(ReplayFormat, AFileThatIsNotASoundReplayIsRefusedWithItsReason)
 	    {"a controller button that is none", written([](Replay &r) { r.events[7].id = 12; }),
 	     "controller button 12"},
 	    {"an even stream", written([](Replay &r) { r.randomIncrement = 2; }), "not odd"},
+	    {"no track interval", written([](Replay &r) { r.trackInterval = 0; }), "track interval 0"},
+	    {"more track points than the ride has frames", written([](Replay &r) {
+		     r.tickCount = 20;
+		     r.events.clear();
+		     r.track.resize(4);
+	     }),
+	     "track point count 4 is outside 0-3"},
+	    {"a track point off the road's scale",
+	     written([](Replay &r) { r.track[1].position.z = std::nanf(""); }), "a track point's position"},
+	    {"a heading past a turn", written([](Replay &r) { r.track[2].yaw = 720.f; }),
+	     "a track point's heading"},
 	};
 	for(const Case &c : cases)
 	{
@@ -181,24 +226,16 @@ TEST(ReplayFormat, AnEventCountTheFileCannotHoldIsRefusedBeforeAnythingIsReserve
 {
 	Replay ride = Ride();
 	ride.events.clear();
+	ride.track.clear();
 	std::vector<uint8_t> bytes = ReplayFormat::Encode(ride);
-	// The event count is the last field before the checksum; a million events in no bytes.
-	const size_t at = bytes.size() - 8;
+	// The event count comes just before the empty track's interval (1) and count (4) and the
+	// checksum; a million events in no bytes.
+	const size_t at = bytes.size() - 13;
 	bytes[at] = 0x00;
 	bytes[at + 1] = 0x00;
 	bytes[at + 2] = 0x10;
 	bytes[at + 3] = 0x00;
-	// Re-sealed, so only the count is wrong.
-	uint32_t crc = 0xFFFFFFFFu;
-	for(size_t i = 0; i + 4 < bytes.size(); ++i)
-	{
-		crc ^= bytes[i];
-		for(int bit = 0; bit < 8; ++bit)
-			crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-	}
-	crc = ~crc;
-	for(int i = 0; i < 4; ++i)
-		bytes[bytes.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+	Reseal(bytes);
 	EXPECT_NE(Refusal(bytes).find("more than the file holds"), std::string::npos) << Refusal(bytes);
 }
 
