@@ -187,7 +187,8 @@ void RideRecorder::RecordTrack()
 
 void RideRecorder::OnEndOfFrame()
 {
-	if(recording)
+	// Only a time trial's ghost drives a track: the other modes' replays stay their input alone.
+	if(recording && recording->mode == GameMode::TimeTrial)
 		RecordTrack();
 	if(recording && IsSummaryShown(world))
 	{
