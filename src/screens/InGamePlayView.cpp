@@ -166,10 +166,6 @@ void InGamePlayView::CountDownBegin(int countDownNum)
 	// The statistics' refresh cycle starts with the ride, whatever the ride before left of it.
 	StopRoutine("DisplayCarAttributes");
 	StartRoutine("DisplayCarAttributes", DisplayCarAttributes());
-	// So do the traffic's bus, truck and police sounds: a bus the last ride's end paused would
-	// otherwise resume part-way and let the next bus sound start sooner.
-	if(SoundManager *sound = Sounds())
-		sound->StopTrafficVehicleSounds();
 	StartRoutine("CountDown", CountDown(countDownNum));
 }
 
