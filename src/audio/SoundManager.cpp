@@ -189,6 +189,13 @@ void SoundManager::PlayBUSSound(bool flag)
 	flag ? PlaySource(BusSound) : PauseSource(BusSound);
 }
 
+void SoundManager::StopTrafficVehicleSounds()
+{
+	StopSource(BusSound);
+	StopSource(TruckSound);
+	StopSource(PoliceSound);
+}
+
 void SoundManager::PlayTruckSound(bool flag)
 {
 	if(!_canPlaySound)

@@ -98,6 +98,10 @@ public:
 	// latched: starts a random horn of otherCarHorn and latches. Otherwise (false, or a horn
 	// already latched): stops the horn last started and unlatches.
 	void PlayOtherCarHorn(bool flag) override;
+	// Stops the bus, truck and police sources (whatever the switches), so that a new ride
+	// starts with them at rest: the summary and the pause screen only pause them, and a paused
+	// source would otherwise resume mid-clip in the next ride and end sooner.
+	void StopTrafficVehicleSounds();
 
 	// One-shot effects (nothing while sound is off) ------------------------------------------------
 	void CrashSound() override;                      // carCrash1 or carCrash2, even odds

@@ -50,6 +50,12 @@ Routine UIManager::LoadLevel(int levelNum, bool canCountDown)
 		game->isGameStart = false;
 	SetShown(panelLoading, true);
 	co_await world().LoadLevelAsync(levelNum);
+	// The level just built starts with the traffic's bus, truck and police sounds at rest: the
+	// summary and the pause screen only pause them, and a bus sound paused part-way would
+	// resume in the next ride and end sooner (the bus's next sound, and the routine it starts,
+	// would come earlier than in the same ride started afresh).
+	if(SoundManager *sound = Sounds())
+		sound->StopTrafficVehicleSounds();
 	co_await WaitForSeconds{static_cast<float>(world().random.Range(LEVEL_SECONDS_MIN, LEVEL_SECONDS_END))};
 	SetShown(panelLoading, false);
 	if(!canCountDown)
@@ -97,6 +103,8 @@ Routine UIManager::FadeInOut(int levelNum)
 	}
 	SetShown(panelGameOver, false);
 	co_await world().LoadLevelAsync(levelNum);
+	if(SoundManager *sound = Sounds()) // at rest, as after LoadLevel
+		sound->StopTrafficVehicleSounds();
 	co_await WaitForSeconds{static_cast<float>(world().random.Range(FADE_SECONDS_MIN, FADE_SECONDS_END))};
 	while(alpha > 0.f)
 	{

@@ -100,6 +100,12 @@ TEST_F(ReplayCommand, ARideOfEveryModePlaysBackToTheSameScoreDistanceAndPayout)
 	                           "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
 	                           "until screens.panelLoading == false timeout 10\ninclude " +
 	                           ROUTES + "ride_oneway_suburb.script\n" + DRIVE},
+	    // A time trial after a time trial: a bus sound the first one's end paused starts the
+	    // second ride at rest, so the bus sounds, and the routines they start, fall as recorded.
+	    {"twotimetrials", "include " + ROUTES + "ride_timetrial_desert.script\n" + DRIVE +
+	                          "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
+	                          "until screens.panelLoading == false timeout 10\ninclude " +
+	                          ROUTES + "ride_timetrial_desert.script\n" + DRIVE},
 	    // A second ride after going back home through the menu.
 	    {"second", "include " + ROUTES + "ride_oneway_suburb.script\n" + DRIVE +
 	                   "key up Up\ntap MainMenu\nuntil screen panelHome timeout 10\n"
