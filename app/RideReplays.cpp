@@ -48,6 +48,24 @@ namespace {
 		return names;
 	}
 
+	// The choices the home screens make before a ride starts, as the replay recorded them.
+	void ChooseRecordedRide(const World &world, GameManager &game, UIManager &ui, const Replay &replay)
+	{
+		game.currentMode = replay.mode;
+		ui.isSingleWay = replay.isSingleWay;
+		game.canPlayDailyReward = replay.mode == GameMode::DailyReward;
+		if(replay.mode == GameMode::FreeRide && ui.panelTrafficDensity)
+		{
+			// The density slider's view wakes with its panel's first showing, as the mode choice
+			// shows it.
+			ui.panelTrafficDensity->SetActive(true);
+			ui.panelTrafficDensity->SetActive(false);
+			if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
+			   view && view->trafficDensityValue)
+				view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
+		}
+	}
+
 	bool IsSummaryShown(const World &world)
 	{
 		const UIManager *ui = world.Service<UIManager>();
@@ -271,19 +289,7 @@ ReplayCheck PlayReplay(World &world, const Replay &replay, const std::function<v
 		check.difference = "the game has no screens to start the ride from";
 		return check;
 	}
-	game->currentMode = replay.mode;
-	ui->isSingleWay = replay.isSingleWay;
-	game->canPlayDailyReward = replay.mode == GameMode::DailyReward;
-	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDensity)
-	{
-		// The density slider's view wakes with its panel's first showing, as the mode choice
-		// shows it.
-		ui->panelTrafficDensity->SetActive(true);
-		ui->panelTrafficDensity->SetActive(false);
-		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
-		   view && view->trafficDensityValue)
-			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
-	}
+	ChooseRecordedRide(world, *game, *ui, replay);
 
 	// The ride's own level build takes the recorded generator state and starts the input.
 	int builds = 0;
@@ -489,18 +495,7 @@ void ReplayWatch::Begin()
 	next = 0;
 	tick = 0;
 
-	// As PlayReplay starts a ride.
-	game->currentMode = replay.mode;
-	ui->isSingleWay = replay.isSingleWay;
-	game->canPlayDailyReward = replay.mode == GameMode::DailyReward;
-	if(replay.mode == GameMode::FreeRide && ui->panelTrafficDensity)
-	{
-		ui->panelTrafficDensity->SetActive(true);
-		ui->panelTrafficDensity->SetActive(false);
-		if(TrafficDensitySetting *view = world.Service<TrafficDensitySetting>();
-		   view && view->trafficDensityValue)
-			view->trafficDensityValue->SetValueWithoutNotify(replay.trafficDensity);
-	}
+	ChooseRecordedRide(world, *game, *ui, replay);
 	if(ui->panelLeaderBoard)
 		ui->panelLeaderBoard->SetActive(false);
 	ui->LoadCurrentEnvironment(replay.environment, replay.isCityNight);
