@@ -12,27 +12,27 @@ namespace CarEffects {
 			target->SetActive(shown);
 	}
 
-	void ShakeCamera()
+	void ShakeCamera(const World &world)
 	{
-		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
+		if(FollowCamera *camera = world.Service<FollowCamera>())
 			camera->CameraVibrate();
 	}
 
-	void SetCameraFollows(bool follows)
+	void SetCameraFollows(const World &world, bool follows)
 	{
-		if(FollowCamera *camera = World::Current().Service<FollowCamera>())
+		if(FollowCamera *camera = world.Service<FollowCamera>())
 			camera->SetFollowsCar(follows);
 	}
 
-	float CameraZ(float fallback)
+	float CameraZ(const World &world, float fallback)
 	{
-		if(const FollowCamera *camera = World::Current().Service<FollowCamera>())
+		if(const FollowCamera *camera = world.Service<FollowCamera>())
 			return camera->CameraPosition().z;
 		return fallback;
 	}
 
-	CarSounds *Sound()
+	CarSounds *Sound(const World &world)
 	{
-		return World::Current().Service<CarSounds>();
+		return world.Service<CarSounds>();
 	}
 } // namespace CarEffects

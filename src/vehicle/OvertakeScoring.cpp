@@ -71,7 +71,7 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 {
 	GameManager &game = *controller.world().Service<GameManager>();
 	game.comboOvertakes += 1;
-	if(CarSounds *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound(controller.world()))
 	{
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide(controller));
@@ -96,7 +96,7 @@ void OvertakeScoring::CloseOvertake(PlayerCarController &controller)
 void OvertakeScoring::CloseOvertakeInDailyBonusMode(PlayerCarController &controller)
 {
 	GameManager &game = *controller.world().Service<GameManager>();
-	if(CarSounds *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound(controller.world()))
 	{
 		sound->ChangeCarSound(controller.world().random.Range(0, 2) == 0 ? -1.f : 1.f);
 		sound->CloseOvertakeWhoosh(PassSide(controller));

@@ -106,7 +106,7 @@ void PlayerCarController::OnTriggerEnter(Collider &other)
 
 void PlayerCarController::OnGameOver()
 {
-	if(CarSounds *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound(world()))
 	{
 		sound->PlayAmbulanceSiren(false);
 		sound->PlayCarHorn(false);

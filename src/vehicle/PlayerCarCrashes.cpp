@@ -39,7 +39,7 @@ void PlayerCarCrashes::OnCollisionEnter(PlayerCarController &controller, const C
 	// started the respawn, and a car touched in that step starts nothing more.
 	if(controller.IsRespawning())
 		return;
-	CarEffects::ShakeCamera();
+	CarEffects::ShakeCamera(controller.world());
 	const GameManager &game = *controller.world().Service<GameManager>();
 	const OtherCarMovement *otherCar = collision.gameObject->GetComponentInParent<OtherCarMovement>();
 	switch(game.currentMode)
@@ -67,7 +67,7 @@ void PlayerCarCrashes::CollideCarInMode_1_2(PlayerCarController &controller, con
 		OnCollisioinEnter1(controller);
 		return;
 	}
-	CarEffects::SetCameraFollows(false);
+	CarEffects::SetCameraFollows(controller.world(), false);
 	game.isGameOver = true;
 	isCrashed = true;
 	// The wreck stands where it hit: without this it would roll on into the car it hit until the
@@ -81,7 +81,7 @@ void PlayerCarCrashes::CollideCarInMode_3_4_5(PlayerCarController &controller)
 {
 	const GameManager &game = *controller.world().Service<GameManager>();
 	if(CrashOutcomeFor(game.currentMode, game.CurrentSpeedPerKM, false) == CrashOutcome::ResetReleasingCamera)
-		CarEffects::SetCameraFollows(false);
+		CarEffects::SetCameraFollows(controller.world(), false);
 	OnCollisioinEnter1(controller);
 }
 
@@ -111,10 +111,10 @@ Routine PlayerCarCrashes::DespawnTheCar(PlayerCarController &controller, Ref<Gam
 
 	const glm::vec3 here =
 	    controller.thisTransform ? controller.thisTransform->Position() : controller.transform().Position();
-	const float cameraZ = CarEffects::CameraZ(here.z);
+	const float cameraZ = CarEffects::CameraZ(controller.world(), here.z);
 	carGeneratePosition = glm::vec3(0.f, here.y, cameraZ + RESPAWN_AHEAD_OF_CAMERA);
 	controller.transform().SetPosition(carGeneratePosition);
-	CarEffects::SetCameraFollows(true);
+	CarEffects::SetCameraFollows(controller.world(), true);
 	Show(carObject, false);
 	co_await WaitForSeconds{BLINK_SECONDS};
 
@@ -137,7 +137,7 @@ Routine PlayerCarCrashes::DespawnTheCar(PlayerCarController &controller, Ref<Gam
 	Show(carObject, true);
 	if(controller.carCollider)
 		controller.carCollider->SetEnabled(true);
-	if(CarSounds *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound(controller.world()))
 		sound->PlayOtherCarHorn(false);
 	co_await WaitForSeconds{RESPAWN_SETTLE_SECONDS};
 

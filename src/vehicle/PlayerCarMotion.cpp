@@ -138,8 +138,8 @@ void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 	if(!*latch)
 	{
 		*latch = true;
-		CarEffects::ShakeCamera();
-		if(CarSounds *sound = CarEffects::Sound())
+		CarEffects::ShakeCamera(controller.world());
+		if(CarSounds *sound = CarEffects::Sound(controller.world()))
 			sound->PlayCollideCarSound();
 		controller.Car()->forwardSpeed = controller.world().random.Range(EDGE_SPEED_MIN, EDGE_SPEED_MAX);
 	}
@@ -149,7 +149,7 @@ void PlayerCarMotion::ClampTheSidePositionOfCar(PlayerCarController &controller)
 void PlayerCarMotion::SetSound(PlayerCarController &controller)
 {
 	pitch = EnginePitch(controller.Car()->forwardSpeed);
-	if(CarSounds *sound = CarEffects::Sound())
+	if(CarSounds *sound = CarEffects::Sound(controller.world()))
 		if(AudioSource *engine = sound->EngineSource())
 			engine->pitch = pitch;
 }

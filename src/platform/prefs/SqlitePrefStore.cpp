@@ -521,33 +521,26 @@ SqlitePrefStore::Attempt SqlitePrefStore::PrepareAndLoad(bool isFresh, std::stri
 		return fail("create the table of");
 	if(!ReadRideSchema(problem))
 		return Attempt::Failed;
-	if(rideSchema == 0)
+	// Each step takes the ride tables from one version to the next, in a transaction of its own.
+	const struct {
+		const char *sql;
+		const char *what;
+	} migrations[RIDE_SCHEMA_VERSION] = {
+	    {CREATE_RIDE_TABLES_SQL, "add the ride tables to"}, // a store from before the leaderboard
+	    {ADD_REPLAYS_SQL, "add the ride replays to"},       // 1 to 2: the rides gain their replay
+	};
+	for(; rideSchema < RIDE_SCHEMA_VERSION; ++rideSchema)
 	{
-		// A store from before the leaderboard: its ride tables are added in one transaction.
+		const auto &step = migrations[rideSchema];
 		if(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-			return fail("add the ride tables to");
-		if(sqlite3_exec(db, CREATE_RIDE_TABLES_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
+			return fail(step.what);
+		if(sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr) != SQLITE_OK ||
 		   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
 		{
-			const Attempt failed = fail("add the ride tables to");
+			const Attempt failed = fail(step.what);
 			sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 			return failed;
 		}
-		rideSchema = 1;
-	}
-	if(rideSchema == 1)
-	{
-		// Version 1 to 2: the rides gain their replay column, in one transaction.
-		if(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-			return fail("add the ride replays to");
-		if(sqlite3_exec(db, ADD_REPLAYS_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
-		   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-		{
-			const Attempt failed = fail("add the ride replays to");
-			sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-			return failed;
-		}
-		rideSchema = RIDE_SCHEMA_VERSION;
 	}
 
 	// Statements are prepared once and kept, so a frame's commit only binds and steps.
