@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <stb_image.h>
+#include <string>
+#include <unistd.h>
 
 TEST_F(RenderTest, WritesThePictureOfTheFrameAsPng)
 {
 	Camera &camera = AddCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
 	camera.clearFlags = CameraClear::SolidColor;
 	camera.clearColor = {1.f, 0.f, 1.f, 1.f};
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slipstream-render-test";
+	// A folder of this process's own: suites of several checkouts may run at the same time.
+	const std::filesystem::path folder =
+	    std::filesystem::temp_directory_path() / ("slipstream-render-test-" + std::to_string(getpid()));
 	std::filesystem::remove_all(folder);
 	const std::string path = (folder / "shots" / "frame.png").string();
 
