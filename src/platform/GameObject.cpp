@@ -27,8 +27,10 @@ std::string GameObject::Path() const
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component,
-                                 std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot)
+                                 std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot,
+                                 uint8_t handlers)
 {
+	contactHandlers |= handlers;
 	component->owner = this;
 	component->cloneFunction = clone;
 	component->typeSlot = typeSlot;

@@ -4,13 +4,16 @@
 #include "platform/Object.h"
 #include "platform/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+class Collider;
 class Component;
 class World;
+struct Collision;
 
 // A scene object: a name, a tag, a layer (0-31), an active flag, a Transform and a list of
 // components. Created and destroyed only through its World (World::CreateObject,
@@ -56,14 +59,48 @@ public:
 	template <class T> T *GetComponentInParent() const;
 	const std::vector<std::unique_ptr<Component>> &Components() const { return components; }
 
+	// Which kinds of contact callbacks a component of this object could hear: a bit for the
+	// trigger callbacks and one for the collision callbacks, set when a component whose class
+	// (or a class between it and Component) declares any of them is added, and never cleared.
+	static constexpr uint8_t HEARS_TRIGGERS = 1;
+	static constexpr uint8_t HEARS_COLLISIONS = 2;
+	uint8_t ContactHandlers() const { return contactHandlers; }
+	// The same worked out from a component class alone, at compile time: a class hears a kind
+	// unless every callback of that kind it has is Component's own empty one.
+	template <class T> static constexpr uint8_t ContactHandlersOf();
+
 private:
 	void AttachComponent(std::unique_ptr<Component> component,
-	                     std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot);
+	                     std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot,
+	                     uint8_t handlers);
 	void OnParentChanged();
 	template <class T> static std::unique_ptr<Component> CloneAs(const Component &original)
 	{
 		return std::make_unique<T>(static_cast<const T &>(original));
 	}
+	// Whether naming each callback of a kind through T finds Component's own declaration, the
+	// only one with Component in its type. A declaration this class cannot reach (private in
+	// T) takes the fallback, and counts as one that hears.
+	template <class T>
+	static constexpr auto KeepsTriggerDefaults(int)
+	    -> decltype(void(&T::OnTriggerEnter), void(&T::OnTriggerStay), void(&T::OnTriggerExit), true)
+	{
+		using Default = void (Component::*)(Collider &);
+		return std::is_same_v<decltype(&T::OnTriggerEnter), Default> &&
+		       std::is_same_v<decltype(&T::OnTriggerStay), Default> &&
+		       std::is_same_v<decltype(&T::OnTriggerExit), Default>;
+	}
+	template <class T> static constexpr bool KeepsTriggerDefaults(long) { return false; }
+	template <class T>
+	static constexpr auto KeepsCollisionDefaults(int)
+	    -> decltype(void(&T::OnCollisionEnter), void(&T::OnCollisionStay), void(&T::OnCollisionExit), true)
+	{
+		using Default = void (Component::*)(const Collision &);
+		return std::is_same_v<decltype(&T::OnCollisionEnter), Default> &&
+		       std::is_same_v<decltype(&T::OnCollisionStay), Default> &&
+		       std::is_same_v<decltype(&T::OnCollisionExit), Default>;
+	}
+	template <class T> static constexpr bool KeepsCollisionDefaults(long) { return false; }
 
 	World *owner;
 	Transform transformPart;
@@ -77,6 +114,7 @@ private:
 	// Live rigid bodies on this object that its World's physics world counts (kept by
 	// PhysicsWorld alone), so that finding a collider's rigid root is a walk up the parents.
 	int physicsRigidBodies = 0;
+	uint8_t contactHandlers = 0; // see ContactHandlers()
 
 	friend class World;
 	friend class Transform;
@@ -91,8 +129,14 @@ template <class T> T &GameObject::AddComponent()
 	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
 	auto component = std::make_unique<T>();
 	T &result = *component;
-	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>());
+	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>(), ContactHandlersOf<T>());
 	return result;
+}
+
+template <class T> constexpr uint8_t GameObject::ContactHandlersOf()
+{
+	return static_cast<uint8_t>((KeepsTriggerDefaults<T>(0) ? 0 : HEARS_TRIGGERS) |
+	                            (KeepsCollisionDefaults<T>(0) ? 0 : HEARS_COLLISIONS));
 }
 
 template <class T> T *GameObject::GetComponent() const

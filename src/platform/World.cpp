@@ -117,6 +117,8 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 	GameObject &copy = CreateObject(original.name, parent);
 	copy.tag = original.tag;
 	copy.layer = original.layer;
+	// The copies' classes are the original's, so they hear what its components hear.
+	copy.contactHandlers = original.contactHandlers;
 	copy.activeSelf = original.activeSelf;
 	copy.activeInHierarchy =
 	    !copy.isTemplate && copy.activeSelf && (!parent || parent->gameObject().activeInHierarchy);
@@ -132,7 +134,7 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 			continue;
 		std::unique_ptr<Component> clone = component.cloneFunction(component);
 		map.Add(&component, clone.get());
-		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot);
+		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot, 0);
 	}
 	// Copy the child list first: nothing may change it, but the loop must not depend on that.
 	const std::vector<Transform *> children = original.transformPart.children;

@@ -310,6 +310,38 @@ struct PhysicsWorld::Event {
 	Phase phase;
 };
 
+// The collision dispatcher, knowing its physics world so that the pair callback can ask
+// whether anyone hears a pair before the box-box test runs on it.
+struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
+	Dispatcher(btCollisionConfiguration *configuration, PhysicsWorld &physics)
+	    : btCollisionDispatcher(configuration), physics(physics)
+	{
+		setNearCallback(&TestPair);
+	}
+
+	// A pair nobody hears gets no box-box test and keeps no contact points (a test it had
+	// when it was heard is released); the rest are tested as Bullet's own callback does.
+	static void TestPair(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
+	                     const btDispatcherInfo &info)
+	{
+		PhysicsWorld &physics = static_cast<Dispatcher &>(dispatcher).physics;
+		if(!physics.IsHeard(physics.BodyOf(*pair.m_pProxy0), physics.BodyOf(*pair.m_pProxy1)))
+		{
+			if(pair.m_algorithm)
+			{
+				pair.m_algorithm->~btCollisionAlgorithm();
+				dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+				pair.m_algorithm = nullptr;
+			}
+			return;
+		}
+		++physics.pairsTested;
+		defaultNearCallback(pair, dispatcher, info);
+	}
+
+	PhysicsWorld &physics;
+};
+
 PhysicsWorld::PhysicsWorld(World &world) : world(world)
 {
 	// Bullet's default pools hold 4096 contact manifolds and collision algorithms (about 4 MB,
@@ -319,7 +351,7 @@ PhysicsWorld::PhysicsWorld(World &world) : world(world)
 	pools.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL_SIZE;
 	pools.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL_SIZE;
 	configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
-	dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+	dispatcher = std::make_unique<Dispatcher>(configuration.get(), *this);
 	broadphase = std::make_unique<btDbvtBroadphase>();
 	// Pairs are looked for once a step (the moving tree against itself and the scenery), not
 	// each time a moved box leaves its fattened bounds: a cast's sync and the step's bounds
@@ -440,6 +472,25 @@ const PhysicsWorld::Body &PhysicsWorld::BodyOf(const btBroadphaseProxy &proxy) c
 {
 	const auto *object = static_cast<const btCollisionObject *>(proxy.m_clientObject);
 	return *bodies[static_cast<size_t>(object->getUserIndex())];
+}
+
+uint8_t PhysicsWorld::HearersOf(const Body &body) const
+{
+	const GameObject &object = body.collider->gameObject();
+	const GameObject *root = RigidRootOf(object);
+	return static_cast<uint8_t>(object.ContactHandlers() | (root ? root->ContactHandlers() : 0));
+}
+
+bool PhysicsWorld::IsHeard(const Body &body0, const Body &body1) const
+{
+	// A pair of freed slots cannot reach the test (leaving takes a body out of its pairs);
+	// should one, it is tested as before.
+	if(!body0.collider || !body1.collider)
+		return true;
+	const uint8_t kind = body0.collider->isTrigger || body1.collider->isTrigger
+	                         ? GameObject::HEARS_TRIGGERS
+	                         : GameObject::HEARS_COLLISIONS;
+	return ((HearersOf(body0) | HearersOf(body1)) & kind) != 0;
 }
 
 bool PhysicsWorld::IsCurrent(uint32_t slot, uint64_t serial) const
@@ -654,6 +705,7 @@ void PhysicsWorld::Step()
 	}
 	isStepping = true;
 	SyncBodies(false);
+	pairsTested = 0;
 	collisionWorld->performDiscreteCollisionDetection();
 	CollectContacts();
 

@@ -35,8 +35,8 @@ public:
 	// One physics step, called by World::Tick after FixedUpdate: copies every collider's
 	// placement, finds the touching pairs, then raises the callbacks in registration order.
 	// A pair counts only if at least one side has a RigidBody on its object or an ancestor, and
-	// never between colliders of the same rigid body; boxes touch while their faces are at
-	// most 1 mm apart.
+	// never between colliders of the same rigid body, and only if a component on either side
+	// can hear it (see PairsTested); boxes touch while their faces are at most 1 mm apart.
 	// A new pair raises OnTriggerEnter (if either side is a trigger) or OnCollisionEnter, a
 	// lasting one Stay each step, a parted one Exit; each side hears the other, on the
 	// collider's own object and on the nearest ancestor carrying a RigidBody. Callbacks may
@@ -63,9 +63,16 @@ public:
 
 	// Colliders now taking part (enabled, on active objects).
 	size_t ColliderCount() const { return colliderCount; }
+	// The pairs of overlapping bounds the last step ran the box-box test on. A pair is tested
+	// only if someone can hear it: a component on either collider's object or rigid-body root
+	// whose class declares a callback of the pair's kind (trigger or collision). A pair nobody
+	// hears is not tracked at all, so a component added later that hears it is told of a touch
+	// under way as beginning (Enter) at its next step.
+	size_t PairsTested() const { return pairsTested; }
 
 private:
 	struct Body;
+	struct Dispatcher;
 	struct Contact;
 	struct Event;
 	struct PairFilter;
@@ -89,6 +96,10 @@ private:
 	void Deliver(const Event &event);
 	bool DeliverToSide(const Event &event, bool sideA);
 	bool IsCurrent(uint32_t slot, uint64_t serial) const;
+	// The kinds of callback (GameObject::HEARS_*) the components on the body's object and on
+	// its rigid-body root could hear, and whether a pair of bodies is heard by either side.
+	uint8_t HearersOf(const Body &body) const;
+	bool IsHeard(const Body &body0, const Body &body1) const;
 	const Body &BodyOf(const btBroadphaseProxy &proxy) const;
 	// The ground grid for short casts (see rayCells): a body is filed under every cell its box
 	// covers as of its last sync, or in largeBodies when it covers too many.
@@ -109,6 +120,7 @@ private:
 	std::vector<std::unique_ptr<Body>> bodies; // slots; a free one has no collider
 	std::vector<uint32_t> freeSlots;
 	size_t colliderCount = 0;
+	size_t pairsTested = 0;
 	uint64_t nextSerial = 1; // registration order; never reused
 	// Objects carrying a live RigidBody, sorted, one entry per body.
 	std::vector<const GameObject *> rigidObjects;

@@ -498,3 +498,76 @@ TEST_F(PhysicsTest, SceneryMovedByCodeMeetsACarAtItsNewPlace)
 	Step();
 	EXPECT_EQ(TakeCalls(), (Calls{"gate TriggerExit car", "car TriggerExit gate"}));
 }
+
+namespace {
+	// Classes that hear one kind of contact in the ways a class can declare it.
+	class HearsNothing : public Component {
+	protected:
+		void Update() override {}
+	};
+	class HearsTriggerPrivately : public Component {
+		void OnTriggerExit(Collider &) override {}
+	};
+	class HearsCollisionsPublicly : public Component {
+	public:
+		void OnCollisionStay(const Collision &) override {}
+	};
+	class HearsThroughItsBase : public HearsCollisionsPublicly {};
+	class HearsCollisionsInChildren : public HearsNothing {
+	protected:
+		void OnCollisionEnter(const Collision &) override {}
+	};
+} // namespace
+
+TEST(ContactHandlersTest, ClassesHearTheKindsTheyDeclareCallbacksOf)
+{
+	EXPECT_EQ(GameObject::ContactHandlersOf<HearsNothing>(), 0);
+	EXPECT_EQ(GameObject::ContactHandlersOf<BoxCollider>(), 0);
+	EXPECT_EQ(GameObject::ContactHandlersOf<RigidBody>(), 0);
+	EXPECT_EQ(GameObject::ContactHandlersOf<HearsTriggerPrivately>(), GameObject::HEARS_TRIGGERS);
+	EXPECT_EQ(GameObject::ContactHandlersOf<HearsCollisionsPublicly>(), GameObject::HEARS_COLLISIONS);
+	EXPECT_EQ(GameObject::ContactHandlersOf<HearsThroughItsBase>(), GameObject::HEARS_COLLISIONS);
+	EXPECT_EQ(GameObject::ContactHandlersOf<HearsCollisionsInChildren>(), GameObject::HEARS_COLLISIONS);
+	EXPECT_EQ(GameObject::ContactHandlersOf<ContactRecorder>(),
+	          GameObject::HEARS_TRIGGERS | GameObject::HEARS_COLLISIONS);
+}
+
+TEST_F(PhysicsTest, PairsNobodyHearsAreNotTested)
+{
+	// Two moving sensors beside each other, like the side volumes of cars in the next lanes.
+	const auto sensor = [this](const char *name, float x, bool isTrigger) -> GameObject & {
+		GameObject &car = world.CreateObject(name);
+		car.AddComponent<RigidBody>();
+		car.AddComponent<HearsCollisionsPublicly>(); // hears collisions only, as a traffic car does
+		GameObject &volume = world.CreateObject(std::string(name) + "Volume", &car.transform());
+		volume.transform().localPosition.x = x;
+		volume.AddComponent<BoxCollider>().isTrigger = isTrigger;
+		return car;
+	};
+	GameObject &left = sensor("left", 0.f, true);
+	GameObject &right = sensor("right", 0.8f, false);
+	Step();
+	EXPECT_EQ(world.physics().PairsTested(), 0u) << "a trigger pair where only collisions are heard";
+
+	// The trigger turns solid: the pair is now a collision, which both cars hear.
+	left.transform().Find("leftVolume")->gameObject().GetComponent<BoxCollider>()->isTrigger = false;
+	Step();
+	EXPECT_EQ(world.physics().PairsTested(), 1u);
+
+	// A component that hears triggers, added to a rigid-body root while a trigger pair nobody
+	// heard touches: the touch begins for it at the next step.
+	left.transform().Find("leftVolume")->gameObject().GetComponent<BoxCollider>()->isTrigger = true;
+	Step();
+	EXPECT_EQ(world.physics().PairsTested(), 0u);
+	right.AddComponent<ContactRecorder>();
+	Step(2);
+	EXPECT_EQ(world.physics().PairsTested(), 1u);
+	EXPECT_EQ(TakeCalls(), (Calls{"right TriggerEnter leftVolume", "right TriggerStay leftVolume"}));
+
+	// A copy hears what its original hears.
+	GameObject &copy = world.Instantiate(right);
+	copy.transform().localPosition.x = -1.6f; // its volume beside the left one, apart from the right one
+	Step();
+	EXPECT_EQ(world.physics().PairsTested(), 2u);
+	EXPECT_EQ(TakeCalls(), (Calls{"right TriggerStay leftVolume", "right(Clone) TriggerEnter leftVolume"}));
+}
