@@ -68,11 +68,18 @@ public:
 	// The same worked out from a component class alone, at compile time: a class hears a kind
 	// unless every callback of that kind it has is Component's own empty one.
 	template <class T> static constexpr uint8_t ContactHandlersOf();
+	// The frame steps a component class declares (itself or a class between it and Component),
+	// at compile time, and as recorded for a ComponentTypes slot when its class was first added.
+	static constexpr uint8_t STEPS_FIXED_UPDATE = 1;
+	static constexpr uint8_t STEPS_UPDATE = 2;
+	static constexpr uint8_t STEPS_LATE_UPDATE = 4;
+	template <class T> static constexpr uint8_t FrameStepsOf();
+	static uint8_t FrameStepsOfSlot(size_t typeSlot);
 
 private:
 	void AttachComponent(std::unique_ptr<Component> component,
 	                     std::unique_ptr<Component> (*clone)(const Component &), size_t typeSlot,
-	                     uint8_t handlers);
+	                     uint8_t handlers, uint8_t steps);
 	void OnParentChanged();
 	template <class T> static std::unique_ptr<Component> CloneAs(const Component &original)
 	{
@@ -101,6 +108,23 @@ private:
 		       std::is_same_v<decltype(&T::OnCollisionExit), Default>;
 	}
 	template <class T> static constexpr bool KeepsCollisionDefaults(long) { return false; }
+	template <class T>
+	static constexpr auto KeepsFixedUpdateDefault(int) -> decltype(void(&T::FixedUpdate), true)
+	{
+		return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+	}
+	template <class T> static constexpr bool KeepsFixedUpdateDefault(long) { return false; }
+	template <class T> static constexpr auto KeepsUpdateDefault(int) -> decltype(void(&T::Update), true)
+	{
+		return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+	}
+	template <class T> static constexpr bool KeepsUpdateDefault(long) { return false; }
+	template <class T>
+	static constexpr auto KeepsLateUpdateDefault(int) -> decltype(void(&T::LateUpdate), true)
+	{
+		return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+	}
+	template <class T> static constexpr bool KeepsLateUpdateDefault(long) { return false; }
 
 	World *owner;
 	Transform transformPart;
@@ -129,7 +153,8 @@ template <class T> T &GameObject::AddComponent()
 	static_assert(std::is_copy_constructible_v<T>, "components are copied by Instantiate");
 	auto component = std::make_unique<T>();
 	T &result = *component;
-	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>(), ContactHandlersOf<T>());
+	AttachComponent(std::move(component), &CloneAs<T>, ComponentTypes::SlotOf<T>(), ContactHandlersOf<T>(),
+	                FrameStepsOf<T>());
 	return result;
 }
 
@@ -137,6 +162,13 @@ template <class T> constexpr uint8_t GameObject::ContactHandlersOf()
 {
 	return static_cast<uint8_t>((KeepsTriggerDefaults<T>(0) ? 0 : HEARS_TRIGGERS) |
 	                            (KeepsCollisionDefaults<T>(0) ? 0 : HEARS_COLLISIONS));
+}
+
+template <class T> constexpr uint8_t GameObject::FrameStepsOf()
+{
+	return static_cast<uint8_t>((KeepsFixedUpdateDefault<T>(0) ? 0 : STEPS_FIXED_UPDATE) |
+	                            (KeepsUpdateDefault<T>(0) ? 0 : STEPS_UPDATE) |
+	                            (KeepsLateUpdateDefault<T>(0) ? 0 : STEPS_LATE_UPDATE));
 }
 
 template <class T> T *GameObject::GetComponent() const

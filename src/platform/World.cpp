@@ -134,7 +134,8 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 			continue;
 		std::unique_ptr<Component> clone = component.cloneFunction(component);
 		map.Add(&component, clone.get());
-		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot, 0);
+		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot, 0,
+		                     GameObject::FrameStepsOfSlot(component.typeSlot));
 	}
 	// Copy the child list first: nothing may change it, but the loop must not depend on that.
 	const std::vector<Transform *> children = original.transformPart.children;
@@ -233,7 +234,30 @@ void World::Reconcile(GameObject &object)
 
 void World::RegisterBehaviour(Component &component)
 {
-	behaviours.push_back(&component);
+	behaviours.unstarted.push_back(&component);
+	const uint8_t steps = GameObject::FrameStepsOfSlot(component.typeSlot);
+	if(steps & GameObject::STEPS_FIXED_UPDATE)
+		behaviours.fixedUpdate.push_back(&component);
+	if(steps & GameObject::STEPS_UPDATE)
+		behaviours.update.push_back(&component);
+	if(steps & GameObject::STEPS_LATE_UPDATE)
+		behaviours.lateUpdate.push_back(&component);
+}
+
+void World::Behaviours::reserve(size_t count)
+{
+	unstarted.reserve(count);
+	fixedUpdate.reserve(count);
+	update.reserve(count);
+	lateUpdate.reserve(count);
+}
+
+void World::Behaviours::clear()
+{
+	unstarted.clear();
+	fixedUpdate.clear();
+	update.clear();
+	lateUpdate.clear();
 }
 
 void World::RefreshActive(GameObject &root)
@@ -347,7 +371,11 @@ void World::CompactDestroyed()
 	if(!hasDestroyedObjects)
 		return;
 	hasDestroyedObjects = false;
-	std::erase_if(behaviours, [](const Component *c) { return c->isDestroyed; });
+	const auto isDestroyed = [](const Component *c) { return c->isDestroyed; };
+	std::erase_if(behaviours.unstarted, isDestroyed);
+	std::erase_if(behaviours.fixedUpdate, isDestroyed);
+	std::erase_if(behaviours.update, isDestroyed);
+	std::erase_if(behaviours.lateUpdate, isDestroyed);
 	std::erase_if(batchCreated, [](const GameObject *o) { return o->isDestroyed; });
 	std::erase_if(objects, [](const std::unique_ptr<GameObject> &o) { return o->isDestroyed; });
 }
@@ -516,13 +544,13 @@ void World::Tick()
 	Tick(time.frameDuration);
 }
 
-void World::CallStep(void (Component::*step)())
+void World::CallStep(const std::vector<Component *> &list, void (Component::*step)())
 {
 	// Components added during the loop wait for the next frame.
-	const size_t count = behaviours.size();
+	const size_t count = list.size();
 	for(size_t i = 0; i < count; ++i)
 	{
-		Component *component = behaviours[i];
+		Component *component = list[i];
 		if(component->isLive && component->isStarted && !component->isDestroyed)
 			(component->*step)();
 	}
@@ -530,15 +558,25 @@ void World::CallStep(void (Component::*step)())
 
 void World::StartPending()
 {
-	for(size_t i = 0; i < behaviours.size(); ++i)
+	// In the order they woke; one that wakes during a Start joins the end of the list and is
+	// started in the same pass. A started or destroyed component leaves the list, the others
+	// (switched off) wait for a later pass.
+	std::vector<Component *> &unstarted = behaviours.unstarted;
+	size_t kept = 0;
+	for(size_t i = 0; i < unstarted.size(); ++i)
 	{
-		Component *component = behaviours[i];
-		if(!component->isStarted && component->isLive && !component->isDestroyed)
+		Component *component = unstarted[i];
+		if(component->isStarted || component->isDestroyed)
+			continue;
+		if(component->isLive)
 		{
 			component->isStarted = true;
 			component->Start();
+			continue;
 		}
+		unstarted[kept++] = component;
 	}
+	unstarted.resize(kept);
 }
 
 void World::Tick(float realSeconds)
@@ -554,14 +592,14 @@ void World::Tick(float realSeconds)
 	while(time.TakeFixedStep())
 	{
 		time.SetInFixedStep(true);
-		CallStep(&Component::FixedUpdate);
+		CallStep(behaviours.fixedUpdate, &Component::FixedUpdate);
 		physicsWorld->Step();
 		time.SetInFixedStep(false);
 	}
 	StartPending();
-	CallStep(&Component::Update);
+	CallStep(behaviours.update, &Component::Update);
 	scheduler.ResumeReady();
-	CallStep(&Component::LateUpdate);
+	CallStep(behaviours.lateUpdate, &Component::LateUpdate);
 	// Sound runs on real time, so music goes on while the game is paused.
 	if(AudioSystem *audio = AudioSystem::CurrentOrNull())
 		audio->Update(realSeconds);

@@ -193,7 +193,7 @@ private:
 	GameObject &Copy(const GameObject &original, Transform *parent, const Placement *placement);
 	GameObject &CloneTree(const GameObject &original, Transform *parent, CloneMap &map);
 	void RegisterBehaviour(Component &component);
-	void CallStep(void (Component::*step)());
+	void CallStep(const std::vector<Component *> &list, void (Component::*step)());
 
 	friend class GameObject;
 	friend class Component;
@@ -215,7 +215,15 @@ private:
 
 	std::vector<std::unique_ptr<GameObject>> objects;
 	std::vector<GameObject *> templates;
-	std::vector<Component *> behaviours;
+	// Every awake component in the order it woke, on the lists of what the frame does with it:
+	// those not started yet, and those whose class declares FixedUpdate, Update or LateUpdate
+	// (GameObject::FrameStepsOf); the others' steps are Component's own empty ones, so leaving
+	// them out skips calls that do nothing.
+	struct Behaviours {
+		std::vector<Component *> unstarted, fixedUpdate, update, lateUpdate;
+		void reserve(size_t count);
+		void clear();
+	} behaviours;
 	std::vector<GameObject *> pendingDestroy;
 	std::vector<GameObject *> activeChanges; // scratch list of RefreshActive
 	struct DelayedDestroy {

@@ -262,3 +262,54 @@ TEST_F(LifecycleTest, LongFrameIsClampedAndScaled)
 	EXPECT_FLOAT_EQ(world.time.DeltaTime(), (1.f / 3.f) * 0.5f);
 	EXPECT_FLOAT_EQ(world.time.UnscaledDeltaTime(), 2.f);
 }
+
+namespace {
+	// Classes that declare some of the frame steps, in the ways a class can declare them.
+	class StartsOnly : public Component {
+	public:
+		std::string id = "s";
+
+	protected:
+		void Start() override { calls.push_back(id + ".Start"); }
+	};
+	class LateOnlyPrivately : public Component {
+		void LateUpdate() override { calls.push_back("late.LateUpdate"); }
+	};
+	class UpdatesThroughItsBase : public Recorder {};
+} // namespace
+
+TEST_F(LifecycleTest, OnlyTheStepsAClassDeclaresAreCalledInTheOrderComponentsWoke)
+{
+	EXPECT_EQ(GameObject::FrameStepsOf<StartsOnly>(), 0);
+	EXPECT_EQ(GameObject::FrameStepsOf<Part>(), 0);
+	EXPECT_EQ(GameObject::FrameStepsOf<LateOnlyPrivately>(), GameObject::STEPS_LATE_UPDATE);
+	EXPECT_EQ(GameObject::FrameStepsOf<Spawner>(), GameObject::STEPS_UPDATE);
+	EXPECT_EQ(GameObject::FrameStepsOf<UpdatesThroughItsBase>(),
+	          GameObject::STEPS_FIXED_UPDATE | GameObject::STEPS_UPDATE | GameObject::STEPS_LATE_UPDATE);
+
+	// Components with and without steps, mixed on one object and across objects; a switched-off
+	// one is started when it is switched on, after those that were started before.
+	GameObject &first = world.CreateObject("first");
+	first.AddComponent<Recorder>().id = "a";
+	first.AddComponent<StartsOnly>().id = "s1";
+	StartsOnly &off = world.CreateObject("second").AddComponent<StartsOnly>();
+	off.id = "s2";
+	off.SetEnabled(false);
+	world.CreateObject("third").AddComponent<LateOnlyPrivately>();
+	UpdatesThroughItsBase &derived = world.CreateObject("fourth").AddComponent<UpdatesThroughItsBase>();
+	derived.id = "d";
+	world.time.fixedDeltaTime = 1.f / 60.f;
+	calls.clear();
+	world.Tick();
+	EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "s1.Start", "d.Start", "a.FixedUpdate",
+	                                           "d.FixedUpdate", "a.Update", "d.Update", "a.LateUpdate",
+	                                           "late.LateUpdate", "d.LateUpdate"}));
+	calls.clear();
+	off.SetEnabled(true);
+	world.Instantiate(first);
+	world.Tick();
+	EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "s2.Start", "a.Start", "s1.Start",
+	                                           "a.FixedUpdate", "d.FixedUpdate", "a.FixedUpdate", "a.Update",
+	                                           "d.Update", "a.Update", "a.LateUpdate", "late.LateUpdate",
+	                                           "d.LateUpdate", "a.LateUpdate"}));
+}
