@@ -25,14 +25,35 @@ namespace {
 	// from a transform freed and made again at the same address.
 	std::atomic<uint64_t> lastStamp{0};
 
+	// Read-only stretches are numbered across threads, and each thread has its own open one
+	// (0: none), so a cache checked in one stretch is never taken as checked in another.
+	std::atomic<uint64_t> lastStretch{0};
+	thread_local uint64_t openStretch = 0;
+
 	template <typename T> bool SameBits(const T &a, const T &b)
 	{
 		return std::memcmp(&a, &b, sizeof(T)) == 0;
 	}
 } // namespace
 
+Transform::ReadOnlyStretch::ReadOnlyStretch() : isOuter(openStretch == 0)
+{
+	if(isOuter)
+		openStretch = lastStretch.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Transform::ReadOnlyStretch::~ReadOnlyStretch()
+{
+	if(isOuter)
+		openStretch = 0;
+}
+
 uint64_t Transform::Refresh() const
 {
+	// Nothing has been written since this stretch checked the cache (and its parents').
+	if(openStretch != 0 && cache.checkedIn == openStretch)
+		return cache.stamp;
+	cache.checkedIn = openStretch;
 	const uint64_t parentStamp = parent ? parent->Refresh() : 0;
 	if(cache.stamp != 0 && cache.parent == parent && cache.parentStamp == parentStamp &&
 	   SameBits(cache.localRotation, localRotation) && SameBits(cache.localPosition, localPosition) &&

@@ -73,6 +73,21 @@ public:
 	Transform *Root();
 	bool IsChildOf(const Transform &ancestor) const;
 
+	// A stretch of code that reads world placements and writes no local ones (the physics
+	// world's sync of every collider): while one is open on this thread, a transform checks its
+	// local fields and its parents once, and reads after that take the placement then found.
+	// Opening one inside another leaves the outer one in force.
+	class ReadOnlyStretch {
+	public:
+		ReadOnlyStretch();
+		~ReadOnlyStretch();
+		ReadOnlyStretch(const ReadOnlyStretch &) = delete;
+		ReadOnlyStretch &operator=(const ReadOnlyStretch &) = delete;
+
+	private:
+		bool isOuter;
+	};
+
 	// Degrees to a quaternion in this runtime's Euler order.
 	static glm::quat FromEuler(const glm::vec3 &degrees);
 	static glm::vec3 ToEuler(const glm::quat &rotation);
@@ -89,7 +104,8 @@ private:
 		glm::vec3 localScale{1.f};
 		const Transform *parent = nullptr;
 		uint64_t parentStamp = 0;
-		uint64_t stamp = 0; // unique among all transforms each time it is composed; 0 until then
+		uint64_t stamp = 0;     // unique among all transforms each time it is composed; 0 until then
+		uint64_t checkedIn = 0; // the read-only stretch in which the cache was last checked, or 0
 		glm::quat rotation{1.f, 0.f, 0.f, 0.f};
 		glm::vec3 scale{1.f};
 		glm::vec3 position{0.f};

@@ -591,6 +591,9 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 
 void PhysicsWorld::SyncBodies(bool refreshMovedBounds)
 {
+	// A sync reads placements and writes none: the colliders of one car share its chain of
+	// parents, which is then checked once.
+	const Transform::ReadOnlyStretch readOnly;
 	for(const auto &body : bodies)
 		if(body->collider)
 			SyncBody(*body, refreshMovedBounds);

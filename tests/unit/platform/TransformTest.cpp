@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace {
 	// The placement composed from the local fields alone, as the uncached reads compose it.
@@ -84,19 +86,47 @@ TEST(TransformCache, ReadsFollowEveryWriteUpTheChain)
 	    {"a parent of the old parent",
 	     [](Chain &c) { c.root.transform().SetParent(&c.other.transform(), false); }},
 	};
-	for(const Case &c : cases)
+	// Each write, with the reads made freely and with the reads before and after it made in
+	// read-only stretches of their own (a stretch must not carry what it found into the next).
+	for(const bool inStretches : {false, true})
+		for(const Case &c : cases)
+		{
+			SCOPED_TRACE(std::string(c.why) + (inStretches ? ", read in stretches" : ""));
+			Chain chain;
+			const Transform &leaf = chain.leaf.transform();
+			uint64_t stamp = 0;
+			{
+				std::optional<Transform::ReadOnlyStretch> before;
+				if(inStretches)
+					before.emplace();
+				ExpectComposed(leaf); // the first reads fill the cache
+				stamp = leaf.PlacementStamp();
+				EXPECT_EQ(leaf.PlacementStamp(), stamp) << "nothing was written between these two reads";
+			}
+			c.write(chain);
+			std::optional<Transform::ReadOnlyStretch> after;
+			if(inStretches)
+				after.emplace();
+			EXPECT_NE(leaf.PlacementStamp(), stamp);
+			ExpectComposed(leaf);
+			ExpectComposed(chain.middle.transform());
+		}
+}
+
+TEST(TransformCache, AStretchInsideAnotherLeavesTheOuterOneInForce)
+{
+	Chain chain;
+	const Transform &leaf = chain.leaf.transform();
+	const Transform::ReadOnlyStretch outer;
+	const uint64_t stamp = leaf.PlacementStamp();
 	{
-		SCOPED_TRACE(c.why);
-		Chain chain;
-		const Transform &leaf = chain.leaf.transform();
-		ExpectComposed(leaf); // the first reads fill the cache
-		const uint64_t stamp = leaf.PlacementStamp();
-		EXPECT_EQ(leaf.PlacementStamp(), stamp) << "nothing was written between these two reads";
-		c.write(chain);
-		EXPECT_NE(leaf.PlacementStamp(), stamp);
-		ExpectComposed(leaf);
-		ExpectComposed(chain.middle.transform());
+		const Transform::ReadOnlyStretch inner;
+		EXPECT_EQ(leaf.PlacementStamp(), stamp);
 	}
+	// Writing inside a stretch breaks its promise; done here only to show that the outer
+	// stretch still answers from what it found.
+	chain.root.transform().localPosition.x += 1.f;
+	EXPECT_EQ(leaf.PlacementStamp(), stamp);
 }
 
 TEST(TransformCache, TurningByAQuaternionMatchesTurningByItsEulerAngles)
