@@ -22,8 +22,21 @@ namespace {
 	}
 
 	// Stamps are unique across every transform, so a stamp seen once never comes back, even
-	// from a transform freed and made again at the same address.
+	// from a transform freed and made again at the same address. Each thread takes them from a
+	// block of its own, so that a composition costs no locked operation but one in a block's worth.
 	std::atomic<uint64_t> lastStamp{0};
+	constexpr uint64_t STAMP_BLOCK = 1 << 16;
+	thread_local uint64_t nextStamp = 0, stampBlockEnd = 0; // the thread's block, end excluded
+
+	uint64_t NewStamp()
+	{
+		if(nextStamp == stampBlockEnd)
+		{
+			nextStamp = lastStamp.fetch_add(STAMP_BLOCK, std::memory_order_relaxed) + 1;
+			stampBlockEnd = nextStamp + STAMP_BLOCK;
+		}
+		return nextStamp++;
+	}
 
 	// Read-only stretches are numbered across threads, and each thread has its own open one
 	// (0: none), so a cache checked in one stretch is never taken as checked in another.
@@ -67,7 +80,7 @@ uint64_t Transform::Refresh() const
 	cache.rotation = parent ? parent->cache.rotation * localRotation : localRotation;
 	cache.scale = parent ? parent->cache.scale * localScale : localScale;
 	cache.hasPosition = false;
-	cache.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+	cache.stamp = NewStamp();
 	return cache.stamp;
 }
 

@@ -7,11 +7,15 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 	// The placement composed from the local fields alone, as the uncached reads compose it.
@@ -140,4 +144,41 @@ TEST(TransformCache, TurningByAQuaternionMatchesTurningByItsEulerAngles)
 		EXPECT_TRUE(
 		    SameBits(byEuler.leaf.transform().localRotation, byQuaternion.leaf.transform().localRotation));
 	}
+}
+
+TEST(TransformCache, StampsStayUniqueAcrossThreadsAndPastABlockOfThem)
+{
+	// Each thread draws stamps from blocks of its own: one thread's run past the end of its
+	// first block must not meet the block another thread took in between, and none is 0.
+	const auto composeTimes = [](Chain &chain, int count, std::vector<uint64_t> &stamps) {
+		for(int i = 0; i < count; ++i)
+		{
+			chain.root.transform().localPosition.x = static_cast<float>(stamps.size());
+			// The root composes first, then the middle below it: two stamps each time.
+			stamps.push_back(chain.root.transform().PlacementStamp());
+			stamps.push_back(chain.middle.transform().PlacementStamp());
+		}
+	};
+	std::vector<uint64_t> first, second;
+	std::promise<void> firstStarted, secondDone;
+	std::thread one([&] {
+		Chain chain;
+		composeTimes(chain, 1, first);
+		firstStarted.set_value();
+		secondDone.get_future().wait();
+		composeTimes(chain, 70000, first);
+	});
+	firstStarted.get_future().wait();
+	std::thread two([&] {
+		Chain chain;
+		composeTimes(chain, 3, second);
+	});
+	two.join();
+	secondDone.set_value();
+	one.join();
+	std::vector<uint64_t> all = first;
+	all.insert(all.end(), second.begin(), second.end());
+	std::sort(all.begin(), all.end());
+	EXPECT_NE(all.front(), 0u);
+	EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a stamp was given twice";
 }
