@@ -175,30 +175,14 @@ TEST_F(CanvasRender, StyledSpritesLookTheSameDrawnAsRimsAndOneInsideQuad)
 			style.borderWidth = c.border;
 		}
 	}
-	// The canvas units the edge program shades for the rounded sprites (the backdrop is square).
-	const auto edgeShaded = [](const UiFrame &frame) {
-		float area = 0.f;
-		for(size_t i = 0; i < frame.vertices.size(); i += 4)
-			if(frame.vertices[i].mode == static_cast<float>(UiQuadMode::Solid) &&
-			   frame.vertices[i].radius > 0.f)
-			{
-				const glm::vec2 size = frame.vertices[i + 2].position - frame.vertices[i].position;
-				area += size.x * size.y;
-			}
-		return area;
-	};
 	UiCollector &canvas = window->renderer().Canvas();
 	canvas.isFlattening = false;
 	RenderFrame();
 	const std::vector<uint8_t> whole = pixels;
 	const size_t wholeQuads = window->renderer().LastUiFrame().QuadCount();
-	const float wholeEdgeShaded = edgeShaded(window->renderer().LastUiFrame());
 	canvas.isFlattening = true;
 	RenderFrame();
 	ASSERT_GT(window->renderer().LastUiFrame().QuadCount(), wholeQuads) << "nothing was split";
-	// Only the corners need the edge program: along the sides the alpha runs across them in a
-	// straight ramp that flat quads carry in their corners' colours.
-	EXPECT_LT(edgeShaded(window->renderer().LastUiFrame()), wholeEdgeShaded * .1f);
 	ASSERT_EQ(pixels.size(), whole.size());
 	int worst = 0;
 	size_t worstAt = 0;

@@ -124,97 +124,6 @@ namespace {
 	}
 } // namespace
 
-template <class ColorAt>
-void UiCollector::AddRim(UiFrame &frame, const UiLayer &layer, const Rect &inner, const ColorAt &colorAt)
-{
-	const Rect &q = layer.quad;
-	const Rect &shape = layer.shape;
-	// The program's alpha: clamp(0.5 - edge / soft), edge the distance outside the outline.
-	const float soft = std::max(unitsPerPixel, 2.f * std::max(layer.softness, 0.f));
-	const float reach = soft * .5f; // the edge fades from this far inside to this far outside
-	// Along a side, this far from the shape's corners on, the distance is the one across the
-	// side: clear of the rounded corner and of the fade round it.
-	const float corner = std::max(layer.radius, reach);
-	const auto alphaAt = [&](float edge) { return std::clamp(.5f - edge / soft, 0.f, 1.f); };
-	struct Piece {
-		Rect rect;
-		int axis;       // 0: the edge runs across x, 1: across y
-		float outline;  // where the side is along that axis
-		float outwards; // +1 when the edge grows with the coordinate, -1 when it shrinks
-	};
-	// At most two corner pieces and one side piece for each of four strips.
-	Rect corners[8];
-	Piece sides[4];
-	int cornerCount = 0, sideCount = 0;
-	const auto addStrip = [&](const Rect &strip, int along, float outline, float outwards) {
-		if(strip.IsEmpty())
-			return;
-		// Split along the side: the corner ends, and the straight middle.
-		const float from = std::clamp(shape.min[along] + corner, strip.min[along], strip.max[along]);
-		const float to = std::clamp(shape.max[along] - corner, from, strip.max[along]);
-		Rect low = strip, middle = strip, high = strip;
-		low.max[along] = from;
-		middle.min[along] = from;
-		middle.max[along] = to;
-		high.min[along] = to;
-		for(const Rect &end : {low, high})
-			if(!end.IsEmpty())
-				corners[cornerCount++] = end;
-		if(!middle.IsEmpty())
-			sides[sideCount++] = {middle, 1 - along, outline, outwards};
-	};
-	const bool hasStraightSides = layer.softness >= 0.f; // a ring's alpha is not one ramp
-	const auto strip = [&](const Rect &rect, int along, float outline, float outwards) {
-		if(hasStraightSides)
-			addStrip(rect, along, outline, outwards);
-		else if(!rect.IsEmpty())
-			corners[cornerCount++] = rect;
-	};
-	strip({q.min, {q.max.x, inner.min.y}}, 0, shape.min.y, -1.f);
-	strip({{q.min.x, inner.max.y}, q.max}, 0, shape.max.y, 1.f);
-	strip({{q.min.x, inner.min.y}, {inner.min.x, inner.max.y}}, 1, shape.min.x, -1.f);
-	strip({{inner.max.x, inner.min.y}, {q.max.x, inner.max.y}}, 1, shape.max.x, 1.f);
-
-	for(int i = 0; i < cornerCount; ++i)
-	{
-		AddQuad(frame, corners[i], {0.f, 0.f}, {0.f, 0.f}, layer.color, shape, layer.radius,
-		        UiQuadMode::Solid, 0.f, layer.softness);
-		UiVertex *v = &frame.vertices[frame.vertices.size() - 4];
-		for(int k = 0; k < 4; ++k)
-			v[k].color = colorAt(v[k].position);
-	}
-	for(int i = 0; i < sideCount; ++i)
-	{
-		const Piece &side = sides[i];
-		// Across the side: clear, fading and whole, each a quad of its own (the clear one left out).
-		const int axis = side.axis;
-		const float inside = side.outline - side.outwards * reach,
-		            outside = side.outline + side.outwards * reach;
-		const float bands[4] = {side.rect.min[axis], std::min(inside, outside), std::max(inside, outside),
-		                        side.rect.max[axis]};
-		for(int band = 0; band < 3; ++band)
-		{
-			Rect rect = side.rect;
-			rect.min[axis] = std::clamp(bands[band], side.rect.min[axis], side.rect.max[axis]);
-			rect.max[axis] = std::clamp(bands[band + 1], side.rect.min[axis], side.rect.max[axis]);
-			if(rect.IsEmpty())
-				continue;
-			const float middle = rect.Center()[axis];
-			const float edgeAtMiddle = (middle - side.outline) * side.outwards;
-			if(alphaAt(edgeAtMiddle) <= 0.f && band != 1)
-				continue; // wholly clear
-			AddQuad(frame, rect, {0.f, 0.f}, {0.f, 0.f}, layer.color, rect, 0.f, UiQuadMode::Flat);
-			UiVertex *v = &frame.vertices[frame.vertices.size() - 4];
-			for(int k = 0; k < 4; ++k)
-			{
-				const glm::vec4 color = colorAt(v[k].position);
-				const float edge = (v[k].position[axis] - side.outline) * side.outwards;
-				v[k].color = glm::vec4(glm::vec3(color), color.w * alphaAt(edge));
-			}
-		}
-	}
-}
-
 bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack)
 {
 	// Where every layer is whole, one quad in the colour of all of them blended together.
@@ -240,10 +149,23 @@ bool UiCollector::AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack
 	// same layers blended in the same order as if each were drawn whole.
 	for(const UiLayer &layer : stack)
 	{
-		if(&layer == &body)
-			AddRim(frame, layer, inner, [&](glm::vec2 at) { return BodyColorAt(body, at.y); });
-		else
-			AddRim(frame, layer, inner, [&](glm::vec2) { return layer.color; });
+		const Rect &q = layer.quad;
+		const Rect strips[4] = {
+		    {q.min, {q.max.x, inner.min.y}},
+		    {{q.min.x, inner.max.y}, q.max},
+		    {{q.min.x, inner.min.y}, {inner.min.x, inner.max.y}},
+		    {{inner.max.x, inner.min.y}, {q.max.x, inner.max.y}},
+		};
+		const bool isBody = &layer == &body;
+		for(const Rect &strip : strips)
+		{
+			if(strip.IsEmpty())
+				continue;
+			AddQuad(frame, strip, {0.f, 0.f}, {0.f, 0.f}, layer.color, layer.shape, layer.radius,
+			        UiQuadMode::Solid, 0.f, layer.softness);
+			if(isBody)
+				setCornerColors([&](glm::vec2 at) { return BodyColorAt(body, at.y); });
+		}
 	}
 	// Layers over one another in straight alpha: the blend of all is alpha 1 - prod(1 - a) and
 	// the colours each weighted by its alpha and what lies over it, divided by that alpha.

@@ -98,13 +98,6 @@ private:
 	// Adds the stack (bottom first, the body last) flattened; false, adding nothing, when the
 	// layers leave too small a part where all are whole.
 	bool AddFlattened(UiFrame &frame, const std::vector<UiLayer> &stack);
-	// The layer over the strips of its quad outside inner, in colorAt's colour: where the
-	// distance to its outline runs across a side only (along the sides, clear of the corners)
-	// as flat quads whose corners carry the alpha (it changes linearly there, so the rasteriser
-	// interpolates it exactly, and the fully clear part is left out); the corners as edge
-	// quads. The edge quads come first, then the flat ones: they do not overlap.
-	template <class ColorAt>
-	void AddRim(UiFrame &frame, const UiLayer &layer, const Rect &inner, const ColorAt &colorAt);
 	void AddQuad(UiFrame &frame, const Rect &rect, const glm::vec2 &uvMin, const glm::vec2 &uvMax,
 	             const glm::vec4 &color, const Rect &shape, float radius, UiQuadMode mode,
 	             float gradient = 0.f, float softness = 0.f);
