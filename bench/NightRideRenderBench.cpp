@@ -147,8 +147,29 @@ namespace {
 			clock_gettime(CLOCK_MONOTONIC, &now);
 			return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 		};
+		// SLIPSTREAM_BENCH_ALTERNATE=sky or flatten turns the sky's scissor (Renderer::SetCuttingSky)
+		// or the canvas's flattened sprites (UiCollector::isFlattening) off every other frame, and
+		// alt_on_ms and alt_off_ms are the mean wall time of the frames with it and without: what
+		// it saves, measured frame by frame in one process, so the machine's load (which moves
+		// whole runs by a fifth) falls on both alike.
+		const char *alternateName = std::getenv("SLIPSTREAM_BENCH_ALTERNATE");
+		const std::string alternate = alternateName ? alternateName : "";
+		const auto setAlternate = [&](bool isOn) {
+			if(alternate == "sky")
+				window->renderer().SetCuttingSky(isOn);
+			else if(alternate == "flatten")
+				window->renderer().Canvas().isFlattening = isOn;
+		};
+		double secondsOn = 0., secondsOff = 0.;
+		int64_t framesOn = 0, framesOff = 0;
+		bool isOn = true;
 		for(auto _ : state)
 		{
+			if(!alternate.empty())
+			{
+				isOn = !isOn;
+				setAlternate(isOn);
+			}
 			const double start = wallSeconds();
 			window->Render(world);
 			const double submitted = wallSeconds();
@@ -158,12 +179,20 @@ namespace {
 			const double drawn = wallSeconds();
 			window->Present();
 			const double presented = wallSeconds();
+			(isOn ? secondsOn : secondsOff) += presented - start;
+			++(isOn ? framesOn : framesOff);
 			submitSeconds += submitted - start;
 			tickSeconds += ticked - submitted;
 			waitSeconds += drawn - ticked;
 			presentSeconds += presented - drawn;
 		}
 		const double cpuSeconds = processSeconds() - cpuBefore;
+		setAlternate(true);
+		if(!alternate.empty() && framesOn > 0 && framesOff > 0)
+		{
+			state.counters["alt_on_ms"] = secondsOn * 1e3 / static_cast<double>(framesOn);
+			state.counters["alt_off_ms"] = secondsOff * 1e3 / static_cast<double>(framesOff);
+		}
 		const FrameStats &stats = window->renderer().Stats();
 		state.counters["fps"] =
 		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -187,6 +216,8 @@ namespace {
 		state.counters["clears"] = stats.clears;
 		state.counters["program_binds"] = stats.programBinds;
 		state.counters["uniforms"] = stats.uniformUploads;
+		// The pixels the sky was drawn over (a rectangle round what the walls leave open).
+		state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
 		SetFragmentCounters(state, fragments);
 		state.counters["traffic"] = static_cast<double>(world.FindObjectsOfType<OtherCarMovement>().size());
 		session.reset();

@@ -228,6 +228,8 @@ namespace {
 		state.counters["clears"] = stats.clears;
 		state.counters["program_binds"] = stats.programBinds;
 		state.counters["uniforms"] = stats.uniformUploads;
+		// The pixels the sky was drawn over (a rectangle round what the walls leave open).
+		state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
 		SetFragmentCounters(state, fragments);
 		state.counters["fps"] =
 		    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -53,6 +53,21 @@ bool Mesh::IsValid() const
 	return true;
 }
 
+namespace {
+	// The slice of SliceAlongZ that holds all of z from low to high, or the last part (slices)
+	// when none does.
+	size_t SliceOf(float low, float high, float from, float to, float length, int slices)
+	{
+		if(length > 0.f && low >= from && high <= to)
+		{
+			const int first = std::min(static_cast<int>((low - from) / length), slices - 1);
+			if(high <= from + length * static_cast<float>(first + 1) + 1e-4f)
+				return static_cast<size_t>(first);
+		}
+		return static_cast<size_t>(slices);
+	}
+} // namespace
+
 std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices)
 {
 	slices = std::max(slices, 1);
@@ -70,13 +85,7 @@ std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices
 			low = std::min(low, z);
 			high = std::max(high, z);
 		}
-		size_t part = parts.size() - 1;
-		if(length > 0.f && low >= from && high <= to)
-		{
-			const int first = std::min(static_cast<int>((low - from) / length), slices - 1);
-			if(high <= from + length * static_cast<float>(first + 1) + 1e-4f)
-				part = static_cast<size_t>(first);
-		}
+		const size_t part = SliceOf(low, high, from, to, length, slices);
 		Mesh &out = parts[part];
 		std::vector<uint32_t> &numbers = renumbered[part];
 		if(numbers.empty())
@@ -96,6 +105,17 @@ std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices
 			}
 			out.indices.push_back(numbers[index]);
 		}
+	}
+	// An occluder's triangles span no more of z than its corners, so they went to its slice.
+	for(const std::array<glm::vec3, 4> &occluder : mesh.occluders)
+	{
+		float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+		for(const glm::vec3 &corner : occluder)
+		{
+			low = std::min(low, corner.z);
+			high = std::max(high, corner.z);
+		}
+		parts[SliceOf(low, high, from, to, length, slices)].occluders.push_back(occluder);
 	}
 	return parts;
 }

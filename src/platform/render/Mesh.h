@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -29,6 +30,11 @@ struct Mesh {
 	std::vector<glm::vec4> colors;    // red, green, blue, alpha 0-1, multiplied by the material colour
 	std::vector<glm::vec2> uvs;       // texture coordinates, (0, 0) bottom-left of the texture
 	std::vector<uint32_t> indices;
+	// Flat four-sided faces of the mesh that its own opaque triangles cover whole (a wall's
+	// front, say), corners in the order of its triangles, counter-clockwise from the front:
+	// the renderer leaves the sky out of the part of the screen they hide. Optional; a mesh
+	// without any is drawn the same, only its sky is not cut.
+	std::vector<std::array<glm::vec3, 4>> occluders;
 
 	// Bump after changing the vectors of a mesh already drawn, so the renderer uploads it again.
 	uint32_t version = 0;
@@ -45,5 +51,7 @@ struct Mesh {
 // A long mesh cut across z into `slices` equal slices from `from` to `to`, so that culling can
 // leave out the slices out of view: each triangle goes to the slice that holds all of it, and
 // one that reaches over a slice's edge or lies outside the range goes to the last mesh of the
-// result (after the slices). Every mesh keeps only the vertices its triangles use.
+// result (after the slices). Every mesh keeps only the vertices its triangles use, and the
+// occluders whose corners all lie in its slice (the others go to the last mesh), which are
+// the ones whose triangles it holds.
 std::vector<Mesh> SliceAlongZ(const Mesh &mesh, float from, float to, int slices);

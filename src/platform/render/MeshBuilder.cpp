@@ -56,8 +56,8 @@ bool MeshBuilder::Check(bool condition, const char *part, const char *problem) c
 	return condition;
 }
 
-void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, int count,
-                       const glm::vec4 &color)
+int MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, int count,
+                      const glm::vec4 &color)
 {
 	// Into mesh space first, then drop repeated corners, so a collapsed edge of a wedge or a
 	// pointed taper leaves a triangle rather than a zero-area sliver.
@@ -76,7 +76,7 @@ void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, i
 	while(kept > 2 && glm::distance(corners[kept - 1], corners[0]) < SAME_POINT)
 		--kept;
 	if(kept < 3)
-		return;
+		return 0;
 	// A mirroring placement turns the corners' order round; put it back so the face still
 	// faces the way its part meant.
 	if(glm::determinant(glm::mat3(placement)) < 0.f)
@@ -87,7 +87,7 @@ void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, i
 	const glm::vec3 normal = NewellNormal(corners, kept);
 	const float length = glm::length(normal);
 	if(length < SAME_POINT * SAME_POINT)
-		return;
+		return 0;
 	const glm::vec3 unit = normal / length;
 	const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
 	for(int i = 0; i < kept; ++i)
@@ -103,6 +103,7 @@ void MeshBuilder::Face(const glm::vec3 *partCorners, const glm::vec2 *partUvs, i
 		mesh.indices.push_back(first + static_cast<uint32_t>(i));
 		mesh.indices.push_back(first + static_cast<uint32_t>(i + 1));
 	}
+	return kept;
 }
 
 namespace {
@@ -367,6 +368,20 @@ MeshBuilder &MeshBuilder::Quad(const glm::vec3 &a, const glm::vec3 &b, const glm
 	return *this;
 }
 
+MeshBuilder &MeshBuilder::OccludingQuad(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c,
+                                        const glm::vec3 &d, const glm::vec4 &color)
+{
+	const glm::vec3 corners[4] = {a, b, c, d};
+	// The corners as the face's triangles have them (placed, mirrored back into order).
+	if(Face(corners, QUAD_UVS, 4, color) == 4)
+	{
+		const size_t first = mesh.positions.size() - 4;
+		mesh.occluders.push_back({mesh.positions[first], mesh.positions[first + 1], mesh.positions[first + 2],
+		                          mesh.positions[first + 3]});
+	}
+	return *this;
+}
+
 MeshBuilder &MeshBuilder::Plane(const glm::vec3 &center, const glm::vec2 &size, const glm::vec4 &color,
                                 glm::ivec2 cells)
 {
@@ -432,6 +447,15 @@ MeshBuilder &MeshBuilder::Append(const Mesh &other, const glm::vec4 &tint)
 		// A mirror turns the winding round; swapping two corners turns it back.
 		mesh.indices.push_back(first + other.indices[isMirrored ? i + 2 : i + 1]);
 		mesh.indices.push_back(first + other.indices[isMirrored ? i + 1 : i + 2]);
+	}
+	for(const std::array<glm::vec3, 4> &occluder : other.occluders)
+	{
+		std::array<glm::vec3, 4> placed;
+		for(size_t i = 0; i < 4; ++i)
+			placed[i] = glm::vec3(placement * glm::vec4(occluder[i], 1.f));
+		if(isMirrored)
+			std::reverse(placed.begin(), placed.end());
+		mesh.occluders.push_back(placed);
 	}
 	return *this;
 }

@@ -59,6 +59,11 @@ public:
 	// uvs (0,0) (1,0) (1,1) (0,1) on them.
 	MeshBuilder &Quad(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c, const glm::vec3 &d,
 	                  const glm::vec4 &color);
+	// A Quad the mesh's opaque triangles cover whole, so the renderer may leave out the sky
+	// behind it (Mesh::occluders): a wall's front, not a window that lets anything show through.
+	// The corners must be planar and make a convex quad.
+	MeshBuilder &OccludingQuad(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c, const glm::vec3 &d,
+	                           const glm::vec4 &color);
 	// A flat rectangle facing up (+y), centred on center, size.x wide and size.y deep (along
 	// z), split into cells.x by cells.y quads (each at least 1) so point lights and fog read
 	// well across it; uvs run 0-1 over the whole plane.
@@ -69,8 +74,8 @@ public:
 	// lines, kerbs, verges. The two lists must have the same length, at least 2.
 	MeshBuilder &Strip(const std::vector<glm::vec3> &left, const std::vector<glm::vec3> &right,
 	                   const glm::vec4 &color);
-	// Another mesh's triangles, transformed by the current placement, its vertex colours
-	// multiplied by tint.
+	// Another mesh's triangles (and occluders), transformed by the current placement, its
+	// vertex colours multiplied by tint.
 	MeshBuilder &Append(const Mesh &mesh, const glm::vec4 &tint = glm::vec4(1.f));
 
 	// The mesh so far (the builder keeps its parts, so more can be added and built again).
@@ -81,8 +86,9 @@ public:
 
 private:
 	// One flat polygon (a triangle fan over its corners, which must be convex and planar),
-	// in part coordinates; the face normal comes from the first three corners.
-	void Face(const glm::vec3 *corners, const glm::vec2 *uvs, int count, const glm::vec4 &color);
+	// in part coordinates; the face normal comes from the first three corners. Returns the
+	// number of corners it kept (0 when the face collapsed).
+	int Face(const glm::vec3 *corners, const glm::vec2 *uvs, int count, const glm::vec4 &color);
 	// The eight corners of a box-like part, numbered by bits: x (1), y (2), z (4).
 	void Hexahedron(const glm::vec3 (&corners)[8], const glm::vec4 &color);
 	bool Check(bool condition, const char *part, const char *problem) const;

@@ -110,6 +110,7 @@ void SceneFrame::Clear()
 	shadows.clear();
 	particles.clear();
 	additiveStart = 0;
+	occluders.clear();
 }
 
 const Bounds &SceneCollector::LocalBounds(const std::shared_ptr<const Mesh> &mesh)
@@ -373,6 +374,12 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		}
 		++last->instanceCount;
 		frame.instances.push_back(instance);
+		if(frame.clear == CameraClear::Sky && !material.isTransparent)
+			for(const std::array<glm::vec3, 4> &occluder : (*candidate.mesh)->occluders)
+				frame.occluders.push_back({glm::vec3(candidate.model * glm::vec4(occluder[0], 1.f)),
+				                           glm::vec3(candidate.model * glm::vec4(occluder[1], 1.f)),
+				                           glm::vec3(candidate.model * glm::vec4(occluder[2], 1.f)),
+				                           glm::vec3(candidate.model * glm::vec4(occluder[3], 1.f))});
 
 		if(renderer.isCastingShadow)
 		{

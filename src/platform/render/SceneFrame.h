@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -89,6 +90,9 @@ struct SceneFrame {
 	std::vector<ShadowBlob> shadows;
 	std::vector<ParticleInstance> particles; // blended ones first, additive from additiveStart
 	size_t additiveStart = 0;
+	// With a sky to draw: the occluders (Mesh::occluders) of the opaque meshes drawn, in world
+	// space, which hide the sky behind them.
+	std::vector<std::array<glm::vec3, 4>> occluders;
 
 	void Clear();
 };

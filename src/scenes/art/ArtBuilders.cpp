@@ -105,14 +105,17 @@ namespace {
 	// normal (the rider's side of it). The world is left-handed: seen from the front, a face's
 	// corners run clockwise about the right-handed cross product of its edges.
 	void FacingQuad(MeshBuilder &mesh, float side, const glm::vec3 (&corners)[4], const glm::vec3 &normal,
-	                const glm::vec4 &color)
+	                const glm::vec4 &color, bool isOccluding = false)
 	{
 		glm::vec3 c[4];
 		for(int i = 0; i < 4; ++i)
 			c[i] = {side * corners[i].x, corners[i].y, corners[i].z};
 		if(glm::dot(glm::cross(c[1] - c[0], c[2] - c[0]), normal) > 0.f)
 			std::swap(c[1], c[3]);
-		mesh.Quad(c[0], c[1], c[2], c[3], color);
+		if(isOccluding)
+			mesh.OccludingQuad(c[0], c[1], c[2], c[3], color);
+		else
+			mesh.Quad(c[0], c[1], c[2], c[3], color);
 	}
 
 	// How much of a vehicle body is built: all of it, or the plain body drawn far away, with
@@ -698,14 +701,15 @@ namespace {
 	{
 		const float top = ground + b.height;
 		const glm::vec3 towardsRoad(-side, 0.f, 0.f);
+		// The walls hide the sky behind them (occluders), which the renderer then leaves out.
 		FacingQuad(mesh, side,
 		           {{b.near, ground, b.z0}, {b.near, ground, b.z1}, {b.near, top, b.z1}, {b.near, top, b.z0}},
-		           towardsRoad, color);
+		           towardsRoad, color, true);
 		const glm::vec3 back(0.f, 0.f, -1.f);
 		const auto endPart = [&](float u0, float u1, float y0, float y1) {
 			if(u1 > u0 && y1 > y0)
 				FacingQuad(mesh, side, {{u0, y0, b.z0}, {u1, y0, b.z0}, {u1, y1, b.z0}, {u0, y1, b.z0}}, back,
-				           color);
+				           color, true);
 		};
 		if(!behind)
 			endPart(b.near, b.far, ground, top);

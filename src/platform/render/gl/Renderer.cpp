@@ -412,6 +412,8 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 	if(sceneSize != size && !isMultisampled && !BindScaledTarget(sceneSize))
 		sceneSize = size;
 	const bool isScaled = sceneSize != size;
+	targetSize = sceneSize;
+	isTargetMultisampled = isMultisampled;
 	glViewport(0, 0, sceneSize.x, sceneSize.y);
 	glDisable(GL_SCISSOR_TEST);
 	glDepthMask(GL_TRUE);
@@ -558,6 +560,16 @@ void Renderer::DrawCamera(const Camera &camera, bool isFirst)
 
 void Renderer::DrawSky()
 {
+	// Only where some pixel above the horizon is left uncovered. With samples, the pixels'
+	// centres that SkyWindow looks at are not all the rasteriser samples.
+	PixelRect window{{0, 0}, targetSize};
+	if(isCuttingSky && !isTargetMultisampled)
+		window = skyWindow.Find(scene, targetSize);
+	stats.skyPixels += window.Area();
+	if(window.IsEmpty())
+		return;
+	glEnable(GL_SCISSOR_TEST);
+	glScissor(window.min.x, window.min.y, window.max.x - window.min.x, window.max.y - window.min.y);
 	skyProgram.Use();
 	const glm::mat4 viewProjection = scene.projection * scene.view;
 	glUniformMatrix4fv(skyProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -576,6 +588,7 @@ void Renderer::DrawSky()
 	Draw(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_INT, nullptr, 1);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_CULL_FACE);
+	glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::SetMeshUniforms(GlProgram &program)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/SceneFrame.h"
+#include "platform/render/SkyWindow.h"
 #include "platform/render/UiFrame.h"
 #include "platform/render/gl/GlResources.h"
 
@@ -42,6 +43,7 @@ struct FrameStats {
 	int clears = 0;           // glClear calls
 	int programBinds = 0;     // glUseProgram calls
 	int uniformUploads = 0;   // glUniform calls (the light block and the buffers not counted)
+	int64_t skyPixels = 0;    // the pixels of the rectangles the sky was drawn in (SkyWindow)
 	FragmentCounts fragments; // all zero unless the renderer counts them
 };
 
@@ -85,6 +87,10 @@ public:
 	// counted part waits for the rasteriser before the next is sent, so a counted frame is
 	// for measuring, never for timing or showing at speed.
 	void SetCountingFragments(bool isCounting) { isCountingFragments = isCounting; }
+	// Whether the sky is drawn only in the rectangle where the occluders leave it pixels to
+	// show in (SkyWindow; on by default, not with anti-aliasing). Off, over every pixel above
+	// the horizon: the same picture, to compare.
+	void SetCuttingSky(bool isCutting) { isCuttingSky = isCutting; }
 	// Text drawn over the canvas in the top left corner (the frame-time overlay); empty: none.
 	void SetOverlayText(const std::string &text) { overlayText = text; }
 
@@ -164,6 +170,10 @@ private:
 	} scaled;
 	float renderScale = 1.f;
 	bool isCountingFragments = false;
+	bool isCuttingSky = true;
+	SkyWindow skyWindow;
+	glm::ivec2 targetSize{0}; // of the target the cameras draw into this frame
+	bool isTargetMultisampled = false;
 	GLuint fragmentQuery = 0; // made on the first counted part
 	std::string overlayText;
 	GLuint fontTexture = 0;

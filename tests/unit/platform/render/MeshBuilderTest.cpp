@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 
+#include <array>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -280,4 +281,60 @@ TEST(SliceAlongZ, PutsEachTriangleInTheSliceHoldingItAndTheRestLast)
 	EXPECT_EQ(parts[2].TriangleCount(), 12u + 2u);
 	EXPECT_EQ(parts[3].TriangleCount(), 8u) << "the four sides of the box across the edge";
 	EXPECT_EQ(parts[0].VertexCount(), 24u + 4u + 4u) << "only the vertices its triangles use";
+}
+
+// An occluder is a face the mesh's own triangles cover: it keeps their corners and winding
+// through placements, mirrors, appends and slices, or the sky would be cut where it shows.
+TEST(MeshBuilder, KeepsOccludersWithTheTrianglesThatCoverThem)
+{
+	const glm::vec4 white(1.f);
+	const auto sameCorners = [](const std::array<glm::vec3, 4> &occluder, const Mesh &mesh, size_t first) {
+		for(size_t i = 0; i < 4; ++i)
+			if(glm::distance(occluder[i], mesh.positions[first + i]) > 1e-5f)
+				return false;
+		return true;
+	};
+	for(const float mirror : {1.f, -1.f})
+	{
+		MeshBuilder builder;
+		builder.SetPlacement(glm::scale(glm::translate(glm::mat4(1.f), {3.f, 0.f, 0.f}), {mirror, 1.f, 1.f}));
+		builder.Quad({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, {0.f, 1.f, 0.f}, white);
+		builder.OccludingQuad({0.f, 0.f, 2.f}, {1.f, 0.f, 2.f}, {1.f, 1.f, 2.f}, {0.f, 1.f, 2.f}, white);
+		// A quad that collapses to a triangle covers less than its corners say: none is kept.
+		builder.OccludingQuad({0.f, 0.f, 4.f}, {1.f, 0.f, 4.f}, {1.f, 1.f, 4.f}, {1.f, 1.f, 4.f}, white);
+		const Mesh mesh = builder.Build();
+		ASSERT_EQ(mesh.occluders.size(), 1u) << "mirror " << mirror << ": only the whole occluding quad";
+		EXPECT_TRUE(sameCorners(mesh.occluders[0], mesh, 4)) << "the corners of its own face, placed";
+		// Its winding is its triangles': counter-clockwise from the front in the runtime's
+		// left-handed axes, so the right-handed cross product of two sides points out of the back.
+		const glm::vec3 faceNormal = mesh.normals[4];
+		const std::array<glm::vec3, 4> &o = mesh.occluders[0];
+		EXPECT_LT(glm::dot(glm::cross(o[1] - o[0], o[2] - o[0]), faceNormal), 0.f) << "mirror " << mirror;
+
+		MeshBuilder appended;
+		appended.SetPlacement(glm::scale(glm::mat4(1.f), {-1.f, 2.f, 1.f}));
+		appended.Append(mesh);
+		const Mesh copy = appended.Build();
+		ASSERT_EQ(copy.occluders.size(), 1u);
+		const std::array<glm::vec3, 4> &c = copy.occluders[0];
+		EXPECT_LT(glm::dot(glm::cross(c[1] - c[0], c[2] - c[0]), copy.normals[4]), 0.f)
+		    << "a mirroring append turns the occluder round with its triangles";
+		EXPECT_NEAR(c[0].y + c[1].y + c[2].y + c[3].y, 4.f, 1e-5f) << "placed by the append";
+	}
+
+	// Sliced, each occluder goes where its triangles went.
+	MeshBuilder builder;
+	builder.OccludingQuad({0.f, 0.f, 5.f}, {0.f, 0.f, 8.f}, {0.f, 4.f, 8.f}, {0.f, 4.f, 5.f}, white);
+	builder.OccludingQuad({0.f, 0.f, 12.f}, {0.f, 0.f, 18.f}, {0.f, 4.f, 18.f}, {0.f, 4.f, 12.f}, white);
+	builder.OccludingQuad({0.f, 0.f, 8.f}, {0.f, 0.f, 12.f}, {0.f, 4.f, 12.f}, {0.f, 4.f, 8.f}, white);
+	builder.OccludingQuad({1.f, 0.f, 20.f}, {0.f, 0.f, 20.f}, {0.f, 4.f, 20.f}, {1.f, 4.f, 20.f}, white);
+	const std::vector<Mesh> parts = SliceAlongZ(builder.Build(), 0.f, 30.f, 3);
+	ASSERT_EQ(parts.size(), 4u);
+	const size_t expected[4] = {1, 1, 1, 1};
+	for(size_t i = 0; i < parts.size(); ++i)
+	{
+		ASSERT_EQ(parts[i].occluders.size(), expected[i]) << "part " << i;
+		ASSERT_EQ(parts[i].TriangleCount(), 2u) << "part " << i;
+		EXPECT_TRUE(sameCorners(parts[i].occluders[0], parts[i], 0)) << "part " << i;
+	}
 }
