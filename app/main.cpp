@@ -1,19 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 int main(int argc, char **argv)
 {
-#if defined(__GLIBC__)
-	// Every thread allocates from the one heap. glibc would give each thread that allocates
-	// (the worker building the menu level at start, the sound bank's, the graphics driver's)
-	// a heap of its own, and memory freed into one is never reused by another: the menu
-	// level's, freed when a ride loads, would stay with the worker's heap. The threads' own
-	// caches serve small allocations without taking the heap's lock.
-	mallopt(M_ARENA_MAX, 1);
-#endif
 	return RunCommandLine(argc, argv);
 }
