@@ -182,8 +182,18 @@ namespace {
 		Log::Debug("script: " + settings.scriptFile + "; store: " +
 		           (settings.store.empty() ? std::string("a fresh one in memory") : settings.store));
 		std::string error;
+		// With --render the window opens while the session builds its menu level: loading the
+		// graphics driver takes longer than the level, and neither needs the other.
+		std::unique_ptr<Window> window;
+		std::string windowError;
+		GameSession::Alongside openWindow;
+		if(settings.render)
+			openWindow = [&](const std::function<void()> &startMenuLevel) {
+				window = RenderedScript::OpenWindow({1280, 720}, windowError, startMenuLevel);
+			};
 		std::unique_ptr<GameSession> session = GameSession::Start(
-		    {settings.store, settings.seed, settings.fps, settings.audio, true, settings.isDebug}, error);
+		    {settings.store, settings.seed, settings.fps, settings.audio, true, settings.isDebug}, error, {},
+		    openWindow);
 		if(!session)
 		{
 			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
@@ -195,12 +205,12 @@ namespace {
 		std::unique_ptr<RenderedScript> rendered;
 		if(settings.render)
 		{
-			rendered = RenderedScript::Open(*session->world, {1280, 720}, error);
-			if(!rendered)
+			if(!window)
 			{
-				std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+				std::fprintf(stderr, "slipstream: %s\n", windowError.c_str());
 				return 1;
 			}
+			rendered = std::make_unique<RenderedScript>(*session->world, std::move(window));
 			rendered->window().SetRenderScaleOverride(settings.renderScale);
 		}
 		std::optional<RideRecorder> recorder;

@@ -16,9 +16,53 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <thread>
+
+namespace {
+	// Builds the menu level on a worker thread that startMenuLevel starts, while alongside
+	// goes on here; returns once both are done, and throws what either threw. Only the level
+	// building runs there: the World, its store and the sound are made before, on this
+	// thread, and nothing else touches the World until the worker is joined (the join hands
+	// its work over to this thread).
+	void BuildMenuLevelAlongside(World &world, const GameSession::Alongside &alongside)
+	{
+		std::thread worker;
+		std::exception_ptr thrown;
+		const auto startMenuLevel = [&] {
+			if(worker.joinable())
+				return;
+			worker = std::thread([&world, &thrown] {
+				try
+				{
+					world.LoadLevelNow(Levels::MENU);
+				}
+				catch(...)
+				{
+					thrown = std::current_exception();
+				}
+			});
+		};
+		try
+		{
+			alongside(startMenuLevel);
+		}
+		catch(...)
+		{
+			if(worker.joinable())
+				worker.join();
+			throw;
+		}
+		if(worker.joinable())
+			worker.join();
+		else
+			world.LoadLevelNow(Levels::MENU);
+		if(thrown)
+			std::rethrow_exception(thrown);
+	}
+} // namespace
 
 std::string DefaultStorePath(std::string &error)
 {
@@ -48,6 +92,13 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 
 std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error,
                                                 const std::function<void(PrefStore &)> &prepareStore)
+{
+	return Start(options, error, prepareStore, {});
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::string &error,
+                                                const std::function<void(PrefStore &)> &prepareStore,
+                                                const Alongside &alongside)
 {
 	auto session = std::make_unique<GameSession>();
 	if(options.storePath.empty())
@@ -98,7 +149,10 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 		}
 	};
 	RegisterLevels(*session->world);
-	session->world->LoadLevelNow(Levels::MENU);
+	if(alongside)
+		BuildMenuLevelAlongside(world, alongside);
+	else
+		world.LoadLevelNow(Levels::MENU);
 	session->rides = std::make_unique<RideRecorder>(world);
 	session->rides->onRide = [&world](const Replay &ride) {
 		// The summary that closed the ride put it on the leaderboard in this frame, if it ranks.

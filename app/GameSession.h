@@ -45,6 +45,16 @@ struct GameSession {
 	// car and settings).
 	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error,
 	                                          const std::function<void(PrefStore &)> &prepareStore);
+	// Called on the starting thread with the session's start of the menu level: calling it
+	// builds that level on a worker thread from then on, while the caller goes on (opening the
+	// window, whose SDL video stays on this thread). Not called, the level is built after it.
+	using Alongside = std::function<void(const std::function<void()> &startMenuLevel)>;
+	// As above, with alongside run once the store, the World and the sound are up (it is not
+	// run when they fail); Start returns once both it and the menu level are done. The World
+	// is made on this thread, so World::Current() and the services are this thread's as ever.
+	static std::unique_ptr<GameSession> Start(const Options &options, std::string &error,
+	                                          const std::function<void(PrefStore &)> &prepareStore,
+	                                          const Alongside &alongside);
 	~GameSession();
 };
 

@@ -27,22 +27,29 @@ std::string ScreenshotName(const std::string &folder, UtcTime time)
 
 std::unique_ptr<RenderedScript> RenderedScript::Open(World &world, glm::ivec2 size, std::string &error)
 {
+	std::unique_ptr<Window> window = OpenWindow(size, error);
+	if(!window)
+		return nullptr;
+	return std::make_unique<RenderedScript>(world, std::move(window));
+}
+
+std::unique_ptr<Window> RenderedScript::OpenWindow(glm::ivec2 size, std::string &error,
+                                                   std::function<void()> onVideoStarted)
+{
 	WindowOptions options;
 	options.title = "Slipstream (script)";
 	options.size = size;
 	// Scripts run as fast as they can; waiting for the display would only slow them.
 	options.isVsync = false;
+	options.onVideoStarted = std::move(onVideoStarted);
 	WindowFailure failure = WindowFailure::None;
 	std::unique_ptr<Window> window = Window::Open(options, failure, error);
 	if(!window)
-	{
 		error =
 		    failure == WindowFailure::NoDisplay
 		        ? "no display found; --render needs one (run the script without --render to play it headless)"
 		        : "cannot open a window for --render: " + error;
-		return nullptr;
-	}
-	return std::unique_ptr<RenderedScript>(new RenderedScript(world, std::move(window)));
+	return window;
 }
 
 RenderedScript::RenderedScript(World &world, std::unique_ptr<Window> window)

@@ -27,6 +27,12 @@ public:
 	// Opens the window (hidden windows are not used: some drivers never draw them). Null
 	// with error set to one line when there is no display or the window cannot open.
 	static std::unique_ptr<RenderedScript> Open(World &world, glm::ivec2 size, std::string &error);
+	// The window alone, for a world that comes later (the session may still be building its
+	// menu level, started by onVideoStarted: see WindowOptions). Fails as Open does.
+	static std::unique_ptr<Window> OpenWindow(glm::ivec2 size, std::string &error,
+	                                          std::function<void()> onVideoStarted = {});
+	// Shows world in a window from OpenWindow.
+	RenderedScript(World &world, std::unique_ptr<Window> window);
 	~RenderedScript();
 	RenderedScript(const RenderedScript &) = delete;
 	RenderedScript &operator=(const RenderedScript &) = delete;
@@ -36,8 +42,6 @@ public:
 	Window &window() { return *gameWindow; }
 
 private:
-	RenderedScript(World &world, std::unique_ptr<Window> window);
-
 	World &world;
 	std::unique_ptr<Window> gameWindow;
 	std::function<void()> previousEndOfFrame; // called first, and put back when closed

@@ -41,10 +41,15 @@ printf 'expect screen panelHome\nframes 1\n' > "$scratch/home.script"
 "$binary" prefs set isForTheFirstTime int 1 --store "$scratch/prefs.db" >/dev/null
 
 # Prints "SECONDS KIB" of one run of the game with the arguments; fails loudly if the run does.
+# The seconds come from the shell's own clock, to the millisecond (time's %e counts in
+# hundredths, too coarse for a start of a fifth of a second).
 measure() {
-	/usr/bin/time -f "%e %M" -o "$scratch/time" "$binary" "$@" >"$scratch/out" 2>&1 ||
+	local start="$EPOCHREALTIME"
+	/usr/bin/time -f "%M" -o "$scratch/time" "$binary" "$@" >"$scratch/out" 2>&1 ||
 		{ echo "$0: the run failed: slipstream $*" >&2; cat "$scratch/out" >&2; exit 1; }
-	cat "$scratch/time"
+	local end="$EPOCHREALTIME"
+	# (a locale may write the clock with a decimal comma)
+	echo "$(awk -v s="${start/,/.}" -v e="${end/,/.}" 'BEGIN {printf "%.3f", e - s}') $(cat "$scratch/time")"
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 

@@ -141,6 +141,22 @@ TEST_F(CommandLine, BadOptionsAndUnreadableScriptsExitWith2AndSayWhy)
 		ExpectOutcome(Run(c.arguments, c.environment), c);
 }
 
+TEST_F(CommandLine, ARenderedScriptThatCannotStartSaysWhyWithStatus1)
+{
+	// The window opens while the session builds its menu level; what stops either is still
+	// told as before, the session's trouble first and without trying a window.
+	const Case cases[] = {
+	    {"script @/ok.script --render", "DISPLAY= WAYLAND_DISPLAY=", 1,
+	     "no display found; --render needs one (run the script without --render", "no display named"},
+	    {"script @/ok.script --render --store @", "DISPLAY= WAYLAND_DISPLAY=", 1, "is a folder, not a file",
+	     "a store that cannot open"},
+	};
+	for(const Case &c : cases)
+		ExpectOutcome(Run(c.arguments, c.environment), c);
+	const Outcome store = Run("script @/ok.script --render --store @", "DISPLAY= WAYLAND_DISPLAY=");
+	EXPECT_EQ(store.output.find("display"), std::string::npos) << store.output;
+}
+
 TEST_F(CommandLine, AScriptRunLogsIntoTheStateHomeAndVerboseAddsDebugLines)
 {
 	const fs::path log = scratch / "state" / "slipstream" / "slipstream.log";

@@ -49,6 +49,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions &options, WindowFailure
 		return nullptr;
 	}
 	opened->isVideoStarted = true;
+	if(options.onVideoStarted)
+		options.onVideoStarted();
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ struct WindowOptions {
 	glm::ivec2 size{1280, 720}; // px, when not full screen
 	bool isFullscreen = false;  // borderless desktop full screen; the display mode never changes
 	bool isVsync = true;        // present in step with the display
+	// Called once SDL's video has started (the display connection, the keyboard map, the input
+	// method, which sets the process's locale for a moment), before the window and its OpenGL
+	// context are made, which loads the driver and takes most of the time: work that shares
+	// none of that can start there, on another thread. Not called when the video cannot start.
+	std::function<void()> onVideoStarted;
 };
 
 // Why a window did not open.
