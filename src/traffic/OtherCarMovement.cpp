@@ -136,9 +136,10 @@ void OtherCarMovement::TyreRotation()
 		lastTyreDelta = Transform::FromEuler(turn);
 		hasLastTyreTurn = true;
 	}
+	const Transform::WorldTurn tyreTurn(transform(), lastTyreDelta);
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
-			tyre->Rotate(lastTyreDelta, Space::World);
+			tyreTurn.Apply(*tyre);
 }
 
 void OtherCarMovement::GiveSideToPlayerCar()
