@@ -228,6 +228,17 @@ void Autopilot::OnDestroy()
 	ReleaseAll();
 }
 
+glm::vec2 Autopilot::TrafficHalfSize(const GameObject &other)
+{
+	KnownSize &known = trafficSizes[&other];
+	if(known.life.expired())
+	{
+		known.life = other.LifeToken();
+		known.half = HalfSize(other);
+	}
+	return known.half;
+}
+
 float Autopilot::ChooseLane(float x, float z, float speed)
 {
 	const GameManager *game = world().Service<GameManager>();
@@ -241,7 +252,7 @@ float Autopilot::ChooseLane(float x, float z, float speed)
 	{
 		const Transform &t = other->transform();
 		const glm::vec3 p = t.Position();
-		const glm::vec2 half = HalfSize(other->gameObject());
+		const glm::vec2 half = TrafficHalfSize(other->gameObject());
 		const float otherSpeed = static_cast<float>(other->speed) * t.Forward().z; // along the road
 		const float rear = p.z - half.y - GAP_MARGIN;
 		const float front = p.z + half.y + GAP_MARGIN;

@@ -6,7 +6,9 @@
 #include "platform/Ref.h"
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 class World;
 class Button;
@@ -73,4 +75,14 @@ private:
 	Ref<Button> heldButton;  // the button pressed for the held zone, if any
 	Ref<Button> brakeButton; // the brake pedal while it holds it
 	int steeringScheme = -1; // the scheme its inputs were made for
+	// Each traffic car's half size (HalfSize), measured the first time the car is looked at: a
+	// traffic car's solid colliders never change (only its triggers and lamps are switched), so
+	// the walk through its objects is done once, not every frame. The car's life token tells a
+	// car destroyed and another made at the same address apart.
+	struct KnownSize {
+		std::weak_ptr<char> life; // expired (or empty) until measured, and once the car is gone
+		glm::vec2 half{0.f};
+	};
+	std::unordered_map<const GameObject *, KnownSize> trafficSizes;
+	glm::vec2 TrafficHalfSize(const GameObject &car);
 };

@@ -199,6 +199,23 @@ void Transform::Rotate(const glm::quat &delta, Space space)
 	}
 }
 
+Transform::WorldTurn::WorldTurn(const Transform &parent, const glm::quat &delta)
+    : parent(&parent), delta(delta), parentRotation(parent.Rotation()),
+      inverseParentRotation(glm::inverse(parentRotation))
+{
+}
+
+void Transform::WorldTurn::Apply(Transform &child) const
+{
+	if(child.parent != parent)
+	{
+		child.Rotate(delta, Space::World);
+		return;
+	}
+	// As Rotate(delta, Space::World) composes it.
+	child.localRotation = inverseParentRotation * (delta * (parentRotation * child.localRotation));
+}
+
 void Transform::LookAt(const glm::vec3 &worldPoint, const glm::vec3 &worldUp)
 {
 	const glm::vec3 direction = worldPoint - Position();

@@ -49,6 +49,18 @@ public:
 	// The same with the turn given as a quaternion (FromEuler of the angles gives the same result),
 	// for callers that turn several objects by one amount.
 	void Rotate(const glm::quat &delta, Space space = Space::Self);
+	// Rotate(delta, Space::World) for several children of one parent, with the parent's rotation
+	// and its inverse worked out once: the same result to the bit, as long as nothing above the
+	// children is written between the turns. A transform with another parent is turned alone.
+	class WorldTurn {
+	public:
+		WorldTurn(const Transform &parent, const glm::quat &delta);
+		void Apply(Transform &child) const;
+
+	private:
+		const Transform *parent;
+		glm::quat delta, parentRotation, inverseParentRotation;
+	};
 	void LookAt(const glm::vec3 &worldPoint, const glm::vec3 &worldUp = {0.f, 1.f, 0.f});
 
 	glm::mat4 LocalToWorldMatrix() const;

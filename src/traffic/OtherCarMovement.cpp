@@ -17,6 +17,7 @@
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
@@ -127,11 +128,18 @@ void OtherCarMovement::TyreRotation()
 {
 	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
 	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
-	// Every tyre turns by the same amount: the turn is made once.
-	const glm::quat delta = Transform::FromEuler(transform().Right() * degrees);
+	// Every tyre turns by the same amount: the turn is made once, and kept for the next frames.
+	const glm::vec3 turn = transform().Right() * degrees;
+	if(!hasLastTyreTurn || std::memcmp(&turn, &lastTyreTurn, sizeof turn) != 0)
+	{
+		lastTyreTurn = turn;
+		lastTyreDelta = Transform::FromEuler(turn);
+		hasLastTyreTurn = true;
+	}
+	const Transform::WorldTurn tyreTurn(transform(), lastTyreDelta);
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
-			tyre->Rotate(delta, Space::World);
+			tyreTurn.Apply(*tyre);
 }
 
 void OtherCarMovement::GiveSideToPlayerCar()

@@ -146,6 +146,35 @@ TEST(TransformCache, TurningByAQuaternionMatchesTurningByItsEulerAngles)
 	}
 }
 
+TEST(TransformCache, AWorldTurnOfSeveralChildrenMatchesTurningEachInWorldAxes)
+{
+	// Two children of the chain's middle (under a turned and stretched root) and one of
+	// another parent, turned twice so that the second turn starts from the first one's bits.
+	const glm::quat delta = Transform::FromEuler({-17.f, 3.f, 48.f});
+	Chain byRotate, byTurn;
+	std::vector<Transform *> rotated, turned;
+	for(Chain *chain : {&byRotate, &byTurn})
+	{
+		GameObject &second = chain->world.CreateObject("second", &chain->middle.transform());
+		second.transform().localRotation = Transform::FromEuler({0.f, 0.f, 90.f});
+		(chain == &byRotate ? rotated : turned) = {&chain->leaf.transform(), &second.transform(),
+		                                           &chain->other.transform()};
+	}
+	for(int round = 0; round < 2; ++round)
+	{
+		for(Transform *t : rotated)
+			t->Rotate(delta, Space::World);
+		const Transform::WorldTurn turn(byTurn.middle.transform(), delta);
+		for(Transform *t : turned)
+			turn.Apply(*t);
+		for(size_t i = 0; i < rotated.size(); ++i)
+		{
+			SCOPED_TRACE(i);
+			EXPECT_TRUE(SameBits(rotated[i]->localRotation, turned[i]->localRotation));
+		}
+	}
+}
+
 TEST(TransformCache, StampsStayUniqueAcrossThreadsAndPastABlockOfThem)
 {
 	// Each thread draws stamps from blocks of its own: one thread's run past the end of its

@@ -6,6 +6,7 @@
 #include "traffic/CheckSideTraffic.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 	class OtherCarMovementTest : public TrafficFixture {
@@ -92,6 +93,37 @@ TEST_F(OtherCarMovementTest, WheelsTurnWithTheSpeedInTheDirectionOfThisLife)
 	// 0.5 s x 20 x 15 = 150 degrees about the car's right axis.
 	const float turned = glm::degrees(glm::angle(car.carTyres[0]->Rotation() * glm::inverse(before)));
 	EXPECT_NEAR(turned, 150.f, 0.5f);
+}
+
+TEST_F(OtherCarMovementTest, EachFrameTurnsTheTyresByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
+{
+	// The car keeps the last tyre turn's quaternion; a twin tyre turned by the plain Euler turn
+	// in world axes each frame must come out the same to the bit while the car turns and the
+	// speed changes.
+	OtherCarMovement &car = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
+	car.speed = 20;
+	StartRide(GameMode::OneWay);
+	Transform &tyre = *car.carTyres[0];
+	Transform *twin = nullptr;
+	{
+		World::Batch batch(*world);
+		twin = &world->CreateObject("Twin", tyre.Parent()).transform();
+	}
+	world->RunFrames(1);
+	twin->localRotation = tyre.localRotation;
+	for(int frame = 0; frame < 30; ++frame)
+	{
+		SCOPED_TRACE(frame);
+		if(frame == 10)
+			car.speed = 33;
+		if(frame == 20)
+			car.transform().localRotation = Transform::FromEuler({0.f, -9.f, 0.f});
+		const float degrees = static_cast<float>(car.tyreRotationDirection) * world->time.DeltaTime() *
+		                      static_cast<float>(car.speed) * 15.f;
+		twin->Rotate(car.transform().Right() * degrees, Space::World);
+		world->RunFrames(1);
+		EXPECT_EQ(std::memcmp(&tyre.localRotation, &twin->localRotation, sizeof(glm::quat)), 0);
+	}
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "vehicle/Interpolation.h"
 #include "vehicle/Rotator.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,4 +95,36 @@ TEST(Rotator, TurnsAboutItsBackwardAxisAHundredDegreesASecond)
 	EXPECT_NEAR(AngleBetween(turned, glm::quat(1.f, 0.f, 0.f, 0.f)), 50.f, .05f);
 	const glm::vec3 axis = glm::normalize(glm::vec3(turned.x, turned.y, turned.z));
 	EXPECT_NEAR(axis.z, -1.f, 1e-4f) << "about -z, its backward axis";
+}
+
+TEST(Rotation, EachFrameTurnsByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
+{
+	// The spinner keeps the last turn's quaternion; a twin hub turned by the plain Euler turn
+	// each frame must come out the same to the bit while the car turns and the speed changes.
+	World world;
+	SpinnerCar car(world);
+	Transform &tyre = *car.spinner->transform().Parent();
+	Transform *twin = nullptr;
+	{
+		World::Batch batch(world);
+		twin = &world.CreateObject("Twin", &tyre).transform();
+	}
+	world.RunFrames(1);
+	twin->localRotation = car.spinner->transform().localRotation;
+	for(int frame = 0; frame < 40; ++frame)
+	{
+		SCOPED_TRACE(frame);
+		if(frame == 10)
+			car.root->transform().localRotation = Transform::FromEuler({0.f, 7.f, 0.f});
+		if(frame == 20)
+			car.spinner->speed += 13;
+		if(frame == 30)
+			tyre.localRotation = Transform::FromEuler({25.f, 0.f, 0.f});
+		const float degrees = static_cast<float>(car.spinner->direction) * world.time.DeltaTime() *
+		                      static_cast<float>(car.spinner->speed);
+		twin->Rotate(tyre.Right() * degrees, Space::Self);
+		world.RunFrames(1);
+		const glm::quat spun = car.spinner->transform().localRotation;
+		EXPECT_EQ(std::memcmp(&spun, &twin->localRotation, sizeof spun), 0);
+	}
 }
