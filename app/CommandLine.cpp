@@ -150,13 +150,6 @@ namespace {
 			return 1;
 		}
 		Log::Debug("store: " + storePath);
-		std::unique_ptr<GameSession> session =
-		    GameSession::Start({storePath, settings.seed, 60, "default", false, settings.isDebug}, error);
-		if(!session)
-		{
-			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
-			return 1;
-		}
 		PlayOptions options;
 		if(!settings.window.empty())
 			options.windowSize = ParseWindowSize(settings.window);
@@ -165,7 +158,20 @@ namespace {
 		options.renderScale = settings.renderScale;
 		options.isFpsOverlayShown = settings.fpsOverlay;
 		options.onFocusLost = [](World &) { PauseRunningRide(); };
-		return RunWindowedGame(*session, options);
+		// The window opens while the session builds its menu level, as for a rendered script;
+		// it takes the stored video settings, which the session has read by then.
+		PlayWindow opened;
+		const GameSession::Alongside openWindow = [&](const std::function<void()> &startMenuLevel) {
+			opened = OpenPlayWindow(World::Current().device, options, startMenuLevel);
+		};
+		std::unique_ptr<GameSession> session = GameSession::Start(
+		    {storePath, settings.seed, 60, "default", false, settings.isDebug}, error, {}, openWindow);
+		if(!session)
+		{
+			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
+			return 1;
+		}
+		return RunWindowedGame(*session, options, std::move(opened));
 	}
 
 	int RunScript(const Settings &settings)

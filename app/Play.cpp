@@ -212,36 +212,52 @@ std::string DefaultScreenshotFolder()
 	return {};
 }
 
+PlayWindow OpenPlayWindow(const Device &device, const PlayOptions &options,
+                          std::function<void()> onVideoStarted)
+{
+	PlayWindow opened;
+	opened.hasDisplay = Window::HasDisplay();
+	if(!opened.hasDisplay)
+		return opened;
+	WindowOptions windowOptions;
+	windowOptions.size = options.windowSize ? *options.windowSize : device.windowSize;
+	windowOptions.isFullscreen = options.isFullscreen || device.isFullscreen;
+	windowOptions.isVsync = device.isVsync;
+	windowOptions.onVideoStarted = std::move(onVideoStarted);
+	opened.window = OpenOnScreenWindow(windowOptions, opened.failure, opened.error);
+	return opened;
+}
+
 int RunWindowedGame(GameSession &session, const PlayOptions &options)
 {
+	return RunWindowedGame(session, options, OpenPlayWindow(session.world->device, options));
+}
+
+int RunWindowedGame(GameSession &session, const PlayOptions &options, PlayWindow opened)
+{
 	World &world = *session.world;
-	if(!Window::HasDisplay())
+	if(!opened.hasDisplay)
 	{
 		std::fputs(NO_DISPLAY_LINE, stderr);
 		return 1;
 	}
+	std::unique_ptr<Window> window = std::move(opened.window);
+	if(!window)
+	{
+		if(opened.failure == WindowFailure::NoDisplay && !Window::HasDisplay())
+			std::fputs(NO_DISPLAY_LINE, stderr);
+		else if(opened.failure == WindowFailure::NoDisplay)
+			std::fprintf(stderr, "slipstream: %s\n", opened.error.c_str());
+		else
+			std::fprintf(stderr, "slipstream: cannot open the game window: %s\n", opened.error.c_str());
+		return 1;
+	}
+	// This run's overrides hold from now on, as the window was opened with them.
 	Device &device = world.device;
 	if(options.windowSize)
 		device.windowSize = *options.windowSize;
 	if(options.isFullscreen)
 		device.isFullscreen = true;
-	WindowOptions windowOptions;
-	windowOptions.size = device.windowSize;
-	windowOptions.isFullscreen = device.isFullscreen;
-	windowOptions.isVsync = device.isVsync;
-	WindowFailure failure = WindowFailure::None;
-	std::string error;
-	std::unique_ptr<Window> window = OpenOnScreenWindow(windowOptions, failure, error);
-	if(!window)
-	{
-		if(failure == WindowFailure::NoDisplay && !Window::HasDisplay())
-			std::fputs(NO_DISPLAY_LINE, stderr);
-		else if(failure == WindowFailure::NoDisplay)
-			std::fprintf(stderr, "slipstream: %s\n", error.c_str());
-		else
-			std::fprintf(stderr, "slipstream: cannot open the game window: %s\n", error.c_str());
-		return 1;
-	}
 	const HangUpAsQuit hangUp;
 	window->SetRenderScaleOverride(options.renderScale);
 	// Controllers are welcome but not needed: without them the keyboard and mouse still play.

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/render/gl/Window.h"
+
 #include <chrono>
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
+struct Device;
 struct GameSession;
-class Window;
 class World;
 
 // How `slipstream play` opens its window. The video settings come from the world's Device
@@ -89,6 +92,21 @@ private:
 // (offscreen, dummy) is left or the window cannot open, after one line on stderr saying what to
 // do instead.
 int RunWindowedGame(GameSession &session, const PlayOptions &options);
+
+// The play window opened ahead of the loop, or what kept it from opening.
+struct PlayWindow {
+	bool hasDisplay = false; // a display was named at all
+	std::unique_ptr<Window> window;
+	WindowFailure failure = WindowFailure::None;
+	std::string error;
+};
+// Opens the play window for the device's video settings with the options' overrides for this
+// run (the device itself is left as it is), calling onVideoStarted once SDL's video stands, so
+// that the session can build its menu level meanwhile (GameSession::Alongside).
+PlayWindow OpenPlayWindow(const Device &device, const PlayOptions &options,
+                          std::function<void()> onVideoStarted = {});
+// As above, with the window opened already; reports an opened window's failure as above.
+int RunWindowedGame(GameSession &session, const PlayOptions &options, PlayWindow opened);
 
 // $XDG_DATA_HOME/slipstream/screenshots, else ~/.local/share/slipstream/screenshots, beside the
 // saves' default folder but apart from them whatever --store says; empty if neither is set.
