@@ -17,6 +17,14 @@ namespace {
 		void SetUp() override { Log::SetEchoLevel(Log::Level::Error); }
 		void TearDown() override { Log::SetEchoLevel(Log::Level::Info); }
 
+		// A snapshot without the wall clock's reading: two starts need not fall in the same second.
+		static nlohmann::ordered_json Seen(World &world)
+		{
+			nlohmann::ordered_json snapshot = TakeSnapshot(world);
+			snapshot["time"].erase("utc");
+			return snapshot;
+		}
+
 		// What a script sees of a plain start: at once, and half a second on.
 		static std::pair<nlohmann::ordered_json, nlohmann::ordered_json> PlainHome()
 		{
@@ -25,9 +33,9 @@ namespace {
 			EXPECT_TRUE(session) << error;
 			if(!session)
 				return {};
-			nlohmann::ordered_json first = TakeSnapshot(*session->world);
+			nlohmann::ordered_json first = Seen(*session->world);
 			session->world->RunFrames(30);
-			return {std::move(first), TakeSnapshot(*session->world)};
+			return {std::move(first), Seen(*session->world)};
 		}
 	};
 } // namespace
@@ -62,9 +70,9 @@ TEST_F(GameSessionStart, TheMenuLevelBuiltAlongsideIsTheOnePlainStartBuilds)
 		EXPECT_EQ(ranOn, caller) << "alongside runs on the starting thread (SDL's video stays there)";
 		EXPECT_EQ(worldWhileAlongside, session->world.get()) << "the World is made before, on this thread";
 		EXPECT_EQ(World::CurrentOrNull(), session->world.get());
-		EXPECT_EQ(TakeSnapshot(*session->world), expected);
+		EXPECT_EQ(Seen(*session->world), expected);
 		session->world->RunFrames(30);
-		EXPECT_EQ(TakeSnapshot(*session->world), expectedLater) << "the game goes on from there alike";
+		EXPECT_EQ(Seen(*session->world), expectedLater) << "the game goes on from there alike";
 	}
 }
 
