@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/PrefKeys.h"
 #include "platform/Log.h"
+#include "platform/UtcClock.h"
 #include "platform/World.h"
 #include "platform/prefs/PrefStore.h"
 
@@ -146,6 +147,9 @@ TEST_F(RideFlowTest, TimeTrialEndsWithTheTimeUpBadgeAndRestartsFromOneHundred)
 
 TEST_F(RideFlowTest, AFieldReadFromItsOwnPartOfTheSnapshotIsTheWholeSnapshotsField)
 {
+	// The wall clock runs with the frames, as in a script: the system's second could tick over
+	// between taking the whole snapshot and one of its parts.
+	session->world->clock.Set(UtcClock::Parse("2026-12-23T10:00:00Z").value());
 	Run(std::string(TO_THE_ROAD) + "tap Mode_Btn_OneWay\n"
 	                               "tap EnvSuburb\n"
 	                               "until game.isGameStart == true timeout 15\n"
