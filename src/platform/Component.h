@@ -81,6 +81,7 @@ private:
 	GameObject *owner = nullptr;
 	CloneFunction cloneFunction = nullptr;
 	size_t typeSlot = static_cast<size_t>(-1); // ComponentTypes slot of its own class, set when attached
+	uint8_t frameSteps = 0;                    // GameObject::FrameStepsOf its own class, set when attached
 	bool isEnabled = true;
 	bool isAwake = false;
 	bool isLive = false; // OnEnable called without a matching OnDisable

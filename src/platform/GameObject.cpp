@@ -3,22 +3,6 @@
 
 #include "platform/World.h"
 
-namespace {
-	// The frame steps of each component class, by its ComponentTypes slot; a class's entry is
-	// the same for every component of it. A slot never recorded has every step, to be safe.
-	std::vector<uint8_t> &FrameStepsBySlot()
-	{
-		static std::vector<uint8_t> steps;
-		return steps;
-	}
-} // namespace
-
-uint8_t GameObject::FrameStepsOfSlot(size_t typeSlot)
-{
-	const std::vector<uint8_t> &steps = FrameStepsBySlot();
-	return typeSlot < steps.size() ? steps[typeSlot] : STEPS_FIXED_UPDATE | STEPS_UPDATE | STEPS_LATE_UPDATE;
-}
-
 GameObject::GameObject(World &world, std::string name)
     : name(std::move(name)), owner(&world), transformPart(*this)
 {
@@ -47,13 +31,10 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component,
                                  uint8_t handlers, uint8_t steps)
 {
 	contactHandlers |= handlers;
-	std::vector<uint8_t> &stepsBySlot = FrameStepsBySlot();
-	if(typeSlot >= stepsBySlot.size())
-		stepsBySlot.resize(typeSlot + 1, STEPS_FIXED_UPDATE | STEPS_UPDATE | STEPS_LATE_UPDATE);
-	stepsBySlot[typeSlot] = steps;
 	component->owner = this;
 	component->cloneFunction = clone;
 	component->typeSlot = typeSlot;
+	component->frameSteps = steps;
 	components.push_back(std::move(component));
 	if(isTemplate)
 		return;

@@ -69,12 +69,11 @@ public:
 	// unless every callback of that kind it has is Component's own empty one.
 	template <class T> static constexpr uint8_t ContactHandlersOf();
 	// The frame steps a component class declares (itself or a class between it and Component),
-	// at compile time, and as recorded for a ComponentTypes slot when its class was first added.
+	// at compile time; each component keeps its class's when attached.
 	static constexpr uint8_t STEPS_FIXED_UPDATE = 1;
 	static constexpr uint8_t STEPS_UPDATE = 2;
 	static constexpr uint8_t STEPS_LATE_UPDATE = 4;
 	template <class T> static constexpr uint8_t FrameStepsOf();
-	static uint8_t FrameStepsOfSlot(size_t typeSlot);
 
 private:
 	void AttachComponent(std::unique_ptr<Component> component,

@@ -199,6 +199,17 @@ void Transform::Rotate(const glm::quat &delta, Space space)
 	}
 }
 
+const glm::quat &Transform::KeptTurn::Of(const glm::vec3 &newDegrees)
+{
+	if(!isMade || !SameBits(newDegrees, degrees))
+	{
+		degrees = newDegrees;
+		turn = FromEuler(newDegrees);
+		isMade = true;
+	}
+	return turn;
+}
+
 Transform::WorldTurn::WorldTurn(const Transform &parent, const glm::quat &delta)
     : parent(&parent), delta(delta), parentRotation(parent.Rotation()),
       inverseParentRotation(glm::inverse(parentRotation))

@@ -102,6 +102,18 @@ public:
 
 	// Degrees to a quaternion in this runtime's Euler order.
 	static glm::quat FromEuler(const glm::vec3 &degrees);
+	// FromEuler of the angles last asked for, made again only when their bits change: an object
+	// turned by the same angles frame after frame (a wheel at a steady speed and frame rate) pays
+	// for the sines and cosines once. The same quaternion to the bit as FromEuler.
+	class KeptTurn {
+	public:
+		const glm::quat &Of(const glm::vec3 &degrees);
+
+	private:
+		glm::vec3 degrees{0.f};
+		glm::quat turn{1.f, 0.f, 0.f, 0.f};
+		bool isMade = false;
+	};
 	static glm::vec3 ToEuler(const glm::quat &rotation);
 
 private:

@@ -135,7 +135,7 @@ GameObject &World::CloneTree(const GameObject &original, Transform *parent, Clon
 		std::unique_ptr<Component> clone = component.cloneFunction(component);
 		map.Add(&component, clone.get());
 		copy.AttachComponent(std::move(clone), component.cloneFunction, component.typeSlot, 0,
-		                     GameObject::FrameStepsOfSlot(component.typeSlot));
+		                     component.frameSteps);
 	}
 	// Copy the child list first: nothing may change it, but the loop must not depend on that.
 	const std::vector<Transform *> children = original.transformPart.children;
@@ -235,7 +235,7 @@ void World::Reconcile(GameObject &object)
 void World::RegisterBehaviour(Component &component)
 {
 	behaviours.unstarted.push_back(&component);
-	const uint8_t steps = GameObject::FrameStepsOfSlot(component.typeSlot);
+	const uint8_t steps = component.frameSteps;
 	if(steps & GameObject::STEPS_FIXED_UPDATE)
 		behaviours.fixedUpdate.push_back(&component);
 	if(steps & GameObject::STEPS_UPDATE)

@@ -17,7 +17,6 @@
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
@@ -129,14 +128,7 @@ void OtherCarMovement::TyreRotation()
 	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
 	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
 	// Every tyre turns by the same amount: the turn is made once, and kept for the next frames.
-	const glm::vec3 turn = transform().Right() * degrees;
-	if(!hasLastTyreTurn || std::memcmp(&turn, &lastTyreTurn, sizeof turn) != 0)
-	{
-		lastTyreTurn = turn;
-		lastTyreDelta = Transform::FromEuler(turn);
-		hasLastTyreTurn = true;
-	}
-	const Transform::WorldTurn tyreTurn(transform(), lastTyreDelta);
+	const Transform::WorldTurn tyreTurn(transform(), tyreTurns.Of(transform().Right() * degrees));
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
 			tyreTurn.Apply(*tyre);

@@ -4,11 +4,10 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "platform/Transform.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Registry.h"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 class CheckSideTraffic;
@@ -83,9 +82,6 @@ private:
 	bool IsPlayerCar(const Collision &collision) const;
 
 	RegistrySlot registrySlot;
-	// The last frame's tyre turn (Euler degrees) and its quaternion, made again only when the
-	// angles' bits differ (a car driving straight at a steady frame rate turns by the same ones).
-	glm::vec3 lastTyreTurn{0.f};
-	glm::quat lastTyreDelta{1.f, 0.f, 0.f, 0.f};
-	bool hasLastTyreTurn = false;
+	// A car driving straight at a steady frame rate turns its tyres by the same angles each frame.
+	Transform::KeptTurn tyreTurns;
 };

@@ -4,8 +4,6 @@
 #include "platform/World.h"
 #include "traffic/OtherCarMovement.h"
 
-#include <cstring>
-
 namespace {
 	constexpr int MIN_SPEED = 200; // degrees per second
 	constexpr int MAX_SPEED = 250; // degrees per second, excluded
@@ -31,13 +29,6 @@ void Rotation::Update()
 		return;
 	const float degrees =
 	    static_cast<float>(direction) * world().time.DeltaTime() * static_cast<float>(speed);
-	const glm::vec3 turn = parent->Right() * degrees;
 	// The same as Rotate(turn, Space::Self), which makes FromEuler(turn) each time.
-	if(!hasLastTurn || std::memcmp(&turn, &lastTurn, sizeof turn) != 0)
-	{
-		lastTurn = turn;
-		lastDelta = Transform::FromEuler(turn);
-		hasLastTurn = true;
-	}
-	transform().Rotate(lastDelta, Space::Self);
+	transform().Rotate(turn.Of(parent->Right() * degrees), Space::Self);
 }

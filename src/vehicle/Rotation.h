@@ -3,10 +3,9 @@
 
 #include "platform/Component.h"
 #include "platform/Random.h"
+#include "platform/Transform.h"
 
 #include <cstdint>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 // The wheel spinner of a traffic car, on each wheel. Each spawn draws a spin speed and takes
 // the spin direction from whether the car (the nearest OtherCarMovement above the wheel)
@@ -27,10 +26,7 @@ protected:
 
 private:
 	Random generator;
-	// The last frame's turn (Euler degrees) and its quaternion: a car driving straight at a steady
-	// frame rate turns its hubs by the same angles frame after frame, so the quaternion (three
-	// sines and three cosines) is made again only when the angles' bits differ.
-	glm::vec3 lastTurn{0.f};
-	glm::quat lastDelta{1.f, 0.f, 0.f, 0.f};
-	bool hasLastTurn = false;
+	// A car driving straight at a steady frame rate turns its hubs by the same angles frame after
+	// frame.
+	Transform::KeptTurn turn;
 };
