@@ -17,6 +17,7 @@
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
@@ -69,6 +70,7 @@ void OtherCarMovement::OnEnable()
 	// The spawner flags an oncoming car only 0.2 s after this, so a car reads the flag of its
 	// previous life here.
 	tyreRotationDirection = isInOppositeSide ? -1 : 1;
+	tyreDegreesOwed = 0.f;
 	// A pooled car comes back ready to give way again: a give-way that was cut short by the
 	// return to the pool must not leave the instance unwilling for the rest of the ride.
 	isCarGivingSideToPlayerCar = false;
@@ -127,8 +129,18 @@ void OtherCarMovement::TyreRotation()
 {
 	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
 	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
+	tyreDegreesOwed += degrees;
+	if(std::abs(tyreDegreesOwed) >= 360.f)
+		tyreDegreesOwed = std::fmod(tyreDegreesOwed, 360.f);
+}
+
+void OtherCarMovement::TurnTyresForDrawing()
+{
+	if(tyreDegreesOwed == 0.f)
+		return;
 	// Every tyre turns by the same amount: the turn is made once, and kept for the next frames.
-	const Transform::WorldTurn tyreTurn(transform(), tyreTurns.Of(transform().Right() * degrees));
+	const Transform::WorldTurn tyreTurn(transform(), tyreTurns.Of(transform().Right() * tyreDegreesOwed));
+	tyreDegreesOwed = 0.f;
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
 			tyreTurn.Apply(*tyre);

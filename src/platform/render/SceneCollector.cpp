@@ -329,6 +329,15 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		    renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
 		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)
 			continue;
+		// It is drawn: its object's draw steps (a wheel's spin) bring it up to date first, and
+		// the placement is read again. The tests above took the last drawn one, which such a
+		// step turns about the object's own centre, moving its bounds by a hair at most.
+		if(GameObject &object = renderer->gameObject(); object.HasDrawSteps())
+		{
+			object.WillBeDrawn();
+			candidate.model = RenderMatrix(renderer->transform());
+			candidate.worldBounds = local.Transformed(candidate.model);
+		}
 		candidates.push_back(candidate);
 	}
 	drawnCount = candidates.size();

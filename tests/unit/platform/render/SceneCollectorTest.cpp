@@ -175,6 +175,57 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	EXPECT_TRUE(frame.instances.empty()) << "beyond its distance";
 }
 
+namespace {
+	// Turns its object a quarter round about y more each time it is about to be drawn.
+	class QuarterTurner : public Component {
+	public:
+		int calls = 0;
+
+	protected:
+		void OnWillBeDrawn() override
+		{
+			++calls;
+			transform().localRotation = Transform::FromEuler({0.f, 90.f * static_cast<float>(calls), 0.f});
+		}
+	};
+} // namespace
+
+TEST_F(CollectorWorld, RunsTheDrawStepsOfWhatItDrawsBeforeReadingItsPlacement)
+{
+	struct Case {
+		glm::vec3 position;
+		float maxDistance;
+		bool isEnabled;
+		bool isDrawn;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {{0.f, 0.f, 10.f}, 0.f, true, true, "ahead"},
+	    {{0.f, 0.f, -10.f}, 0.f, true, false, "behind"},
+	    {{0.f, 0.f, 10.f}, 5.f, true, false, "beyond its distance"},
+	    {{0.f, 0.f, 10.f}, 0.f, false, true, "its step switched off"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		MeshRenderer &renderer = Add(cube, c.position);
+		renderer.maxDistance = c.maxDistance;
+		QuarterTurner &turner = renderer.gameObject().AddComponent<QuarterTurner>();
+		turner.SetEnabled(c.isEnabled);
+		world.RunFrames(1);
+		collector.Collect(*camera, frame);
+		const bool isCalled = c.isDrawn && c.isEnabled;
+		EXPECT_EQ(turner.calls, isCalled ? 1 : 0);
+		ASSERT_EQ(frame.instances.size(), c.isDrawn ? 1u : 0u);
+		if(c.isDrawn)
+		{
+			EXPECT_NEAR(frame.instances[0].model[0].z, isCalled ? -1.f : 0.f, 1e-5f)
+			    << "the placement is read after the step";
+		}
+		renderer.gameObject().SetActive(false);
+	}
+}
+
 TEST_F(CollectorWorld, DrawsThePlainerMeshBeyondItsDistanceBatchedWithItsKind)
 {
 	MeshRenderer &car = Add(cube, {0.f, 0.f, 30.f});
