@@ -73,8 +73,9 @@ private:
 	void CarMovement();
 	void TyreRotation();
 	void GiveSideToPlayerCar();
-	void DespawnTheCarAfterPlayerOvertake();
-	void PushTheCarAhead();
+	// The car's own z and its front marker's placement as Update has read them this frame.
+	void DespawnTheCarAfterPlayerOvertake(float carZ);
+	void PushTheCarAhead(const glm::vec3 &probeOrigin, const glm::vec3 &probeForward);
 	// Returns the car to the pool "OtherCars" (or switches it off if it belongs to no pool).
 	void Despawn();
 	// GameSignals::onGameOver: the car stops where it is.
