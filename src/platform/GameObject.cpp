@@ -49,6 +49,7 @@ void GameObject::WillBeDrawn()
 {
 	if(!hasDrawSteps || !activeInHierarchy)
 		return;
+	drawnInFrame = owner->time.FrameCount();
 	// By index: a component added in the call waits for the next draw.
 	const size_t count = components.size();
 	for(size_t i = 0; i < count; ++i)

@@ -76,9 +76,11 @@ public:
 	static constexpr uint8_t STEPS_WILL_BE_DRAWN = 8; // Component::OnWillBeDrawn
 	template <class T> static constexpr uint8_t FrameStepsOf();
 	// Whether a component on this object declares OnWillBeDrawn (set when one is added, never
-	// cleared), and the call the renderer makes before it draws a renderer of this object.
+	// cleared), the call the renderer makes before it draws a renderer of this object, and the
+	// World frame of the last such call (0 before the first).
 	bool HasDrawSteps() const { return hasDrawSteps; }
 	void WillBeDrawn();
+	uint64_t DrawnInFrame() const { return drawnInFrame; }
 
 private:
 	void AttachComponent(std::unique_ptr<Component> component,
@@ -150,6 +152,7 @@ private:
 	int physicsRigidBodies = 0;
 	uint8_t contactHandlers = 0; // see ContactHandlers()
 	bool hasDrawSteps = false;   // see HasDrawSteps()
+	uint64_t drawnInFrame = 0;   // see DrawnInFrame()
 
 	friend class World;
 	friend class Transform;

@@ -192,6 +192,8 @@ namespace {
 
 TEST_F(CollectorWorld, RunsTheDrawStepsOfWhatItDrawsBeforeReadingItsPlacement)
 {
+	// Over a few frames: the first finds the object drawn and runs its step, the later ones run
+	// it before the culling (it was drawn the frame before); each frame's matrix has the turn.
 	struct Case {
 		glm::vec3 position;
 		float maxDistance;
@@ -212,15 +214,21 @@ TEST_F(CollectorWorld, RunsTheDrawStepsOfWhatItDrawsBeforeReadingItsPlacement)
 		renderer.maxDistance = c.maxDistance;
 		QuarterTurner &turner = renderer.gameObject().AddComponent<QuarterTurner>();
 		turner.SetEnabled(c.isEnabled);
-		world.RunFrames(1);
-		collector.Collect(*camera, frame);
-		const bool isCalled = c.isDrawn && c.isEnabled;
-		EXPECT_EQ(turner.calls, isCalled ? 1 : 0);
-		ASSERT_EQ(frame.instances.size(), c.isDrawn ? 1u : 0u);
-		if(c.isDrawn)
+		for(int tick = 1; tick <= 3; ++tick)
 		{
-			EXPECT_NEAR(frame.instances[0].model[0].z, isCalled ? -1.f : 0.f, 1e-5f)
-			    << "the placement is read after the step";
+			SCOPED_TRACE(tick);
+			world.RunFrames(1);
+			collector.Collect(*camera, frame);
+			const int calls = c.isDrawn && c.isEnabled ? tick : 0;
+			EXPECT_EQ(turner.calls, calls);
+			ASSERT_EQ(frame.instances.size(), c.isDrawn ? 1u : 0u);
+			if(c.isDrawn)
+			{
+				const float turn = glm::radians(90.f * static_cast<float>(calls));
+				EXPECT_NEAR(frame.instances[0].model[0].x, std::cos(turn), 1e-5f);
+				EXPECT_NEAR(frame.instances[0].model[0].z, -std::sin(turn), 1e-5f)
+				    << "the placement is read after the step";
+			}
 		}
 		renderer.gameObject().SetActive(false);
 	}
