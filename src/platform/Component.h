@@ -67,10 +67,12 @@ protected:
 	virtual void Update() {}
 	virtual void LateUpdate() {}
 	// Called on the started, enabled components of an object when a camera is about to draw a
-	// renderer on it, before the renderer reads its placement: once for each camera that draws
-	// it, and not at all in a frame that leaves it out (off screen, too far, too small) or
-	// draws nothing (a headless run). For decoration nothing but the picture reads, such as a
-	// wheel's spin; it may change the object's own placement and its parents', nothing else.
+	// renderer on it, before the renderer reads its placement (see SceneCollector): it may come
+	// more than once a frame (for each camera and renderer), so a second call in the same frame
+	// should do nothing, and not at all in a headless run or in frames that leave the object
+	// out (off screen, too far, too small) after one that did too. For decoration nothing but
+	// the picture reads, such as a wheel's spin; it may change the object's own placement and
+	// its parents', nothing else.
 	virtual void OnWillBeDrawn() {}
 	virtual void OnDisable() {}
 	virtual void OnDestroy() {}
