@@ -250,10 +250,12 @@ float Autopilot::ChooseLane(float x, float z, float speed)
 	meet.fill(NEVER);
 	for(const OtherCarMovement *other : OtherCarMovement::Enabled())
 	{
-		const Transform &t = other->transform();
-		const glm::vec3 p = t.Position();
+		const Transform::Placement placement = other->transform().WorldPlacement();
+		const glm::vec3 &p = placement.position;
 		const glm::vec2 half = TrafficHalfSize(other->gameObject());
-		const float otherSpeed = static_cast<float>(other->speed) * t.Forward().z; // along the road
+		// along the road
+		const float otherSpeed =
+		    static_cast<float>(other->speed) * (placement.rotation * glm::vec3(0.f, 0.f, 1.f)).z;
 		const float rear = p.z - half.y - GAP_MARGIN;
 		const float front = p.z + half.y + GAP_MARGIN;
 		float seconds = NEVER;

@@ -23,6 +23,7 @@ struct Collision;
 // OnDisable as the component or its object is switched on and off; Start once, before the
 // first Update; Update and LateUpdate once per frame and FixedUpdate once per physics step
 // while the component is enabled and its object active; OnDestroy once at the end.
+// OnWillBeDrawn comes from the renderer instead, for decoration only a drawn object needs.
 // Components are copied by World::Instantiate through their copy constructor: fields that
 // point at scene objects must be Ref<> so that they follow into the copy.
 class Component : public Object {
@@ -65,6 +66,14 @@ protected:
 	virtual void FixedUpdate() {}
 	virtual void Update() {}
 	virtual void LateUpdate() {}
+	// Called on the started, enabled components of an object when a camera is about to draw a
+	// renderer on it, before the renderer reads its placement (see SceneCollector): it may come
+	// more than once a frame (for each camera and renderer), so a second call in the same frame
+	// should do nothing, and not at all in a headless run or in frames that leave the object
+	// out (off screen, too far, too small) after one that did too. For decoration nothing but
+	// the picture reads, such as a wheel's spin; it may change the object's own placement and
+	// its parents', nothing else.
+	virtual void OnWillBeDrawn() {}
 	virtual void OnDisable() {}
 	virtual void OnDestroy() {}
 	// Physics callbacks; `other` is the collider of the other party.

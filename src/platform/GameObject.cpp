@@ -31,6 +31,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component,
                                  uint8_t handlers, uint8_t steps)
 {
 	contactHandlers |= handlers;
+	hasDrawSteps = hasDrawSteps || (steps & STEPS_WILL_BE_DRAWN) != 0;
 	component->owner = this;
 	component->cloneFunction = clone;
 	component->typeSlot = typeSlot;
@@ -42,6 +43,22 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component,
 		owner->batchCreated.push_back(this);
 	else
 		owner->Reconcile(*this);
+}
+
+void GameObject::WillBeDrawn()
+{
+	if(!hasDrawSteps || !activeInHierarchy)
+		return;
+	drawnInFrame = owner->time.FrameCount();
+	// By index: a component added in the call waits for the next draw.
+	const size_t count = components.size();
+	for(size_t i = 0; i < count; ++i)
+	{
+		Component &component = *components[i];
+		if((component.frameSteps & STEPS_WILL_BE_DRAWN) && component.isLive && component.isStarted &&
+		   !component.isDestroyed)
+			component.OnWillBeDrawn();
+	}
 }
 
 void GameObject::OnParentChanged()

@@ -73,7 +73,14 @@ public:
 	static constexpr uint8_t STEPS_FIXED_UPDATE = 1;
 	static constexpr uint8_t STEPS_UPDATE = 2;
 	static constexpr uint8_t STEPS_LATE_UPDATE = 4;
+	static constexpr uint8_t STEPS_WILL_BE_DRAWN = 8; // Component::OnWillBeDrawn
 	template <class T> static constexpr uint8_t FrameStepsOf();
+	// Whether a component on this object declares OnWillBeDrawn (set when one is added, never
+	// cleared), the call the renderer makes before it draws a renderer of this object, and the
+	// World frame of the last such call (0 before the first).
+	bool HasDrawSteps() const { return hasDrawSteps; }
+	void WillBeDrawn();
+	uint64_t DrawnInFrame() const { return drawnInFrame; }
 
 private:
 	void AttachComponent(std::unique_ptr<Component> component,
@@ -124,6 +131,12 @@ private:
 		return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
 	}
 	template <class T> static constexpr bool KeepsLateUpdateDefault(long) { return false; }
+	template <class T>
+	static constexpr auto KeepsWillBeDrawnDefault(int) -> decltype(void(&T::OnWillBeDrawn), true)
+	{
+		return std::is_same_v<decltype(&T::OnWillBeDrawn), void (Component::*)()>;
+	}
+	template <class T> static constexpr bool KeepsWillBeDrawnDefault(long) { return false; }
 
 	World *owner;
 	Transform transformPart;
@@ -138,6 +151,8 @@ private:
 	// PhysicsWorld alone), so that finding a collider's rigid root is a walk up the parents.
 	int physicsRigidBodies = 0;
 	uint8_t contactHandlers = 0; // see ContactHandlers()
+	bool hasDrawSteps = false;   // see HasDrawSteps()
+	uint64_t drawnInFrame = 0;   // see DrawnInFrame()
 
 	friend class World;
 	friend class Transform;
@@ -167,7 +182,8 @@ template <class T> constexpr uint8_t GameObject::FrameStepsOf()
 {
 	return static_cast<uint8_t>((KeepsFixedUpdateDefault<T>(0) ? 0 : STEPS_FIXED_UPDATE) |
 	                            (KeepsUpdateDefault<T>(0) ? 0 : STEPS_UPDATE) |
-	                            (KeepsLateUpdateDefault<T>(0) ? 0 : STEPS_LATE_UPDATE));
+	                            (KeepsLateUpdateDefault<T>(0) ? 0 : STEPS_LATE_UPDATE) |
+	                            (KeepsWillBeDrawnDefault<T>(0) ? 0 : STEPS_WILL_BE_DRAWN));
 }
 
 template <class T> T *GameObject::GetComponent() const

@@ -142,6 +142,20 @@ glm::quat Transform::Rotation() const
 	return cache.rotation;
 }
 
+Transform::Placement Transform::WorldPlacement() const
+{
+	if(!parent)
+		return {localPosition, localRotation};
+	// As Position() and Rotation() find them.
+	Refresh();
+	if(!cache.hasPosition)
+	{
+		cache.position = parent->TransformPoint(localPosition);
+		cache.hasPosition = true;
+	}
+	return {cache.position, cache.rotation};
+}
+
 void Transform::SetRotation(const glm::quat &rotation)
 {
 	localRotation = parent ? glm::inverse(parent->Rotation()) * rotation : rotation;

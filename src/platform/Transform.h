@@ -31,6 +31,12 @@ public:
 	void SetPosition(const glm::vec3 &position);
 	glm::quat Rotation() const;
 	void SetRotation(const glm::quat &rotation);
+	// Position() and Rotation() at once, the chain of parents checked once for both.
+	struct Placement {
+		glm::vec3 position;
+		glm::quat rotation;
+	};
+	Placement WorldPlacement() const;
 	glm::vec3 LossyScale() const;
 	// Euler angles in degrees, each in [0, 360).
 	glm::vec3 EulerAngles() const;

@@ -17,6 +17,7 @@
 #include "traffic/TrafficRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 	const char *const POOL_NAME = "OtherCars";
@@ -69,6 +70,7 @@ void OtherCarMovement::OnEnable()
 	// The spawner flags an oncoming car only 0.2 s after this, so a car reads the flag of its
 	// previous life here.
 	tyreRotationDirection = isInOppositeSide ? -1 : 1;
+	tyreDegreesOwed = 0.f;
 	// A pooled car comes back ready to give way again: a give-way that was cut short by the
 	// return to the pool must not leave the instance unwilling for the rest of the ride.
 	isCarGivingSideToPlayerCar = false;
@@ -90,16 +92,29 @@ void OtherCarMovement::OnDisable()
 void OtherCarMovement::Update()
 {
 	const GameManager *game = world().Service<GameManager>();
-	if(game && game->isGameStart && !game->isGamePause && canMove)
+	const bool isDriving = game && game->isGameStart && !game->isGamePause && canMove;
+	if(isDriving)
 	{
 		CarMovement();
 		GiveSideToPlayerCar();
-		DespawnTheCarAfterPlayerOvertake();
+	}
+	// From here on nothing writes a placement (the probes' casts only read them, a push sets
+	// the other car's speed), so the car's own and its front marker's are read once.
+	const glm::vec3 position = transform().Position();
+	if(isDriving)
+	{
+		DespawnTheCarAfterPlayerOvertake(position.z);
 		if(!gameObject().ActiveInHierarchy())
 			return;
-		PushTheCarAhead();
 	}
-	if(TrafficRules::IsOffRoad(transform().Position().x))
+	const Transform::Placement probe =
+	    rayCastPosition ? rayCastPosition->WorldPlacement()
+	                    : Transform::Placement{glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f)};
+	const glm::vec3 &probeOrigin = probe.position;
+	const glm::quat &probeTurn = probe.rotation;
+	if(isDriving)
+		PushTheCarAhead(probeOrigin, probeTurn * glm::vec3(0.f, 0.f, 1.f));
+	if(TrafficRules::IsOffRoad(position.x))
 	{
 		Despawn();
 		return;
@@ -108,7 +123,7 @@ void OtherCarMovement::Update()
 	if(rayCastPosition)
 	{
 		RaycastHit ground;
-		if(!world().physics().Raycast(rayCastPosition->Position(), -rayCastPosition->Up(), ground,
+		if(!world().physics().Raycast(probeOrigin, -(probeTurn * glm::vec3(0.f, 1.f, 0.f)), ground,
 		                              GROUND_PROBE_LENGTH, PhysicsWorld::ALL_LAYERS, false))
 			Despawn();
 		else
@@ -127,8 +142,18 @@ void OtherCarMovement::TyreRotation()
 {
 	const float degrees = static_cast<float>(tyreRotationDirection) * world().time.DeltaTime() *
 	                      static_cast<float>(speed) * TYRE_DEGREES_PER_SPEED;
+	tyreDegreesOwed += degrees;
+	if(std::abs(tyreDegreesOwed) >= 360.f)
+		tyreDegreesOwed = std::fmod(tyreDegreesOwed, 360.f);
+}
+
+void OtherCarMovement::TurnTyresForDrawing()
+{
+	if(tyreDegreesOwed == 0.f)
+		return;
 	// Every tyre turns by the same amount: the turn is made once, and kept for the next frames.
-	const Transform::WorldTurn tyreTurn(transform(), tyreTurns.Of(transform().Right() * degrees));
+	const Transform::WorldTurn tyreTurn(transform(), tyreTurns.Of(transform().Right() * tyreDegreesOwed));
+	tyreDegreesOwed = 0.f;
 	for(const Ref<Transform> &tyre : carTyres)
 		if(tyre)
 			tyreTurn.Apply(*tyre);
@@ -149,21 +174,20 @@ void OtherCarMovement::GiveWayToHorn()
 	GiveWay::Start(*this, GiveWay::FOR_HORN);
 }
 
-void OtherCarMovement::DespawnTheCarAfterPlayerOvertake()
+void OtherCarMovement::DespawnTheCarAfterPlayerOvertake(float carZ)
 {
-	if(playerCurrentCar &&
-	   TrafficRules::IsPassedByPlayer(playerCurrentCar->transform().Position().z, transform().Position().z))
+	if(playerCurrentCar && TrafficRules::IsPassedByPlayer(playerCurrentCar->transform().Position().z, carZ))
 		Despawn();
 }
 
-void OtherCarMovement::PushTheCarAhead()
+void OtherCarMovement::PushTheCarAhead(const glm::vec3 &probeOrigin, const glm::vec3 &probeForward)
 {
 	if(!rayCastPosition || speed == 0)
 		return;
 	// Triggers are skipped: a neighbour's sensors reach into this lane, its body does not.
 	RaycastHit ahead;
-	if(!world().physics().Raycast(rayCastPosition->Position(), rayCastPosition->Forward(), ahead,
-	                              FORWARD_PROBE_LENGTH, PhysicsWorld::ALL_LAYERS, false))
+	if(!world().physics().Raycast(probeOrigin, probeForward, ahead, FORWARD_PROBE_LENGTH,
+	                              PhysicsWorld::ALL_LAYERS, false))
 		return;
 	hit = ahead;
 	if(!ahead.transform || !ahead.transform->gameObject().CompareTag("OtherCar"))

@@ -29,7 +29,7 @@ public:
 	Ref<GameObject> leftIndicatorOfAICar;   // indicator lamps, shown while switched on
 	Ref<GameObject> rightIndicatorOfAICar;
 	Ref<GameObject> brakeLight;
-	std::vector<Ref<Transform>> carTyres;    // wheels spun while the car drives
+	std::vector<Ref<Transform>> carTyres;    // wheels spun while the car drives (when drawn)
 	int tyreRotationDirection = 1;           // -1 if isInOppositeSide was set when the car was enabled
 	bool isCollisionWithOtherCar = true;     // contact latch: the next continued contact is acted on
 	bool isCarCollide = false;               // hit by the player, or jammed against another traffic car
@@ -48,6 +48,10 @@ public:
 	// The player's horn asks this car to give way: it checks the lanes beside it and, if one is
 	// clear, moves itself across (see GiveWay).
 	void GiveWayToHorn();
+	// Turns the tyres by what the car has driven since they last turned. Their spin is
+	// decoration: the car only adds up the turn as it drives, and a wheel about to be drawn
+	// asks for it (see Rotation), so a headless ride and a car out of sight turn no tyres.
+	void TurnTyresForDrawing();
 
 protected:
 	// Runtime callbacks, in the order the runtime calls them.
@@ -69,8 +73,9 @@ private:
 	void CarMovement();
 	void TyreRotation();
 	void GiveSideToPlayerCar();
-	void DespawnTheCarAfterPlayerOvertake();
-	void PushTheCarAhead();
+	// The car's own z and its front marker's placement as Update has read them this frame.
+	void DespawnTheCarAfterPlayerOvertake(float carZ);
+	void PushTheCarAhead(const glm::vec3 &probeOrigin, const glm::vec3 &probeForward);
 	// Returns the car to the pool "OtherCars" (or switches it off if it belongs to no pool).
 	void Despawn();
 	// GameSignals::onGameOver: the car stops where it is.
@@ -82,6 +87,9 @@ private:
 	bool IsPlayerCar(const Collision &collision) const;
 
 	RegistrySlot registrySlot;
+	// Degrees about the car's right axis the tyres are owed (less whole turns); one frame's
+	// worth while the car stays in view.
+	float tyreDegreesOwed = 0.f;
 	// A car driving straight at a steady frame rate turns its tyres by the same angles each frame.
 	Transform::KeptTurn tyreTurns;
 };

@@ -2,6 +2,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "platform/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -312,6 +313,15 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		const Bounds &local = LocalBounds(renderer->mesh);
 		if(local.isEmpty)
 			continue;
+		// An object with draw steps (a wheel's spin) has them run before its placement is read
+		// when it was drawn in the frame before, since it is most likely drawn again; any other
+		// has them run once it is found to be drawn, and its placement read again.
+		GameObject &object = renderer->gameObject();
+		const bool hasDrawSteps = object.HasDrawSteps();
+		const bool isSteppedFirst = hasDrawSteps && object.DrawnInFrame() != 0 &&
+		                            object.DrawnInFrame() + 1 >= object.world().time.FrameCount();
+		if(isSteppedFirst)
+			object.WillBeDrawn();
 		Candidate candidate;
 		candidate.renderer = renderer;
 		candidate.model = RenderMatrix(renderer->transform());
@@ -329,6 +339,14 @@ void SceneCollector::Collect(const Camera &camera, SceneFrame &frame)
 		    renderer->material.isEmissive ? MIN_SCREEN_RADIUS : MIN_SCREEN_RADIUS * UNLIT_SPECK_SHARE;
 		if(candidate.distance > radius && radius * pixelsPerRadian < minRadius * candidate.distance)
 			continue;
+		// The tests above took the placement as last drawn, which a draw step turns about the
+		// object's own centre, moving its bounds by a hair at most.
+		if(hasDrawSteps && !isSteppedFirst)
+		{
+			object.WillBeDrawn();
+			candidate.model = RenderMatrix(renderer->transform());
+			candidate.worldBounds = local.Transformed(candidate.model);
+		}
 		candidates.push_back(candidate);
 	}
 	drawnCount = candidates.size();

@@ -57,8 +57,16 @@ namespace {
 		}
 	};
 
-	void ExpectComposed(const Transform &t)
+	// With isTogether the position and rotation are first read together, so that that read
+	// has to find the writes before it.
+	void ExpectComposed(const Transform &t, bool isTogether = false)
 	{
+		if(isTogether)
+		{
+			const Transform::Placement placement = t.WorldPlacement();
+			EXPECT_TRUE(SameBits(placement.position, ComposedPoint(*t.Parent(), t.localPosition)));
+			EXPECT_TRUE(SameBits(placement.rotation, ComposedRotation(t)));
+		}
 		EXPECT_TRUE(SameBits(t.Rotation(), ComposedRotation(t)));
 		EXPECT_TRUE(SameBits(t.LossyScale(), ComposedScale(t)));
 		EXPECT_TRUE(SameBits(t.Position(), ComposedPoint(*t.Parent(), t.localPosition)));
@@ -93,28 +101,30 @@ TEST(TransformCache, ReadsFollowEveryWriteUpTheChain)
 	// Each write, with the reads made freely and with the reads before and after it made in
 	// read-only stretches of their own (a stretch must not carry what it found into the next).
 	for(const bool inStretches : {false, true})
-		for(const Case &c : cases)
-		{
-			SCOPED_TRACE(std::string(c.why) + (inStretches ? ", read in stretches" : ""));
-			Chain chain;
-			const Transform &leaf = chain.leaf.transform();
-			uint64_t stamp = 0;
+		for(const bool isTogether : {false, true})
+			for(const Case &c : cases)
 			{
-				std::optional<Transform::ReadOnlyStretch> before;
+				SCOPED_TRACE(std::string(c.why) + (inStretches ? ", read in stretches" : "") +
+				             (isTogether ? ", position and rotation read together" : ""));
+				Chain chain;
+				const Transform &leaf = chain.leaf.transform();
+				uint64_t stamp = 0;
+				{
+					std::optional<Transform::ReadOnlyStretch> before;
+					if(inStretches)
+						before.emplace();
+					ExpectComposed(leaf); // the first reads fill the cache
+					stamp = leaf.PlacementStamp();
+					EXPECT_EQ(leaf.PlacementStamp(), stamp) << "nothing was written between these two reads";
+				}
+				c.write(chain);
+				std::optional<Transform::ReadOnlyStretch> after;
 				if(inStretches)
-					before.emplace();
-				ExpectComposed(leaf); // the first reads fill the cache
-				stamp = leaf.PlacementStamp();
-				EXPECT_EQ(leaf.PlacementStamp(), stamp) << "nothing was written between these two reads";
+					after.emplace();
+				ExpectComposed(leaf, isTogether);
+				ExpectComposed(chain.middle.transform(), isTogether);
+				EXPECT_NE(leaf.PlacementStamp(), stamp);
 			}
-			c.write(chain);
-			std::optional<Transform::ReadOnlyStretch> after;
-			if(inStretches)
-				after.emplace();
-			EXPECT_NE(leaf.PlacementStamp(), stamp);
-			ExpectComposed(leaf);
-			ExpectComposed(chain.middle.transform());
-		}
 }
 
 TEST(TransformCache, AStretchInsideAnotherLeavesTheOuterOneInForce)

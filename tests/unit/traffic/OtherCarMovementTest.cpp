@@ -4,6 +4,7 @@
 #include "core/GameMode.h"
 #include "core/GameSignals.h"
 #include "traffic/CheckSideTraffic.h"
+#include "vehicle/Interpolation.h"
 
 #include <cmath>
 #include <cstring>
@@ -83,19 +84,51 @@ TEST_F(OtherCarMovementTest, DrivesOnlyWhileTheRideRuns)
 	EXPECT_EQ(car.transform().Position().z, stoppedAt) << "stops where it is at game over";
 }
 
-TEST_F(OtherCarMovementTest, WheelsTurnWithTheSpeedInTheDirectionOfThisLife)
+TEST_F(OtherCarMovementTest, WheelsTurnWithTheSpeedInTheDirectionOfThisLifeWhenDrawn)
 {
+	// Driving only adds the tyres' turn up; a wheel about to be drawn turns them by all of it,
+	// however many frames it was out of sight (less whole turns).
+	struct Case {
+		int direction;
+		int drawEvery, frames; // frames in all, a draw after every drawEvery-th and after the last
+		float degrees;         // 20 units/s x 15 degrees per unit, for the frames run
+		const char *why;
+	};
+	const Case cases[] = {
+	    {1, 1, 30, 150.f, "drawn every frame"},
+	    {1, 7, 30, 150.f, "drawn now and then"},
+	    {-1, 30, 30, -150.f, "oncoming, drawn once"},
+	    {1, 90, 90, 450.f, "out of sight for more than a whole turn"},
+	};
 	OtherCarMovement &car = SpawnCar(glm::vec3(2.f, 0.f, 100.f));
 	car.speed = 20;
 	StartRide(GameMode::OneWay);
-	const glm::quat before = car.carTyres[0]->Rotation();
-	world->RunFrames(30);
-	// 0.5 s x 20 x 15 = 150 degrees about the car's right axis.
-	const float turned = glm::degrees(glm::angle(car.carTyres[0]->Rotation() * glm::inverse(before)));
-	EXPECT_NEAR(turned, 150.f, 0.5f);
+	world->RunFrames(1);
+	Transform &tyre = *car.carTyres[0];
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		car.TurnTyresForDrawing();
+		car.tyreRotationDirection = c.direction;
+		const glm::quat before = tyre.Rotation();
+		glm::quat drawn = before;
+		for(int frame = 1; frame <= c.frames; ++frame)
+		{
+			world->RunFrames(1);
+			const glm::quat now = tyre.Rotation();
+			EXPECT_EQ(std::memcmp(&now, &drawn, sizeof now), 0) << "no tyre turns until a wheel is drawn";
+			if(frame % c.drawEvery == 0 || frame == c.frames)
+			{
+				car.TurnTyresForDrawing();
+				drawn = tyre.Rotation();
+			}
+		}
+		const glm::quat expected = Transform::FromEuler(car.transform().Right() * c.degrees) * before;
+		EXPECT_LT(AngleBetween(tyre.Rotation(), expected), 0.05f);
+	}
 }
 
-TEST_F(OtherCarMovementTest, EachFrameTurnsTheTyresByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
+TEST_F(OtherCarMovementTest, EachDrawnFrameTurnsTheTyresByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
 {
 	// The car keeps the last tyre turn's quaternion; a twin tyre turned by the plain Euler turn
 	// in world axes each frame must come out the same to the bit while the car turns and the
@@ -110,6 +143,7 @@ TEST_F(OtherCarMovementTest, EachFrameTurnsTheTyresByThatFramesAnglesWhenTheCarO
 		twin = &world->CreateObject("Twin", tyre.Parent()).transform();
 	}
 	world->RunFrames(1);
+	car.TurnTyresForDrawing();
 	twin->localRotation = tyre.localRotation;
 	for(int frame = 0; frame < 30; ++frame)
 	{
@@ -122,6 +156,7 @@ TEST_F(OtherCarMovementTest, EachFrameTurnsTheTyresByThatFramesAnglesWhenTheCarO
 		                      static_cast<float>(car.speed) * 15.f;
 		twin->Rotate(car.transform().Right() * degrees, Space::World);
 		world->RunFrames(1);
+		car.TurnTyresForDrawing();
 		EXPECT_EQ(std::memcmp(&tyre.localRotation, &twin->localRotation, sizeof(glm::quat)), 0);
 	}
 }

@@ -28,6 +28,9 @@ namespace {
 			GameObject &tyre = world.CreateObject("Tyre_FL", &root->transform());
 			spinner = &world.CreateObject("Hub", &tyre.transform()).AddComponent<Rotation>();
 		}
+
+		// What the renderer does before it draws the wheel.
+		void Draw() const { spinner->gameObject().WillBeDrawn(); }
 	};
 } // namespace
 
@@ -59,14 +62,61 @@ TEST(Rotation, SpinsAboutTheCarsRightAxisAtItsSpeed)
 		World world;
 		SpinnerCar car(world, yaw);
 		world.RunFrames(1);
+		car.Draw();
 		car.spinner->transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
 		const int speed = car.spinner->speed;
-		world.RunFrames(6);
+		for(int frame = 0; frame < 6; ++frame)
+		{
+			world.RunFrames(1);
+			car.Draw();
+		}
 		Transform &hub = car.spinner->transform();
 		EXPECT_NEAR(AngleBetween(hub.localRotation, glm::quat(1.f, 0.f, 0.f, 0.f)), speed * .1f, .05f);
 		const glm::vec3 axle = hub.Right();
 		EXPECT_NEAR(glm::dot(axle, car.root->transform().Right()), 1.f, 1e-4f)
 		    << "the axle stays the car's right axis";
+	}
+}
+
+TEST(Rotation, TurnsOnlyWhenDrawnByTheFramesSinceItLastTurned)
+{
+	// The spin is decoration: frames that do not draw the wheel leave it alone, and the next
+	// draw makes them up at the frame's rate (less whole turns); a second camera in the same
+	// frame turns it no further.
+	struct Case {
+		int drawEvery, frames; // frames in all, a draw after every drawEvery-th and after the last
+		int draws;             // calls at each draw (cameras)
+		const char *why;
+	};
+	const Case cases[] = {
+	    {1, 12, 1, "drawn every frame"},
+	    {5, 12, 2, "drawn now and then by two cameras"},
+	    {200, 200, 1, "out of sight for more than a whole turn"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		World world;
+		SpinnerCar car(world);
+		world.RunFrames(1);
+		car.Draw();
+		Transform &hub = car.spinner->transform();
+		const glm::quat before = hub.localRotation;
+		glm::quat drawn = before;
+		for(int frame = 1; frame <= c.frames; ++frame)
+		{
+			world.RunFrames(1);
+			EXPECT_EQ(std::memcmp(&hub.localRotation, &drawn, sizeof drawn), 0) << "turned before a draw";
+			if(frame % c.drawEvery == 0 || frame == c.frames)
+			{
+				for(int i = 0; i < c.draws; ++i)
+					car.Draw();
+				drawn = hub.localRotation;
+			}
+		}
+		const float degrees = static_cast<float>(car.spinner->speed * c.frames) / 60.f;
+		const glm::quat expected = before * Transform::FromEuler(glm::vec3(degrees, 0.f, 0.f));
+		EXPECT_LT(AngleBetween(hub.localRotation, expected), 0.05f);
 	}
 }
 
@@ -97,7 +147,7 @@ TEST(Rotator, TurnsAboutItsBackwardAxisAHundredDegreesASecond)
 	EXPECT_NEAR(axis.z, -1.f, 1e-4f) << "about -z, its backward axis";
 }
 
-TEST(Rotation, EachFrameTurnsByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
+TEST(Rotation, EachDrawnFrameTurnsByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
 {
 	// The spinner keeps the last turn's quaternion; a twin hub turned by the plain Euler turn
 	// each frame must come out the same to the bit while the car turns and the speed changes.
@@ -110,6 +160,7 @@ TEST(Rotation, EachFrameTurnsByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
 		twin = &world.CreateObject("Twin", &tyre).transform();
 	}
 	world.RunFrames(1);
+	car.Draw();
 	twin->localRotation = car.spinner->transform().localRotation;
 	for(int frame = 0; frame < 40; ++frame)
 	{
@@ -124,6 +175,7 @@ TEST(Rotation, EachFrameTurnsByThatFramesAnglesWhenTheCarOrTheSpeedChanges)
 		                      static_cast<float>(car.spinner->speed);
 		twin->Rotate(tyre.Right() * degrees, Space::Self);
 		world.RunFrames(1);
+		car.Draw();
 		const glm::quat spun = car.spinner->transform().localRotation;
 		EXPECT_EQ(std::memcmp(&spun, &twin->localRotation, sizeof spun), 0);
 	}

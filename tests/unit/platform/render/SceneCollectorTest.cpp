@@ -175,6 +175,65 @@ TEST_F(CollectorWorld, LeavesOutWhatTheCameraCannotSee)
 	EXPECT_TRUE(frame.instances.empty()) << "beyond its distance";
 }
 
+namespace {
+	// Turns its object a quarter round about y more each time it is about to be drawn.
+	class QuarterTurner : public Component {
+	public:
+		int calls = 0;
+
+	protected:
+		void OnWillBeDrawn() override
+		{
+			++calls;
+			transform().localRotation = Transform::FromEuler({0.f, 90.f * static_cast<float>(calls), 0.f});
+		}
+	};
+} // namespace
+
+TEST_F(CollectorWorld, RunsTheDrawStepsOfWhatItDrawsBeforeReadingItsPlacement)
+{
+	// Over a few frames: the first finds the object drawn and runs its step, the later ones run
+	// it before the culling (it was drawn the frame before); each frame's matrix has the turn.
+	struct Case {
+		glm::vec3 position;
+		float maxDistance;
+		bool isEnabled;
+		bool isDrawn;
+		const char *why;
+	};
+	const Case cases[] = {
+	    {{0.f, 0.f, 10.f}, 0.f, true, true, "ahead"},
+	    {{0.f, 0.f, -10.f}, 0.f, true, false, "behind"},
+	    {{0.f, 0.f, 10.f}, 5.f, true, false, "beyond its distance"},
+	    {{0.f, 0.f, 10.f}, 0.f, false, true, "its step switched off"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		MeshRenderer &renderer = Add(cube, c.position);
+		renderer.maxDistance = c.maxDistance;
+		QuarterTurner &turner = renderer.gameObject().AddComponent<QuarterTurner>();
+		turner.SetEnabled(c.isEnabled);
+		for(int tick = 1; tick <= 3; ++tick)
+		{
+			SCOPED_TRACE(tick);
+			world.RunFrames(1);
+			collector.Collect(*camera, frame);
+			const int calls = c.isDrawn && c.isEnabled ? tick : 0;
+			EXPECT_EQ(turner.calls, calls);
+			ASSERT_EQ(frame.instances.size(), c.isDrawn ? 1u : 0u);
+			if(c.isDrawn)
+			{
+				const float turn = glm::radians(90.f * static_cast<float>(calls));
+				EXPECT_NEAR(frame.instances[0].model[0].x, std::cos(turn), 1e-5f);
+				EXPECT_NEAR(frame.instances[0].model[0].z, -std::sin(turn), 1e-5f)
+				    << "the placement is read after the step";
+			}
+		}
+		renderer.gameObject().SetActive(false);
+	}
+}
+
 TEST_F(CollectorWorld, DrawsThePlainerMeshBeyondItsDistanceBatchedWithItsKind)
 {
 	MeshRenderer &car = Add(cube, {0.f, 0.f, 30.f});
