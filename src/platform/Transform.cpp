@@ -210,6 +210,30 @@ const glm::quat &Transform::KeptTurn::Of(const glm::vec3 &newDegrees)
 	return turn;
 }
 
+glm::vec3 Transform::KeptPoint::Of(const Transform &transform, const glm::vec3 &localPoint)
+{
+	const Transform *level = &transform;
+	glm::vec3 point = localPoint;
+	for(Level &kept : levels)
+	{
+		if(!kept.isMade || !SameBits(kept.rotation, level->localRotation) ||
+		   !SameBits(kept.scale, level->localScale) || !SameBits(kept.point, point))
+		{
+			kept.rotation = level->localRotation;
+			kept.scale = level->localScale;
+			kept.point = point;
+			kept.turned = level->localRotation * (level->localScale * point);
+			kept.isMade = true;
+		}
+		// As TransformPoint composes a level.
+		point = level->localPosition + kept.turned;
+		level = level->parent;
+		if(!level)
+			return point;
+	}
+	return level->TransformPoint(point);
+}
+
 Transform::WorldTurn::WorldTurn(const Transform &parent, const glm::quat &delta)
     : parent(&parent), delta(delta), parentRotation(parent.Rotation()),
       inverseParentRotation(glm::inverse(parentRotation))

@@ -229,6 +229,19 @@ struct PhysicsWorld::Body {
 	int32_t cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;
 	glm::vec3 reachLow{0.f}, reachHigh{0.f}; // its box's world bounds, widened like the cells
 	uint64_t rayQuery = 0;                   // the last grid cast that tested it
+	// What the box's turn and size give, kept while both are the same bits (a car driving
+	// straight): the rotation made unit length, Bullet's matrix of it, and how far the turned
+	// box reaches from its centre along each world axis.
+	struct Turn {
+		glm::quat rotation{1.f, 0.f, 0.f, 0.f}; // as the collider gave it
+		glm::vec3 halfExtents{0.f};
+		glm::quat unitRotation{1.f, 0.f, 0.f, 0.f};
+		btMatrix3x3 basis;
+		glm::vec3 reach{0.f};
+		bool isMade = false;
+	};
+	Turn turn;
+	const Turn &TurnOf(const OrientedBox &box);
 };
 
 // The candidates of one cast: each body handed in is tested exactly, and the nearest one the ray
@@ -505,7 +518,31 @@ namespace {
 	{
 		return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
 	}
+
+	template <typename T> bool SameBits(const T &a, const T &b)
+	{
+		return std::memcmp(&a, &b, sizeof(T)) == 0;
+	}
 } // namespace
+
+const PhysicsWorld::Body::Turn &PhysicsWorld::Body::TurnOf(const OrientedBox &given)
+{
+	if(turn.isMade && SameBits(turn.rotation, given.rotation) &&
+	   SameBits(turn.halfExtents, given.halfExtents))
+		return turn;
+	turn.isMade = true;
+	turn.rotation = given.rotation;
+	turn.halfExtents = given.halfExtents;
+	turn.unitRotation = glm::normalize(given.rotation);
+	const glm::quat &q = turn.unitRotation;
+	turn.basis = btMatrix3x3(btQuaternion(q.x, q.y, q.z, q.w));
+	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
+	const glm::mat3 axes = glm::mat3_cast(q);
+	turn.reach = glm::vec3(0.f);
+	for(int axis = 0; axis < 3; ++axis)
+		turn.reach += glm::abs(axes[axis]) * given.halfExtents[axis];
+	return turn;
+}
 
 void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
@@ -524,7 +561,8 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	body.rigidObjectsVersion = rigidObjectsVersion;
 
 	OrientedBox box = collider.WorldBox();
-	box.rotation = glm::normalize(box.rotation);
+	const Body::Turn &turn = body.TurnOf(box);
+	box.rotation = turn.unitRotation;
 	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
 	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
 	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
@@ -546,7 +584,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	const OrientedBox previousBox = body.box;
 	body.box = box;
 	body.isValid = isValid;
-	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body);
+	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body, turn.reach);
 	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
 	const bool hasNewRoot = rigidRoot != body.rigidRoot;
 	body.rigidRoot = rigidRoot;
@@ -560,8 +598,13 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 		if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 			broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 	}
-	const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
-	body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+	if(isValid)
+		body.object.setWorldTransform(btTransform(turn.basis, ToBullet(box.center)));
+	else
+	{
+		const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
+		body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+	}
 
 	// Colliders without a rigid body are scenery: the world does not refresh their bounds
 	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
@@ -613,18 +656,13 @@ PhysicsWorld::SyncMark PhysicsWorld::CurrentMark() const
 
 // The ray grid ---------------------------------------------------------------------------------
 
-void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body)
+void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body, const glm::vec3 &reach)
 {
 	if(!body.isValid)
 	{
 		TakeFromGrid(slot, body);
 		return;
 	}
-	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
-	const glm::mat3 axes = glm::mat3_cast(body.box.rotation);
-	glm::vec3 reach(0.f);
-	for(int axis = 0; axis < 3; ++axis)
-		reach += glm::abs(axes[axis]) * body.box.halfExtents[axis];
 	const glm::vec3 low = body.box.center - reach;
 	const glm::vec3 high = body.box.center + reach;
 	body.reachLow = Widened(low, -1.f);

@@ -175,6 +175,49 @@ TEST(TransformCache, AWorldTurnOfSeveralChildrenMatchesTurningEachInWorldAxes)
 	}
 }
 
+TEST(TransformCache, AKeptPointFollowsEveryLevelOfItsChain)
+{
+	// One kept point carried through writes at each level of a three-level chain (the third
+	// composed as TransformPoint does), a new point, a new parent and a root of its own; each
+	// step must give the bits of composing from scratch.
+	struct Case {
+		const char *why;
+		std::function<void(Chain &, glm::vec3 &point)> write;
+	};
+	const Case cases[] = {
+	    {"nothing", [](Chain &, glm::vec3 &) {}},
+	    {"the leaf's position", [](Chain &c, glm::vec3 &) { c.leaf.transform().localPosition.z += 0.25f; }},
+	    {"the leaf's rotation",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().Rotate(glm::vec3(0.f, 7.f, 0.f)); }},
+	    {"the leaf's scale", [](Chain &c, glm::vec3 &) { c.leaf.transform().localScale.x = 3.f; }},
+	    {"the middle's position", [](Chain &c, glm::vec3 &) { c.middle.transform().localPosition.x -= 2.f; }},
+	    {"the middle's rotation",
+	     [](Chain &c, glm::vec3 &) { c.middle.transform().Rotate(glm::vec3(4.f, 0.f, 0.f)); }},
+	    {"the middle's scale", [](Chain &c, glm::vec3 &) { c.middle.transform().localScale.y = 0.5f; }},
+	    {"the root's rotation",
+	     [](Chain &c, glm::vec3 &) { c.root.transform().Rotate(glm::vec3(0.f, 0.f, 9.f)); }},
+	    {"the point", [](Chain &, glm::vec3 &point) { point.y = -1.5f; }},
+	    {"a new parent",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(&c.other.transform(), false); }},
+	    {"no parent", [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(nullptr, false); }},
+	    {"the root of its own turned",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().Rotate(glm::vec3(1.f)); }},
+	};
+	Chain chain;
+	glm::vec3 point{0.3f, 0.7f, -1.1f};
+	Transform::KeptPoint kept;
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		c.write(chain, point);
+		const Transform &leaf = chain.leaf.transform();
+		const glm::vec3 composed = ComposedPoint(leaf, point);
+		EXPECT_TRUE(SameBits(kept.Of(leaf, point), composed));
+		EXPECT_TRUE(SameBits(kept.Of(leaf, point), composed)) << "asked again unchanged";
+		EXPECT_TRUE(SameBits(leaf.TransformPoint(point), composed));
+	}
+}
+
 TEST(TransformCache, StampsStayUniqueAcrossThreadsAndPastABlockOfThem)
 {
 	// Each thread draws stamps from blocks of its own: one thread's run past the end of its
