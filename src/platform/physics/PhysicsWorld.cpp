@@ -238,7 +238,10 @@ struct PhysicsWorld::Body {
 		glm::quat unitRotation{1.f, 0.f, 0.f, 0.f};
 		btMatrix3x3 basis;
 		glm::vec3 reach{0.f};
-		bool isMade = false;
+		// Bullet's reach of the turned box with its skin, from its centre along each world axis,
+		// as the box shape's own bounds give it; worked out at the first bounds of this turn.
+		btVector3 extent{0.f, 0.f, 0.f};
+		bool isMade = false, hasExtent = false;
 	};
 	Turn turn;
 	const Turn &TurnOf(const OrientedBox &box);
@@ -531,6 +534,7 @@ const PhysicsWorld::Body::Turn &PhysicsWorld::Body::TurnOf(const OrientedBox &gi
 	   SameBits(turn.halfExtents, given.halfExtents))
 		return turn;
 	turn.isMade = true;
+	turn.hasExtent = false;
 	turn.rotation = given.rotation;
 	turn.halfExtents = given.halfExtents;
 	turn.unitRotation = glm::normalize(given.rotation);
@@ -594,6 +598,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	if(body.shape.getImplicitShapeDimensions() != dimensions)
 	{
 		body.shape.setImplicitShapeDimensions(dimensions);
+		body.turn.hasExtent = false;
 		// Kept contact points were measured on the old shape and would outlive a shrink.
 		if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 			broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
@@ -615,7 +620,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 		body.object.forceActivationState(activation);
 	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() &&
 	   !SameBox(previousBox, box))
-		collisionWorld->updateSingleAabb(&body.object);
+		RefreshBounds(body);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 	{
@@ -630,6 +635,50 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 			collisionWorld->refreshBroadphaseProxy(&body.object);
 		}
 	}
+}
+
+void PhysicsWorld::RefreshBounds(Body &body)
+{
+	btCollisionObject &object = body.object;
+	// An invalid box stands in Bullet with another turn than its kept one, and a non-static
+	// object may be refused for its size: both go through Bullet's own refresh.
+	if(!body.isValid || !object.isStaticObject())
+	{
+		collisionWorld->updateSingleAabb(&object);
+		return;
+	}
+	// As btCollisionWorld::updateSingleAabb works them out: the shape's bounds in the object's
+	// placement (its centre less and plus the turned box's reach), widened by the contact
+	// breaking threshold. The reach is the same for every centre, so it is taken once per turn
+	// from the bounds at the origin, where the low end is its negative and the high end itself.
+	Body::Turn &turn = body.turn;
+	if(!turn.hasExtent)
+	{
+		btVector3 low, high;
+		body.shape.getAabb(btTransform(object.getWorldTransform().getBasis(), btVector3(0.f, 0.f, 0.f)), low,
+		                   high);
+		turn.extent = high;
+		turn.hasExtent = true;
+	}
+	const btVector3 &center = object.getWorldTransform().getOrigin();
+	btVector3 low = center - turn.extent;
+	btVector3 high = center + turn.extent;
+	const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+	                          gContactBreakingThreshold);
+	low -= threshold;
+	high += threshold;
+	broadphase->setAabb(object.getBroadphaseHandle(), low, high, dispatcher.get());
+}
+
+void PhysicsWorld::RefreshMovingBounds()
+{
+	// As btCollisionWorld::updateAabbs: the active objects (the moving ones) in the collision
+	// world's own order, which is the order their boxes are put back into the broadphase tree.
+	const btCollisionObjectArray &objects = collisionWorld->getCollisionObjectArray();
+	const bool updateAll = collisionWorld->getForceUpdateAllAabbs();
+	for(int i = 0; i < objects.size(); ++i)
+		if(updateAll || objects[i]->isActive())
+			RefreshBounds(*bodies[static_cast<size_t>(objects[i]->getUserIndex())]);
 }
 
 void PhysicsWorld::SyncBodies(bool refreshMovedBounds)
@@ -747,7 +796,12 @@ void PhysicsWorld::Step()
 	isStepping = true;
 	SyncBodies(false);
 	pairsTested = 0;
-	collisionWorld->performDiscreteCollisionDetection();
+	// btCollisionWorld::performDiscreteCollisionDetection, with the moving boxes' bounds
+	// refreshed from their kept reach.
+	RefreshMovingBounds();
+	collisionWorld->computeOverlappingPairs();
+	dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(),
+	                                      collisionWorld->getDispatchInfo(), dispatcher.get());
 	CollectContacts();
 
 	// Merge last step's pairs with this step's; both are sorted by registration order.

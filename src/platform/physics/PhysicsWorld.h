@@ -91,6 +91,10 @@ private:
 	// here (a cast's sync); a step leaves the moving ones to the collision world's own pass.
 	void SyncBodies(bool refreshMovedBounds);
 	void SyncBody(Body &body, bool refreshMovedBounds = false);
+	// A body's broadphase bounds brought up to its Bullet placement, as Bullet's own refresh
+	// gives them; and that for every moving body, as each step begins.
+	void RefreshBounds(Body &body);
+	void RefreshMovingBounds();
 	GameObject *RigidRootOf(const GameObject &object) const;
 	void CollectContacts();
 	void Deliver(const Event &event);
