@@ -62,19 +62,20 @@ namespace {
 		return CELL_ROOM + CELL_ROOM_PER_METRE * std::abs(v);
 	}
 
-	// The cell holding the widened low (or high) end of a range. Clamping keeps the order of
-	// ends, so ranges that overlap still overlap after it; a non-finite end clamps outwards.
-	int32_t LowCell(float v)
+	// The cell holding the low (or high) end of a range, given widened (see Widened). Clamping
+	// keeps the order of ends, so ranges that overlap still overlap after it; a non-finite end
+	// clamps outwards.
+	int32_t LowCell(float widened)
 	{
-		const float cell = std::floor((v - RoomAt(v)) / RAY_CELL_SIZE);
+		const float cell = std::floor(widened / RAY_CELL_SIZE);
 		if(!(cell > static_cast<float>(-MAX_CELL)))
 			return -MAX_CELL;
 		return cell < static_cast<float>(MAX_CELL) ? static_cast<int32_t>(cell) : MAX_CELL;
 	}
 
-	int32_t HighCell(float v)
+	int32_t HighCell(float widened)
 	{
-		const float cell = std::floor((v + RoomAt(v)) / RAY_CELL_SIZE);
+		const float cell = std::floor(widened / RAY_CELL_SIZE);
 		if(!(cell < static_cast<float>(MAX_CELL)))
 			return MAX_CELL;
 		return cell > static_cast<float>(-MAX_CELL) ? static_cast<int32_t>(cell) : -MAX_CELL;
@@ -85,6 +86,7 @@ namespace {
 		return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
 	}
 
+	// A low end (side -1) or a high end (side 1) moved outwards by the room at it.
 	glm::vec3 Widened(const glm::vec3 &v, float side)
 	{
 		return v + side * glm::vec3(RoomAt(v.x), RoomAt(v.y), RoomAt(v.z));
@@ -585,11 +587,16 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	if(!isValid)
 		// A placeholder the broadphase can hold; the filter keeps it out of every pair.
 		box = OrientedBox{};
-	const OrientedBox previousBox = body.box;
+	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
+	// Colliders without a rigid body are scenery: the world does not refresh their bounds
+	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
+	// only when they moved. Moving colliders stay active and are refreshed every step, and
+	// here in a cast's sync when they moved.
+	const bool refreshesBounds =
+	    (!rigidRoot || refreshMovedBounds) && body.object.getBroadphaseHandle() && !SameBox(body.box, box);
 	body.box = box;
 	body.isValid = isValid;
 	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body, turn.reach);
-	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
 	const bool hasNewRoot = rigidRoot != body.rigidRoot;
 	body.rigidRoot = rigidRoot;
 	body.isRigid = rigidRoot != nullptr;
@@ -611,15 +618,10 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 		body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
 	}
 
-	// Colliders without a rigid body are scenery: the world does not refresh their bounds
-	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
-	// only when they moved. Moving colliders stay active and are refreshed every step, and
-	// here in a cast's sync when they moved.
 	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
 	if(body.object.getActivationState() != activation)
 		body.object.forceActivationState(activation);
-	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() &&
-	   !SameBox(previousBox, box))
+	if(refreshesBounds)
 		RefreshBounds(body);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
@@ -716,8 +718,8 @@ void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body, const glm::vec3 &reach
 	const glm::vec3 high = body.box.center + reach;
 	body.reachLow = Widened(low, -1.f);
 	body.reachHigh = Widened(high, 1.f);
-	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
-	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	const int32_t x0 = LowCell(body.reachLow.x), x1 = HighCell(body.reachHigh.x);
+	const int32_t z0 = LowCell(body.reachLow.z), z1 = HighCell(body.reachHigh.z);
 	const Body::Filing filing =
 	    CellCount(x0, x1, z0, z1) > MAX_BODY_CELLS ? Body::Filing::Large : Body::Filing::Cells;
 	if(filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
@@ -981,10 +983,11 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const glm::vec3 end = origin + unit * length;
 	const glm::vec3 low = glm::min(origin, end);
 	const glm::vec3 high = glm::max(origin, end);
-	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
-	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	const glm::vec3 widenedLow = Widened(low, -1.f), widenedHigh = Widened(high, 1.f);
+	const int32_t x0 = LowCell(widenedLow.x), x1 = HighCell(widenedHigh.x);
+	const int32_t z0 = LowCell(widenedLow.z), z1 = HighCell(widenedHigh.z);
 	if(CellCount(x0, x1, z0, z1) <= MAX_RAY_CELLS)
-		GatherFromGrid(x0, x1, z0, z1, Widened(low, -1.f), Widened(high, 1.f), candidates);
+		GatherFromGrid(x0, x1, z0, z1, widenedLow, widenedHigh, candidates);
 	else
 	{
 		// A long ray: the broadphase walks the boxes whose bounds it crosses.
