@@ -8,6 +8,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -178,7 +179,7 @@ TEST(TransformCache, AWorldTurnOfSeveralChildrenMatchesTurningEachInWorldAxes)
 TEST(TransformCache, AKeptPointFollowsEveryLevelOfItsChain)
 {
 	// One kept point carried through writes at each level of a three-level chain (the third
-	// composed as TransformPoint does), a new point, a new parent and a root of its own; each
+	// composed as TransformPoint does), new points, a new parent and a root of its own; each
 	// step must give the bits of composing from scratch.
 	struct Case {
 		const char *why;
@@ -197,6 +198,20 @@ TEST(TransformCache, AKeptPointFollowsEveryLevelOfItsChain)
 	    {"the root's rotation",
 	     [](Chain &c, glm::vec3 &) { c.root.transform().Rotate(glm::vec3(0.f, 0.f, 9.f)); }},
 	    {"the point", [](Chain &, glm::vec3 &point) { point.y = -1.5f; }},
+	    // The root is the level above the two kept ones: neither turned nor scaled, it only moves
+	    // the point; otherwise it is composed in full.
+	    {"the root made still",
+	     [](Chain &c, glm::vec3 &) {
+		     c.root.transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+		     c.root.transform().localScale = glm::vec3(1.f);
+	     }},
+	    {"the still root moved", [](Chain &c, glm::vec3 &) { c.root.transform().localPosition.x -= 4.f; }},
+	    {"the still root stretched", [](Chain &c, glm::vec3 &) { c.root.transform().localScale.z = 2.f; }},
+	    {"the root still again", [](Chain &c, glm::vec3 &) { c.root.transform().localScale.z = 1.f; }},
+	    {"the still root turned",
+	     [](Chain &c, glm::vec3 &) { c.root.transform().localRotation = glm::quat(0.f, 0.f, 1.f, 0.f); }},
+	    {"an endless point", [](Chain &, glm::vec3 &point) { point.x = INFINITY; }},
+	    {"a finite point again", [](Chain &, glm::vec3 &point) { point.x = 0.3f; }},
 	    {"a new parent",
 	     [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(&c.other.transform(), false); }},
 	    {"no parent", [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(nullptr, false); }},
