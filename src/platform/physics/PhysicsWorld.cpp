@@ -81,6 +81,26 @@ namespace {
 		return cell > static_cast<float>(-MAX_CELL) ? static_cast<int32_t>(cell) : -MAX_CELL;
 	}
 
+	// Where a widened end in the given cell may lie for LowCell and HighCell to give that cell:
+	// from cell * size (included) to the next cell's start (excluded), both exact, as is the
+	// division by the cell size in between. Kept from the shortcut: the clamped cells, and the
+	// smallest negative ends, whose division could round to -0 and so to cell 0 instead of -1.
+	void CellSpan(int32_t cell, float &from, float &to)
+	{
+		if(cell <= -MAX_CELL || cell >= MAX_CELL)
+		{
+			from = to = NAN;
+			return;
+		}
+		from = static_cast<float>(cell) * RAY_CELL_SIZE;
+		to = cell == -1 ? -1e-30f : static_cast<float>(cell + 1) * RAY_CELL_SIZE;
+	}
+
+	bool InSpan(float v, const float *span)
+	{
+		return span[0] <= v && v < span[1];
+	}
+
 	int64_t CellCount(int32_t x0, int32_t x1, int32_t z0, int32_t z1)
 	{
 		return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
@@ -229,6 +249,9 @@ struct PhysicsWorld::Body {
 	enum class Filing : uint8_t { None, Cells, Large };
 	Filing filing = Filing::None;
 	int32_t cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;
+	// The ranges each widened end can move in without leaving its cell, from (included) and to
+	// (excluded), for x0, x1, z0 and z1 in turn; NaN while the body is not filed.
+	float cellSpans[8] = {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
 	glm::vec3 reachLow{0.f}, reachHigh{0.f}; // its box's world bounds, widened like the cells
 	uint64_t rayQuery = 0;                   // the last grid cast that tested it
 	// What the box's turn and size give, kept while both are the same bits (a car driving
@@ -718,19 +741,31 @@ void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body, const glm::vec3 &reach
 	const glm::vec3 high = body.box.center + reach;
 	body.reachLow = Widened(low, -1.f);
 	body.reachHigh = Widened(high, 1.f);
+	// Each end still in its cell's span: the cells, and with them the filing, are as they were.
+	const float *spans = body.cellSpans;
+	if(InSpan(body.reachLow.x, spans) && InSpan(body.reachHigh.x, spans + 2) &&
+	   InSpan(body.reachLow.z, spans + 4) && InSpan(body.reachHigh.z, spans + 6))
+		return;
 	const int32_t x0 = LowCell(body.reachLow.x), x1 = HighCell(body.reachHigh.x);
 	const int32_t z0 = LowCell(body.reachLow.z), z1 = HighCell(body.reachHigh.z);
 	const Body::Filing filing =
 	    CellCount(x0, x1, z0, z1) > MAX_BODY_CELLS ? Body::Filing::Large : Body::Filing::Cells;
-	if(filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
-	                                                               z0 == body.cellZ0 && z1 == body.cellZ1)))
-		return;
-	TakeFromGrid(slot, body);
-	body.filing = filing;
+	const bool isFiledSo =
+	    filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
+	                                                                z0 == body.cellZ0 && z1 == body.cellZ1));
+	if(!isFiledSo)
+		TakeFromGrid(slot, body);
 	body.cellX0 = x0;
 	body.cellX1 = x1;
 	body.cellZ0 = z0;
 	body.cellZ1 = z1;
+	CellSpan(x0, body.cellSpans[0], body.cellSpans[1]);
+	CellSpan(x1, body.cellSpans[2], body.cellSpans[3]);
+	CellSpan(z0, body.cellSpans[4], body.cellSpans[5]);
+	CellSpan(z1, body.cellSpans[6], body.cellSpans[7]);
+	if(isFiledSo)
+		return;
+	body.filing = filing;
 	if(filing == Body::Filing::Large)
 	{
 		largeBodies.push_back(slot);
@@ -759,6 +794,7 @@ void PhysicsWorld::TakeFromGrid(uint32_t slot, Body &body)
 			for(int32_t z = body.cellZ0; z <= body.cellZ1; ++z)
 				take(rayCells[BucketOf(x, z)]);
 	body.filing = Body::Filing::None;
+	std::fill(std::begin(body.cellSpans), std::end(body.cellSpans), NAN);
 }
 
 void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
