@@ -231,7 +231,8 @@ struct PhysicsWorld::Body {
 	Body() : shape(btVector3(0.5f, 0.5f, 0.5f)) { shape.setMargin(BOX_MARGIN); }
 
 	Collider *collider = nullptr;
-	uint64_t serial = 0; // the registration it belongs to; 0 when free
+	const Transform *transform = nullptr; // the collider's, for as long as it is registered
+	uint64_t serial = 0;                  // the registration it belongs to; 0 when free
 	btCollisionObject object;
 	btBoxShape shape;
 	OrientedBox box;                       // the true box of the last sync
@@ -267,6 +268,7 @@ struct PhysicsWorld::Body {
 		// as the box shape's own bounds give it; worked out at the first bounds of this turn.
 		btVector3 extent{0.f, 0.f, 0.f};
 		bool isMade = false, hasExtent = false;
+		bool isValid = false; // the unit rotation finite, the half size finite and not negative
 	};
 	Turn turn;
 	const Turn &TurnOf(const OrientedBox &box);
@@ -449,6 +451,7 @@ void PhysicsWorld::Register(Collider &collider)
 	}
 	Body &body = *bodies[slot];
 	body.collider = &collider;
+	body.transform = &collider.transform();
 	body.serial = nextSerial++;
 	body.hasReportedProblem = false;
 	body.placementStamp = 0;
@@ -476,6 +479,7 @@ void PhysicsWorld::Unregister(Collider &collider)
 	collisionWorld->removeCollisionObject(&body.object);
 	TakeFromGrid(slot, body);
 	body.collider = nullptr;
+	body.transform = nullptr;
 	body.serial = 0;
 	freeSlots.push_back(slot);
 	collider.physicsWorld = nullptr;
@@ -564,6 +568,8 @@ const PhysicsWorld::Body::Turn &PhysicsWorld::Body::TurnOf(const OrientedBox &gi
 	turn.halfExtents = given.halfExtents;
 	turn.unitRotation = glm::normalize(given.rotation);
 	const glm::quat &q = turn.unitRotation;
+	turn.isValid = IsFinite(q) && IsFinite(given.halfExtents) && given.halfExtents.x >= 0.f &&
+	               given.halfExtents.y >= 0.f && given.halfExtents.z >= 0.f;
 	turn.basis = btMatrix3x3(btQuaternion(q.x, q.y, q.z, q.w));
 	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
 	const glm::mat3 axes = glm::mat3_cast(q);
@@ -577,7 +583,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
 	const Collider &collider = *body.collider;
 	// Nothing the box, the layer or the rigid root is made from changed: the body is as it was.
-	const uint64_t placementStamp = collider.transform().PlacementStamp();
+	const uint64_t placementStamp = body.transform->PlacementStamp();
 	const Collider::LocalShape shape = collider.Shape();
 	const int layer = collider.gameObject().layer;
 	if(body.placementStamp == placementStamp && body.layer == layer &&
@@ -592,8 +598,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	OrientedBox box = collider.WorldBox();
 	const Body::Turn &turn = body.TurnOf(box);
 	box.rotation = turn.unitRotation;
-	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
-	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
+	const bool isValid = IsFinite(box.center) && turn.isValid;
 	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
 	{
 		body.hasReportedProblem = true;
