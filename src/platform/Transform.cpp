@@ -224,6 +224,45 @@ const glm::quat &Transform::KeptTurn::Of(const glm::vec3 &newDegrees)
 	return turn;
 }
 
+glm::vec3 Transform::KeptPoint::Of(const Transform &transform, const glm::vec3 &localPoint)
+{
+	const Transform *level = &transform;
+	glm::vec3 point = localPoint;
+	for(Level &kept : levels)
+	{
+		if(!kept.isMade || !SameBits(kept.rotation, level->localRotation) ||
+		   !SameBits(kept.scale, level->localScale) || !SameBits(kept.point, point))
+		{
+			kept.rotation = level->localRotation;
+			kept.scale = level->localScale;
+			kept.point = point;
+			kept.turned = level->localRotation * (level->localScale * point);
+			kept.isMade = true;
+		}
+		// As TransformPoint composes a level.
+		point = level->localPosition + kept.turned;
+		level = level->parent;
+		if(!level)
+			return point;
+	}
+	// The levels above, composed as TransformPoint composes them. A level that neither turns
+	// nor scales (a pool or a folder the cars are kept under) turns a finite point with no zero
+	// in it into itself: its turn adds only zeros to each component and its scale multiplies by
+	// one. A zero could change sign and a non-finite one become NaN, so those are composed.
+	static constexpr glm::quat STILL{1.f, 0.f, 0.f, 0.f};
+	static constexpr glm::vec3 UNIT{1.f};
+	for(; level; level = level->parent)
+	{
+		const bool isPlain = std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) &&
+		                     point.x != 0.f && point.y != 0.f && point.z != 0.f;
+		if(isPlain && SameBits(level->localRotation, STILL) && SameBits(level->localScale, UNIT))
+			point = level->localPosition + point;
+		else
+			point = level->localPosition + level->localRotation * (level->localScale * point);
+	}
+	return point;
+}
+
 Transform::WorldTurn::WorldTurn(const Transform &parent, const glm::quat &delta)
     : parent(&parent), delta(delta), parentRotation(parent.Rotation()),
       inverseParentRotation(glm::inverse(parentRotation))

@@ -121,6 +121,24 @@ public:
 		bool isMade = false;
 	};
 	static glm::vec3 ToEuler(const glm::quat &rotation);
+	// TransformPoint of a point through a chain of parents, keeping the turned part of each of the
+	// first two levels (localRotation * (localScale * point)) and making it again only when that
+	// level's rotation, scale or incoming point changes bits: the centre of a collider on a
+	// car's child, while the car drives without turning, is turned only by the levels above the
+	// car (whose incoming point moves with the car, so keeping those would only add the
+	// comparisons). The same bits as TransformPoint, which composes each level the same way.
+	class KeptPoint {
+	public:
+		glm::vec3 Of(const Transform &transform, const glm::vec3 &localPoint);
+
+	private:
+		struct Level {
+			glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+			glm::vec3 scale{1.f}, point{0.f}, turned{0.f};
+			bool isMade = false;
+		};
+		Level levels[2];
+	};
 
 private:
 	// The world rotation and scale (and, once asked for, position) as last composed, with the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 
 // A box collider: a box of the given size around a centre, both in the object's local space,
@@ -14,4 +15,8 @@ public:
 	// Centre through the transform, rotation of the transform, half of size times |lossy scale|.
 	OrientedBox WorldBox() const override;
 	LocalShape Shape() const override { return {center, size}; }
+
+private:
+	// The centre's way through the transform's turns, kept from one sync to the next.
+	mutable Transform::KeptPoint keptCenter;
 };

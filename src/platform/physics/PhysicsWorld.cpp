@@ -62,22 +62,43 @@ namespace {
 		return CELL_ROOM + CELL_ROOM_PER_METRE * std::abs(v);
 	}
 
-	// The cell holding the widened low (or high) end of a range. Clamping keeps the order of
-	// ends, so ranges that overlap still overlap after it; a non-finite end clamps outwards.
-	int32_t LowCell(float v)
+	// The cell holding the low (or high) end of a range, given widened (see Widened). Clamping
+	// keeps the order of ends, so ranges that overlap still overlap after it; a non-finite end
+	// clamps outwards.
+	int32_t LowCell(float widened)
 	{
-		const float cell = std::floor((v - RoomAt(v)) / RAY_CELL_SIZE);
+		const float cell = std::floor(widened / RAY_CELL_SIZE);
 		if(!(cell > static_cast<float>(-MAX_CELL)))
 			return -MAX_CELL;
 		return cell < static_cast<float>(MAX_CELL) ? static_cast<int32_t>(cell) : MAX_CELL;
 	}
 
-	int32_t HighCell(float v)
+	int32_t HighCell(float widened)
 	{
-		const float cell = std::floor((v + RoomAt(v)) / RAY_CELL_SIZE);
+		const float cell = std::floor(widened / RAY_CELL_SIZE);
 		if(!(cell < static_cast<float>(MAX_CELL)))
 			return MAX_CELL;
 		return cell > static_cast<float>(-MAX_CELL) ? static_cast<int32_t>(cell) : -MAX_CELL;
+	}
+
+	// Where a widened end in the given cell may lie for LowCell and HighCell to give that cell:
+	// from cell * size (included) to the next cell's start (excluded), both exact, as is the
+	// division by the cell size in between. Kept from the shortcut: the clamped cells, and the
+	// smallest negative ends, whose division could round to -0 and so to cell 0 instead of -1.
+	void CellSpan(int32_t cell, float &from, float &to)
+	{
+		if(cell <= -MAX_CELL || cell >= MAX_CELL)
+		{
+			from = to = NAN;
+			return;
+		}
+		from = static_cast<float>(cell) * RAY_CELL_SIZE;
+		to = cell == -1 ? -1e-30f : static_cast<float>(cell + 1) * RAY_CELL_SIZE;
+	}
+
+	bool InSpan(float v, const float *span)
+	{
+		return span[0] <= v && v < span[1];
 	}
 
 	int64_t CellCount(int32_t x0, int32_t x1, int32_t z0, int32_t z1)
@@ -85,6 +106,7 @@ namespace {
 		return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
 	}
 
+	// A low end (side -1) or a high end (side 1) moved outwards by the room at it.
 	glm::vec3 Widened(const glm::vec3 &v, float side)
 	{
 		return v + side * glm::vec3(RoomAt(v.x), RoomAt(v.y), RoomAt(v.z));
@@ -209,7 +231,8 @@ struct PhysicsWorld::Body {
 	Body() : shape(btVector3(0.5f, 0.5f, 0.5f)) { shape.setMargin(BOX_MARGIN); }
 
 	Collider *collider = nullptr;
-	uint64_t serial = 0; // the registration it belongs to; 0 when free
+	const Transform *transform = nullptr; // the collider's, for as long as it is registered
+	uint64_t serial = 0;                  // the registration it belongs to; 0 when free
 	btCollisionObject object;
 	btBoxShape shape;
 	OrientedBox box;                       // the true box of the last sync
@@ -227,8 +250,28 @@ struct PhysicsWorld::Body {
 	enum class Filing : uint8_t { None, Cells, Large };
 	Filing filing = Filing::None;
 	int32_t cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;
+	// The ranges each widened end can move in without leaving its cell, from (included) and to
+	// (excluded), for x0, x1, z0 and z1 in turn; NaN while the body is not filed.
+	float cellSpans[8] = {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
 	glm::vec3 reachLow{0.f}, reachHigh{0.f}; // its box's world bounds, widened like the cells
 	uint64_t rayQuery = 0;                   // the last grid cast that tested it
+	// What the box's turn and size give, kept while both are the same bits (a car driving
+	// straight): the rotation made unit length, Bullet's matrix of it, and how far the turned
+	// box reaches from its centre along each world axis.
+	struct Turn {
+		glm::quat rotation{1.f, 0.f, 0.f, 0.f}; // as the collider gave it
+		glm::vec3 halfExtents{0.f};
+		glm::quat unitRotation{1.f, 0.f, 0.f, 0.f};
+		btMatrix3x3 basis;
+		glm::vec3 reach{0.f};
+		// Bullet's reach of the turned box with its skin, from its centre along each world axis,
+		// as the box shape's own bounds give it; worked out at the first bounds of this turn.
+		btVector3 extent{0.f, 0.f, 0.f};
+		bool isMade = false, hasExtent = false;
+		bool isValid = false; // the unit rotation finite, the half size finite and not negative
+	};
+	Turn turn;
+	const Turn &TurnOf(const OrientedBox &box);
 };
 
 // The candidates of one cast: each body handed in is tested exactly, and the nearest one the ray
@@ -408,6 +451,7 @@ void PhysicsWorld::Register(Collider &collider)
 	}
 	Body &body = *bodies[slot];
 	body.collider = &collider;
+	body.transform = &collider.transform();
 	body.serial = nextSerial++;
 	body.hasReportedProblem = false;
 	body.placementStamp = 0;
@@ -435,6 +479,7 @@ void PhysicsWorld::Unregister(Collider &collider)
 	collisionWorld->removeCollisionObject(&body.object);
 	TakeFromGrid(slot, body);
 	body.collider = nullptr;
+	body.transform = nullptr;
 	body.serial = 0;
 	freeSlots.push_back(slot);
 	collider.physicsWorld = nullptr;
@@ -505,13 +550,40 @@ namespace {
 	{
 		return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
 	}
+
+	template <typename T> bool SameBits(const T &a, const T &b)
+	{
+		return std::memcmp(&a, &b, sizeof(T)) == 0;
+	}
 } // namespace
+
+const PhysicsWorld::Body::Turn &PhysicsWorld::Body::TurnOf(const OrientedBox &given)
+{
+	if(turn.isMade && SameBits(turn.rotation, given.rotation) &&
+	   SameBits(turn.halfExtents, given.halfExtents))
+		return turn;
+	turn.isMade = true;
+	turn.hasExtent = false;
+	turn.rotation = given.rotation;
+	turn.halfExtents = given.halfExtents;
+	turn.unitRotation = glm::normalize(given.rotation);
+	const glm::quat &q = turn.unitRotation;
+	turn.isValid = IsFinite(q) && IsFinite(given.halfExtents) && given.halfExtents.x >= 0.f &&
+	               given.halfExtents.y >= 0.f && given.halfExtents.z >= 0.f;
+	turn.basis = btMatrix3x3(btQuaternion(q.x, q.y, q.z, q.w));
+	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
+	const glm::mat3 axes = glm::mat3_cast(q);
+	turn.reach = glm::vec3(0.f);
+	for(int axis = 0; axis < 3; ++axis)
+		turn.reach += glm::abs(axes[axis]) * given.halfExtents[axis];
+	return turn;
+}
 
 void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 {
 	const Collider &collider = *body.collider;
 	// Nothing the box, the layer or the rigid root is made from changed: the body is as it was.
-	const uint64_t placementStamp = collider.transform().PlacementStamp();
+	const uint64_t placementStamp = body.transform->PlacementStamp();
 	const Collider::LocalShape shape = collider.Shape();
 	const int layer = collider.gameObject().layer;
 	if(body.placementStamp == placementStamp && body.layer == layer &&
@@ -524,9 +596,9 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	body.rigidObjectsVersion = rigidObjectsVersion;
 
 	OrientedBox box = collider.WorldBox();
-	box.rotation = glm::normalize(box.rotation);
-	const bool isValid = IsFinite(box.center) && IsFinite(box.rotation) && IsFinite(box.halfExtents) &&
-	                     box.halfExtents.x >= 0.f && box.halfExtents.y >= 0.f && box.halfExtents.z >= 0.f;
+	const Body::Turn &turn = body.TurnOf(box);
+	box.rotation = turn.unitRotation;
+	const bool isValid = IsFinite(box.center) && turn.isValid;
 	if((!isValid || layer < 0 || layer > 31) && !body.hasReportedProblem)
 	{
 		body.hasReportedProblem = true;
@@ -543,11 +615,16 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	if(!isValid)
 		// A placeholder the broadphase can hold; the filter keeps it out of every pair.
 		box = OrientedBox{};
-	const OrientedBox previousBox = body.box;
+	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
+	// Colliders without a rigid body are scenery: the world does not refresh their bounds
+	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
+	// only when they moved. Moving colliders stay active and are refreshed every step, and
+	// here in a cast's sync when they moved.
+	const bool refreshesBounds =
+	    (!rigidRoot || refreshMovedBounds) && body.object.getBroadphaseHandle() && !SameBox(body.box, box);
 	body.box = box;
 	body.isValid = isValid;
-	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body);
-	const GameObject *rigidRoot = RigidRootOf(collider.gameObject());
+	PlaceInGrid(static_cast<uint32_t>(body.object.getUserIndex()), body, turn.reach);
 	const bool hasNewRoot = rigidRoot != body.rigidRoot;
 	body.rigidRoot = rigidRoot;
 	body.isRigid = rigidRoot != nullptr;
@@ -556,23 +633,24 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	if(body.shape.getImplicitShapeDimensions() != dimensions)
 	{
 		body.shape.setImplicitShapeDimensions(dimensions);
+		body.turn.hasExtent = false;
 		// Kept contact points were measured on the old shape and would outlive a shrink.
 		if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 			broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 	}
-	const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
-	body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+	if(isValid)
+		body.object.setWorldTransform(btTransform(turn.basis, ToBullet(box.center)));
+	else
+	{
+		const btQuaternion rotation(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
+		body.object.setWorldTransform(btTransform(rotation, ToBullet(box.center)));
+	}
 
-	// Colliders without a rigid body are scenery: the world does not refresh their bounds
-	// each step (so the broadphase can keep them in its fixed tree); they are refreshed here,
-	// only when they moved. Moving colliders stay active and are refreshed every step, and
-	// here in a cast's sync when they moved.
 	const int activation = body.isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
 	if(body.object.getActivationState() != activation)
 		body.object.forceActivationState(activation);
-	if((!body.isRigid || refreshMovedBounds) && body.object.getBroadphaseHandle() &&
-	   !SameBox(previousBox, box))
-		collisionWorld->updateSingleAabb(&body.object);
+	if(refreshesBounds)
+		RefreshBounds(body);
 
 	if(btBroadphaseProxy *proxy = body.object.getBroadphaseHandle())
 	{
@@ -587,6 +665,50 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 			collisionWorld->refreshBroadphaseProxy(&body.object);
 		}
 	}
+}
+
+void PhysicsWorld::RefreshBounds(Body &body)
+{
+	btCollisionObject &object = body.object;
+	// An invalid box stands in Bullet with another turn than its kept one, and a non-static
+	// object may be refused for its size: both go through Bullet's own refresh.
+	if(!body.isValid || !object.isStaticObject())
+	{
+		collisionWorld->updateSingleAabb(&object);
+		return;
+	}
+	// As btCollisionWorld::updateSingleAabb works them out: the shape's bounds in the object's
+	// placement (its centre less and plus the turned box's reach), widened by the contact
+	// breaking threshold. The reach is the same for every centre, so it is taken once per turn
+	// from the bounds at the origin, where the low end is its negative and the high end itself.
+	Body::Turn &turn = body.turn;
+	if(!turn.hasExtent)
+	{
+		btVector3 low, high;
+		body.shape.getAabb(btTransform(object.getWorldTransform().getBasis(), btVector3(0.f, 0.f, 0.f)), low,
+		                   high);
+		turn.extent = high;
+		turn.hasExtent = true;
+	}
+	const btVector3 &center = object.getWorldTransform().getOrigin();
+	btVector3 low = center - turn.extent;
+	btVector3 high = center + turn.extent;
+	const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+	                          gContactBreakingThreshold);
+	low -= threshold;
+	high += threshold;
+	broadphase->setAabb(object.getBroadphaseHandle(), low, high, dispatcher.get());
+}
+
+void PhysicsWorld::RefreshMovingBounds()
+{
+	// As btCollisionWorld::updateAabbs: the active objects (the moving ones) in the collision
+	// world's own order, which is the order their boxes are put back into the broadphase tree.
+	const btCollisionObjectArray &objects = collisionWorld->getCollisionObjectArray();
+	const bool updateAll = collisionWorld->getForceUpdateAllAabbs();
+	for(int i = 0; i < objects.size(); ++i)
+		if(updateAll || objects[i]->isActive())
+			RefreshBounds(*bodies[static_cast<size_t>(objects[i]->getUserIndex())]);
 }
 
 void PhysicsWorld::SyncBodies(bool refreshMovedBounds)
@@ -613,35 +735,42 @@ PhysicsWorld::SyncMark PhysicsWorld::CurrentMark() const
 
 // The ray grid ---------------------------------------------------------------------------------
 
-void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body)
+void PhysicsWorld::PlaceInGrid(uint32_t slot, Body &body, const glm::vec3 &reach)
 {
 	if(!body.isValid)
 	{
 		TakeFromGrid(slot, body);
 		return;
 	}
-	// The box's bounds in world axes: each of its half sizes along its own axis, projected.
-	const glm::mat3 axes = glm::mat3_cast(body.box.rotation);
-	glm::vec3 reach(0.f);
-	for(int axis = 0; axis < 3; ++axis)
-		reach += glm::abs(axes[axis]) * body.box.halfExtents[axis];
 	const glm::vec3 low = body.box.center - reach;
 	const glm::vec3 high = body.box.center + reach;
 	body.reachLow = Widened(low, -1.f);
 	body.reachHigh = Widened(high, 1.f);
-	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
-	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	// Each end still in its cell's span: the cells, and with them the filing, are as they were.
+	const float *spans = body.cellSpans;
+	if(InSpan(body.reachLow.x, spans) && InSpan(body.reachHigh.x, spans + 2) &&
+	   InSpan(body.reachLow.z, spans + 4) && InSpan(body.reachHigh.z, spans + 6))
+		return;
+	const int32_t x0 = LowCell(body.reachLow.x), x1 = HighCell(body.reachHigh.x);
+	const int32_t z0 = LowCell(body.reachLow.z), z1 = HighCell(body.reachHigh.z);
 	const Body::Filing filing =
 	    CellCount(x0, x1, z0, z1) > MAX_BODY_CELLS ? Body::Filing::Large : Body::Filing::Cells;
-	if(filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
-	                                                               z0 == body.cellZ0 && z1 == body.cellZ1)))
-		return;
-	TakeFromGrid(slot, body);
-	body.filing = filing;
+	const bool isFiledSo =
+	    filing == body.filing && (filing == Body::Filing::Large || (x0 == body.cellX0 && x1 == body.cellX1 &&
+	                                                                z0 == body.cellZ0 && z1 == body.cellZ1));
+	if(!isFiledSo)
+		TakeFromGrid(slot, body);
 	body.cellX0 = x0;
 	body.cellX1 = x1;
 	body.cellZ0 = z0;
 	body.cellZ1 = z1;
+	CellSpan(x0, body.cellSpans[0], body.cellSpans[1]);
+	CellSpan(x1, body.cellSpans[2], body.cellSpans[3]);
+	CellSpan(z0, body.cellSpans[4], body.cellSpans[5]);
+	CellSpan(z1, body.cellSpans[6], body.cellSpans[7]);
+	if(isFiledSo)
+		return;
+	body.filing = filing;
 	if(filing == Body::Filing::Large)
 	{
 		largeBodies.push_back(slot);
@@ -670,6 +799,7 @@ void PhysicsWorld::TakeFromGrid(uint32_t slot, Body &body)
 			for(int32_t z = body.cellZ0; z <= body.cellZ1; ++z)
 				take(rayCells[BucketOf(x, z)]);
 	body.filing = Body::Filing::None;
+	std::fill(std::begin(body.cellSpans), std::end(body.cellSpans), NAN);
 }
 
 void PhysicsWorld::GatherFromGrid(int32_t x0, int32_t x1, int32_t z0, int32_t z1, const glm::vec3 &low,
@@ -709,7 +839,12 @@ void PhysicsWorld::Step()
 	isStepping = true;
 	SyncBodies(false);
 	pairsTested = 0;
-	collisionWorld->performDiscreteCollisionDetection();
+	// btCollisionWorld::performDiscreteCollisionDetection, with the moving boxes' bounds
+	// refreshed from their kept reach.
+	RefreshMovingBounds();
+	collisionWorld->computeOverlappingPairs();
+	dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(),
+	                                      collisionWorld->getDispatchInfo(), dispatcher.get());
 	CollectContacts();
 
 	// Merge last step's pairs with this step's; both are sorted by registration order.
@@ -889,10 +1024,11 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit &hi
 	const glm::vec3 end = origin + unit * length;
 	const glm::vec3 low = glm::min(origin, end);
 	const glm::vec3 high = glm::max(origin, end);
-	const int32_t x0 = LowCell(low.x), x1 = HighCell(high.x);
-	const int32_t z0 = LowCell(low.z), z1 = HighCell(high.z);
+	const glm::vec3 widenedLow = Widened(low, -1.f), widenedHigh = Widened(high, 1.f);
+	const int32_t x0 = LowCell(widenedLow.x), x1 = HighCell(widenedHigh.x);
+	const int32_t z0 = LowCell(widenedLow.z), z1 = HighCell(widenedHigh.z);
 	if(CellCount(x0, x1, z0, z1) <= MAX_RAY_CELLS)
-		GatherFromGrid(x0, x1, z0, z1, Widened(low, -1.f), Widened(high, 1.f), candidates);
+		GatherFromGrid(x0, x1, z0, z1, widenedLow, widenedHigh, candidates);
 	else
 	{
 		// A long ray: the broadphase walks the boxes whose bounds it crosses.

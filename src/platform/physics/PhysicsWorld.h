@@ -91,6 +91,10 @@ private:
 	// here (a cast's sync); a step leaves the moving ones to the collision world's own pass.
 	void SyncBodies(bool refreshMovedBounds);
 	void SyncBody(Body &body, bool refreshMovedBounds = false);
+	// A body's broadphase bounds brought up to its Bullet placement, as Bullet's own refresh
+	// gives them; and that for every moving body, as each step begins.
+	void RefreshBounds(Body &body);
+	void RefreshMovingBounds();
 	GameObject *RigidRootOf(const GameObject &object) const;
 	void CollectContacts();
 	void Deliver(const Event &event);
@@ -102,8 +106,9 @@ private:
 	bool IsHeard(const Body &body0, const Body &body1) const;
 	const Body &BodyOf(const btBroadphaseProxy &proxy) const;
 	// The ground grid for short casts (see rayCells): a body is filed under every cell its box
-	// covers as of its last sync, or in largeBodies when it covers too many.
-	void PlaceInGrid(uint32_t slot, Body &body);
+	// covers as of its last sync (reaching as far as reach from its centre along each world
+	// axis), or in largeBodies when it covers too many.
+	void PlaceInGrid(uint32_t slot, Body &body, const glm::vec3 &reach);
 	void TakeFromGrid(uint32_t slot, Body &body);
 	// Hands the cast every body filed under the cells from (x0, z0) to (x1, z1) whose bounds
 	// meet the ray's widened bounds (low to high), each once.

@@ -8,6 +8,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -182,6 +183,63 @@ TEST(TransformCache, AWorldTurnOfSeveralChildrenMatchesTurningEachInWorldAxes)
 			SCOPED_TRACE(i);
 			EXPECT_TRUE(SameBits(rotated[i]->localRotation, turned[i]->localRotation));
 		}
+	}
+}
+
+TEST(TransformCache, AKeptPointFollowsEveryLevelOfItsChain)
+{
+	// One kept point carried through writes at each level of a three-level chain (the third
+	// composed as TransformPoint does), new points, a new parent and a root of its own; each
+	// step must give the bits of composing from scratch.
+	struct Case {
+		const char *why;
+		std::function<void(Chain &, glm::vec3 &point)> write;
+	};
+	const Case cases[] = {
+	    {"nothing", [](Chain &, glm::vec3 &) {}},
+	    {"the leaf's position", [](Chain &c, glm::vec3 &) { c.leaf.transform().localPosition.z += 0.25f; }},
+	    {"the leaf's rotation",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().Rotate(glm::vec3(0.f, 7.f, 0.f)); }},
+	    {"the leaf's scale", [](Chain &c, glm::vec3 &) { c.leaf.transform().localScale.x = 3.f; }},
+	    {"the middle's position", [](Chain &c, glm::vec3 &) { c.middle.transform().localPosition.x -= 2.f; }},
+	    {"the middle's rotation",
+	     [](Chain &c, glm::vec3 &) { c.middle.transform().Rotate(glm::vec3(4.f, 0.f, 0.f)); }},
+	    {"the middle's scale", [](Chain &c, glm::vec3 &) { c.middle.transform().localScale.y = 0.5f; }},
+	    {"the root's rotation",
+	     [](Chain &c, glm::vec3 &) { c.root.transform().Rotate(glm::vec3(0.f, 0.f, 9.f)); }},
+	    {"the point", [](Chain &, glm::vec3 &point) { point.y = -1.5f; }},
+	    // The root is the level above the two kept ones: neither turned nor scaled, it only moves
+	    // the point; otherwise it is composed in full.
+	    {"the root made still",
+	     [](Chain &c, glm::vec3 &) {
+		     c.root.transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+		     c.root.transform().localScale = glm::vec3(1.f);
+	     }},
+	    {"the still root moved", [](Chain &c, glm::vec3 &) { c.root.transform().localPosition.x -= 4.f; }},
+	    {"the still root stretched", [](Chain &c, glm::vec3 &) { c.root.transform().localScale.z = 2.f; }},
+	    {"the root still again", [](Chain &c, glm::vec3 &) { c.root.transform().localScale.z = 1.f; }},
+	    {"the still root turned",
+	     [](Chain &c, glm::vec3 &) { c.root.transform().localRotation = glm::quat(0.f, 0.f, 1.f, 0.f); }},
+	    {"an endless point", [](Chain &, glm::vec3 &point) { point.x = INFINITY; }},
+	    {"a finite point again", [](Chain &, glm::vec3 &point) { point.x = 0.3f; }},
+	    {"a new parent",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(&c.other.transform(), false); }},
+	    {"no parent", [](Chain &c, glm::vec3 &) { c.leaf.transform().SetParent(nullptr, false); }},
+	    {"the root of its own turned",
+	     [](Chain &c, glm::vec3 &) { c.leaf.transform().Rotate(glm::vec3(1.f)); }},
+	};
+	Chain chain;
+	glm::vec3 point{0.3f, 0.7f, -1.1f};
+	Transform::KeptPoint kept;
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		c.write(chain, point);
+		const Transform &leaf = chain.leaf.transform();
+		const glm::vec3 composed = ComposedPoint(leaf, point);
+		EXPECT_TRUE(SameBits(kept.Of(leaf, point), composed));
+		EXPECT_TRUE(SameBits(kept.Of(leaf, point), composed)) << "asked again unchanged";
+		EXPECT_TRUE(SameBits(leaf.TransformPoint(point), composed));
 	}
 }
 

@@ -9,9 +9,11 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -570,4 +572,119 @@ TEST_F(PhysicsTest, PairsNobodyHearsAreNotTested)
 	Step();
 	EXPECT_EQ(world.physics().PairsTested(), 2u);
 	EXPECT_EQ(TakeCalls(), (Calls{"right TriggerStay leftVolume", "right(Clone) TriggerEnter leftVolume"}));
+}
+
+// A sync keeps what a box's turn and size give (the rotation made unit length, Bullet's matrix
+// of it, the box's reach over the ground grid) and its centre's way through its parents, and
+// works them out again only when they change. A car's box brought through a run of moves,
+// turns and resizes must touch the ground and meet rays exactly as the same box placed there
+// in a world of its own.
+TEST(PhysicsKeptPlacement, ABoxBroughtThroughEarlierPlacementsAnswersAsAFreshOne)
+{
+	struct Placement {
+		const char *why;
+		glm::vec3 position, degrees, size;
+	};
+	const Placement placements[] = {
+	    {"placed", {0.f, 0.2f, 9.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 4.f}},
+	    {"moved along", {0.f, 0.2f, 9.3f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 4.f}},
+	    {"turned in place", {0.f, 0.2f, 9.3f}, {0.f, 30.f, 0.f}, {2.f, 1.f, 4.f}},
+	    {"turned about every axis and moved", {0.5f, 0.3f, 8.f}, {10.f, 30.f, 5.f}, {2.f, 1.f, 4.f}},
+	    {"grown where it stands", {0.5f, 0.3f, 8.f}, {10.f, 30.f, 5.f}, {2.f, 1.f, 16.f}},
+	    {"back as first placed", {0.f, 0.2f, 9.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 4.f}},
+	};
+	struct Scene {
+		World world;
+		GameObject &ground = world.CreateObject("ground");
+		GameObject &car = world.CreateObject("car");
+		GameObject &body = world.CreateObject("body", &car.transform());
+		BoxCollider *box = nullptr;
+		ContactRecorder *recorder = nullptr;
+
+		// Built in a batch, so that the box joins the physics world at its placement.
+		explicit Scene(const Placement &first)
+		{
+			const World::Batch batch(world);
+			ground.transform().localPosition.y = -0.5f;
+			ground.AddComponent<BoxCollider>().size = {100.f, 1.f, 100.f};
+			car.AddComponent<RigidBody>();
+			body.transform().localPosition = {0.1f, 0.05f, -0.2f};
+			box = &body.AddComponent<BoxCollider>();
+			box->center = {0.f, 0.1f, 0.3f};
+			recorder = &body.AddComponent<ContactRecorder>();
+			Place(first);
+		}
+		void Place(const Placement &p)
+		{
+			car.transform().localPosition = p.position;
+			car.transform().SetLocalEulerAngles(p.degrees);
+			box->size = p.size;
+		}
+	};
+	// What the step reports and what a fan of short casts (across the road, down and along it)
+	// meet: the car (1), the ground (2) or nothing (0), where and on which face.
+	struct Cast {
+		int met;
+		float distance;
+		glm::vec3 point, normal;
+	};
+	struct Answer {
+		Calls calls;
+		glm::vec3 point{0.f}, normal{0.f};
+		std::vector<Cast> casts;
+	};
+	const auto answer = [](Scene &scene) {
+		calls.clear();
+		scene.world.physics().Step();
+		Answer a{calls, scene.recorder->lastCollision.point, scene.recorder->lastCollision.normal, {}};
+		for(float z = -2.f; z < 20.f; z += 0.75f)
+			for(const auto &[origin, direction] :
+			    {std::pair{glm::vec3(-10.f, 0.3f, z), glm::vec3(1.f, 0.f, 0.f)},
+			     std::pair{glm::vec3(0.25f * z - 2.f, 5.f, z), glm::vec3(0.f, -1.f, 0.f)},
+			     std::pair{glm::vec3(0.05f * z, 0.5f, -5.f), glm::vec3(0.f, 0.f, 1.f)}})
+			{
+				RaycastHit hit;
+				Cast cast{0, 0.f, glm::vec3(0.f), glm::vec3(0.f)};
+				if(scene.world.physics().Raycast(origin, direction, hit, 30.f))
+					cast = {hit.collider == scene.box ? 1 : 2, hit.distance, hit.point, hit.normal};
+				a.casts.push_back(cast);
+			}
+		return a;
+	};
+	const auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+	// Each fresh world stands alone, before the world that keeps its box through them all.
+	std::vector<Answer> expected;
+	for(const Placement &p : placements)
+	{
+		Scene fresh(p);
+		expected.push_back(answer(fresh));
+	}
+	Scene kept(placements[0]);
+	for(size_t n = 0; n < std::size(placements); ++n)
+	{
+		SCOPED_TRACE(placements[n].why);
+		// Lifted away first, so that the touch begins afresh at the placement, as in a fresh world.
+		kept.car.transform().localPosition.y = 50.f;
+		kept.world.physics().Step();
+		kept.Place(placements[n]);
+		const Answer got = answer(kept);
+		EXPECT_EQ(got.calls, (Calls{"body CollisionEnter ground"}));
+		EXPECT_EQ(got.calls, expected[n].calls);
+		EXPECT_TRUE(sameBits(got.point, expected[n].point));
+		EXPECT_TRUE(sameBits(got.normal, expected[n].normal));
+		ASSERT_EQ(got.casts.size(), expected[n].casts.size());
+		int castsMeetingTheCar = 0;
+		for(size_t i = 0; i < got.casts.size(); ++i)
+		{
+			SCOPED_TRACE(i);
+			const Cast &g = got.casts[i], &e = expected[n].casts[i];
+			EXPECT_EQ(g.met, e.met);
+			EXPECT_TRUE(sameBits(g.distance, e.distance) && sameBits(g.point, e.point) &&
+			            sameBits(g.normal, e.normal));
+			castsMeetingTheCar += g.met == 1;
+		}
+		EXPECT_GT(castsMeetingTheCar, 10)
+		    << "the casts must mostly meet the car for the comparison to mean much";
+	}
 }

@@ -346,6 +346,22 @@ TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
 		     b.transform().SetParent(&o.transform(), false);
 	     },
 	     30.f},
+	    // Back where they were after leaving the grid: filed again from scratch.
+	    {"switched off and on again where it was",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) {
+		     b.SetEnabled(false);
+		     b.SetEnabled(true);
+	     },
+	     10.f},
+	    {"refused for a negative size, then mended where it was",
+	     [](GameObject &, GameObject &, BoxCollider &b, GameObject &) {
+		     Log::SetEcho(false);
+		     b.size.x = -1.f;
+		     b.world().physics().SyncTransforms();
+		     b.size.x = 1.f;
+		     Log::SetEcho(true);
+	     },
+	     10.f},
 	};
 	for(const Case &c : cases)
 	{
@@ -366,6 +382,9 @@ TEST(RaycastSync, EveryChangeABoxIsMadeFromReachesTheCasts)
 		world.physics().SyncTransforms();
 		const bool hits = world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, INF, 1u);
 		EXPECT_NEAR(hits ? hit.distance : -1.f, c.distance, 1e-4f);
+		// A short cast, answered from the ground grid rather than Bullet's tree, finds the same.
+		const bool shortHits = world.physics().Raycast(glm::vec3(0.f), FORWARD, hit, 40.f, 1u);
+		EXPECT_NEAR(shortHits ? hit.distance : -1.f, c.distance, 1e-4f) << "short cast";
 	}
 }
 
