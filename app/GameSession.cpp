@@ -21,7 +21,22 @@
 #include <optional>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__) // GCC's
+#define SLIPSTREAM_LOOKS_FOR_LEAKS 1
+#elif defined(__has_feature) // clang's
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define SLIPSTREAM_LOOKS_FOR_LEAKS 1
+#endif
+#endif
+
 namespace {
+#if defined(SLIPSTREAM_LOOKS_FOR_LEAKS)
+	constexpr bool IS_LOOKING_FOR_LEAKS = true;
+#else
+	constexpr bool IS_LOOKING_FOR_LEAKS = false;
+#endif
+	bool isEndingWithProcess = false;
+
 	// Builds the menu level on a worker thread that startMenuLevel starts, while alongside
 	// goes on here; returns once both are done, and throws what either threw. Only the level
 	// building runs there: the World, its store and the sound are made before, on this
@@ -168,6 +183,11 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 	return session;
 }
 
+void GameSession::EndWithProcess()
+{
+	isEndingWithProcess = !IS_LOOKING_FOR_LEAKS;
+}
+
 GameSession::~GameSession()
 {
 	// The world commits its last writes into the store as it goes, so it must go first; the
@@ -176,6 +196,8 @@ GameSession::~GameSession()
 	ghost.reset();
 	watch.reset();
 	rides.reset();
+	if(world && isEndingWithProcess)
+		world->LeaveObjectsAtEnd();
 	world.reset();
 	store.reset();
 }

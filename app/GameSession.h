@@ -56,6 +56,12 @@ struct GameSession {
 	                                          const std::function<void(PrefStore &)> &prepareStore,
 	                                          const Alongside &alongside);
 	~GameSession();
+
+	// Called by main: the process ends with its session, so the session's end leaves the
+	// World's objects' memory to the system (World::LeaveObjectsAtEnd), which takes it back
+	// with the process faster than freeing it piece by piece. Tests make many sessions in one
+	// process and free everything; so do sanitizer builds, which look for leaks.
+	static void EndWithProcess();
 };
 
 // $XDG_DATA_HOME/slipstream/prefs.db, else ~/.local/share/slipstream/prefs.db; empty (with

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
+#include "GameSession.h"
 
 #include <cstdlib> // defines __GLIBC__ where it applies
 
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
 	// taking the heap's lock.
 	mallopt(M_ARENA_MAX, 1);
 #endif
+	GameSession::EndWithProcess();
 	return RunCommandLine(argc, argv);
 }

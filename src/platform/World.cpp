@@ -63,6 +63,9 @@ World::~World()
 	for(GameObject *root : roots)
 		if(!root->isDestroyed)
 			DestroyNow(*root);
+	if(isLeavingObjects)
+		for(std::unique_ptr<GameObject> &object : objects)
+			static_cast<void>(object.release());
 	objects.clear();
 	behaviours.clear();
 	store->Commit();

@@ -38,7 +38,13 @@ public:
 
 	World();
 	explicit World(Options options);
+	// Destroys every object the regular way (OnDisable, OnDestroy), commits the store, then
+	// frees the objects unless LeaveObjectsAtEnd was called.
 	~World();
+	// For a World the process ends with: its destructor still destroys every object and
+	// commits the store, but leaves the objects' memory to the system (their destructors free
+	// memory and take them off lists that nobody reads once the World has gone).
+	void LeaveObjectsAtEnd() { isLeavingObjects = true; }
 	World(const World &) = delete;
 	World &operator=(const World &) = delete;
 
@@ -234,6 +240,7 @@ private:
 	std::vector<GameObject *> batchCreated;
 	int batchDepth = 0;
 	bool hasDestroyedObjects = false;
+	bool isLeavingObjects = false;
 
 	std::vector<void *> services; // by ServiceSlot
 	std::vector<Level> levels;

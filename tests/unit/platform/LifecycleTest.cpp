@@ -313,3 +313,43 @@ TEST_F(LifecycleTest, OnlyTheStepsAClassDeclaresAreCalledInTheOrderComponentsWok
 	                                           "d.Update", "a.Update", "a.LateUpdate", "late.LateUpdate",
 	                                           "d.LateUpdate", "a.LateUpdate"}));
 }
+
+namespace {
+	// Records its destructor too: whether the World's end freed it.
+	class FreedRecorder : public Recorder {
+	public:
+		~FreedRecorder() override { calls.push_back(id + ".freed"); }
+	};
+} // namespace
+
+TEST_F(LifecycleTest, TheWorldsEndDestroysEveryObjectTheRegularWayWhetherItFreesThemOrNot)
+{
+	for(const bool isLeaving : {false, true})
+	{
+		SCOPED_TRACE(isLeaving ? "left to the system" : "freed");
+#if defined(__SANITIZE_ADDRESS__)
+		if(isLeaving)
+			GTEST_SKIP() << "a leak checker would report the objects left";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+		if(isLeaving)
+			GTEST_SKIP() << "a leak checker would report the objects left";
+#endif
+#endif
+		calls.clear();
+		{
+			World ending;
+			GameObject &parent = ending.CreateObject("parent");
+			parent.AddComponent<FreedRecorder>().id = "parent";
+			ending.CreateObject("child", &parent.transform()).AddComponent<FreedRecorder>().id = "child";
+			calls.clear();
+			if(isLeaving)
+				ending.LeaveObjectsAtEnd();
+		}
+		std::vector<std::string> expected{"child.OnDisable", "child.OnDestroy", "parent.OnDisable",
+		                                  "parent.OnDestroy"};
+		if(!isLeaving)
+			expected.insert(expected.end(), {"parent.freed", "child.freed"});
+		EXPECT_EQ(calls, expected);
+	}
+}

@@ -88,9 +88,28 @@ bool GlProgram::Build(const char *name, const char *vertexBody, const char *frag
 		std::string programLog(static_cast<size_t>(std::max(length, 1)), '\0');
 		glGetProgramInfoLog(id, length, nullptr, programLog.data());
 		error = std::string("the ") + name + " shaders do not link: " + programLog.c_str();
+		glDeleteProgram(id);
+		id = 0;
 		return false;
 	}
 	return true;
+}
+
+void GlProgram::Keep(const char *name, const char *vertexBody, const char *fragmentBody, std::string header)
+{
+	kept = {name, vertexBody, fragmentBody, std::move(header), false};
+}
+
+bool GlProgram::BuildKept(std::string &error)
+{
+	if(id)
+		return true;
+	if(kept.isRefused || !kept.name)
+		return false;
+	if(Build(kept.name, kept.vertexBody, kept.fragmentBody, error, kept.header))
+		return true;
+	kept.isRefused = true;
+	return false;
 }
 
 std::pair<int, int> GlProgram::TakeCounts()

@@ -22,6 +22,13 @@ public:
 	// when empty); on failure returns false with error naming the program and the driver's log.
 	bool Build(const char *name, const char *vertexBody, const char *fragmentBody, std::string &error,
 	           const std::string &header = {});
+	// Keeps what to build the program from (the bodies are kept by pointer: pass the Shaders
+	// constants) without building it; BuildKept builds it when it is first needed.
+	void Keep(const char *name, const char *vertexBody, const char *fragmentBody, std::string header = {});
+	// Builds what Keep was given, the first time: true once the program is built, false when
+	// the driver refused it (error set to Build's message then, left as it is on later calls).
+	bool BuildKept(std::string &error);
+	bool IsBuilt() const { return id != 0; }
 	void Use() const
 	{
 		glUseProgram(id);
@@ -37,6 +44,13 @@ public:
 
 private:
 	GLuint id = 0;
+	struct Kept {
+		const char *name = nullptr;
+		const char *vertexBody = nullptr;
+		const char *fragmentBody = nullptr;
+		std::string header;
+		bool isRefused = false;
+	} kept;
 	std::unordered_map<std::string_view, GLint> uniforms;
 	mutable int binds = 0;
 	int uniformCalls = 0;

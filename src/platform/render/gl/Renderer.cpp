@@ -219,31 +219,26 @@ bool Renderer::Build(std::string &error)
 		        std::to_string(epoxy_gl_version() % 10) + "; the renderer needs 3.3";
 		return false;
 	}
-	if(!meshProgram.Build("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error) ||
-	   !texturedMeshProgram.Build("textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, error,
-	                              Shaders::ShaderHeader() + Shaders::TEXTURED_DEFINE) ||
-	   !skyProgram.Build("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT, error) ||
-	   !stretchProgram.Build("stretch", Shaders::STRETCH_VERTEX, Shaders::STRETCH_FRAGMENT, error) ||
-	   !shadowProgram.Build("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT, error) ||
-	   !particleProgram.Build("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT, error) ||
-	   !uiProgram.Build("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error) ||
-	   !uiSolidProgram.Build("plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
+	// The canvas's builds for plain quads, text and flat quads draw in every frame, the home
+	// screen's first among them, so they are built now: a driver that refuses them fails the
+	// renderer here. The others are built the first time a frame draws with them (Ready): the
+	// home screen needs none of them, a night ride never draws with four, and each program
+	// the driver holds costs memory (about 0.4 MiB each with Mesa's software renderer).
+	if(!uiSolidProgram.Build("plain ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
 	                         Shaders::ShaderHeader() + Shaders::UI_SOLID_DEFINE) ||
 	   !uiTextProgram.Build("ui text", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
 	                        Shaders::ShaderHeader() + Shaders::UI_TEXT_DEFINE) ||
 	   !uiFlatProgram.Build("flat ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT, error,
 	                        Shaders::ShaderHeader() + Shaders::UI_FLAT_DEFINE))
 		return false;
-	for(const GlProgram *program : {&meshProgram, &texturedMeshProgram})
-	{
-		const GLuint blockIndex = glGetUniformBlockIndex(program->Id(), "SceneLights");
-		if(blockIndex == GL_INVALID_INDEX)
-		{
-			error = "the mesh shader lost its SceneLights block";
-			return false;
-		}
-		glUniformBlockBinding(program->Id(), blockIndex, LIGHT_BLOCK_BINDING);
-	}
+	meshProgram.Keep("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT);
+	texturedMeshProgram.Keep("textured mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT,
+	                         Shaders::ShaderHeader() + Shaders::TEXTURED_DEFINE);
+	skyProgram.Keep("sky", Shaders::SKY_VERTEX, Shaders::SKY_FRAGMENT);
+	stretchProgram.Keep("stretch", Shaders::STRETCH_VERTEX, Shaders::STRETCH_FRAGMENT);
+	shadowProgram.Keep("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
+	particleProgram.Keep("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT);
+	uiProgram.Keep("ui", Shaders::UI_VERTEX, Shaders::UI_FRAGMENT);
 
 	glGenVertexArrays(1, &emptyVertexArray);
 	BuildSkyDome();
@@ -361,6 +356,29 @@ void Renderer::DrawArrays(GLenum mode, GLsizei count, GLsizei instances)
 	stats.triangles += static_cast<int64_t>(perInstance) * instances;
 }
 
+bool Renderer::Ready(GlProgram &program)
+{
+	if(program.IsBuilt())
+		return true;
+	std::string error;
+	if(!program.BuildKept(error))
+	{
+		if(!error.empty())
+			Log::Error("renderer: " + error + "; what it draws is left out");
+		return false;
+	}
+	if(&program == &meshProgram || &program == &texturedMeshProgram)
+	{
+		const GLuint blockIndex = glGetUniformBlockIndex(program.Id(), "SceneLights");
+		if(blockIndex == GL_INVALID_INDEX)
+			Log::Error("renderer: the " + std::string(&program == &meshProgram ? "mesh" : "textured mesh") +
+			           " shader lost its SceneLights block; its lights are not bound");
+		else
+			glUniformBlockBinding(program.Id(), blockIndex, LIGHT_BLOCK_BINDING);
+	}
+	return true;
+}
+
 void Renderer::TakeProgramCounts(bool isKept)
 {
 	for(GlProgram *program :
@@ -458,12 +476,15 @@ bool Renderer::Render(World &world, glm::ivec2 size, bool isSkippedWhenUnchanged
 		glDisable(GL_DEPTH_TEST);
 		glDisable(GL_BLEND);
 		glDepthMask(GL_FALSE);
-		stretchProgram.Use();
-		glUniform1i(stretchProgram.Uniform("uScene"), 0);
-		glActiveTexture(GL_TEXTURE0);
-		glBindTexture(GL_TEXTURE_2D, scaled.color);
-		glBindVertexArray(emptyVertexArray);
-		Counted(stats.fragments.stretch, [this] { DrawArrays(GL_TRIANGLES, 3, 1); });
+		if(Ready(stretchProgram))
+		{
+			stretchProgram.Use();
+			glUniform1i(stretchProgram.Uniform("uScene"), 0);
+			glActiveTexture(GL_TEXTURE0);
+			glBindTexture(GL_TEXTURE_2D, scaled.color);
+			glBindVertexArray(emptyVertexArray);
+			Counted(stats.fragments.stretch, [this] { DrawArrays(GL_TRIANGLES, 3, 1); });
+		}
 		glDepthMask(GL_TRUE);
 		glEnable(GL_DEPTH_TEST);
 		Counted(stats.fragments.canvas, [this, size] { DrawUi(size); });
@@ -566,7 +587,7 @@ void Renderer::DrawSky()
 	if(isCuttingSky && !isTargetMultisampled)
 		window = skyWindow.Find(scene, targetSize);
 	stats.skyPixels += window.Area();
-	if(window.IsEmpty())
+	if(window.IsEmpty() || !Ready(skyProgram))
 		return;
 	glEnable(GL_SCISSOR_TEST);
 	glScissor(window.min.x, window.min.y, window.max.x - window.min.x, window.max.y - window.min.y);
@@ -608,6 +629,9 @@ void Renderer::DrawBatches(bool isTransparent)
 	bool hasTextured = false;
 	for(const MeshBatch &batch : scene.batches)
 		hasTextured = hasTextured || (batch.isTransparent == isTransparent && batch.textureName);
+	hasTextured = hasTextured && Ready(texturedMeshProgram);
+	if(!Ready(meshProgram))
+		return;
 	if(hasTextured)
 		SetMeshUniforms(texturedMeshProgram);
 	SetMeshUniforms(meshProgram);
@@ -627,7 +651,8 @@ void Renderer::DrawBatches(bool isTransparent)
 		if(!gpu)
 			continue;
 		GLuint texture = 0;
-		if(batch.textureName)
+		// (drawn without its picture when the driver refused the textured build)
+		if(batch.textureName && hasTextured)
 			texture = textures.Get(*batch.textureName);
 		const GlProgram *program = texture ? &texturedMeshProgram : &meshProgram;
 		if(program != current)
@@ -672,7 +697,7 @@ void Renderer::DrawBatches(bool isTransparent)
 
 void Renderer::DrawShadows()
 {
-	if(scene.shadows.empty())
+	if(scene.shadows.empty() || !Ready(shadowProgram))
 		return;
 	shadowProgram.Use();
 	const glm::mat4 viewProjection = scene.projection * scene.view;
@@ -696,7 +721,7 @@ void Renderer::DrawShadows()
 
 void Renderer::DrawParticles()
 {
-	if(scene.particles.empty())
+	if(scene.particles.empty() || !Ready(particleProgram))
 		return;
 	particleProgram.Use();
 	glUniformMatrix4fv(particleProgram.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(scene.view));
@@ -772,13 +797,16 @@ void Renderer::DrawUi(glm::ivec2 size)
 	const CanvasScaler scaler(size.x, size.y);
 	glBindVertexArray(uiArray);
 	const glm::mat4 projection = glm::ortho(ui.left, ui.right, ui.bottom, ui.top, -1.f, 1.f);
+	const auto setUniforms = [&projection, &scaler](GlProgram &program) {
+		program.Use();
+		glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+		glUniform1f(program.Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
+		glUniform1i(program.Uniform("uTexture"), 0);
+	};
+	// The build for every kind of quad is made the first time a run of pictures needs it.
 	for(GlProgram *program : {&uiProgram, &uiSolidProgram, &uiTextProgram, &uiFlatProgram})
-	{
-		program->Use();
-		glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-		glUniform1f(program->Uniform("uUnitsPerPixel"), 1.f / scaler.PixelsPerUnit());
-		glUniform1i(program->Uniform("uTexture"), 0);
-	}
+		if(program->IsBuilt())
+			setUniforms(*program);
 	const GlProgram *current = nullptr; // the uniform loop above leaves the last program in use
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_CULL_FACE);
@@ -807,10 +835,20 @@ void Renderer::DrawUi(glm::ivec2 size)
 			uint32_t last = first + 1;
 			while(last < end && modeOf(last) == mode)
 				++last;
-			const GlProgram *program = mode == static_cast<float>(UiQuadMode::Solid)  ? &uiSolidProgram
-			                           : mode == static_cast<float>(UiQuadMode::Text) ? &uiTextProgram
-			                           : mode == static_cast<float>(UiQuadMode::Flat) ? &uiFlatProgram
-			                                                                          : &uiProgram;
+			GlProgram *program = mode == static_cast<float>(UiQuadMode::Solid)  ? &uiSolidProgram
+			                     : mode == static_cast<float>(UiQuadMode::Text) ? &uiTextProgram
+			                     : mode == static_cast<float>(UiQuadMode::Flat) ? &uiFlatProgram
+			                                                                    : &uiProgram;
+			if(!program->IsBuilt())
+			{
+				if(!Ready(*program))
+				{
+					first = last;
+					continue;
+				}
+				setUniforms(*program);
+				current = program;
+			}
 			if(program != current)
 			{
 				program->Use();

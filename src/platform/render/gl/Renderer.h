@@ -118,6 +118,9 @@ private:
 	void UploadUi();
 	void DrawUi(glm::ivec2 size);
 	void SetFrameUniforms(GlProgram &program);
+	// Builds a program kept for later (GlProgram::Keep) the first time a frame draws with it;
+	// false when the driver refused it, logged once: what it draws is then left out.
+	bool Ready(GlProgram &program);
 	// Moves the programs' bind and uniform counts into stats (a reset when discarded).
 	void TakeProgramCounts(bool isKept);
 	void SetMeshUniforms(GlProgram &program);

@@ -151,7 +151,13 @@ void main()
 )";
 
 const char *const Shaders::SKY_VERTEX = R"(
-layout(location = 0) in vec3 aDirection;  // a point of the unit sky dome
+// A point of the unit sky dome. Its buffer holds three components, so OpenGL fills the
+// fourth with 1: the sky's opacity, passed on as its colour's alpha. Read from the vertex
+// rather than written as a constant (which the linker would fold into the fragment program),
+// it makes the sky's fragment program read all four components of one input, as the mesh
+// program's does, and the software renderer then sets up both programs' triangles with one
+// function: it compiles one for each different set of inputs, in every process.
+layout(location = 0) in vec4 aDirection;
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
@@ -161,7 +167,7 @@ uniform float uSkyPower;
 uniform vec3 uFogColor;
 uniform float uFogEnabled;
 
-out vec3 vColor;
+out vec4 vColor;
 
 void main()
 {
@@ -173,20 +179,20 @@ void main()
 	// without a seam.
 	if(uFogEnabled > 0.5)
 		sky = mix(uFogColor, sky, smoothstep(0.0, 0.12, aDirection.y));
-	vColor = sky;
-	vec4 position = uViewProjection * vec4(uCameraPosition + aDirection, 1.0);
+	vColor = vec4(sky, aDirection.w);
+	vec4 position = uViewProjection * vec4(uCameraPosition + aDirection.xyz, 1.0);
 	// On the far plane, behind everything drawn before it.
 	gl_Position = position.xyww;
 }
 )";
 
 const char *const Shaders::SKY_FRAGMENT = R"(
-in vec3 vColor;
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-	fragColor = vec4(vColor, 1.0);
+	fragColor = vColor;
 }
 )";
 
@@ -352,12 +358,26 @@ float TextAlpha()
 	return smoothstep(0.5 - width, 0.5 + width, field);
 }
 
+// Every build reads each component of every input that the build for all kinds reads (vUv,
+// vColor, vShape, and vStyle's x, y and w), so that they all have one set of inputs. The
+// software renderer compiles a triangle set-up function for each different set of a fragment
+// program's inputs, in every process and with no cache (5 to 8 ms each): one set for the
+// whole canvas is one compile at start instead of three. The builds that need less of them
+// read the rest here, in a pick no quad takes (no mode is negative), so no pixel changes; it
+// costs the interpolation of the extra components.
+void KeepEveryInput(inout vec4 color)
+{
+	if(vStyle.y < 0.0)
+		color = vec4(vUv, vShape.x + vShape.y + vStyle.x, vShape.z + vShape.w + vStyle.w);
+}
+
 void main()
 {
 #if defined(UI_FLAT)
 	// The inside of a flattened sprite, clear of every edge: much of the canvas's pixels, and
 	// the cheapest a blended pixel gets.
 	fragColor = vColor;
+	KeepEveryInput(fragColor);
 #else
 	vec4 color = vColor;
 #if defined(UI_SOLID)
@@ -374,6 +394,9 @@ void main()
 			color *= texture(uTexture, vUv);
 		color.a *= ShapeAlpha();
 	}
+#endif
+#if defined(UI_SOLID) || defined(UI_TEXT)
+	KeepEveryInput(color);
 #endif
 	if(color.a <= 0.0)
 		discard;
