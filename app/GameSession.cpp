@@ -21,20 +21,7 @@
 #include <optional>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__) // GCC's
-#define SLIPSTREAM_LOOKS_FOR_LEAKS 1
-#elif defined(__has_feature) // clang's
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define SLIPSTREAM_LOOKS_FOR_LEAKS 1
-#endif
-#endif
-
 namespace {
-#if defined(SLIPSTREAM_LOOKS_FOR_LEAKS)
-	constexpr bool IS_LOOKING_FOR_LEAKS = true;
-#else
-	constexpr bool IS_LOOKING_FOR_LEAKS = false;
-#endif
 	bool isEndingWithProcess = false;
 
 	// Builds the menu level on a worker thread that startMenuLevel starts, while alongside
@@ -185,7 +172,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options &options, std::str
 
 void GameSession::EndWithProcess()
 {
-	isEndingWithProcess = !IS_LOOKING_FOR_LEAKS;
+	isEndingWithProcess = true;
 }
 
 GameSession::~GameSession()

@@ -3,11 +3,11 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/SameBits.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -42,11 +42,6 @@ namespace {
 	// (0: none), so a cache checked in one stretch is never taken as checked in another.
 	std::atomic<uint64_t> lastStretch{0};
 	thread_local uint64_t openStretch = 0;
-
-	template <typename T> bool SameBits(const T &a, const T &b)
-	{
-		return std::memcmp(&a, &b, sizeof(T)) == 0;
-	}
 } // namespace
 
 Transform::ReadOnlyStretch::ReadOnlyStretch() : isOuter(openStretch == 0)
@@ -144,16 +139,9 @@ glm::quat Transform::Rotation() const
 
 Transform::Placement Transform::WorldPlacement() const
 {
-	if(!parent)
-		return {localPosition, localRotation};
-	// As Position() and Rotation() find them.
-	Refresh();
-	if(!cache.hasPosition)
-	{
-		cache.position = parent->TransformPoint(localPosition);
-		cache.hasPosition = true;
-	}
-	return {cache.position, cache.rotation};
+	// Position() refreshes the cache, which then holds the rotation Rotation() would give.
+	const glm::vec3 position = Position();
+	return {position, parent ? cache.rotation : localRotation};
 }
 
 void Transform::SetRotation(const glm::quat &rotation)

@@ -4,6 +4,7 @@
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/LeakCheck.h"
 #include "platform/Random.h"
 #include "platform/Ref.h"
 #include "platform/RoutineScheduler.h"
@@ -43,8 +44,9 @@ public:
 	~World();
 	// For a World the process ends with: its destructor still destroys every object and
 	// commits the store, but leaves the objects' memory to the system (their destructors free
-	// memory and take them off lists that nobody reads once the World has gone).
-	void LeaveObjectsAtEnd() { isLeavingObjects = true; }
+	// memory and take them off lists that nobody reads once the World has gone). Under a leak
+	// checker, which would report that memory, it frees them all the same.
+	void LeaveObjectsAtEnd() { isLeavingObjects = !IS_LEAK_CHECKED; }
 	World(const World &) = delete;
 	World &operator=(const World &) = delete;
 

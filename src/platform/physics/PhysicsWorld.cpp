@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/Log.h"
+#include "platform/SameBits.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -550,11 +550,6 @@ namespace {
 	{
 		return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents;
 	}
-
-	template <typename T> bool SameBits(const T &a, const T &b)
-	{
-		return std::memcmp(&a, &b, sizeof(T)) == 0;
-	}
 } // namespace
 
 const PhysicsWorld::Body::Turn &PhysicsWorld::Body::TurnOf(const OrientedBox &given)
@@ -587,8 +582,7 @@ void PhysicsWorld::SyncBody(Body &body, bool refreshMovedBounds)
 	const Collider::LocalShape shape = collider.Shape();
 	const int layer = collider.gameObject().layer;
 	if(body.placementStamp == placementStamp && body.layer == layer &&
-	   body.rigidObjectsVersion == rigidObjectsVersion &&
-	   std::memcmp(&body.localShape, &shape, sizeof shape) == 0)
+	   body.rigidObjectsVersion == rigidObjectsVersion && SameBits(body.localShape, shape))
 		return;
 	body.placementStamp = placementStamp;
 	body.localShape = shape;

@@ -327,15 +327,8 @@ TEST_F(LifecycleTest, TheWorldsEndDestroysEveryObjectTheRegularWayWhetherItFrees
 	for(const bool isLeaving : {false, true})
 	{
 		SCOPED_TRACE(isLeaving ? "left to the system" : "freed");
-#if defined(__SANITIZE_ADDRESS__)
-		if(isLeaving)
-			GTEST_SKIP() << "a leak checker would report the objects left";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-		if(isLeaving)
-			GTEST_SKIP() << "a leak checker would report the objects left";
-#endif
-#endif
+		if(isLeaving && IS_LEAK_CHECKED)
+			GTEST_SKIP() << "a leak checker build frees the objects all the same";
 		calls.clear();
 		{
 			World ending;
